@@ -1,0 +1,22 @@
+#pragma once
+// The commands of tavlenor-cli. Each takes the arguments after its name and returns the exit
+// status; usage errors return 2, refused input 1.
+
+#include <span>
+#include <string_view>
+
+namespace tavlenor::cli {
+
+using Args = std::span<const char* const>;
+
+int run_info(Args args);
+int run_f0(Args args);
+int run_analyze(Args args);
+int run_syllables(Args args);
+int run_export_vsq(Args args);
+int run_export_smf(Args args);
+
+// Prints a usage line to stderr and returns 2.
+int usage_error(std::string_view usage);
+
+}  // namespace tavlenor::cli

@@ -1,0 +1,51 @@
+// tavlenor-cli: the analysis and export pipeline without a window.
+
+#include <cstdio>
+#include <cstring>
+#include <span>
+
+#include "cli/commands.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(tavlenor::cli::Args);
+  const char* usage;
+};
+
+constexpr Command kCommands[] = {
+    {"info", tavlenor::cli::run_info, "info FILE.wav"},
+    {"f0", tavlenor::cli::run_f0, "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ]"},
+    {"analyze", tavlenor::cli::run_analyze,
+     "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [-o OUT.tvl] [--csv OUT.csv]"},
+    {"syllables", tavlenor::cli::run_syllables, "syllables IN.tvl LYRICS.txt -o OUT.tvl"},
+    {"export-vsq", tavlenor::cli::run_export_vsq, "export-vsq IN.tvl OUT.vsq"},
+    {"export-smf", tavlenor::cli::run_export_smf, "export-smf IN.tvl OUT.mid"},
+};
+
+void print_help(std::FILE* out) {
+  std::fprintf(out, "usage: tavlenor-cli COMMAND ARGS...\ncommands:\n");
+  for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.usage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    print_help(stderr);
+    return 2;
+  }
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    print_help(stdout);
+    return 0;
+  }
+  for (const Command& c : kCommands) {
+    if (std::strcmp(argv[1], c.name) == 0) {
+      return c.run(std::span<const char* const>(argv + 2, static_cast<size_t>(argc - 2)));
+    }
+  }
+  std::fprintf(stderr, "tavlenor-cli: unknown command '%s'\n", argv[1]);
+  print_help(stderr);
+  return 2;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Messages, file dialogs and the analysis progress box: the program's only way to talk to the user
+// besides the main window. The desktop program backs this with Qt, the command-line tool with the
+// console, and the tests with a recording fake.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tavlenor::platform {
+
+// Who owns a message box: nobody (a free-standing box) or the main window.
+enum class Owner { none, main_window };
+
+enum class Buttons { ok, ok_cancel };
+
+enum class Answer { ok, cancel };
+
+struct FileFilter {
+  std::string text;     // e.g. "Wave files(*.wav)"
+  std::string pattern;  // e.g. "*.wav"
+};
+
+struct FileDialogSpec {
+  enum class Kind { open, save };
+  Kind kind = Kind::open;
+  std::string title;
+  std::vector<FileFilter> filters;
+  std::string default_extension;  // without the dot
+  bool must_exist = false;         // open: the chosen file has to exist
+  bool prompt_overwrite = false;   // save: ask before replacing a file
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // Shows a modal message box; the answer is Answer::ok for a plain OK box.
+  virtual Answer message_box(Owner owner, std::string_view text, std::string_view caption,
+                             Buttons buttons) = 0;
+
+  // A modal open or save dialog; the chosen path, or nothing when the user cancelled.
+  virtual std::optional<std::string> file_dialog(Owner owner, const FileDialogSpec& spec) = 0;
+
+  // The small modeless box shown while a long analysis runs.
+  virtual void show_progress(std::string_view caption, std::string_view text) = 0;
+  // Fraction of the work done, 0..1; a backend may ignore it.
+  virtual void update_progress(double fraction) = 0;
+  virtual void close_progress() = 0;
+};
+
+}  // namespace tavlenor::platform

@@ -1,0 +1,97 @@
+#include "platform/raster.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tavlenor::platform {
+
+uint32_t pack_rgb(Rgb c) {
+  return 0xff000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
+}
+
+Rgb unpack_rgb(uint32_t w) {
+  return {static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w)};
+}
+
+Raster::Raster(int width, int height)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), pack_rgb({})) {}
+
+Rgb Raster::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  return unpack_rgb(pixels_[static_cast<size_t>(y) * width_ + x]);
+}
+
+void Raster::set_pixel(int x, int y, Rgb colour) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<size_t>(y) * width_ + x] = pack_rgb(colour);
+}
+
+void Raster::fill_rect(int l, int t, int r, int b, Rgb colour) {
+  l = std::max(l, 0);
+  t = std::max(t, 0);
+  r = std::min(r, width_);
+  b = std::min(b, height_);
+  if (l >= r || t >= b) return;
+  const uint32_t word = pack_rgb(colour);
+  for (int y = t; y < b; ++y) {
+    uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
+    std::fill(row + l, row + r, word);
+  }
+}
+
+void Raster::outlined_rect(int l, int t, int r, int b, Rgb outline, Rgb fill) {
+  if (l >= r || t >= b) return;
+  fill_rect(l, t, r, b, outline);
+  fill_rect(l + 1, t + 1, r - 1, b - 1, fill);
+}
+
+void Raster::line(int x1, int y1, int x2, int y2, Rgb colour) {
+  const int dx = x2 - x1;
+  const int dy = y2 - y1;
+  const int steps = std::max(std::abs(dx), std::abs(dy));
+  // Walk the major axis one pixel at a time, leaving out the end point; the minor coordinate is
+  // the nearest pixel to the ideal line, halves rounded towards +infinity.
+  const auto nearest = [steps](int i, int delta) {
+    const long long num = 2LL * i * delta + steps;
+    const long long den = 2LL * steps;
+    long long q = num / den;
+    if ((num % den != 0) && ((num < 0) != (den < 0))) --q;  // floor division
+    return static_cast<int>(q);
+  };
+  if (std::abs(dx) >= std::abs(dy)) {
+    const int sx = dx >= 0 ? 1 : -1;
+    for (int i = 0; i < steps; ++i) set_pixel(x1 + i * sx, y1 + nearest(i, dy), colour);
+  } else {
+    const int sy = dy >= 0 ? 1 : -1;
+    for (int i = 0; i < steps; ++i) set_pixel(x1 + nearest(i, dx), y1 + i * sy, colour);
+  }
+}
+
+template <typename Combine>
+void Raster::blend_from(const Raster& source, int sx, int sy, int w, int h, int dx, int dy,
+                        Combine combine) {
+  for (int row = 0; row < h; ++row) {
+    const int ys = sy + row;
+    const int yd = dy + row;
+    if (ys < 0 || ys >= source.height_ || yd < 0 || yd >= height_) continue;
+    for (int col = 0; col < w; ++col) {
+      const int xs = sx + col;
+      const int xd = dx + col;
+      if (xs < 0 || xs >= source.width_ || xd < 0 || xd >= width_) continue;
+      uint32_t& target = pixels_[static_cast<size_t>(yd) * width_ + xd];
+      target = combine(target, source.pixels_[static_cast<size_t>(ys) * source.width_ + xs]);
+    }
+  }
+}
+
+void Raster::copy_from(const Raster& source, int sx, int sy, int w, int h, int dx, int dy) {
+  blend_from(source, sx, sy, w, h, dx, dy, [](uint32_t, uint32_t s) { return s; });
+}
+
+void Raster::and_from(const Raster& source, int sx, int sy, int w, int h, int dx, int dy) {
+  blend_from(source, sx, sy, w, h, dx, dy, [](uint32_t d, uint32_t s) { return d & s; });
+}
+
+}  // namespace tavlenor::platform

@@ -1,0 +1,18 @@
+#pragma once
+// Drawing text into a raster with the label font (a 12-pixel Song/Ming-style CJK face), on a
+// transparent background, the top-left corner of the text at (x, y).
+
+#include <string_view>
+
+#include "platform/raster.h"
+
+namespace tavlenor::platform {
+
+class TextPainter {
+ public:
+  virtual ~TextPainter() = default;
+  // `utf8` is the text to show; callers convert Shift-JIS lyrics before drawing them.
+  virtual void draw_text(Raster& target, int x, int y, std::string_view utf8, Rgb colour) = 0;
+};
+
+}  // namespace tavlenor::platform

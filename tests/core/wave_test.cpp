@@ -1,0 +1,310 @@
+#include "core/wave.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support/document_fixture.h"
+#include "support/temp_dir.h"
+#include "support/wave_builder.h"
+
+namespace tavlenor {
+namespace {
+
+using platform::Answer;
+using platform::Owner;
+using testing::FakePorts;
+using testing::TempDir;
+using testing::WaveSpec;
+using testing::wave_bytes;
+
+class WaveLoading : public ::testing::Test {
+ protected:
+  // Writes a WAVE file and loads it into a fresh document.
+  bool load(const WaveSpec& spec, const std::vector<uint8_t>& data) {
+    return load_path(dir.write("in.wav", wave_bytes(spec, data)));
+  }
+  bool load_path(const std::string& path) {
+    document = fakes.started_document();
+    return load_wave(*document, path.c_str());
+  }
+  std::vector<std::string> messages() const { return fakes.dialogs.texts(); }
+
+  TempDir dir;
+  FakePorts fakes;
+  std::unique_ptr<VoiceDocument> document;
+};
+
+std::vector<uint8_t> silence16(int frames, int channels = 1) {
+  return std::vector<uint8_t>(static_cast<size_t>(frames) * channels * 2, 0);
+}
+
+TEST_F(WaveLoading, TenSecondsAt44100GivesTheStatedGeometry) {
+  ASSERT_TRUE(load({}, silence16(441000)));
+  EXPECT_EQ(document->data_size, 882000);
+  EXPECT_EQ(document->duration, 10.0f);
+  EXPECT_EQ(document->max_zoom, 5);
+  EXPECT_EQ(document->block_count, 24501);
+  EXPECT_EQ(document->block_seconds, 36.0f / 88200.0f);
+  EXPECT_NEAR(document->block_seconds, 0.00040816, 1e-8);
+  EXPECT_EQ(document->signal.sample_count, 442518);
+  EXPECT_EQ(document->signal.last_sample, 442518);
+  EXPECT_EQ(document->signal.first_sample, 0);
+  EXPECT_EQ(document->signal.sample_rate, 44100);
+  EXPECT_EQ(document->signal.samples.size(), 442518u);
+  EXPECT_EQ(document->sound_buffer_bytes, 176400);
+  EXPECT_EQ(document->stream_limit, 882000);
+  EXPECT_EQ(document->data_offset, 44);
+  EXPECT_EQ(document->wave_format.cbSize, 18);
+  EXPECT_STREQ(document->wave_path, dir.file("in.wav").c_str());
+  EXPECT_TRUE(document->stream_handle.is_open());
+  EXPECT_FALSE(document->wave_file);
+  const EnvelopeGeometry g = envelope_geometry(882000, 88200, 2);
+  EXPECT_EQ(g.block_bytes, 36);
+  EXPECT_TRUE(messages().empty());
+  // Silence: both edges on the zero line everywhere, the last partial block included.
+  for (int i = 0; i < document->block_count; ++i) {
+    ASSERT_EQ(document->envelope_high[i], 65) << i;
+    ASSERT_EQ(document->envelope_low[i], 65) << i;
+  }
+}
+
+TEST_F(WaveLoading, FullScaleSquareWaveGivesOneAnd130InEveryBlock) {
+  std::vector<int16_t> square(20000);
+  for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 9) % 2 ? -32768 : 32767;
+  ASSERT_TRUE(load({}, testing::pcm16(square)));
+  const int full_blocks = document->block_count - 1;
+  for (int i = 0; i < full_blocks; ++i) {
+    ASSERT_EQ(document->envelope_high[i], 1) << i;
+    ASSERT_EQ(document->envelope_low[i], 130) << i;
+  }
+  EXPECT_EQ(document->signal.samples[0], 32767.0f);
+  EXPECT_EQ(document->signal.samples[9], -32768.0f);
+}
+
+TEST_F(WaveLoading, StereoEnvelopeSeesBothChannelsTrackerOnlyTheSecond) {
+  const auto data = testing::pcm16_frames(2000, 2, [](int frame, int channel) -> int16_t {
+    if (channel == 0) return frame % 2 ? 16384 : 0;  // loud first channel
+    return static_cast<int16_t>(-(frame % 7));        // quiet second channel
+  });
+  ASSERT_TRUE(load(WaveSpec().with_channels(2), data));
+  EXPECT_EQ(document->envelope_high[0], 65 - (16384 * 65 >> 15));
+  EXPECT_EQ(document->envelope_low[0], 66);  // -6 * 65 >> 15 rounds down to -1
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(document->signal.samples[i], -(i % 7)) << i;
+}
+
+TEST_F(WaveLoading, EightBitFilesAreUnsignedAroundTheMidpoint) {
+  std::vector<uint8_t> mono(3000);
+  for (size_t i = 0; i < mono.size(); ++i) mono[i] = i % 2 ? 255 : 0;
+  ASSERT_TRUE(load(WaveSpec().with_sample_rate(8000).with_bits(8), mono));
+  EXPECT_EQ(document->envelope_high[0], 1);
+  EXPECT_EQ(document->envelope_low[0], 130);
+  EXPECT_EQ(document->signal.samples[0], -128.0f);
+  EXPECT_EQ(document->signal.samples[1], 127.0f);
+
+  std::vector<uint8_t> stereo(6000);
+  for (size_t i = 0; i < stereo.size(); ++i) stereo[i] = i % 2 ? 138 : 128;
+  ASSERT_TRUE(load(WaveSpec().with_channels(2).with_sample_rate(8000).with_bits(8), stereo));
+  EXPECT_EQ(document->signal.samples[0], 10.0f);
+  EXPECT_EQ(document->envelope_high[0], 65 - (10 * 65 >> 7));
+  EXPECT_EQ(document->envelope_low[0], 65);
+}
+
+TEST_F(WaveLoading, LastPartialBlockIsPaddedWithSilence) {
+  // 1509 bytes of 8-bit silence in blocks of 2: the last block holds one real byte and one byte of
+  // padding, which has to be 128 (silence), not 0 (negative full scale).
+  std::vector<uint8_t> eight_bit(1509, 128);
+  ASSERT_TRUE(load(WaveSpec().with_sample_rate(8000).with_bits(8), eight_bit));
+  ASSERT_EQ(document->block_count, 755);
+  EXPECT_EQ(document->envelope_high[754], 65);
+  EXPECT_EQ(document->envelope_low[754], 65);
+  EXPECT_EQ(document->short_reads, 1);
+
+  // Stereo 16-bit with half a frame at the end: the padding is 0.
+  std::vector<uint8_t> sixteen_bit(6030, 0);
+  ASSERT_TRUE(load(WaveSpec().with_channels(2), sixteen_bit));
+  ASSERT_EQ(document->block_count, 6030 / 4 + 1);
+  EXPECT_EQ(document->envelope_low.back(), 65);
+}
+
+TEST_F(WaveLoading, DataSizeBeyondTheFileReadsTheRestAsSilence) {
+  std::vector<int16_t> loud(4000, 20000);
+  ASSERT_TRUE(load(WaveSpec().with_data_size(16000), testing::pcm16(loud)));
+  EXPECT_EQ(document->data_size, 16000);
+  EXPECT_EQ(document->short_reads, 1);
+  EXPECT_EQ(document->signal.samples[3999], 20000.0f);
+  EXPECT_EQ(document->signal.samples[4000], 0.0f);
+  EXPECT_EQ(document->envelope_high.back(), 0);  // never reached: keeps the zero fill
+}
+
+TEST_F(WaveLoading, DataTagIsFoundAfterOtherChunks) {
+  const std::string list = testing::chunk("LIST", std::string("INFOISFT\x05\0\0\0demo!", 17));
+  ASSERT_TRUE(load(WaveSpec().with_chunks_before_data(list), silence16(1000)));
+  EXPECT_EQ(document->data_size, 2000);
+  EXPECT_EQ(document->data_offset, 44 + 8 + 18);
+}
+
+TEST_F(WaveLoading, WideSamplesUseTheirMostSignificantSixteenBits) {
+  // 24-bit stereo: a frame of (0x123456, -2) then (0x7FFFFF, 0x800000).
+  std::vector<uint8_t> data;
+  for (int i = 0; i < 1000; ++i) {
+    const uint8_t frame[] = {0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF,
+                             0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x80};
+    data.insert(data.end(), std::begin(frame), std::end(frame));
+  }
+  ASSERT_TRUE(load(WaveSpec().with_channels(2).with_bits(24), data));
+  EXPECT_EQ(document->signal.samples[0], -1.0f);      // 0xFFFF of 0xFFFFFE
+  EXPECT_EQ(document->signal.samples[1], -32768.0f);  // 0x8000 of 0x800000
+  EXPECT_EQ(document->envelope_high[0], 1);
+  EXPECT_EQ(document->envelope_low[0], 130);
+
+  std::vector<uint8_t> mono32;
+  for (int i = 0; i < 2000; ++i) {
+    const uint8_t sample[] = {0xAA, 0xBB, 0x00, 0x40};  // 0x4000BBAA -> 0x4000
+    mono32.insert(mono32.end(), std::begin(sample), std::end(sample));
+  }
+  ASSERT_TRUE(load(WaveSpec().with_bits(32), mono32));
+  EXPECT_EQ(document->signal.samples[5], 16384.0f);
+}
+
+TEST_F(WaveLoading, RefusesFilesItCannotRead) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  };
+  const std::string not_pcm = wave_bytes(WaveSpec().with_format_tag(3), silence16(1000));
+  std::string not_riff = wave_bytes({}, silence16(1000));
+  not_riff.replace(0, 4, "RIFX");
+  const Case cases[] = {
+      {"not RIFF", not_riff, "WAVE(PCM)ファイルではありません"},
+      {"float format", not_pcm, "WAVE(PCM)ファイルではありません"},
+      {"no data chunk", wave_bytes(WaveSpec().without_data_chunk(), {}), "WAVE(PCM)ファイルではありません"},
+      {"empty file", "", "WAVE(PCM)ファイルではありません"},
+      {"zero bytes per second", wave_bytes(WaveSpec().with_bytes_per_second(0), silence16(1000)),
+       "WAVEファイルの形式が正しくありません"},
+      {"zero block align", wave_bytes(WaveSpec().with_block_align(0), silence16(1000)),
+       "WAVEファイルの形式が正しくありません"},
+      {"no channels", wave_bytes(WaveSpec().with_channels(0).with_block_align(2), silence16(1000)),
+       "WAVEファイルの形式が正しくありません"},
+      {"stereo frames too narrow", wave_bytes(WaveSpec().with_channels(2).with_block_align(3), silence16(1000)),
+       "WAVEファイルの形式が正しくありません"},
+      {"data size beyond 2^31", wave_bytes(WaveSpec().with_data_size(0x80000000u), silence16(1000)),
+       "WAVEファイルのデータが大きすぎます"},
+      {"fewer than 754 frames", wave_bytes({}, silence16(753)), "WAVEファイルのデータが短すぎます"},
+      {"empty data chunk", wave_bytes({}, {}), "WAVEファイルのデータが短すぎます"},
+  };
+  for (const Case& c : cases) {
+    fakes.dialogs.clear();
+    EXPECT_FALSE(load_path(dir.write("bad.wav", c.bytes))) << c.what;
+    ASSERT_EQ(messages().size(), 1u) << c.what;
+    EXPECT_EQ(messages()[0], c.message) << c.what;
+    EXPECT_EQ(fakes.dialogs.messages[0].caption, "WAVE") << c.what;
+    EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::none) << c.what;
+    EXPECT_FALSE(document->wave_file) << c.what;
+  }
+  EXPECT_TRUE(load({}, silence16(754)));  // exactly one block's worth is enough
+}
+
+TEST_F(WaveLoading, MissingFileAndOverlongPath) {
+  EXPECT_FALSE(load_path(dir.file("absent.wav")));
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0], "WAVEファイルが見つかりません");
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, "WAVE打开");
+
+  fakes.dialogs.clear();
+  EXPECT_FALSE(load_path(std::string(300, 'a') + ".wav"));
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0], "WAVEファイルのパスが長すぎます");
+}
+
+TEST_F(WaveLoading, ReadSamplesStopsAtTheLimitAndFillsSilence) {
+  std::vector<int16_t> ramp(2000);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i + 1);
+  ASSERT_TRUE(load({}, testing::pcm16(ramp)));
+  ASSERT_TRUE(document->stream_handle.seek(document->data_offset));
+  document->data_read = 0;
+  document->stream_limit = 6;
+  uint8_t buffer[10];
+  std::memset(buffer, 0x77, sizeof buffer);
+  EXPECT_TRUE(read_samples(*document, buffer, 4));
+  EXPECT_EQ(buffer[0], 1);
+  EXPECT_EQ(buffer[2], 2);
+  EXPECT_FALSE(read_samples(*document, buffer, 4));
+  EXPECT_EQ(buffer[0], 3);
+  EXPECT_EQ(buffer[2], 0);
+  EXPECT_EQ(buffer[3], 0);
+  EXPECT_EQ(document->data_read, 6);
+  EXPECT_FALSE(read_samples(*document, buffer, 10));
+  for (uint8_t b : buffer) EXPECT_EQ(b, 0);
+}
+
+class Reattaching : public WaveLoading {
+ protected:
+  bool reattach(const std::string& stored_path, int32_t expected) {
+    document = fakes.started_document();
+    std::strcpy(document->wave_path, stored_path.c_str());
+    return reattach_wave(*document, expected);
+  }
+};
+
+TEST_F(Reattaching, SameSizeIsAcceptedAndRebuildsTheEnvelopes) {
+  const std::string path = dir.write("take.wav", wave_bytes({}, silence16(5000)));
+  ASSERT_TRUE(reattach(path, 10000));
+  EXPECT_TRUE(messages().empty());
+  EXPECT_GT(document->block_count, 0);
+  EXPECT_EQ(document->envelope_high.size(), static_cast<size_t>(document->block_count));
+  EXPECT_FALSE(document->tracker);
+  EXPECT_TRUE(fakes.dialogs.file_dialogs.empty());
+}
+
+TEST_F(Reattaching, DifferentSizeIsRefused) {
+  const std::string path = dir.write("take.wav", wave_bytes({}, silence16(5000)));
+  EXPECT_FALSE(reattach(path, 10002));
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0], "Waveファイルがtvlファイルの.wavと異なります");
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
+  EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+}
+
+TEST_F(Reattaching, MissingFileAsksAndCanBeDeclined) {
+  fakes.dialogs.answers = {Answer::cancel};
+  EXPECT_FALSE(reattach(dir.file("moved.wav"), 10000));
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0], "WAVEファイルが見つかりません\n\n探しますか？");
+  EXPECT_EQ(fakes.dialogs.messages[0].buttons, platform::Buttons::ok_cancel);
+  EXPECT_TRUE(fakes.dialogs.file_dialogs.empty());
+}
+
+TEST_F(Reattaching, MissingFileCanBeLookedForAndIsRemembered) {
+  const std::string found = dir.write("found.wav", wave_bytes({}, silence16(5000)));
+  fakes.dialogs.answers = {Answer::ok};
+  fakes.dialogs.chosen_paths = {found};
+  ASSERT_TRUE(reattach(dir.file("moved.wav"), 10000));
+  EXPECT_STREQ(document->wave_path, found.c_str());
+  ASSERT_EQ(fakes.dialogs.file_dialogs.size(), 1u);
+  const platform::FileDialogSpec& spec = fakes.dialogs.file_dialogs[0].spec;
+  EXPECT_EQ(spec.title, "WAVEファイルを開く");
+  ASSERT_EQ(spec.filters.size(), 2u);
+  EXPECT_EQ(spec.filters[0].text, "Wave files(*.wav)");
+  EXPECT_EQ(spec.filters[1].pattern, "*.*");
+  EXPECT_EQ(spec.default_extension, "wav");
+  EXPECT_TRUE(spec.must_exist);
+}
+
+TEST_F(Reattaching, CancelledDialogOrUnreadableChoiceFails) {
+  fakes.dialogs.answers = {Answer::ok};
+  EXPECT_FALSE(reattach(dir.file("moved.wav"), 10000));  // no path chosen
+  EXPECT_EQ(messages().size(), 1u);
+
+  fakes.dialogs.clear();
+  fakes.dialogs.answers = {Answer::ok};
+  fakes.dialogs.chosen_paths = {dir.file("also-missing.wav")};
+  EXPECT_FALSE(reattach(dir.file("moved.wav"), 10000));
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[1], "WAVEファイルを開けません");
+  EXPECT_EQ(fakes.dialogs.messages[1].caption, "Tavlenor");
+}
+
+}  // namespace
+}  // namespace tavlenor

@@ -1,0 +1,55 @@
+#pragma once
+// Dialogs that record every call and answer from a script.
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+namespace tavlenor::testing {
+
+struct MessageCall {
+  platform::Owner owner;
+  std::string text;
+  std::string caption;
+  platform::Buttons buttons;
+};
+
+struct FileDialogCall {
+  platform::Owner owner;
+  platform::FileDialogSpec spec;
+};
+
+class FakeDialogs final : public platform::Dialogs {
+ public:
+  platform::Answer message_box(platform::Owner owner, std::string_view text,
+                               std::string_view caption, platform::Buttons buttons) override;
+  std::optional<std::string> file_dialog(platform::Owner owner,
+                                         const platform::FileDialogSpec& spec) override;
+  void show_progress(std::string_view caption, std::string_view text) override;
+  void update_progress(double fraction) override;
+  void close_progress() override;
+
+  // Answers for OK/Cancel boxes, used in order; when none is left the answer is `default_answer`.
+  std::deque<platform::Answer> answers;
+  platform::Answer default_answer = platform::Answer::ok;
+  // Paths returned by file dialogs, in order; when none is left the dialog is cancelled.
+  std::deque<std::string> chosen_paths;
+
+  std::vector<MessageCall> messages;
+  std::vector<FileDialogCall> file_dialogs;
+  int progress_shown = 0;
+  int progress_closed = 0;
+  bool progress_open = false;
+  std::string progress_caption;
+  std::string progress_text;
+  std::vector<double> progress_fractions;
+
+  // The texts of all messages so far, for compact assertions.
+  std::vector<std::string> texts() const;
+  void clear();
+};
+
+}  // namespace tavlenor::testing
