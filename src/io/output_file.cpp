@@ -84,8 +84,15 @@ bool OutputFile::open(const char* path) {
       return false;
     }
     fd = create_beside(target_, temporary_);
-    if (fd < 0) temporary_.clear();
     if (fd >= 0 && exists) ::fchmod(fd, existing.st_mode & 07777);
+    if (fd < 0) {
+      temporary_.clear();
+      // A writable file in a directory the user may not write to: the file can still be saved,
+      // only not through a temporary file beside it.
+      if (exists && errno == EACCES) {
+        fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      }
+    }
   }
   if (fd < 0) {
     fail(errno);

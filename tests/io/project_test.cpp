@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "core/wave.h"
@@ -443,6 +444,23 @@ TEST_F(FailedSave, ReadOnlyTargetIsNotReplaced) {
   EXPECT_FALSE(save_project(*d, path.c_str()));
   expect_save_message("ファイルが保存できません:13");
   EXPECT_EQ(testing::read_file(path), "read only");
+}
+
+TEST_F(FailedSave, ReadOnlyDirectoryRefusesANewFileButKeepsAWritableOneSavable) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any directory";
+  auto d = analysed_document();
+  const std::filesystem::path locked = dir.path() / "locked";
+  std::filesystem::create_directory(locked);
+  const std::string existing = (locked / "p.tvl").string();
+  std::ofstream(existing) << "old";
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  fakes.dialogs.clear();
+  EXPECT_FALSE(save_project(*d, (locked / "new.tvl").c_str()));
+  expect_save_message("ファイルが保存できません:13");
+  fakes.dialogs.clear();
+  EXPECT_TRUE(save_project(*d, existing.c_str()));
+  EXPECT_EQ(testing::read_file(existing).size(), 290u + 8 * kFrames);
+  chmod(locked.c_str(), 0755);
 }
 
 TEST_F(ProjectFile, SavingThroughALinkReplacesTheFileItPointsTo) {
