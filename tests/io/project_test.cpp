@@ -1,17 +1,16 @@
 #include "io/project.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "core/wave.h"
+#include "io/file_size_limit.h"
 #include "io/project_bytes.h"
 #include "support/document_fixture.h"
 #include "support/temp_dir.h"
@@ -419,16 +418,12 @@ TEST_F(FailedSave, WriteFailureKeepsThePreviousFile) {
   const auto before = directory_entries();
   fakes.dialogs.clear();
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 300;  // less than the 290 + 8 * 100 bytes of the project
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved_ok = save_project(*d, path.c_str());
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
-
+  bool saved_ok = true;
+  {
+    const testing::FileSizeLimit limit(300);  // less than the 290 + 8 * 100 bytes of the project
+    ASSERT_TRUE(limit.in_force());
+    saved_ok = save_project(*d, path.c_str());
+  }
   EXPECT_FALSE(saved_ok);
   expect_save_message("ファイルが保存できません:27");  // file too large
   EXPECT_EQ(testing::read_file(path), "the previous project");
