@@ -78,7 +78,7 @@ bool OutputFile::open(const char* path) {
   if (exists && !S_ISREG(existing.st_mode)) {
     fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } else {
-    // A file the user may not write must not be replaced behind his back.
+    // A file the user may not write must not be replaced behind the user's back.
     if (exists && ::access(target_.c_str(), W_OK) != 0) {
       fail(errno);
       return false;
