@@ -168,7 +168,13 @@ void build_envelope(VoiceDocument& document, int32_t block_bytes) {
     }
     document.envelope_high[i] = static_cast<uint8_t>(65 - ((max * 65) >> layout.shift));
     document.envelope_low[i] = static_cast<uint8_t>(65 - ((min * 65) >> layout.shift));
-    if (!complete) break;
+    if (!complete) {
+      // The data ends early: the blocks never read are silence, which is the zero line (65) in
+      // the envelopes; a zero there would draw as full scale and derive the loudest volume.
+      std::fill(document.envelope_high.begin() + i + 1, document.envelope_high.end(), 65);
+      std::fill(document.envelope_low.begin() + i + 1, document.envelope_low.end(), 65);
+      break;
+    }
   }
 }
 

@@ -134,7 +134,9 @@ TEST_F(WaveLoading, DataSizeBeyondTheFileReadsTheRestAsSilence) {
   EXPECT_EQ(document->short_reads, 1);
   EXPECT_EQ(document->signal.samples[3999], 20000.0f);
   EXPECT_EQ(document->signal.samples[4000], 0.0f);
-  EXPECT_EQ(document->envelope_high.back(), 0);  // never reached: keeps the zero fill
+  // The blocks never read show as silence on the zero line, not as a full-scale peak.
+  EXPECT_EQ(document->envelope_high.back(), 65);
+  EXPECT_EQ(document->envelope_low.back(), 65);
 }
 
 TEST_F(WaveLoading, DataTagIsFoundAfterOtherChunks) {
