@@ -1,0 +1,50 @@
+#include "app/desktop.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+
+#include "platform/silent_sound.h"
+#include "ui/layout.h"
+
+namespace tavlenor::app {
+
+void install_desktop_look(QApplication& application) {
+  // The classic 3-D buttons and sunken edit boxes.
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
+    QApplication::setStyle(style);
+  }
+  QApplication::setFont(platform::qt::label_font());
+  auto* translator = new QTranslator(&application);
+  if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  }
+}
+
+std::unique_ptr<platform::SoundSystem> make_sound_system(platform::Clock& clock) {
+  return std::make_unique<platform::SilentSoundSystem>(clock);
+}
+
+DesktopProgram::DesktopProgram(const DesktopOptions& options)
+    : own_sound_(options.sound ? nullptr : make_sound_system(clock_)),
+      window_(ui::main_window_layout()),
+      application_({&window_, options.dialogs ? options.dialogs : &qt_dialogs_,
+                    options.sound ? options.sound : own_sound_.get(), &clock_, &text_}) {
+  qt_dialogs_.set_main_window(&window_);
+  window_.set_events(&application_);
+}
+
+DesktopProgram::~DesktopProgram() {
+  window_.set_events(nullptr);
+  application_.document.reset();
+}
+
+void DesktopProgram::start(std::string_view command_line) { application_.start(command_line); }
+
+QImage DesktopProgram::grab_client() {
+  return window_.client_area()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace tavlenor::app

@@ -1,0 +1,56 @@
+#pragma once
+// The desktop program assembled: the Qt main window, the shell and the ports they share.
+
+#include <QApplication>
+#include <QImage>
+#include <memory>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_window.h"
+#include "platform/sound.h"
+#include "ui/application.h"
+
+namespace tavlenor::app {
+
+// The widget style and the translations of the standard dialog buttons.
+void install_desktop_look(QApplication& application);
+
+// The sound system of the desktop program.
+std::unique_ptr<platform::SoundSystem> make_sound_system(platform::Clock& clock);
+
+struct DesktopOptions {
+  // Null: Qt message boxes and file dialogs.
+  platform::Dialogs* dialogs = nullptr;
+  // Null: the program's own sound system.
+  platform::SoundSystem* sound = nullptr;
+};
+
+class DesktopProgram {
+ public:
+  explicit DesktopProgram(const DesktopOptions& options = {});
+  ~DesktopProgram();
+  DesktopProgram(const DesktopProgram&) = delete;
+  DesktopProgram& operator=(const DesktopProgram&) = delete;
+
+  // What the creation of the main window does: load the command line's project, start the tick.
+  void start(std::string_view command_line);
+
+  platform::qt::QtMainWindow& window() { return window_; }
+  ui::Application& application() { return application_; }
+  // The client area as the window shows it, controls included.
+  QImage grab_client();
+
+ private:
+  platform::SteadyClock clock_;
+  platform::qt::QtDialogs qt_dialogs_;
+  std::unique_ptr<platform::SoundSystem> own_sound_;
+  platform::qt::QtTextPainter text_;
+  platform::qt::QtMainWindow window_;
+  ui::Application application_;
+};
+
+}  // namespace tavlenor::app
