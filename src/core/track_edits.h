@@ -14,7 +14,16 @@ void halve_f0(VoiceDocument& document, float start, float end);
 void zero_volume(VoiceDocument& document, float start, float end);
 void recompute_volume(VoiceDocument& document);
 
+// An F0 edit box's text as a number: the leading decimal number of its first 19 bytes, 0 when there
+// is none. Only plain decimal notation counts, so "nan", "inf" or hexadecimal text never reach the
+// tracker's parameters; a number too large for a float becomes infinite (and fails the tracker's
+// parameter check).
+float parse_f0_limit(std::string_view text);
+
 // Runs a fresh tracker with the limits typed into the minimum and maximum F0 boxes.
+// On success the tracker, `f0_track` and the frame count are replaced; `volume_track` keeps its
+// values where frames remain and gets the volume derived for frames that are new, and syllables
+// are kept inside the new frame count. A failed run (after the tracker's message) changes nothing.
 void rerun_tracker(VoiceDocument& document, std::string_view min_text, std::string_view max_text);
 
 }  // namespace tavlenor

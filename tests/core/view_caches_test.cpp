@@ -2,48 +2,38 @@
 
 #include <gtest/gtest.h>
 
-#include "support/document_fixture.h"
+#include "built_document.h"
 
 namespace tavlenor {
 namespace {
 
-// A document with tracks of `frames` frames and envelopes of `blocks` silent blocks, without any
-// file behind it.
-std::unique_ptr<VoiceDocument> document_with_tracks(testing::FakePorts& fakes, int frames,
-                                                    int blocks, float block_seconds) {
-  auto d = fakes.started_document();
-  d->tracker = std::make_unique<pitch::PitchTracker>();
-  d->tracker->output.frame_count = frames;
-  d->f0_track.assign(static_cast<size_t>(frames), 0.0f);
-  d->volume_track.assign(static_cast<size_t>(frames), 0);
-  d->block_count = blocks;
-  d->block_seconds = block_seconds;
-  d->envelope_high.assign(static_cast<size_t>(blocks), 65);
-  d->envelope_low.assign(static_cast<size_t>(blocks), 65);
-  return d;
-}
-
-struct ScaleSpy final : DocumentListener {
-  void show_f0_limits(std::string_view, std::string_view) override {}
-  void f0_axis_changed(VoiceDocument&) override { ++redraws; }
-  int redraws = 0;
-};
+using testing::document_with_tracks;
 
 TEST(F0Axis, RangeInWholeHundredsAroundTheVoicedFrames) {
   testing::FakePorts fakes;
-  ScaleSpy spy;
+  testing::ListenerSpy spy;
   auto d = document_with_tracks(fakes, 10, 1000, 0.0004f);
   d->ports.listener = &spy;
   d->f0_track = {0, 150, 420, 0, 300, 0, 0, 151, 0, 0};
   build_f0_axis(*d);
   EXPECT_EQ(d->f0_axis_bottom, 100);
   EXPECT_EQ(d->f0_axis_top, 500);
-  EXPECT_EQ(spy.redraws, 1);
+  EXPECT_EQ(spy.axis_redraws, 1);
 
   d->f0_track.assign(10, 0.0f);
   build_f0_axis(*d);
   EXPECT_EQ(d->f0_axis_bottom, 1000);  // no voiced frame: an inverted range
   EXPECT_EQ(d->f0_axis_top, 100);
+  EXPECT_EQ(spy.axis_redraws, 2);
+}
+
+TEST(F0Axis, ReadsOnlyTheDocumentsFrames) {
+  testing::FakePorts fakes;
+  auto d = document_with_tracks(fakes, 3, 1000, 0.0004f);
+  d->f0_track = {250, 260, 270, 990};  // one value beyond the frame count
+  build_f0_axis(*d);
+  EXPECT_EQ(d->f0_axis_bottom, 200);
+  EXPECT_EQ(d->f0_axis_top, 300);
 }
 
 TEST(ViewCaches, ColumnsBeyondTheRecordingKeepTheFillValues) {
@@ -56,21 +46,73 @@ TEST(ViewCaches, ColumnsBeyondTheRecordingKeepTheFillValues) {
   build_f0_axis(*d);  // 200..300
   build_view_caches(*d);
   EXPECT_EQ(d->view_columns, 755);
-  EXPECT_EQ(d->blocks_per_pixel, 3);  // 2000 / 754 = 2, plus 1
+  ASSERT_EQ(d->view_high.size(), 755u);
+  ASSERT_EQ(d->view_low.size(), 755u);
+  ASSERT_EQ(d->view_f0_y.size(), 755u);
+  ASSERT_EQ(d->view_volume_y.size(), 755u);
   EXPECT_EQ(d->view_high[0], 10);
   EXPECT_EQ(d->view_low[0], 120);
-  EXPECT_EQ(d->view_f0_y[0], 102);                // 200 Hz sits on the bottom of 200..300
-  EXPECT_EQ(d->view_volume_y[0], 90 - 65);        // a volume of 72 gives row 25
-  const int last = d->view_columns - 1;           // 2000 blocks fill only 667 columns
-  EXPECT_EQ(d->view_high[last], kEnvelopeFill);
-  EXPECT_EQ(d->view_low[last], kEnvelopeFill);
-  EXPECT_EQ(d->view_f0_y[last], kF0RowFill);
-  EXPECT_EQ(d->view_volume_y[last], kVolumeRowFill);
+  EXPECT_EQ(d->view_f0_y[0], 102);          // 200 Hz sits on the bottom of 200..300
+  EXPECT_EQ(d->view_volume_y[0], 90 - 65);  // a volume of 72 gives row 25
+  // 2000 blocks fill columns 0..666 (3 blocks each); 1 s of frames ends in the same column.
+  for (int i : {667, 700, 754}) {
+    EXPECT_EQ(d->view_high[i], kEnvelopeFill) << i;
+    EXPECT_EQ(d->view_low[i], kEnvelopeFill) << i;
+    EXPECT_EQ(d->view_f0_y[i], kF0RowFill) << i;
+    EXPECT_EQ(d->view_volume_y[i], kVolumeRowFill) << i;
+  }
+  EXPECT_EQ(d->view_high[666], 10);
+}
 
-  d->zoom = 3;
+TEST(ViewCaches, BlocksPerPixelHalvesWithEveryZoomStep) {
+  struct Case {
+    int blocks;
+    int zoom;
+    int blocks_per_pixel;
+  };
+  for (const Case& c : {Case{24501, 0, 33}, Case{24501, 1, 17}, Case{24501, 5, 2},
+                        Case{2000, 0, 3}, Case{2000, 1, 2}, Case{2000, 3, 1}, Case{753, 0, 1}}) {
+    testing::FakePorts fakes;
+    auto d = document_with_tracks(fakes, 10, c.blocks, 0.0004f);
+    d->zoom = c.zoom;
+    build_view_caches(*d);
+    EXPECT_EQ(d->blocks_per_pixel, c.blocks_per_pixel) << c.blocks << " blocks, zoom " << c.zoom;
+    EXPECT_EQ(d->view_columns, 755 << c.zoom);
+    EXPECT_EQ(d->view_f0_y.size(), static_cast<size_t>(755 << c.zoom));
+  }
+}
+
+TEST(ViewCaches, EnvelopeColumnsTakeTheExtremesOfTheirBlocksAndTheZeroLine) {
+  testing::FakePorts fakes;
+  auto d = document_with_tracks(fakes, 10, 2000, 0.0005f);  // 3 blocks per column
+  d->envelope_high[0] = 40;
+  d->envelope_high[1] = 20;
+  d->envelope_high[2] = 50;
+  d->envelope_low[3] = 100;  // column 1: only a negative half-wave
   build_view_caches(*d);
-  EXPECT_EQ(d->view_columns, 755 * 8);
-  EXPECT_EQ(d->blocks_per_pixel, 1);
+  EXPECT_EQ(d->view_high[0], 20);
+  EXPECT_EQ(d->view_low[0], 65);
+  EXPECT_EQ(d->view_high[1], 65);
+  EXPECT_EQ(d->view_low[1], 100);
+}
+
+TEST(ViewCaches, WideColumnsAverageVoicedF0AndAllVolumes) {
+  testing::FakePorts fakes;
+  // 5 blocks of 8.02 ms per column: 0.0401 s, so 4 frames each.
+  auto d = document_with_tracks(fakes, 8, 754 * 4, 0.00802f);
+  d->f0_track = {200, 0, 400, 0, 0, 0, 0, 0};
+  d->volume_track = {0, 30, 60, 30, 72, 72, 72, 72};
+  build_f0_axis(*d);  // 200..500
+  build_view_caches(*d);
+  ASSERT_EQ(d->blocks_per_pixel, 5);
+  // Column 0: F0 300 (the two voiced frames), volume 30.
+  EXPECT_EQ(d->view_f0_y[0], 102 - static_cast<int>(102.0f / 300 * 100.0f));
+  EXPECT_EQ(d->view_volume_y[0], 90 - static_cast<int>(30.0f * 0.91f));
+  // Column 1: unvoiced throughout, so below the panel; volume 72 gives row 25.
+  EXPECT_EQ(d->view_f0_y[1], 102 - static_cast<int>(102.0f / 300 * -200.0f));
+  EXPECT_GT(d->view_f0_y[1], 101);
+  EXPECT_EQ(d->view_volume_y[1], 25);
+  EXPECT_EQ(d->view_f0_y[2], kF0RowFill);  // past the last frame
 }
 
 TEST(ViewCaches, NarrowColumnsRepeatTheirFrameAndUnvoicedColumnsFallBelowThePanel) {
@@ -82,15 +124,33 @@ TEST(ViewCaches, NarrowColumnsRepeatTheirFrameAndUnvoicedColumnsFallBelowThePane
   build_view_caches(*d);
   EXPECT_EQ(d->view_f0_y[0], 102 - static_cast<int>(102.0f / 100 * -200.0f));  // unvoiced: below
   EXPECT_EQ(d->view_volume_y[0], 90);
-  EXPECT_EQ(d->view_f0_y[1], d->view_f0_y[0]);  // the same frame again
-  const int second_frame_column = 100;           // 0.01 s / 0.0001 s
+  for (int i = 1; i < 100; ++i) {  // the same frame again and again
+    EXPECT_EQ(d->view_f0_y[i], d->view_f0_y[0]) << i;
+    EXPECT_EQ(d->view_volume_y[i], 90) << i;
+  }
+  const int second_frame_column = 100;  // 0.01 s / 0.0001 s
   EXPECT_EQ(d->view_volume_y[second_frame_column], 90 - 9);
+  EXPECT_EQ(d->view_f0_y[second_frame_column], 102 - 51);
+  EXPECT_EQ(d->view_f0_y[second_frame_column + 99], 102 - 51);
+  EXPECT_EQ(d->view_f0_y[400], kF0RowFill);  // the fifth frame does not exist
+}
+
+TEST(ViewCaches, WithoutVoicedFramesEveryF0RowFallsOutsideThePanel) {
+  testing::FakePorts fakes;
+  auto d = document_with_tracks(fakes, 100, 2000, 0.0005f);
+  build_f0_axis(*d);  // 1000 and 100
+  build_view_caches(*d);
+  for (int i = 0; i < d->view_columns; ++i) {
+    const int32_t row = d->view_f0_y[i];
+    EXPECT_TRUE(row < 0 || row > 101) << "column " << i << " row " << row;
+  }
+  EXPECT_EQ(d->view_f0_y[0], 102 - static_cast<int>(102.0f / -900 * -1000.0f));
 }
 
 TEST(ViewCaches, StayInsideTracksShorterThanTheFrameCount) {
   testing::FakePorts fakes;
   auto d = document_with_tracks(fakes, 50, 754, 0.01f);
-  d->tracker->output.frame_count = 80;  // as after a re-run that found more frames
+  d->tracker->output.frame_count = 80;  // a count the tracks do not cover
   build_f0_axis(*d);
   build_view_caches(*d);
   EXPECT_EQ(d->view_f0_y[60], kF0RowFill);

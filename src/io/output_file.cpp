@@ -1,0 +1,138 @@
+#include "io/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+namespace tavlenor {
+namespace {
+
+// The file a path finally names: symbolic links resolved while the path exists.
+std::string resolved(const char* path) {
+  char* real = ::realpath(path, nullptr);
+  if (real == nullptr) return path;
+  std::string result(real);
+  std::free(real);
+  return result;
+}
+
+// Creates a new, empty file beside `target`, named after it; its descriptor, or -1 with errno.
+int create_beside(const std::string& target, std::string& name) {
+  const size_t slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::string_view base = std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (base.size() > 200) base = base.substr(0, 200);  // room for the suffix within NAME_MAX
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = directory + "." + std::string(base) + ".tmp" + std::to_string(::getpid()) + "-" +
+           std::to_string(++counter);
+    // 0666: the process's umask applies as for any newly created file.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Makes the rename itself durable; a file system that cannot do it loses nothing more than before.
+void sync_directory_of(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { discard(); }
+
+void OutputFile::fail(int error_number) {
+  if (error_ == 0) error_ = error_number != 0 ? error_number : EIO;
+}
+
+void OutputFile::discard() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+bool OutputFile::open(const char* path) {
+  discard();
+  error_ = 0;
+  target_ = resolved(path);
+  struct stat existing {};
+  const bool exists = ::stat(target_.c_str(), &existing) == 0;
+  int fd = -1;
+  if (exists && S_ISDIR(existing.st_mode)) {
+    fail(EISDIR);
+    return false;
+  }
+  if (exists && !S_ISREG(existing.st_mode)) {
+    fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } else {
+    // A file the user may not write must not be replaced behind his back.
+    if (exists && ::access(target_.c_str(), W_OK) != 0) {
+      fail(errno);
+      return false;
+    }
+    fd = create_beside(target_, temporary_);
+    if (fd < 0) temporary_.clear();
+    if (fd >= 0 && exists) ::fchmod(fd, existing.st_mode & 07777);
+  }
+  if (fd < 0) {
+    fail(errno);
+    return false;
+  }
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    fail(errno);
+    ::close(fd);
+    discard();
+    return false;
+  }
+  return true;
+}
+
+void OutputFile::write(const void* bytes, size_t count) {
+  if (file_ == nullptr || error_ != 0 || count == 0) return;
+  errno = 0;
+  if (std::fwrite(bytes, 1, count, file_) != count) fail(errno);
+}
+
+bool OutputFile::commit() {
+  if (file_ == nullptr) {
+    fail(EBADF);
+    return false;
+  }
+  errno = 0;
+  if (error_ == 0 && std::fflush(file_) != 0) fail(errno);
+  // Devices and pipes cannot be synced; that is no failure of the write.
+  if (error_ == 0 && ::fsync(::fileno(file_)) != 0 && errno != EINVAL && errno != EROFS) {
+    fail(errno);
+  }
+  errno = 0;
+  const int closed = std::fclose(file_);
+  file_ = nullptr;
+  if (closed != 0) fail(errno);
+  if (error_ == 0 && !temporary_.empty()) {
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+      fail(errno);
+    } else {
+      temporary_.clear();
+      sync_directory_of(target_);
+    }
+  }
+  const bool ok = error_ == 0;
+  discard();
+  return ok;
+}
+
+}  // namespace tavlenor

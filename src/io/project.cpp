@@ -1,0 +1,292 @@
+#include "io/project.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/view_caches.h"
+#include "core/wave.h"
+#include "io/output_file.h"
+
+namespace tavlenor {
+
+using platform::Owner;
+
+namespace {
+
+constexpr char kIdentification[10] = {'t', 'v', 'l', '0', '0', '.', '0', '1', 0, 0};
+constexpr int kHeaderBytes = 286;      // identification to the frame count
+constexpr int kFrameRecordBytes = 8;
+constexpr int kSyllableRecordBytes = 18;
+constexpr float kLongestFramePeriod = 0.1f;
+
+constexpr const char* kSaveCaption = "ファイル保存";
+constexpr const char* kLoadCaption = "ファイル読込";
+constexpr const char* kNotAProject = "Tavlenor用ファイルではありません";
+constexpr const char* kWrongVersion = "tvlファイルのバージョンが違います";
+
+// ---------------------------------------------------------------------------------------------
+// Little-endian fields.
+
+void put_u32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+void put_i32(std::vector<uint8_t>& out, int32_t value) { put_u32(out, static_cast<uint32_t>(value)); }
+void put_f32(std::vector<uint8_t>& out, float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  put_u32(out, bits);
+}
+
+uint32_t get_u32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+int32_t get_i32(const uint8_t* p) { return static_cast<int32_t>(get_u32(p)); }
+float get_f32(const uint8_t* p) {
+  const uint32_t bits = get_u32(p);
+  float value;
+  std::memcpy(&value, &bits, 4);
+  return value;
+}
+
+// Copies a text field of at most `size` - 1 bytes into a zero-filled field of `size` bytes, so the
+// terminator is always there and nothing after it leaks into the file.
+template <size_t size>
+std::array<char, size> terminated_field(const char (&text)[size]) {
+  std::array<char, size> field{};
+  std::memcpy(field.data(), text, strnlen(text, size - 1));
+  return field;
+}
+
+// The F0 limits as the edit boxes show them.
+std::string limit_text(float hz) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(hz));
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving.
+
+std::vector<uint8_t> project_bytes(const VoiceDocument& d) {
+  const pitch::PitchParams params = d.tracker ? d.tracker->params : pitch::PitchParams{};
+  const int32_t frames = std::max(frame_count(d), 0);
+  // Tracks shorter than the frame count (never the case after a load or an analysis) read as 0.
+  const auto volume = [&d](int32_t f) {
+    return static_cast<size_t>(f) < d.volume_track.size() ? d.volume_track[f] : int8_t{0};
+  };
+  const auto f0 = [&d](int32_t f) {
+    return static_cast<size_t>(f) < d.f0_track.size() ? d.f0_track[f] : 0.0f;
+  };
+
+  std::vector<uint8_t> out;
+  out.reserve(kHeaderBytes + 4 + size_t{kFrameRecordBytes} * static_cast<size_t>(frames));
+  out.insert(out.end(), std::begin(kIdentification), std::end(kIdentification));
+  const auto path = terminated_field(d.wave_path);
+  out.insert(out.end(), path.begin(), path.end());
+  put_i32(out, d.data_size);
+  put_f32(out, params.f0_floor);
+  put_f32(out, params.f0_ceiling);
+  put_f32(out, params.frame_period);
+  put_i32(out, frames);
+  for (int32_t f = 0; f < frames; ++f) {
+    put_f32(out, f0(f));
+    out.push_back(static_cast<uint8_t>(volume(f)));
+    // The volumes of the next three frames, 0 past the end; a reader does not need them.
+    for (int32_t k = 1; k <= 3; ++k) {
+      out.push_back(f + k < frames ? static_cast<uint8_t>(volume(f + k)) : uint8_t{0});
+    }
+  }
+  const auto occupied = std::count_if(d.syllables.begin(), d.syllables.end(),
+                                      [](const Syllable& s) { return s.occupied(); });
+  put_i32(out, static_cast<int32_t>(occupied));
+  for (const Syllable& s : d.syllables) {
+    if (!s.occupied()) continue;
+    put_i32(out, s.start_frame);
+    put_i32(out, s.end_frame);
+    const auto lyric = terminated_field(s.lyric);
+    out.insert(out.end(), lyric.begin(), lyric.end());
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading. The whole file is read and checked before anything in the document changes.
+
+struct ProjectContents {
+  char wave_path[256] = {};
+  int32_t data_size = 0;
+  float f0_floor = 0;
+  float f0_ceiling = 0;
+  float frame_period = 0;
+  int32_t frames = 0;
+  std::vector<float> f0;
+  std::vector<int8_t> volume;
+  std::vector<Syllable> syllables;
+};
+
+enum class ReadResult { ok, not_a_project, wrong_version };
+
+bool read_exact(std::FILE* file, void* destination, size_t count) {
+  return std::fread(destination, 1, count, file) == count;
+}
+
+int64_t file_size(std::FILE* file) {
+  struct stat info {};
+  if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return info.st_size;
+}
+
+bool frame_period_is_usable(float period) {
+  return std::isfinite(period) && period > 0 && period <= kLongestFramePeriod;
+}
+
+bool read_frames(std::FILE* file, ProjectContents& c) {
+  // The arrays grow with what the file really holds, so a wrong count cannot claim memory.
+  constexpr int32_t kChunk = 4096;
+  std::vector<uint8_t> records(size_t{kChunk} * kFrameRecordBytes);
+  for (int32_t first = 0; first < c.frames; first += kChunk) {
+    const int32_t count = std::min(kChunk, c.frames - first);
+    if (!read_exact(file, records.data(), size_t{kFrameRecordBytes} * static_cast<size_t>(count))) {
+      return false;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t* record = records.data() + size_t{kFrameRecordBytes} * static_cast<size_t>(i);
+      const float f0 = get_f32(record);
+      const auto volume = static_cast<int8_t>(record[4]);
+      // The program never stores a non-finite F0 or a negative volume; the exporters and the views
+      // cannot turn them into valid output.
+      if (!std::isfinite(f0) || volume < 0) return false;
+      c.f0.push_back(f0);
+      c.volume.push_back(volume);
+    }
+  }
+  return true;
+}
+
+bool read_syllables(std::FILE* file, ProjectContents& c) {
+  uint8_t field[4];
+  if (!read_exact(file, field, 4)) return false;
+  const int32_t count = get_i32(field);
+  if (count < 0 || count > kSyllableCapacity) return false;
+  c.syllables.resize(static_cast<size_t>(count));
+  for (Syllable& s : c.syllables) {
+    uint8_t record[kSyllableRecordBytes];
+    if (!read_exact(file, record, sizeof record)) return false;
+    s.start_frame = get_i32(record);
+    s.end_frame = get_i32(record + 4);
+    std::memcpy(s.lyric, record + 8, kLyricBytes);
+    if (s.start_frame < 0 || s.end_frame <= s.start_frame || s.end_frame >= c.frames) return false;
+    if (std::memchr(s.lyric, 0, kLyricBytes) == nullptr) return false;
+  }
+  std::vector<const Syllable*> by_start;
+  for (const Syllable& s : c.syllables) by_start.push_back(&s);
+  std::sort(by_start.begin(), by_start.end(),
+            [](const Syllable* a, const Syllable* b) { return a->start_frame < b->start_frame; });
+  for (size_t i = 1; i < by_start.size(); ++i) {
+    if (by_start[i]->start_frame < by_start[i - 1]->end_frame) return false;  // overlap
+  }
+  return true;
+}
+
+ReadResult read_project(std::FILE* file, ProjectContents& c) {
+  uint8_t identification[10];
+  if (!read_exact(file, identification, sizeof identification) ||
+      std::memcmp(identification, "tvl", 3) != 0) {
+    return ReadResult::not_a_project;
+  }
+  if (std::memcmp(identification + 3, "00.01", 5) != 0) return ReadResult::wrong_version;
+
+  uint8_t header[kHeaderBytes - 10];
+  if (!read_exact(file, header, sizeof header)) return ReadResult::not_a_project;
+  std::memcpy(c.wave_path, header, sizeof c.wave_path);
+  if (std::memchr(c.wave_path, 0, sizeof c.wave_path) == nullptr) return ReadResult::not_a_project;
+  c.data_size = get_i32(header + 256);
+  c.f0_floor = get_f32(header + 260);
+  c.f0_ceiling = get_f32(header + 264);
+  c.frame_period = get_f32(header + 268);
+  c.frames = get_i32(header + 272);
+  if (!frame_period_is_usable(c.frame_period) || c.frames < 0) return ReadResult::not_a_project;
+  // The frame records and the syllable count have to be there before any memory is given to them.
+  const int64_t size = file_size(file);
+  const int64_t needed = kHeaderBytes + int64_t{kFrameRecordBytes} * c.frames + 4;
+  if (size >= 0 && size < needed) return ReadResult::not_a_project;
+  if (!read_frames(file, c) || !read_syllables(file, c)) return ReadResult::not_a_project;
+  return ReadResult::ok;
+}
+
+void take_over(VoiceDocument& d, ProjectContents& c) {
+  std::memcpy(d.wave_path, c.wave_path, sizeof d.wave_path);
+  d.tracker = std::make_unique<pitch::PitchTracker>();
+  d.tracker->params.f0_floor = c.f0_floor;
+  d.tracker->params.f0_ceiling = c.f0_ceiling;
+  if (d.ports.listener != nullptr) {
+    d.ports.listener->show_f0_limits(limit_text(c.f0_floor), limit_text(c.f0_ceiling));
+  }
+  d.tracker->params.frame_period = c.frame_period;
+  d.tracker->output.frame_count = c.frames;
+  d.f0_track = std::move(c.f0);
+  d.volume_track = std::move(c.volume);
+}
+
+void take_over_syllables(VoiceDocument& d, const ProjectContents& c) {
+  for (Syllable& s : d.syllables) {
+    s = Syllable{};
+    s.start_frame = -1;
+  }
+  std::copy(c.syllables.begin(), c.syllables.end(), d.syllables.begin());
+}
+
+}  // namespace
+
+bool save_project(VoiceDocument& document, const char* path) {
+  const std::vector<uint8_t> bytes = project_bytes(document);
+  OutputFile file;
+  if (file.open(path)) {
+    file.write(bytes.data(), bytes.size());
+    if (file.commit()) return true;
+  }
+  const std::string text = "ファイルが保存できません:" + std::to_string(file.error());
+  show_message(document, Owner::none, text, kSaveCaption);
+  return false;
+}
+
+bool load_project(VoiceDocument& document, const char* path) {
+  ProjectContents contents;
+  {
+    errno = 0;
+    const CFile file(std::fopen(path, "rb"));
+    if (!file) {
+      const std::string text = "ファイルが読み込めません:" + std::to_string(errno);
+      show_message(document, Owner::main_window, text, kLoadCaption);
+      return false;
+    }
+    switch (read_project(file.get(), contents)) {
+      case ReadResult::ok:
+        break;
+      case ReadResult::not_a_project:
+        show_message(document, Owner::main_window, kNotAProject, kLoadCaption);
+        return false;
+      case ReadResult::wrong_version:
+        show_message(document, Owner::main_window, kWrongVersion, kLoadCaption);
+        return false;
+    }
+  }
+  take_over(document, contents);
+  if (!reattach_wave(document, contents.data_size)) return false;
+  take_over_syllables(document, contents);
+  document.zoom = 0;
+  document.scroll_pos = 0;
+  build_f0_axis(document);
+  build_view_caches(document);
+  return true;
+}
+
+}  // namespace tavlenor

@@ -1,0 +1,167 @@
+#include "core/analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "built_document.h"
+#include "core/track_edits.h"
+#include "core/wave.h"
+#include "support/temp_dir.h"
+#include "support/wave_builder.h"
+
+namespace tavlenor {
+namespace {
+
+using testing::FakePorts;
+using testing::TempDir;
+using testing::WaveSpec;
+using testing::wave_bytes;
+
+constexpr float kBlockSeconds10s = 36.0f / 88200.0f;  // the 10 s, 44.1 kHz, 16-bit mono file
+
+// Loads a WAVE file without analysing it and gives the document `frames` frames.
+class LoadedEnvelopes : public ::testing::Test {
+ protected:
+  void load(const std::vector<uint8_t>& data, int frames, const WaveSpec& spec = {}) {
+    d = fakes.started_document();
+    ASSERT_TRUE(load_wave(*d, dir.write("in.wav", wave_bytes(spec, data)).c_str()));
+    d->tracker = std::make_unique<pitch::PitchTracker>();
+    d->tracker->output.frame_count = frames;
+    d->f0_track.assign(static_cast<size_t>(frames), 0.0f);
+    d->volume_track.assign(static_cast<size_t>(frames), -1);
+  }
+
+  TempDir dir;
+  FakePorts fakes;
+  std::unique_ptr<VoiceDocument> d;
+};
+
+std::vector<uint8_t> square_wave(int frames) {
+  return testing::pcm16_frames(frames, 1, [](int frame, int) -> int16_t {
+    return (frame / 50) % 2 == 0 ? int16_t{32767} : int16_t{-32768};
+  });
+}
+
+TEST_F(LoadedEnvelopes, TenSecondFileAveragesNinetySixBlocksPerFrame) {
+  load(std::vector<uint8_t>(882000, 0), 1000);
+  EXPECT_EQ(d->block_seconds, kBlockSeconds10s);
+  EXPECT_EQ(volume_half_window(d->block_seconds), 48);  // 4 x trunc(12.25)
+}
+
+TEST_F(LoadedEnvelopes, FullScaleSquareWaveGivesSeventyTwo) {
+  load(square_wave(441000), 1000);
+  derive_volume(*d);
+  // Away from the first and last 48 blocks every block contributes 65.
+  for (int m = 2; m < 997; ++m) ASSERT_EQ(d->volume_track[static_cast<size_t>(m)], 72) << m;
+  // Frame 0's window starts before block 1: only 71 of the 96 blocks count.
+  EXPECT_EQ(d->volume_track[0],
+            static_cast<int>(40 * static_cast<float>(std::log10(71.0f * 65 / 48.0f * 0.5f))));
+}
+
+TEST_F(LoadedEnvelopes, SilenceGivesZero) {
+  load(std::vector<uint8_t>(882000, 0), 1000);
+  derive_volume(*d);
+  for (int m = 0; m < 1000; ++m) ASSERT_EQ(d->volume_track[static_cast<size_t>(m)], 0) << m;
+}
+
+TEST_F(LoadedEnvelopes, ZeroingThenRecomputingRestoresTheLoadTimeVolume) {
+  // A tone whose amplitude swells and fades over two seconds.
+  load(testing::pcm16_frames(88200, 1,
+                             [](int frame, int) {
+                               const double t = frame / 44100.0;
+                               const double amp = 30000 * std::sin(3.14159 * t / 2);
+                               return static_cast<int16_t>(amp * std::sin(2 * 3.14159 * 220 * t));
+                             }),
+       200);
+  derive_volume(*d);
+  const std::vector<int8_t> at_load = d->volume_track;
+  EXPECT_GT(at_load[100], at_load[5]);
+  zero_volume(*d, 0.5f, 1.5f);
+  EXPECT_EQ(d->volume_track[120], 0);
+  recompute_volume(*d);
+  EXPECT_EQ(d->volume_track, at_load);
+  EXPECT_EQ(d->view_columns, 755);
+}
+
+// Envelopes of silence with a few loud blocks, on the block size of the 10 s file.
+std::unique_ptr<VoiceDocument> blocks_loud(FakePorts& fakes, int first, int last) {
+  auto d = testing::document_with_tracks(fakes, 1000, 24501, kBlockSeconds10s);
+  for (int j = first; j <= last; ++j) {
+    d->envelope_high[static_cast<size_t>(j)] = 1;
+    d->envelope_low[static_cast<size_t>(j)] = 130;
+  }
+  return d;
+}
+
+TEST(DeriveVolume, WindowIsCentredOneFrameLate) {
+  FakePorts fakes;
+  auto d = blocks_loud(fakes, 2402, 2497);  // exactly frame 99's window
+  derive_volume(*d);
+  EXPECT_EQ(d->volume_track[99], 72);
+  EXPECT_LT(d->volume_track[98], 72);
+  EXPECT_LT(d->volume_track[100], 72);
+
+  for (int outside : {2401, 2498}) {
+    auto lone = blocks_loud(fakes, outside, outside);
+    derive_volume(*lone);
+    EXPECT_EQ(lone->volume_track[99], 0) << outside;
+  }
+  auto edge = blocks_loud(fakes, 2497, 2497);  // one block of 65: level 65 / 96 < 1
+  derive_volume(*edge);
+  EXPECT_EQ(edge->volume_track[99], 0);
+}
+
+TEST(DeriveVolume, QuietLevelsNeverGoNegative) {
+  struct Case {
+    int blocks_at_full_scale;  // in frame 99's window, the rest silent
+    int volume;
+  };
+  // Levels 65 k / 96: 1 block 0.68, 2 blocks 1.35 (40 log10 = 5.2), 96 blocks 65.
+  for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 5}, Case{20, 45}, Case{96, 72}}) {
+    FakePorts fakes;
+    auto d = testing::document_with_tracks(fakes, 1000, 24501, kBlockSeconds10s);
+    for (int j = 2402; j < 2402 + c.blocks_at_full_scale; ++j) {
+      d->envelope_low[static_cast<size_t>(j)] = 130;
+    }
+    derive_volume(*d);
+    EXPECT_EQ(d->volume_track[99], c.volume) << c.blocks_at_full_scale;
+  }
+  FakePorts fakes;
+  auto d = testing::document_with_tracks(fakes, 1000, 24501, kBlockSeconds10s);
+  d->envelope_low.assign(24501, 66);  // one unit below the zero line everywhere: level 1
+  derive_volume(*d);
+  EXPECT_EQ(d->volume_track[500], 0);
+}
+
+TEST(DeriveVolume, WindowsAreCutAtTheLastBlock) {
+  FakePorts fakes;
+  // 1000 frames of blocks but the frame count reaches past them.
+  auto d = testing::document_with_tracks(fakes, 1100, 24501, kBlockSeconds10s);
+  d->envelope_high.assign(24501, 1);
+  derive_volume(*d);
+  EXPECT_EQ(d->volume_track[500], 72);
+  EXPECT_EQ(d->volume_track[1050], 0);  // its window lies beyond the envelope
+}
+
+TEST(F0LimitFormat, ThreeWideNoDecimals) {
+  EXPECT_EQ(format_f0_limit(100.0f), "100");
+  EXPECT_EQ(format_f0_limit(800.0f), "800");
+  EXPECT_EQ(format_f0_limit(80.0f), " 80");
+  EXPECT_EQ(format_f0_limit(5.4f), "  5");
+  EXPECT_EQ(format_f0_limit(1200.6f), "1201");
+}
+
+TEST(OpenWave, LoaderFailureStopsBeforeTheTracker) {
+  TempDir dir;
+  FakePorts fakes;
+  testing::ListenerSpy spy;
+  auto d = fakes.started_document(&spy);
+  EXPECT_FALSE(open_wave(*d, dir.write("bad.wav", "RIFX").c_str()));
+  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"WAVE(PCM)ファイルではありません"});
+  EXPECT_EQ(d->tracker, nullptr);
+  EXPECT_TRUE(spy.limits.empty());
+}
+
+}  // namespace
+}  // namespace tavlenor

@@ -1,0 +1,147 @@
+#include "core/track_edits.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "built_document.h"
+#include "core/analysis.h"
+
+namespace tavlenor {
+namespace {
+
+class TrackEdits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d = testing::document_with_tracks(fakes, kFrames, 5000, 0.0004f);
+    d->ports.listener = &spy;
+    d->f0_track.assign(kFrames, 1.0f);
+    d->volume_track.assign(kFrames, 50);
+  }
+  // Frames whose F0 an edit set to 0.
+  std::vector<int> zeroed() const {
+    std::vector<int> frames;
+    for (int m = 0; m < kFrames; ++m) {
+      if (d->f0_track[static_cast<size_t>(m)] == 0) frames.push_back(m);
+    }
+    return frames;
+  }
+  // Marks the view caches so that a rebuild shows.
+  void mark_caches() { d->view_columns = -1; }
+  bool caches_rebuilt() const { return d->view_columns == 755; }
+
+  static constexpr int kFrames = 300;
+  testing::FakePorts fakes;
+  testing::ListenerSpy spy;
+  std::unique_ptr<VoiceDocument> d;
+};
+
+std::vector<int> range(int first, int end) {
+  std::vector<int> v;
+  for (int m = first; m < end; ++m) v.push_back(m);
+  return v;
+}
+
+TEST_F(TrackEdits, SelectionCoversItsStartFrameButNotItsEndFrame) {
+  struct Case {
+    float start, end;
+    int first, last_excluded;
+  };
+  for (const Case& c : {Case{1.004f, 1.996f, 100, 200}, Case{1.005f, 1.995f, 101, 200},
+                        Case{0.0f, 50.0f, 0, kFrames}, Case{-1.0f, 0.02f, 0, 2},
+                        Case{2.5f, 2.51f, 250, 251}}) {
+    SetUp();
+    zero_f0(*d, c.start, c.end);
+    EXPECT_EQ(zeroed(), range(c.first, c.last_excluded)) << c.start << ".." << c.end;
+  }
+}
+
+TEST_F(TrackEdits, SameFrameAtBothEndsDoesNothingAtAll) {
+  mark_caches();
+  zero_f0(*d, 1.0f, 1.004f);
+  double_f0(*d, 1.0f, 1.004f);
+  halve_f0(*d, 1.0f, 1.004f);
+  zero_volume(*d, 1.0f, 1.004f);
+  EXPECT_TRUE(zeroed().empty());
+  EXPECT_EQ(d->f0_track[100], 1.0f);
+  EXPECT_EQ(d->volume_track[100], 50);
+  EXPECT_FALSE(caches_rebuilt());
+  EXPECT_EQ(spy.axis_redraws, 0);
+}
+
+TEST_F(TrackEdits, SelectionOutsideTheRecordingChangesNothingButRefreshes) {
+  mark_caches();
+  zero_f0(*d, 10.0f, 12.0f);
+  EXPECT_TRUE(zeroed().empty());
+  EXPECT_TRUE(caches_rebuilt());
+  EXPECT_EQ(spy.axis_redraws, 1);
+  mark_caches();
+  zero_volume(*d, 2.0f, 1.0f);  // reversed
+  EXPECT_EQ(d->volume_track[150], 50);
+  EXPECT_TRUE(caches_rebuilt());
+}
+
+TEST_F(TrackEdits, F0EditsRefreshTheAxisAndTheCachesAndVolumeEditsOnlyTheCaches) {
+  d->f0_track.assign(kFrames, 150.0f);
+  double_f0(*d, 0.0f, 3.0f);
+  EXPECT_EQ(d->f0_axis_bottom, 300);
+  EXPECT_EQ(d->f0_axis_top, 400);
+  EXPECT_EQ(spy.axis_redraws, 1);
+  halve_f0(*d, 0.0f, 3.0f);
+  EXPECT_EQ(d->f0_axis_bottom, 100);
+  EXPECT_EQ(spy.axis_redraws, 2);
+
+  mark_caches();
+  zero_volume(*d, 0.5f, 1.0f);
+  EXPECT_EQ(spy.axis_redraws, 2);
+  EXPECT_TRUE(caches_rebuilt());
+  EXPECT_EQ(d->volume_track[49], 50);
+  EXPECT_EQ(d->volume_track[50], 0);
+  EXPECT_EQ(d->volume_track[99], 0);
+  EXPECT_EQ(d->volume_track[100], 50);
+}
+
+TEST_F(TrackEdits, OctaveStepsUpAndDownGiveBackTheExactValues) {
+  for (int m = 0; m < kFrames; ++m) {
+    d->f0_track[static_cast<size_t>(m)] = m % 7 == 0 ? 0.0f : 80.0f + 0.3711f * static_cast<float>(m * m);
+  }
+  d->f0_track[5] = std::numeric_limits<float>::denorm_min();
+  const std::vector<float> before = d->f0_track;
+  double_f0(*d, 0.5f, 2.5f);
+  double_f0(*d, 0.5f, 2.5f);
+  EXPECT_EQ(d->f0_track[100], before[100] * 4);
+  EXPECT_EQ(d->f0_track[49], before[49]);
+  EXPECT_EQ(d->f0_track[70], 0.0f);  // unvoiced stays unvoiced
+  halve_f0(*d, 0.5f, 2.5f);
+  halve_f0(*d, 0.5f, 2.5f);
+  EXPECT_EQ(d->f0_track, before);
+}
+
+TEST_F(TrackEdits, EditsNeverReachPastTheTracks) {
+  d->tracker->output.frame_count = kFrames + 50;  // a count the tracks do not cover
+  zero_f0(*d, 0.0f, 10.0f);
+  zero_volume(*d, 0.0f, 10.0f);
+  EXPECT_EQ(d->f0_track.size(), static_cast<size_t>(kFrames));
+  EXPECT_EQ(zeroed().size(), static_cast<size_t>(kFrames));
+}
+
+TEST(F0LimitText, LeadingDecimalNumberOrZero) {
+  struct Case {
+    const char* text;
+    float value;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const Case& c : {Case{"80", 80.0f}, Case{"400", 400.0f}, Case{"", 0.0f},
+                        Case{"  120.5Hz", 120.5f}, Case{"+75", 75.0f}, Case{"-3", -3.0f},
+                        Case{".5", 0.5f}, Case{"1e2", 100.0f}, Case{"Hz 100", 0.0f},
+                        Case{"nan", 0.0f}, Case{"inf", 0.0f}, Case{"0x20", 0.0f},
+                        Case{"1e999", inf}, Case{"1e-999", 0.0f}, Case{"1e39", inf},
+                        Case{"12345678901234567890", 1234567890123456789.0f}}) {
+    EXPECT_EQ(parse_f0_limit(c.text), c.value) << '"' << c.text << '"';
+  }
+  EXPECT_FALSE(std::isnan(parse_f0_limit("-nan")));
+}
+
+}  // namespace
+}  // namespace tavlenor

@@ -1,0 +1,463 @@
+#include "io/project.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "core/wave.h"
+#include "io/project_bytes.h"
+#include "support/document_fixture.h"
+#include "support/temp_dir.h"
+#include "support/wave_builder.h"
+
+namespace tavlenor {
+namespace {
+
+using platform::Answer;
+using platform::Owner;
+using testing::FakePorts;
+using testing::ProjectImage;
+using testing::SyllableRecord;
+using testing::TempDir;
+
+class RecordingListener final : public DocumentListener {
+ public:
+  void show_f0_limits(std::string_view min_text, std::string_view max_text) override {
+    limits.emplace_back(std::string(min_text), std::string(max_text));
+  }
+  void f0_axis_changed(VoiceDocument&) override { ++axis_changes; }
+  std::vector<std::pair<std::string, std::string>> limits;
+  int axis_changes = 0;
+};
+
+constexpr int kFrames = 100;
+
+// One second of a 16-bit mono recording at 8000 Hz: 16000 data bytes, 100 frames.
+std::string one_second_wave() {
+  std::vector<int16_t> samples(8000);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>((i % 40) * 500 - 10000);
+  return testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(8000), testing::pcm16(samples));
+}
+
+class ProjectFile : public ::testing::Test {
+ protected:
+  void SetUp() override { wave_path = dir.write("voice.wav", one_second_wave()); }
+
+  // A document as an analysis leaves it: the WAVE attached, a tracker, both tracks, with edits.
+  std::unique_ptr<VoiceDocument> analysed_document() {
+    auto d = fakes.started_document();
+    EXPECT_TRUE(load_wave(*d, wave_path.c_str()));
+    d->tracker = std::make_unique<pitch::PitchTracker>();
+    d->tracker->output.frame_count = kFrames;
+    d->f0_track.resize(kFrames);
+    d->volume_track.resize(kFrames);
+    for (int f = 0; f < kFrames; ++f) {
+      d->f0_track[f] = f % 7 == 0 ? 0.0f : 100.0f + 3.25f * static_cast<float>(f);
+      d->volume_track[f] = static_cast<int8_t>(f % 73);
+    }
+    d->f0_track[50] *= 2;  // an octave edit
+    d->volume_track[60] = 0;
+    return d;
+  }
+
+  void add_syllable(VoiceDocument& d, int entry, int32_t start, int32_t end, const char* lyric) {
+    Syllable& s = d.syllables[entry];
+    s.start_frame = start;
+    s.end_frame = end;
+    std::memset(s.lyric, 0, sizeof s.lyric);
+    std::memcpy(s.lyric, lyric, strnlen(lyric, sizeof s.lyric - 1));
+  }
+
+  // A valid image of the test recording, to be damaged by the refusal tests.
+  ProjectImage valid_image() const {
+    ProjectImage image;
+    image.wave_path = wave_path;
+    image.data_size = 16000;
+    image.f0.assign(kFrames, 220.0f);
+    image.volume.assign(kFrames, 40);
+    image.syllables = {{10, 20, "\x82\xA9"}, {20, 30, "\x82\xA0"}};
+    return image;
+  }
+
+  std::unique_ptr<VoiceDocument> load(const std::string& path) {
+    fakes.dialogs.clear();
+    auto d = fakes.started_document(&listener);
+    loaded = load_project(*d, path.c_str());
+    return d;
+  }
+
+  TempDir dir;
+  FakePorts fakes;
+  RecordingListener listener;
+  std::string wave_path;
+  bool loaded = false;
+};
+
+uint32_t u32_at(const std::string& bytes, size_t offset) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= uint32_t{static_cast<uint8_t>(bytes[offset + i])} << (8 * i);
+  return v;
+}
+
+TEST_F(ProjectFile, SavesTheStatedLayout) {
+  auto d = analysed_document();
+  add_syllable(*d, 1, 10, 20, "\x82\xA9");
+  add_syllable(*d, 2, 5, 8, "\x82\xAB\x82\xE1");
+  const std::string path = dir.file("p.tvl");
+  ASSERT_TRUE(save_project(*d, path.c_str()));
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  const std::string bytes = testing::read_file(path);
+  ASSERT_EQ(bytes.size(), 290u + 8 * kFrames + 18 * 2);
+  EXPECT_EQ(bytes.substr(0, 10), std::string("tvl00.01\0\0", 10));
+  EXPECT_EQ(std::string(bytes.c_str() + 10), wave_path);
+  EXPECT_EQ(bytes.substr(10 + wave_path.size(), 256 - wave_path.size()),
+            std::string(256 - wave_path.size(), '\0'));
+  EXPECT_EQ(u32_at(bytes, 266), 16000u);
+  float f0_floor, f0_ceiling, period, f0_of_50;
+  std::memcpy(&f0_floor, bytes.data() + 270, 4);
+  std::memcpy(&f0_ceiling, bytes.data() + 274, 4);
+  std::memcpy(&period, bytes.data() + 278, 4);
+  EXPECT_EQ(f0_floor, 100.0f);
+  EXPECT_EQ(f0_ceiling, 800.0f);
+  EXPECT_EQ(period, 0.01f);
+  EXPECT_EQ(u32_at(bytes, 282), uint32_t{kFrames});
+  // Frame 50: its F0, its volume and the volumes of frames 51 to 53.
+  std::memcpy(&f0_of_50, bytes.data() + 286 + 8 * 50, 4);
+  EXPECT_EQ(f0_of_50, d->f0_track[50]);
+  EXPECT_EQ(bytes.substr(286 + 8 * 50 + 4, 4), std::string("\x32\x33\x34\x35"));
+  // The last three records carry 0 for the frames that do not exist.
+  const size_t last = 286 + 8 * (kFrames - 1);
+  EXPECT_EQ(bytes.substr(last - 16 + 4, 4), std::string("\x18\x19\x1a\0", 4));  // frame 97
+  EXPECT_EQ(bytes.substr(last - 8 + 4, 4), std::string("\x19\x1a\0\0", 4));     // frame 98
+  EXPECT_EQ(bytes.substr(last + 4, 4), std::string("\x1a\0\0\0", 4));           // frame 99
+  // Syllables in table order (entries 1 and 2), not in time order.
+  const size_t m = 286 + 8 * kFrames;
+  EXPECT_EQ(u32_at(bytes, m), 2u);
+  EXPECT_EQ(u32_at(bytes, m + 4), 10u);
+  EXPECT_EQ(u32_at(bytes, m + 8), 20u);
+  EXPECT_EQ(bytes.substr(m + 12, 10), std::string("\x82\xA9\0\0\0\0\0\0\0\0", 10));
+  EXPECT_EQ(u32_at(bytes, m + 22), 5u);
+  EXPECT_EQ(u32_at(bytes, m + 26), 8u);
+  EXPECT_EQ(bytes.substr(m + 30, 10), std::string("\x82\xAB\x82\xE1\0\0\0\0\0\0", 10));
+}
+
+TEST_F(ProjectFile, WithoutSyllablesTheFileHas290Plus8NBytes) {
+  auto d = analysed_document();
+  const std::string path = dir.file("p.tvl");
+  ASSERT_TRUE(save_project(*d, path.c_str()));
+  const std::string bytes = testing::read_file(path);
+  ASSERT_EQ(bytes.size(), 290u + 8 * kFrames);
+  EXPECT_EQ(u32_at(bytes, 286 + 8 * kFrames), 0u);
+}
+
+TEST_F(ProjectFile, RoundTripKeepsEveryEdit) {
+  auto original = analysed_document();
+  original->tracker->params.f0_floor = 60.0f;
+  original->tracker->params.f0_ceiling = 1200.0f;
+  add_syllable(*original, 1, 40, 55, "\x82\xA9");
+  add_syllable(*original, 2, 10, 40, "\x82\xF1\x82\xC9\x82\xE1");  // adjacent to entry 1
+  add_syllable(*original, 7, 70, 99, "abcdefghi");  // nine bytes, the longest lyric
+  original->zoom = 2;
+  const std::string path = dir.file("p.tvl");
+  ASSERT_TRUE(save_project(*original, path.c_str()));
+
+  auto d = load(path);
+  ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_EQ(d->f0_track, original->f0_track);
+  EXPECT_EQ(d->volume_track, original->volume_track);
+  EXPECT_EQ(frame_count(*d), kFrames);
+  EXPECT_EQ(d->tracker->params.f0_floor, 60.0f);
+  EXPECT_EQ(d->tracker->params.f0_ceiling, 1200.0f);
+  EXPECT_EQ(d->tracker->params.frame_period, 0.01f);
+  ASSERT_EQ(listener.limits.size(), 1u);
+  EXPECT_EQ(listener.limits[0].first, " 60");
+  EXPECT_EQ(listener.limits[0].second, "1200");
+  EXPECT_STREQ(d->wave_path, wave_path.c_str());
+  EXPECT_EQ(d->data_size, 16000);
+  EXPECT_TRUE(d->stream_handle.is_open());
+  // The syllables land in entries 0..M-1 in the order of the file.
+  const int32_t expected[][2] = {{40, 55}, {10, 40}, {70, 99}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(d->syllables[i].start_frame, expected[i][0]) << i;
+    EXPECT_EQ(d->syllables[i].end_frame, expected[i][1]) << i;
+  }
+  EXPECT_STREQ(d->syllables[1].lyric, "\x82\xF1\x82\xC9\x82\xE1");
+  EXPECT_STREQ(d->syllables[2].lyric, "abcdefghi");
+  for (int i = 3; i < kSyllableCapacity; ++i) ASSERT_EQ(d->syllables[i].start_frame, -1) << i;
+  // Views rebuilt at zoom 0.
+  EXPECT_EQ(d->zoom, 0);
+  EXPECT_EQ(d->scroll_pos, 0);
+  EXPECT_EQ(d->view_columns, 755);
+  EXPECT_EQ(d->f0_axis_bottom, 100);
+  EXPECT_EQ(listener.axis_changes, 1);
+
+  // Saving the loaded project again gives the same bytes.
+  const std::string again = dir.file("again.tvl");
+  ASSERT_TRUE(save_project(*d, again.c_str()));
+  EXPECT_EQ(testing::read_file(again), testing::read_file(path));
+}
+
+TEST_F(ProjectFile, DefaultLimitsAreShownWithoutDecimals) {
+  auto original = analysed_document();
+  const std::string path = dir.file("p.tvl");
+  ASSERT_TRUE(save_project(*original, path.c_str()));
+  auto d = load(path);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(listener.limits.size(), 1u);
+  EXPECT_EQ(listener.limits[0], std::make_pair(std::string("100"), std::string("800")));
+}
+
+TEST_F(ProjectFile, LoadsWithoutAListener) {
+  const std::string path = dir.write("p.tvl", valid_image().bytes());
+  auto d = fakes.started_document();
+  EXPECT_TRUE(load_project(*d, path.c_str()));
+}
+
+TEST_F(ProjectFile, AValidImageLoads) {
+  auto d = load(dir.write("p.tvl", valid_image().bytes()));
+  ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_EQ(d->syllables[0].start_frame, 10);
+  EXPECT_EQ(d->syllables[1].end_frame, 30);
+  EXPECT_EQ(d->syllables[2].start_frame, -1);
+}
+
+TEST_F(ProjectFile, MissingFileReportsTheErrorNumber) {
+  auto d = load(dir.file("absent.tvl"));
+  EXPECT_FALSE(loaded);
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  EXPECT_EQ(fakes.dialogs.messages[0].text, "ファイルが読み込めません:2");
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル読込");
+  EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+}
+
+TEST_F(ProjectFile, OtherVersionIsRefusedWithTheVersionMessage) {
+  ProjectImage image = valid_image();
+  image.identification = std::string("tvl01.00\0\0", 10);
+  auto d = load(dir.write("p.tvl", image.bytes()));
+  EXPECT_FALSE(loaded);
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  EXPECT_EQ(fakes.dialogs.messages[0].text, "tvlファイルのバージョンが違います");
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル読込");
+  EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+}
+
+TEST_F(ProjectFile, BytesEightAndNineAreNotChecked) {
+  ProjectImage image = valid_image();
+  image.identification = std::string("tvl00.01xy", 10);
+  load(dir.write("p.tvl", image.bytes()));
+  EXPECT_TRUE(loaded);
+}
+
+// Every damaged file is refused with the kind message before anything in the document changes.
+struct Damage {
+  const char* name;
+  std::function<void(ProjectImage&)> apply;
+  size_t cut = 0;  // when non-zero: the file is cut to this many bytes
+};
+
+class DamagedProject : public ProjectFile, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedProject, IsRefusedAsNotAProject) {
+  ProjectImage image = valid_image();
+  if (GetParam().apply) GetParam().apply(image);
+  std::string bytes = image.bytes();
+  if (GetParam().cut != 0) bytes.resize(GetParam().cut);
+  auto d = load(dir.write("p.tvl", bytes));
+  EXPECT_FALSE(loaded);
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_EQ(fakes.dialogs.messages[0].text, "Tavlenor用ファイルではありません");
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル読込");
+  EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+  // Nothing was taken over and the WAVE file was never opened.
+  EXPECT_STREQ(d->wave_path, "");
+  EXPECT_FALSE(d->tracker);
+  EXPECT_TRUE(d->f0_track.empty());
+  EXPECT_FALSE(d->stream_handle.is_open());
+  EXPECT_TRUE(listener.limits.empty());
+  for (const Syllable& s : d->syllables) ASSERT_EQ(s.start_frame, -1);
+}
+
+const auto kNoFloat = std::numeric_limits<float>::quiet_NaN();
+const auto kInfinity = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, DamagedProject,
+    ::testing::Values(
+        Damage{"OtherKind", [](ProjectImage& p) { p.identification = std::string("xyz00.01\0\0", 10); }},
+        Damage{"FewerThanTenBytes", nullptr, 9},
+        Damage{"EndsInThePathField", nullptr, 100},
+        Damage{"EndsBeforeTheFrameCount", nullptr, 284},
+        Damage{"EndsInTheFrames", nullptr, 286 + 8 * 50},
+        Damage{"EndsBeforeTheSyllableCount", nullptr, 286 + 8 * kFrames + 2},
+        Damage{"EndsInTheSyllables", nullptr, 290 + 8 * kFrames + 20},
+        Damage{"PathWithoutTerminator", [](ProjectImage& p) { p.path_terminated = false; }},
+        Damage{"NegativeFrameCount", [](ProjectImage& p) { p.frame_count = -1; }},
+        Damage{"MoreFramesThanTheFileHolds", [](ProjectImage& p) { p.frame_count = kFrames + 3; }},
+        Damage{"HugeFrameCount", [](ProjectImage& p) { p.frame_count = 0x7fffffff; }},
+        Damage{"NotANumberF0", [](ProjectImage& p) { p.f0[7] = kNoFloat; }},
+        Damage{"InfiniteF0", [](ProjectImage& p) { p.f0[99] = -kInfinity; }},
+        Damage{"NegativeVolume", [](ProjectImage& p) { p.volume[3] = -5; }},
+        Damage{"ZeroFramePeriod", [](ProjectImage& p) { p.frame_period = 0.0f; }},
+        Damage{"NegativeFramePeriod", [](ProjectImage& p) { p.frame_period = -0.01f; }},
+        Damage{"TooLongFramePeriod", [](ProjectImage& p) { p.frame_period = 0.2f; }},
+        Damage{"NotANumberFramePeriod", [](ProjectImage& p) { p.frame_period = kNoFloat; }},
+        Damage{"NegativeSyllableCount", [](ProjectImage& p) { p.syllable_count = -1; }},
+        Damage{"TooManySyllables", [](ProjectImage& p) { p.syllable_count = 1001; }},
+        Damage{"MoreSyllablesThanTheFileHolds", [](ProjectImage& p) { p.syllable_count = 3; }},
+        Damage{"EmptySyllable", [](ProjectImage& p) { p.syllables[1] = {30, 30, "a"}; }},
+        Damage{"BackwardSyllable", [](ProjectImage& p) { p.syllables[1] = {40, 35, "a"}; }},
+        Damage{"NegativeStart", [](ProjectImage& p) { p.syllables[0] = {-1, 5, "a"}; }},
+        Damage{"EndsAtFrameN", [](ProjectImage& p) { p.syllables[1] = {90, kFrames, "a"}; }},
+        Damage{"EndsAfterFrameN", [](ProjectImage& p) { p.syllables[1] = {90, 5000, "a"}; }},
+        Damage{"LyricWithoutTerminator", [](ProjectImage& p) { p.syllables[1].terminated = false; }},
+        Damage{"OverlappingSyllables", [](ProjectImage& p) { p.syllables[1] = {5, 11, "a"}; }},
+        Damage{"SyllableInsideAnother",
+               [](ProjectImage& p) { p.syllables.push_back({12, 14, "a"}); }}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+TEST_F(ProjectFile, AFrameCountOfZeroAndNoSyllablesIsAccepted) {
+  ProjectImage image = valid_image();
+  image.f0.clear();
+  image.volume.clear();
+  image.syllables.clear();
+  auto d = load(dir.write("p.tvl", image.bytes()));
+  EXPECT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_EQ(frame_count(*d), 0);
+}
+
+TEST_F(ProjectFile, ALongestFramePeriodOfOneTenthIsAccepted) {
+  ProjectImage image = valid_image();
+  image.frame_period = 0.1f;
+  load(dir.write("p.tvl", image.bytes()));
+  EXPECT_TRUE(loaded);
+}
+
+TEST_F(ProjectFile, WaveOfAnotherSizeIsRefusedWithTheWaveMessage) {
+  ProjectImage image = valid_image();
+  image.data_size = 16002;
+  auto d = load(dir.write("p.tvl", image.bytes()));
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(fakes.dialogs.texts(),
+            std::vector<std::string>{"Waveファイルがtvlファイルの.wavと異なります"});
+}
+
+TEST_F(ProjectFile, MissingWaveAsksAndACancelFailsTheLoad) {
+  ProjectImage image = valid_image();
+  image.wave_path = dir.file("moved.wav");
+  fakes.dialogs.answers = {Answer::cancel};
+  auto d = load(dir.write("p.tvl", image.bytes()));
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(fakes.dialogs.texts(),
+            std::vector<std::string>{"WAVEファイルが見つかりません\n\n探しますか？"});
+}
+
+TEST_F(ProjectFile, MovedWaveChosenByTheUserIsAttachedAndRemembered) {
+  ProjectImage image = valid_image();
+  image.wave_path = dir.file("moved.wav");
+  fakes.dialogs.answers = {Answer::ok};
+  fakes.dialogs.chosen_paths = {wave_path};
+  auto d = load(dir.write("p.tvl", image.bytes()));
+  ASSERT_TRUE(loaded);
+  EXPECT_STREQ(d->wave_path, wave_path.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failed saves.
+
+class FailedSave : public ProjectFile {
+ protected:
+  void expect_save_message(const std::string& text) {
+    ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fakes.dialogs.messages[0].text, text);
+    EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル保存");
+    EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::none);
+  }
+  std::vector<std::string> directory_entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(FailedSave, MissingDirectoryReportsErrorTwo) {
+  auto d = analysed_document();
+  fakes.dialogs.clear();
+  EXPECT_FALSE(save_project(*d, dir.file("no/such/dir/p.tvl").c_str()));
+  expect_save_message("ファイルが保存できません:2");
+}
+
+TEST_F(FailedSave, FullDeviceIsReportedInsteadOfSuccess) {
+  auto d = analysed_document();
+  fakes.dialogs.clear();
+  EXPECT_FALSE(save_project(*d, "/dev/full"));
+  expect_save_message("ファイルが保存できません:28");  // no space left on device
+}
+
+TEST_F(FailedSave, DirectoryAsTargetIsRefused) {
+  auto d = analysed_document();
+  fakes.dialogs.clear();
+  EXPECT_FALSE(save_project(*d, dir.path().c_str()));
+  expect_save_message("ファイルが保存できません:21");
+}
+
+// A write that fails half-way (here: past the process's file size limit, which also binds root)
+// leaves the previous project in place and no temporary file behind.
+TEST_F(FailedSave, WriteFailureKeepsThePreviousFile) {
+  auto d = analysed_document();
+  const std::string path = dir.write("p.tvl", "the previous project");
+  const auto before = directory_entries();
+  fakes.dialogs.clear();
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 300;  // less than the 290 + 8 * 100 bytes of the project
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved_ok = save_project(*d, path.c_str());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(saved_ok);
+  expect_save_message("ファイルが保存できません:27");  // file too large
+  EXPECT_EQ(testing::read_file(path), "the previous project");
+  EXPECT_EQ(directory_entries(), before);
+}
+
+TEST_F(FailedSave, ReadOnlyTargetIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  auto d = analysed_document();
+  const std::string path = dir.write("p.tvl", "read only");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  fakes.dialogs.clear();
+  EXPECT_FALSE(save_project(*d, path.c_str()));
+  expect_save_message("ファイルが保存できません:13");
+  EXPECT_EQ(testing::read_file(path), "read only");
+}
+
+TEST_F(ProjectFile, SavingThroughALinkReplacesTheFileItPointsTo) {
+  auto d = analysed_document();
+  const std::string target = dir.write("real.tvl", "old");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  const std::string link = dir.file("link.tvl");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(save_project(*d, link.c_str()));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(testing::read_file(target).size(), 290u + 8 * kFrames);
+  struct stat info {};
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);  // the file keeps its permissions
+}
+
+}  // namespace
+}  // namespace tavlenor
