@@ -1,0 +1,39 @@
+#include "io/midi_file.h"
+
+#include <cstring>
+
+#include "io/output_file.h"
+
+namespace tavlenor {
+
+void put_be(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void put_text(std::vector<uint8_t>& out, const char* text) {
+  out.insert(out.end(), text, text + std::strlen(text));
+}
+
+void put_header_chunk(std::vector<uint8_t>& out, uint16_t format, uint16_t tracks) {
+  put_text(out, "MThd");
+  put_be(out, 6, 4);
+  put_be(out, format, 2);
+  put_be(out, tracks, 2);
+  put_be(out, 480, 2);
+}
+
+void report_export_failure(const VoiceDocument& document) {
+  show_message(document, platform::Owner::main_window, "midファイルを作成できません", "smf保存");
+}
+
+bool write_export(const VoiceDocument& document, const char* path, const std::vector<uint8_t>& image) {
+  OutputFile file;
+  if (file.open(path)) {
+    file.write(image.data(), image.size());
+    if (file.commit()) return true;
+  }
+  report_export_failure(document);
+  return false;
+}
+
+}  // namespace tavlenor

@@ -1,0 +1,25 @@
+#pragma once
+// Pieces shared by the two exporters: big-endian numbers, the header chunk and the failure
+// message, and writing a finished image through a temporary file.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/document.h"
+
+namespace tavlenor {
+
+void put_be(std::vector<uint8_t>& out, uint32_t value, int bytes);
+void put_text(std::vector<uint8_t>& out, const char* text);
+
+// "MThd", length 6, the format, the track count and 480 ticks per quarter note.
+void put_header_chunk(std::vector<uint8_t>& out, uint16_t format, uint16_t tracks);
+
+// Shows the exporters' failure message ("midファイルを作成できません").
+void report_export_failure(const VoiceDocument& document);
+
+// Writes `image` to `path`, replacing the file only when every byte arrived; false after the
+// failure message otherwise.
+bool write_export(const VoiceDocument& document, const char* path, const std::vector<uint8_t>& image);
+
+}  // namespace tavlenor

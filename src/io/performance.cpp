@@ -1,0 +1,113 @@
+#include "io/performance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tavlenor {
+
+double semitones(const VoiceDocument& document, float hz) {
+  const float quotient = hz / 55.0f;
+  // The logarithm in double, rounded once: the single-precision logf differs in the last bit for
+  // some inputs, and that moves note bins and bend values.
+  const auto log_quotient = static_cast<float>(std::log(static_cast<double>(quotient)));
+  return static_cast<double>(log_quotient) * static_cast<double>(document.inv_ln2) * 12.0;
+}
+
+int32_t truncate(double x) {
+  // One short of the int32 limits, so that a sensitivity of trunc + 1 cannot overflow.
+  constexpr double kHigh = std::numeric_limits<int32_t>::max() - 1;
+  constexpr double kLow = std::numeric_limits<int32_t>::min() + 1;
+  if (std::isnan(x)) return 0;
+  if (x >= kHigh) return static_cast<int32_t>(kHigh);
+  if (x <= kLow) return static_cast<int32_t>(kLow);
+  return static_cast<int32_t>(x);
+}
+
+std::vector<int> syllables_in_time_order(const VoiceDocument& document) {
+  std::vector<int> order;
+  for (int i = 0; i < kSyllableCapacity; ++i) {
+    if (document.syllables[i].occupied()) order.push_back(i);
+  }
+  std::stable_sort(order.begin(), order.end(), [&document](int a, int b) {
+    return document.syllables[a].start_frame < document.syllables[b].start_frame;
+  });
+  return order;
+}
+
+int32_t readable_frames(const VoiceDocument& document) {
+  const size_t held = std::min(document.f0_track.size(), document.volume_track.size());
+  return static_cast<int32_t>(
+      std::min<size_t>(static_cast<size_t>(std::max(frame_count(document), 0)), held));
+}
+
+int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllable, int bin_count) {
+  std::vector<int32_t> counters(static_cast<size_t>(bin_count), 0);
+  const int32_t end = std::min(syllable.end_frame, readable_frames(document));
+  for (int32_t f = std::max(syllable.start_frame, 0); f < end; ++f) {
+    const float f0 = document.f0_track[static_cast<size_t>(f)];
+    if (!(f0 > 0)) continue;
+    const int32_t bin = round_half_away(static_cast<float>(semitones(document, f0)));
+    if (bin >= 0 && bin < bin_count) ++counters[static_cast<size_t>(bin)];
+  }
+  int32_t note = bin_count - 1;
+  int32_t most = 0;
+  for (int32_t bin = 1; bin < bin_count; ++bin) {
+    if (counters[static_cast<size_t>(bin)] >= most) {
+      most = counters[static_cast<size_t>(bin)];
+      note = bin;
+    }
+  }
+  return note;
+}
+
+std::vector<Segment> segments(const VoiceDocument& document, const std::vector<int>& order) {
+  std::vector<Segment> result;
+  int32_t previous_end = 0;
+  for (int index : order) {
+    Segment s;
+    s.first = previous_end;
+    s.end = document.syllables[index].end_frame;
+    s.syllable = index;
+    result.push_back(s);
+    previous_end = s.end;
+  }
+  return result;
+}
+
+int32_t bend_sensitivity(const VoiceDocument& document, const Segment& segment, int32_t note) {
+  float hi = 0;
+  float lo = 1000;
+  const int32_t end = std::min(segment.end, readable_frames(document));
+  for (int32_t f = std::max(segment.first, 0); f < end; ++f) {
+    const float f0 = document.f0_track[static_cast<size_t>(f)];
+    if (!(f0 > 1)) continue;
+    hi = std::max(hi, f0);
+    lo = std::min(lo, f0);
+  }
+  const auto up = static_cast<float>(semitones(document, hi) - note);
+  const auto down = static_cast<float>(note - semitones(document, lo));
+  return (down > up ? truncate(down) : truncate(up)) + 1;
+}
+
+int32_t bend_value(const VoiceDocument& document, float f0, int32_t note, int32_t sensitivity) {
+  if (!(f0 > 1)) return 0;
+  const double bend = (semitones(document, f0) - note) * 8192 / sensitivity;
+  return round_half_away(static_cast<float>(bend));
+}
+
+DynamicsScale::DynamicsScale(const VoiceDocument& document) {
+  const int32_t frames = readable_frames(document);
+  for (int32_t f = 0; f < frames; ++f) {
+    max_volume_ = std::max<int32_t>(max_volume_, document.volume_track[static_cast<size_t>(f)]);
+  }
+  if (max_volume_ > 0) scale_ = 100.0f / static_cast<float>(max_volume_);
+}
+
+int32_t DynamicsScale::value(int8_t volume) const {
+  if (max_volume_ == 0) return 0;
+  // Double product of the single-precision scale: maxvol 3 gives 99, not the float product's 100.
+  return truncate(static_cast<double>(volume) * static_cast<double>(scale_));
+}
+
+}  // namespace tavlenor

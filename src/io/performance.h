@@ -1,0 +1,60 @@
+#pragma once
+// What both exporters derive from the document: the note of each syllable, the segments, and per
+// frame the pitch-bend and dynamics values with the pitch-bend sensitivity of each segment.
+// The rounding steps are fixed (single precision where stated, double elsewhere) because the
+// exported files have to come out the same byte for byte.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/document.h"
+
+namespace tavlenor {
+
+// Semitones of `hz` above 55 Hz: ln of the single-precision quotient, taken in double and rounded
+// to single precision, times the document's single-precision 1/ln 2, times 12, in double.
+double semitones(const VoiceDocument& document, float hz);
+
+// Truncation toward zero that stays defined for any value (infinite ones saturate).
+int32_t truncate(double x);
+
+// The occupied syllables in order of their start frame (indices into the table).
+std::vector<int> syllables_in_time_order(const VoiceDocument& document);
+
+// The most frequent semitone bin of the syllable's F0 values above 0 Hz, over the bins
+// 0..bin_count - 1: ties go to the higher bin, bin 0 is never chosen, and without any counted
+// frame the note is the highest bin. Frames whose bin falls outside the counters are left out.
+int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllable, int bin_count);
+
+// Frames the tracks really hold, at most the frame count.
+int32_t readable_frames(const VoiceDocument& document);
+
+// Segment j: the frames from the end of syllable j - 1 (0 for the first) up to the end of
+// syllable j; it holds the syllable and the unregistered frames in front of it.
+struct Segment {
+  int32_t first = 0;  // first frame
+  int32_t end = 0;    // one past the last frame
+  int syllable = 0;   // index into the table
+};
+std::vector<Segment> segments(const VoiceDocument& document, const std::vector<int>& order);
+
+// The pitch-bend sensitivity of a segment whose note is `note`, in semitones: enough for the
+// farthest F0 above 1 Hz from the note. 0 or less for a segment without such a frame and a low
+// note.
+int32_t bend_sensitivity(const VoiceDocument& document, const Segment& segment, int32_t note);
+
+// The pitch-bend value of one frame, -8192..8192 (+8192 only by rounding), 0 at or below 1 Hz.
+int32_t bend_value(const VoiceDocument& document, float f0, int32_t note, int32_t sensitivity);
+
+// Volume to dynamics 0..100: the loudest frame gives 100.
+class DynamicsScale {
+ public:
+  explicit DynamicsScale(const VoiceDocument& document);
+  int32_t value(int8_t volume) const;
+
+ private:
+  int32_t max_volume_ = 0;
+  float scale_ = 0;
+};
+
+}  // namespace tavlenor

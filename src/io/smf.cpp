@@ -1,0 +1,118 @@
+#include "io/smf.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "io/midi_file.h"
+#include "io/performance.h"
+#include "io/smfbuf.h"
+
+namespace tavlenor {
+namespace {
+
+constexpr int kNoteBins = 50;
+constexpr uint32_t kTicksPerFrame = 12;
+constexpr int32_t kBendCentre = 8192;
+constexpr int32_t kLargestBend = 16383;  // two 7-bit data bytes
+
+// Puts events into the document's buffer with their delta times. Once the buffer is full (its
+// message has been shown) nothing more is put: a stream cut inside an event would make a broken
+// file, so the export then writes nothing.
+class EventStream {
+ public:
+  explicit EventStream(VoiceDocument& document) : document_(document) {}
+
+  void event(uint32_t delta, std::initializer_list<int> bytes) {
+    uint8_t delta_bytes[5];
+    const int count = varlen_bytes(delta, delta_bytes);
+    for (int i = 0; i < count; ++i) put(delta_bytes[i]);
+    for (int b : bytes) put(b);
+  }
+  bool full() const { return full_; }
+
+ private:
+  void put(int byte) {
+    if (!full_ && !smf_put_byte(document_, byte)) full_ = true;
+  }
+
+  VoiceDocument& document_;
+  bool full_ = false;
+};
+
+void put_segment(EventStream& events, const VoiceDocument& d, const Segment& seg,
+                 const DynamicsScale& scale) {
+  const Syllable& syllable = d.syllables[seg.syllable];
+  const int32_t note = syllable.note;
+  const int key = note + 33;
+  const int32_t p = bend_sensitivity(d, seg, note);
+  // Registered parameter 0 (pitch-bend sensitivity), data entry in whole semitones. A segment
+  // without voiced frames after a low note computes 0 or less; a data byte has 7 bits.
+  events.event(0, {0xB0, 0x65, 0x00});
+  events.event(0, {0xB0, 0x64, 0x00});
+  events.event(0, {0xB0, 0x06, std::clamp(p, 0, 127)});
+
+  const int32_t frames = readable_frames(d);
+  uint32_t delta = 0;
+  int32_t previous_bend = 0;
+  int32_t previous_dynamics = 0;
+  for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
+    // A rounded +8192 would need the 14-bit value 16384; it is written as the largest one.
+    const int32_t bend =
+        std::clamp(bend_value(d, d.f0_track[f], note, p) + kBendCentre, 0, kLargestBend);
+    if (f == seg.first || bend != previous_bend) {
+      events.event(delta, {0xE0, bend & 0x7F, (bend >> 7) & 0x7F});
+      delta = 0;
+    }
+    previous_bend = bend;
+    const int32_t dynamics = scale.value(d.volume_track[f]);
+    if (f == seg.first || dynamics != previous_dynamics) {
+      events.event(delta, {0xB0, 0x0B, dynamics});
+      delta = 0;
+    }
+    previous_dynamics = dynamics;
+    if (f == syllable.start_frame) {
+      events.event(delta, {0x90, key, 0x40});
+      delta = 0;
+    }
+    delta += kTicksPerFrame;
+  }
+  events.event(delta, {0x80, key, 0x40});
+}
+
+}  // namespace
+
+std::vector<uint8_t> smf_file_image(const uint8_t* events, int32_t size) {
+  std::vector<uint8_t> out;
+  put_header_chunk(out, 0, 1);
+  put_text(out, "MTrk");
+  put_be(out, static_cast<uint32_t>(size) + 4, 4);
+  out.insert(out.end(), events, events + size);
+  out.insert(out.end(), {0x00, 0xFF, 0x2F, 0x00});
+  return out;
+}
+
+bool export_smf(VoiceDocument& document, const char* path) {
+  const std::vector<int> order = syllables_in_time_order(document);
+  for (int index : order) {
+    Syllable& s = document.syllables[index];
+    s.note = most_frequent_note(document, s, kNoteBins);
+  }
+
+  smf_begin(document);
+  EventStream events(document);
+  events.event(0, {0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80});  // 400,000 µs per quarter note
+  const DynamicsScale scale(document);
+  for (const Segment& seg : segments(document, order)) put_segment(events, document, seg, scale);
+
+  bool written = false;
+  if (events.full()) {
+    report_export_failure(document);
+  } else {
+    const std::vector<uint8_t> image = smf_file_image(document.smfbuf.data(), document.smfbuf_used);
+    written = write_export(document, path, image);
+  }
+  smf_end(document);
+  return written;
+}
+
+}  // namespace tavlenor

@@ -1,0 +1,100 @@
+#pragma once
+// Documents made for the exporters, and readers that take their files apart again.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/document.h"
+#include "support/document_fixture.h"
+#include "support/temp_dir.h"
+
+namespace tavlenor::testing {
+
+class ExportFixture : public ::testing::Test {
+ protected:
+  // A document of `frames` frames: F0 0 Hz and volume 40 everywhere, no syllables.
+  void make_document(int32_t frames) {
+    document = fakes.started_document();
+    document->tracker = std::make_unique<pitch::PitchTracker>();
+    document->tracker->output.frame_count = frames;
+    document->f0_track.assign(static_cast<size_t>(frames), 0.0f);
+    document->volume_track.assign(static_cast<size_t>(frames), 40);
+  }
+  void set_f0(int32_t from, int32_t to, float hz) {
+    for (int32_t f = from; f < to; ++f) document->f0_track[static_cast<size_t>(f)] = hz;
+  }
+  void set_volume(int32_t from, int32_t to, int8_t volume) {
+    for (int32_t f = from; f < to; ++f) document->volume_track[static_cast<size_t>(f)] = volume;
+  }
+  Syllable& add_syllable(int entry, int32_t start, int32_t end, const char* lyric = "\x82\xA9") {
+    Syllable& s = document->syllables[static_cast<size_t>(entry)];
+    s.start_frame = start;
+    s.end_frame = end;
+    std::memset(s.lyric, 0, sizeof s.lyric);
+    std::memcpy(s.lyric, lyric, strnlen(lyric, sizeof s.lyric - 1));
+    return s;
+  }
+
+  TempDir dir;
+  FakePorts fakes;
+  std::unique_ptr<VoiceDocument> document;
+};
+
+inline std::string bytes_of(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s += static_cast<char>(v);
+  return s;
+}
+
+inline uint32_t be32(const std::string& s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(s[at + i]);
+  return v;
+}
+
+// The metadata text of a VSQ file, put together from its numbered pieces; every structural part of
+// the file is checked on the way.
+inline std::string vsq_text(const std::string& file) {
+  const std::string master = bytes_of({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 1, 0xE0,
+                                       'M', 'T', 'r', 'k', 0, 0, 0, 0x23, 0, 0xFF, 3, 0x0C}) +
+                             "Master Track" +
+                             bytes_of({0, 0xFF, 0x51, 3, 6, 0x1A, 0x80, 0, 0xFF, 0x58, 4, 4, 2,
+                                       0x18, 8, 0, 0xFF, 0x2F, 0});
+  EXPECT_EQ(file.substr(0, 57), master);
+  EXPECT_EQ(file.substr(57, 4), "MTrk");
+  const uint32_t length = be32(file, 61);
+  EXPECT_EQ(file.size(), 65 + size_t{length});
+  EXPECT_EQ(file.substr(65, 10), bytes_of({0, 0xFF, 3, 6}) + "Voice1");
+  EXPECT_EQ(file.substr(file.size() - 4), bytes_of({0, 0xFF, 0x2F, 0}));
+  std::string text;
+  size_t at = 75;
+  for (int piece = 0; at + 4 < file.size(); ++piece) {
+    EXPECT_EQ(file.substr(at, 3), bytes_of({0, 0xFF, 1})) << "piece " << piece;
+    const size_t size = static_cast<uint8_t>(file[at + 3]);
+    char number[16];
+    std::snprintf(number, sizeof number, "DM:%04d:", piece);
+    EXPECT_EQ(file.substr(at + 4, 8), number);
+    text += file.substr(at + 12, size - 8);
+    at += 4 + size;
+    if (size != 127) break;  // a short piece is the last one
+  }
+  EXPECT_EQ(at + 4, file.size());
+  return text;
+}
+
+// The event stream of a format-0 file with one track, checked around it.
+inline std::string smf_events(const std::string& file) {
+  EXPECT_EQ(file.substr(0, 18),
+            bytes_of({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k'}));
+  const uint32_t length = be32(file, 18);
+  EXPECT_EQ(file.size(), 22 + size_t{length});
+  EXPECT_EQ(file.substr(file.size() - 4), bytes_of({0, 0xFF, 0x2F, 0}));
+  return file.substr(22, length - 4);
+}
+
+}  // namespace tavlenor::testing
