@@ -73,27 +73,44 @@ bool setup_document(VoiceDocument& document, const DocumentPorts& ports) {
   return true;
 }
 
+namespace {
+
+// Asks a running stream thread to stop, waits until it has released its buffer, and joins it.
+// The request is a compare-and-swap so that a thread finishing on its own at the same moment
+// (writing 2) is never overwritten with a request that nobody would answer.
+void finish_stream_thread(VoiceDocument& document) {
+  if (!document.play_thread.joinable()) return;
+  int32_t expected = kStreaming;
+  document.stop_state.compare_exchange_strong(expected, kStopRequested, std::memory_order_acq_rel,
+                                              std::memory_order_acquire);
+  platform::Clock* clock = document.ports.clock;
+  if (expected != kStreamFinished) {
+    while (document.stop_state.load(std::memory_order_acquire) != kStreamFinished) {
+      if (clock != nullptr) {
+        clock->sleep_ms(1);
+      } else {
+        std::this_thread::yield();
+      }
+    }
+    if (clock != nullptr) clock->yield();
+  }
+  document.play_thread.join();
+}
+
+}  // namespace
+
 void clear_stream_state(VoiceDocument& document) {
+  // A thread cannot simply be forgotten; in the normal order stop_playback has already joined it.
+  finish_stream_thread(document);
   document.wave_file.reset();
-  if (document.play_thread.joinable()) document.play_thread.join();
   document.sound_buffer.reset();
   document.stream_handle.close();
 }
 
 void stop_playback(VoiceDocument& document) {
-  if (document.play_thread.joinable() &&
-      document.stop_state.load(std::memory_order_acquire) == kStreaming) {
-    document.stop_state.store(kStopRequested, std::memory_order_release);
-    while (document.stop_state.load(std::memory_order_acquire) != kStreamFinished) {
-      if (document.ports.clock) {
-        document.ports.clock->sleep_ms(1);
-      } else {
-        std::this_thread::yield();
-      }
-    }
-    if (document.ports.clock) document.ports.clock->yield();
-  }
-  if (document.play_thread.joinable()) document.play_thread.join();
+  finish_stream_thread(document);
+  // Only now, with the thread gone (state 2 read with acquire), are the handles the main
+  // thread's to close.
   document.wave_file.reset();
   document.stream_handle.close();
   clear_stream_state(document);

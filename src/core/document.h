@@ -160,11 +160,13 @@ class VoiceDocument {
 bool setup_document(VoiceDocument& document, const DocumentPorts& ports);
 
 // Forgets the stream's file handles, thread and sound buffer. Callers have already stopped and
-// closed them (stop_playback); anything still left is released here rather than leaked.
+// closed them (stop_playback); anything still left is released here rather than leaked, and a
+// thread still running is stopped and joined first.
 void clear_stream_state(VoiceDocument& document);
 
-// Stops the playback thread if one runs and waits for it, then closes the WAVE handles.
-// Safe to call at any time.
+// Stops the stream thread if one runs: requests the stop (stop_state 0 -> 1), waits in 1 ms sleeps
+// until the thread reports 2 (its buffer released), joins it, then closes the WAVE handles.
+// Safe to call at any time, also without playback or after the stream ended by itself.
 void stop_playback(VoiceDocument& document);
 
 // The number of frames of the open recording: the frame count of the tracker's output.

@@ -1,0 +1,121 @@
+#include "audio/stream_thread.h"
+
+#include "audio/playback.h"
+
+namespace tavlenor {
+namespace {
+
+using platform::BufferSpan;
+using platform::LockStatus;
+using platform::SoundBuffer;
+
+constexpr int kSleepsPerPoll = 10;  // the play position is read about every 100 ms
+constexpr uint32_t kSleepMs = 10;   // a stop request is seen within 10 ms
+constexpr int kShortReadsToEnd = 3;
+
+struct LockedParts {
+  BufferSpan first;
+  BufferSpan second;
+};
+
+bool stop_requested(const VoiceDocument& document) {
+  return document.stop_state.load(std::memory_order_acquire) == kStopRequested;
+}
+
+// Locks `bytes` bytes at `offset`; a buffer the device took away is restored and locked once more.
+bool lock_parts(SoundBuffer& buffer, uint32_t offset, uint32_t bytes, LockedParts& parts) {
+  parts = {};
+  LockStatus status = buffer.lock(offset, bytes, parts.first, parts.second);
+  if (status == LockStatus::buffer_lost) {
+    parts = {};
+    buffer.restore();
+    status = buffer.lock(offset, bytes, parts.first, parts.second);
+  }
+  return status == LockStatus::ok;
+}
+
+class Stream {
+ public:
+  explicit Stream(VoiceDocument& document)
+      : document_(document),
+        clock_(*document.ports.clock),
+        buffer_(*document.sound_buffer),
+        second_bytes_(document.wave_format.nAvgBytesPerSec),
+        buffer_bytes_(static_cast<uint32_t>(document.sound_buffer_bytes)) {}
+
+  // Plays until the range has run out, a stop is requested or the device fails.
+  void play() {
+    LockedParts parts;
+    if (!lock_parts(buffer_, 0, second_bytes_, parts)) return;
+    refill(document_, parts.first, parts.second);
+    buffer_.unlock(parts.first, parts.second);
+    if (!buffer_.play_looping() || stop_requested(document_)) return;
+    next_ = parts.first.bytes;
+    wrap_ = false;
+    for (;;) {
+      if (!lock_parts(buffer_, next_, second_bytes_, parts)) return;
+      if (parts.first.bytes == 0 && parts.second.bytes == 0) {
+        buffer_.unlock(parts.first, parts.second);
+        return;
+      }
+      refill(document_, parts.first, parts.second);
+      buffer_.unlock(parts.first, parts.second);
+      if (document_.short_reads >= kShortReadsToEnd) {
+        buffer_.stop();
+        return;
+      }
+      if (!wait_until_written_region_plays()) return;
+      advance(parts);
+      if (stop_requested(document_)) return;
+    }
+  }
+
+ private:
+  // Waits until the play position has entered the region just written, which means the other
+  // half has been played and may be refilled. False when a stop was requested meanwhile.
+  bool wait_until_written_region_plays() {
+    uint32_t last = 0;
+    for (;;) {
+      const uint32_t c = buffer_.play_position();
+      if (!wrap_ && c > next_) return true;
+      if (wrap_ && c <= last) wrap_ = false;  // the position has wrapped to the buffer's start
+      last = c;
+      for (int i = 0; i < kSleepsPerPoll && !stop_requested(document_); ++i) {
+        clock_.sleep_ms(kSleepMs);
+      }
+      if (stop_requested(document_)) return false;
+    }
+  }
+
+  void advance(const LockedParts& parts) {
+    if (parts.second.bytes > 0) {
+      next_ = parts.second.bytes;
+      wrap_ = true;
+      return;
+    }
+    next_ += parts.first.bytes;
+    wrap_ = next_ >= buffer_bytes_;
+    if (wrap_) next_ = 0;
+  }
+
+  VoiceDocument& document_;
+  platform::Clock& clock_;
+  SoundBuffer& buffer_;
+  const uint32_t second_bytes_;
+  const uint32_t buffer_bytes_;
+  uint32_t next_ = 0;
+  bool wrap_ = false;
+};
+
+}  // namespace
+
+void run_stream(VoiceDocument& document) {
+  Stream(document).play();
+  document.sound_buffer->stop();
+  document.sound_buffer.reset();
+  // The very last shared write: once the main thread reads 2, the buffer is gone and the file
+  // handle is no longer in use.
+  document.stop_state.store(kStreamFinished, std::memory_order_release);
+}
+
+}  // namespace tavlenor

@@ -1,0 +1,69 @@
+#include "playback_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/wave.h"
+
+namespace tavlenor::testing {
+
+std::vector<uint8_t> numbered_bytes(size_t count) {
+  std::vector<uint8_t> out(count);
+  for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(i % 251);
+  return out;
+}
+
+PlaybackRig::PlaybackRig(bool has_counter, ManualClock::Pace pace) : clock(has_counter, pace) {
+  sound.clock = &clock;
+}
+
+VoiceDocument& PlaybackRig::load(const WaveSpec& spec, const std::vector<uint8_t>& bytes,
+                                  const std::string& trailing) {
+  data = bytes;
+  path = dir.write("take.wav", wave_bytes(spec, bytes) + trailing);
+  document = std::make_unique<VoiceDocument>();
+  EXPECT_TRUE(setup_document(*document, {&dialogs, &sound, &clock, nullptr}));
+  clear_stream_state(*document);
+  EXPECT_TRUE(load_wave(*document, path.c_str()));
+  rate = document->wave_format.nAvgBytesPerSec;
+  return *document;
+}
+
+VoiceDocument& PlaybackRig::load_seconds(double seconds) {
+  const WaveSpec spec = WaveSpec().with_bits(8).with_sample_rate(kRate);
+  return load(spec, numbered_bytes(static_cast<size_t>(seconds * kRate)));
+}
+
+void PlaybackRig::wait_for_stream_end() {
+  // A bound on real time only so that a broken stream fails the test instead of hanging it.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (document->stop_state.load(std::memory_order_acquire) != kStreamFinished) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the stream thread never finished";
+    std::this_thread::yield();
+  }
+}
+
+std::vector<uint8_t> PlaybackRig::expected_second(size_t index, size_t start, size_t limit,
+                                                   uint8_t silence) const {
+  std::vector<uint8_t> out(rate, silence);
+  for (size_t i = 0; i < rate; ++i) {
+    const size_t k = index * rate + i;
+    if (k < limit) out[i] = data[start + k];
+  }
+  return out;
+}
+
+std::vector<std::vector<uint8_t>> PlaybackRig::refills(int buffer) const {
+  std::vector<std::vector<uint8_t>> out;
+  for (const SoundEvent& e : sound.events(SoundEvent::written, buffer)) out.push_back(e.bytes);
+  return out;
+}
+
+double PlaybackRig::event_ms(SoundEvent::Kind kind, int buffer) const {
+  const auto events = sound.events(kind, buffer);
+  return events.empty() ? -1.0 : static_cast<double>(events.front().time_us) / 1000.0;
+}
+
+}  // namespace tavlenor::testing

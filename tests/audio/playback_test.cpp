@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <future>
+#include <limits>
+#include <thread>
+
+#include "audio/playback.h"
+#include "core/wave.h"
+#include "playback_rig.h"
+
+namespace tavlenor::testing {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// The stream ends when the play position leaves the half that received the end of the range:
+// at the first whole second of playback greater than the range's length, seen by the poll that
+// follows (every 100 ms).
+TEST(Playback, RangeEndsAtTheFirstWholeSecondPastItsLength) {
+  struct Case {
+    float to;
+    double stop_ms;
+    size_t refills;
+  };
+  for (const Case& c : {Case{0.5f, 1100, 3}, Case{1.0f, 2100, 4}, Case{1.5f, 2100, 4},
+                        Case{2.5f, 3100, 5}}) {
+    SCOPED_TRACE(c.to);
+    PlaybackRig rig;
+    VoiceDocument& doc = rig.load_seconds(3.0);
+    ASSERT_TRUE(start_playback(doc, 0.0f, c.to));
+    rig.wait_for_stream_end();
+    const size_t limit = static_cast<size_t>(c.to * kRate);
+    EXPECT_EQ(doc.stream_limit, static_cast<int32_t>(limit));
+    const auto written = rig.refills();
+    ASSERT_EQ(written.size(), c.refills);
+    for (size_t i = 0; i < written.size(); ++i) {
+      EXPECT_EQ(written[i], rig.expected_second(i, 0, limit)) << "refill " << i;
+    }
+    const auto writes = rig.sound.events(SoundEvent::written, 1);
+    for (size_t i = 0; i < writes.size(); ++i) EXPECT_EQ(writes[i].offset, i % 2 == 0 ? 0u : kRate);
+    EXPECT_EQ(rig.event_ms(SoundEvent::played), 0.0);
+    EXPECT_EQ(rig.event_ms(SoundEvent::stopped), c.stop_ms);
+    EXPECT_EQ(rig.event_ms(SoundEvent::released), c.stop_ms);
+    EXPECT_EQ(doc.short_reads, 3);
+    EXPECT_EQ(rig.sound.last_buffer_bytes, 2 * kRate);
+
+    // It ended by itself: stopping now does not wait.
+    const int sleeps = rig.clock.sleeps();
+    stop_playback(doc);
+    EXPECT_EQ(rig.clock.sleeps(), sleeps);
+    EXPECT_FALSE(doc.stream_handle.is_open());
+    EXPECT_FALSE(doc.play_thread.joinable());
+  }
+}
+
+TEST(Playback, BufferTakesTheFileFormatAndTheStreamStartsAtTheRangeStart) {
+  const WaveSpec spec = WaveSpec().with_bits(16).with_channels(2).with_sample_rate(8000);
+  PlaybackRig rig;
+  VoiceDocument& doc = rig.load(spec, numbered_bytes(64000));  // 2 s at 32000 bytes per second
+  ASSERT_TRUE(start_playback(doc, 0.30001f, 0.70001f));
+  rig.wait_for_stream_end();
+  EXPECT_EQ(rig.sound.last_format.channels, 2);
+  EXPECT_EQ(rig.sound.last_format.samples_per_second, 8000u);
+  EXPECT_EQ(rig.sound.last_format.bytes_per_second, 32000u);
+  EXPECT_EQ(rig.sound.last_format.block_align, 4);
+  EXPECT_EQ(rig.sound.last_format.bits_per_sample, 16);
+  EXPECT_EQ(rig.sound.last_buffer_bytes, 64000u);
+  // 0.30001 s x 32000 = 9600.32 bytes, lowered to whole 4-byte frames: 9600; the end 22400.
+  EXPECT_EQ(doc.stream_limit, 12800);
+  const auto written = rig.refills();
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_EQ(written[0], rig.expected_second(0, 9600, 12800, 0));
+  EXPECT_EQ(written[1], rig.expected_second(1, 9600, 12800, 0));
+  EXPECT_EQ(doc.play_from, static_cast<double>(0.30001f));
+  EXPECT_EQ(doc.play_to, static_cast<double>(0.70001f));
+}
+
+TEST(Playback, RangePastTheEndOfTheDataPlaysToTheEndThenSilenceThenStops) {
+  // A chunk after the data chunk is part of the file, not of the recording: it must never sound.
+  const std::string trailing = chunk("LIST", std::string(4000, '\x55'));
+  PlaybackRig rig;
+  VoiceDocument& doc = rig.load(WaveSpec().with_bits(8).with_sample_rate(kRate), numbered_bytes(12000), trailing);
+  ASSERT_TRUE(start_playback(doc, 1.0f, 5.0f));
+  rig.wait_for_stream_end();
+  EXPECT_EQ(doc.stream_limit, 4000);
+  const auto written = rig.refills();
+  ASSERT_EQ(written.size(), 3u);
+  for (size_t i = 0; i < written.size(); ++i) {
+    EXPECT_EQ(written[i], rig.expected_second(i, 8000, 4000)) << "refill " << i;
+  }
+  EXPECT_EQ(rig.event_ms(SoundEvent::stopped), 1100.0);
+}
+
+TEST(Playback, EmptyReversedOrOutsideRangesPlayOnlySilenceAndStop) {
+  struct Case {
+    float from, to;
+  };
+  for (const Case& c : {Case{1.0f, 1.0f}, Case{1.0f, 0.5f}, Case{5.0f, 6.0f}, Case{kNaN, kNaN},
+                        Case{-kInf, -1.0f}, Case{1e30f, 2e30f}, Case{kInf, kInf}}) {
+    SCOPED_TRACE(::testing::Message() << c.from << ".." << c.to);
+    PlaybackRig rig;
+    VoiceDocument& doc = rig.load_seconds(1.5);
+    ASSERT_TRUE(start_playback(doc, c.from, c.to));
+    rig.wait_for_stream_end();
+    EXPECT_LE(doc.stream_limit, 0);
+    const auto written = rig.refills();
+    ASSERT_EQ(written.size(), 3u);
+    for (const auto& bytes : written) EXPECT_EQ(bytes, std::vector<uint8_t>(kRate, 128));
+    EXPECT_EQ(rig.event_ms(SoundEvent::stopped), 1100.0);
+  }
+}
+
+TEST(Playback, OpenEndedAndHugeRangesAreHeldToTheData) {
+  struct Case {
+    float from, to;
+    int32_t start, limit;
+  };
+  for (const Case& c : {Case{0.0f, kInf, 0, 12000}, Case{-kInf, 1e30f, 0, 12000},
+                        Case{kNaN, 0.5f, 0, 4000}, Case{-3.0f, 0.25f, 0, 2000},
+                        Case{1.25f, 1e9f, 10000, 2000}}) {
+    SCOPED_TRACE(::testing::Message() << c.from << ".." << c.to);
+    PlaybackRig rig;
+    VoiceDocument& doc = rig.load_seconds(1.5);
+    ASSERT_TRUE(start_playback(doc, c.from, c.to));
+    rig.wait_for_stream_end();
+    EXPECT_EQ(doc.stream_limit, c.limit);
+    const auto written = rig.refills();
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written[0], rig.expected_second(0, static_cast<size_t>(c.start),
+                                          static_cast<size_t>(c.limit)));
+  }
+}
+
+TEST(PlaybackOffsets, AreWholeFramesWithinTheData) {
+  struct Case {
+    float seconds;
+    uint32_t rate;
+    uint16_t align;
+    int32_t limit, offset;
+  };
+  for (const Case& c : {Case{0.5f, 88200, 2, 882000, 44100}, Case{0.10001f, 176400, 4, 1764000, 17640},
+                        Case{1.0f / 3.0f, 88200, 2, 882000, 29400}, Case{-0.5f, 88200, 2, 882000, 0},
+                        Case{20.0f, 88200, 2, 882001, 882000}, Case{kInf, 88200, 2, 882001, 882000},
+                        Case{kNaN, 88200, 2, 882000, 0}, Case{1.0f, 88200, 0, 882000, 0},
+                        Case{1.0f, 88200, 2, -4, 0}}) {
+    EXPECT_EQ(data_byte_offset(c.seconds, c.rate, c.align, c.limit), c.offset)
+        << c.seconds << " s at " << c.rate;
+  }
+}
+
+TEST(Playback, RestartingWhilePlayingStopsTheOldStreamBeforeTheNewBuffer) {
+  PlaybackRig rig;
+  VoiceDocument& doc = rig.load_seconds(3.0);
+  ASSERT_TRUE(start_playback(doc, 0.0f, 3.0f));
+  ASSERT_TRUE(start_playback(doc, 0.5f, 1.0f));
+  rig.wait_for_stream_end();
+  EXPECT_EQ(rig.sound.buffers_created, 2);
+  EXPECT_EQ(rig.sound.most_buffers_alive(), 1);
+  const auto events = rig.sound.events();
+  const auto index_of = [&](SoundEvent::Kind kind, int buffer) {
+    for (size_t i = 0; i < events.size(); ++i) {
+      if (events[i].kind == kind && events[i].buffer == buffer) return i;
+    }
+    return events.size();
+  };
+  EXPECT_LT(index_of(SoundEvent::released, 1), index_of(SoundEvent::created, 2));
+  const auto written = rig.refills(2);
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_EQ(written[0], rig.expected_second(0, 4000, 4000));
+  EXPECT_EQ(rig.event_ms(SoundEvent::stopped, 2) - rig.event_ms(SoundEvent::played, 2), 1100.0);
+}
+
+TEST(Playback, StopDuringTheWaitIsSeenWithinTenMilliseconds) {
+  PlaybackRig rig;
+  VoiceDocument& doc = rig.load_seconds(3.0);
+  // Hold the stream in the middle of a 100 ms wait until the main thread has asked it to stop.
+  constexpr int64_t kRequestUs = 530'000;
+  std::promise<void> reached;
+  bool held = false;
+  rig.clock.on_stream_sleep = [&](int64_t now) {
+    if (held || now < kRequestUs) return;
+    held = true;
+    reached.set_value();
+    while (doc.stop_state.load(std::memory_order_acquire) == kStreaming) {
+      std::this_thread::yield();
+    }
+  };
+  ASSERT_TRUE(start_playback(doc, 0.0f, 3.0f));
+  reached.get_future().wait();
+  stop_playback(doc);
+  EXPECT_FALSE(doc.play_thread.joinable());
+  EXPECT_FALSE(doc.sound_buffer);
+  EXPECT_EQ(doc.stop_state.load(), kStreamFinished);
+  const double stopped = rig.event_ms(SoundEvent::stopped);
+  EXPECT_GE(stopped, 530.0);
+  EXPECT_LE(stopped, 540.0);
+  EXPECT_EQ(rig.refills().size(), 2u);
+}
+
+TEST(Playback, LostBufferIsRestoredOnceAndASecondLossEndsTheStream) {
+  struct Case {
+    std::set<int> lost;  // lock calls that fail, counted from 1
+    size_t refills;
+    double stop_ms;
+  };
+  // A 2.5 s range locks five times without losses: at 0 s twice, then at 1.1, 2.1 and 3.1 s.
+  for (const Case& c : {Case{{1}, 5, 3100}, Case{{3}, 5, 3100}, Case{{1, 2}, 0, 0},
+                        Case{{3, 4}, 2, 1100}}) {
+    SCOPED_TRACE(::testing::Message() << "first lost lock " << *c.lost.begin());
+    PlaybackRig rig;
+    VoiceDocument& doc = rig.load_seconds(3.0);
+    rig.sound.lost_locks = c.lost;
+    ASSERT_TRUE(start_playback(doc, 0.0f, 2.5f));
+    rig.wait_for_stream_end();
+    EXPECT_EQ(rig.refills().size(), c.refills);
+    EXPECT_EQ(rig.sound.events(SoundEvent::restored, 1).size(), 1u);
+    if (c.refills > 0) {
+      EXPECT_EQ(rig.refills()[0], rig.expected_second(0, 0, 20000));
+      EXPECT_EQ(rig.event_ms(SoundEvent::stopped), c.stop_ms);
+    }
+    EXPECT_EQ(rig.sound.events(SoundEvent::released, 1).size(), 1u);
+  }
+}
+
+TEST(Playback, DeviceThatCannotPlayEndsTheStream) {
+  PlaybackRig rig;
+  VoiceDocument& doc = rig.load_seconds(1.5);
+  rig.sound.play_fails = true;
+  ASSERT_TRUE(start_playback(doc, 0.0f, 1.0f));
+  rig.wait_for_stream_end();
+  EXPECT_EQ(rig.refills().size(), 1u);
+  EXPECT_EQ(rig.sound.events(SoundEvent::released, 1).size(), 1u);
+}
+
+TEST(Playback, RefusesWithoutAFileOrABuffer) {
+  struct Case {
+    const char* what;
+    void (*spoil)(PlaybackRig&);
+  };
+  const Case cases[] = {
+      {"file gone", [](PlaybackRig& t) { std::remove(t.path.c_str()); }},
+      {"no buffer", [](PlaybackRig& t) { t.sound.create_buffer_fails = true; }},
+      {"file replaced, no bytes per second",
+       [](PlaybackRig& t) {
+         t.dir.write("take.wav", wave_bytes(WaveSpec().with_bits(8).with_bytes_per_second(0),
+                                            numbered_bytes(12000)));
+       }},
+      {"file replaced, no block align",
+       [](PlaybackRig& t) {
+         t.dir.write("take.wav", wave_bytes(WaveSpec().with_bits(8).with_block_align(0),
+                                            numbered_bytes(12000)));
+       }},
+      {"file replaced, no data chunk",
+       [](PlaybackRig& t) {
+         t.dir.write("take.wav", wave_bytes(WaveSpec().without_data_chunk(), {}));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlaybackRig rig;
+    VoiceDocument& doc = rig.load_seconds(1.5);
+    c.spoil(rig);
+    EXPECT_FALSE(start_playback(doc, 0.0f, 1.0f));
+    EXPECT_FALSE(doc.play_thread.joinable());
+    EXPECT_FALSE(doc.sound_buffer);
+    EXPECT_FALSE(doc.stream_handle.is_open());
+    EXPECT_FALSE(doc.wave_file);
+    stop_playback(doc);
+    EXPECT_TRUE(rig.dialogs.messages.empty());
+  }
+}
+
+TEST(Playback, RefillPadsShortReadsWithTheSilenceOfTheSampleWidth) {
+  struct Case {
+    uint16_t bits;
+    uint8_t silence;
+  };
+  for (const Case& c : {Case{8, 128}, Case{16, 0}, Case{24, 0}}) {
+    SCOPED_TRACE(c.bits);
+    PlaybackRig rig;
+    VoiceDocument& doc = rig.load(WaveSpec().with_bits(c.bits).with_sample_rate(kRate), numbered_bytes(24000));
+    ASSERT_TRUE(prepare_stream(doc));
+    EXPECT_EQ(doc.data_read, 0);
+    doc.short_reads = 0;
+
+    // Two complete parts.
+    doc.stream_limit = 24000;
+    std::vector<uint8_t> a(6, 0x55), b(4, 0x55);
+    EXPECT_TRUE(refill(doc, {a.data(), 6}, {b.data(), 4}));
+    EXPECT_EQ(a, std::vector<uint8_t>(rig.data.begin(), rig.data.begin() + 6));
+    EXPECT_EQ(b, std::vector<uint8_t>(rig.data.begin() + 6, rig.data.begin() + 10));
+    EXPECT_EQ(doc.short_reads, 0);
+
+    // The first part runs out: its tail and the whole second part are silence, counted once.
+    doc.stream_limit = 14;
+    std::fill(a.begin(), a.end(), 0x55);
+    std::fill(b.begin(), b.end(), 0x55);
+    EXPECT_FALSE(refill(doc, {a.data(), 6}, {b.data(), 4}));
+    const std::vector<uint8_t> head(rig.data.begin() + 10, rig.data.begin() + 14);
+    EXPECT_EQ(std::vector<uint8_t>(a.begin(), a.begin() + 4), head);
+    EXPECT_EQ(a[4], c.silence);
+    EXPECT_EQ(a[5], c.silence);
+    EXPECT_EQ(b, std::vector<uint8_t>(4, c.silence));
+    EXPECT_EQ(doc.short_reads, 1);
+    EXPECT_EQ(doc.data_read, 14);
+  }
+}
+
+}  // namespace
+}  // namespace tavlenor::testing
