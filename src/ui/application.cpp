@@ -9,10 +9,6 @@
 
 namespace tavlenor::ui {
 
-std::array<platform::Rect, 4> cursor_columns(int32_t x) {
-  return {{{x, 27, x + 1, 158}, {x, 227, x + 1, 257}, {x, 312, x + 1, 414}, {x, 459, x + 1, 550}}};
-}
-
 Application::Application(const ShellPorts& ports) : ports_(ports) {}
 
 Application::~Application() { document.reset(); }
@@ -122,7 +118,9 @@ void Application::move_play_cursor() {
 }
 
 void Application::invalidate_cursor() {
-  for (const platform::Rect& column : cursor_columns(cursor_x)) window().invalidate(column);
+  for (const ClientRect& column : cursor_rects(cursor_x)) {
+    window().invalidate({column.l, column.t, column.r, column.b});
+  }
 }
 
 void Application::stop_playing() {

@@ -2,7 +2,6 @@
 // The shell: the one Application of the program, owning at most one document, turning the
 // window's commands, mouse, scroll and tick events into document operations and drawing.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,9 +28,6 @@ struct ShellPorts {
 
 // Paths are kept in 256-byte fields (the project file stores the WAVE path that way).
 inline constexpr size_t kMaxPathBytes = 255;
-
-// The four one-pixel client columns the play cursor covers at client x `x`.
-std::array<platform::Rect, 4> cursor_columns(int32_t x);
 
 class Application final : public platform::WindowEvents, public DocumentListener {
  public:

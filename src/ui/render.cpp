@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/cp932.h"
 #include "ui/numeric.h"
@@ -276,10 +277,15 @@ void draw_f0_scale(VoiceDocument& d, platform::TextPainter& text, platform::Wind
   const int64_t top = d.f0_axis_top;
   if (bottom < top) {
     const float rows_per_hz = 102.0f / static_cast<float>(top - bottom);
+    int32_t previous_y = std::numeric_limits<int32_t>::max();
     for (int64_t v = bottom; v < top; v += 100) {
       const int32_t y = 102 - trunc_to_int(rows_per_hz * static_cast<float>(v - bottom));
       // Higher values only climb further above the surface.
       if (y < -2) break;
+      // A range so wide that labels fall less than a row apart (over 10 kHz, after repeated
+      // doubling) would otherwise pile millions of them onto the same rows.
+      if (y == previous_y) continue;
+      previous_y = y;
       char label[32];
       std::snprintf(label, sizeof label, "%3lld", static_cast<long long>(v));
       draw_label(text, scale, label, 4, y - 10, kBlack);
