@@ -18,19 +18,17 @@ int16_t tone(int frame, int) {
 
 }  // namespace
 
-ShellTest::ShellTest()
-    : app(ui::ShellPorts{&window, &fakes.dialogs, &fakes.sound, &fakes.clock, &text}) {}
-
-std::string ShellTest::write_wave(double seconds, const std::string& name) {
+std::string write_test_wave(const TempDir& dir, double seconds, const std::string& name) {
   const int frames = static_cast<int>(seconds * kRate);
   WaveSpec spec;
   spec.with_sample_rate(kRate);
   return dir.write(name, wave_bytes(spec, pcm16_frames(frames, 1, tone)));
 }
 
-std::string ShellTest::write_project(const ProjectSpec& spec, const std::string& name) {
+std::string write_test_project(const TempDir& dir, const ProjectSpec& spec,
+                               const std::string& name) {
   ProjectImage image;
-  image.wave_path = write_wave(spec.seconds, name + ".wav");
+  image.wave_path = write_test_wave(dir, spec.seconds, name + ".wav");
   image.data_size = static_cast<uint32_t>(static_cast<int>(spec.seconds * kRate) * 2);
   const int frames = static_cast<int>(spec.seconds * 100);
   for (int f = 0; f < frames; ++f) {
@@ -43,6 +41,17 @@ std::string ShellTest::write_project(const ProjectSpec& spec, const std::string&
     image.syllables.push_back({s.start_frame, s.end_frame, s.lyric, true});
   }
   return dir.write(name, image.bytes());
+}
+
+ShellTest::ShellTest()
+    : app(ui::ShellPorts{&window, &fakes.dialogs, &fakes.sound, &fakes.clock, &text}) {}
+
+std::string ShellTest::write_wave(double seconds, const std::string& name) {
+  return write_test_wave(dir, seconds, name);
+}
+
+std::string ShellTest::write_project(const ProjectSpec& spec, const std::string& name) {
+  return write_test_project(dir, spec, name);
 }
 
 void ShellTest::start(const std::string& command_line) {

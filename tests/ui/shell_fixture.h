@@ -27,6 +27,11 @@ struct ProjectSpec {
   std::vector<ProjectSyllable> syllables;
 };
 
+// Writes the recording and its project into `dir`; returns the project's path.
+std::string write_test_project(const TempDir& dir, const ProjectSpec& spec, const std::string& name);
+// Writes a recording only; returns its path.
+std::string write_test_wave(const TempDir& dir, double seconds, const std::string& name);
+
 class ShellTest : public ::testing::Test {
  protected:
   ShellTest();
