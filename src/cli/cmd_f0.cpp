@@ -1,12 +1,81 @@
+// tavlenor-cli f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ]: the tracker's output for a WAVE file as
+// CSV, one row per 10 ms frame.
+
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "cli/commands.h"
+#include "cli/session.h"
+#include "core/wave.h"
+#include "pitch/tracker.h"
 
 namespace tavlenor::cli {
 
-int run_f0(Args) {
-  std::fprintf(stderr, "tavlenor-cli: 'f0 FILE.wav' is not available in this build yet\n");
-  return 2;
+namespace {
+
+constexpr const char* f0_usage = "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ]";
+
+// A limit given on the command line: a finite number and nothing else.
+std::optional<float> parse_hz(const char* text) {
+  char* end = nullptr;
+  const float value = std::strtof(text, &end);
+  if (end == text || *end != '\0' || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+struct F0Options {
+  const char* path = nullptr;
+  pitch::PitchParams params;
+};
+
+std::optional<F0Options> parse_f0_args(Args args) {
+  F0Options options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const char* arg = args[i];
+    const bool min = std::strcmp(arg, "--min-f0") == 0;
+    const bool max = std::strcmp(arg, "--max-f0") == 0;
+    if (min || max) {
+      if (i + 1 == args.size()) return std::nullopt;
+      const std::optional<float> hz = parse_hz(args[++i]);
+      if (!hz) return std::nullopt;
+      (min ? options.params.f0_floor : options.params.f0_ceiling) = *hz;
+    } else if (arg[0] == '-' && arg[1] != '\0') {
+      return std::nullopt;
+    } else if (options.path == nullptr) {
+      options.path = arg;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.path == nullptr) return std::nullopt;
+  return options;
+}
+
+}  // namespace
+
+int run_f0(Args args) {
+  const std::optional<F0Options> options = parse_f0_args(args);
+  if (!options) return usage_error(f0_usage);
+
+  Session session;
+  auto document = session.new_document();
+  if (!document || !load_wave(*document, options->path)) return 1;
+
+  pitch::PitchTracker tracker;
+  tracker.params = options->params;
+  if (!tracker.run(session.dialogs(), document->signal)) return 1;
+
+  const pitch::TrackerOutput& out = tracker.output;
+  std::printf("frame,time,f0,voicing,rms,peak\n");
+  for (int32_t f = 0; f < out.frame_count; ++f) {
+    const float time = static_cast<float>(f) * 0.01f;
+    std::printf("%d,%.2f,%.9g,%d,%.9g,%.9g\n", f, time, out.f0[f],
+                static_cast<int>(out.voicing[f]), out.rms[f], out.peak[f]);
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace tavlenor::cli

@@ -28,6 +28,9 @@ AnalysisConstants derive_constants(const PitchParams& p, double rate) {
   const auto window = static_cast<int32_t>(0.2 * rate);
   c.frames_per_buffer = c.frame_span < c.step ? window / c.step
                                               : (window - c.frame_span) / c.step + 1;
+  // A very low F0 floor makes one frame's correlation span longer than a buffer; such buffers
+  // still hold one frame, so that the signal always advances.
+  c.frames_per_buffer = std::max(c.frames_per_buffer, 1);
   c.filter_margin = (1 + static_cast<int32_t>(0.005 * rate)) / 2;
   const auto w30 = static_cast<int32_t>(0.03 * rate);
   const auto w20 = static_cast<int32_t>(0.02 * rate);

@@ -69,6 +69,17 @@ TEST(AnalysisConstants, OtherRates) {
   }
 }
 
+TEST(AnalysisConstants, BuffersHoldAtLeastOneFrame) {
+  // A floor of 3 Hz makes one frame's correlation (5494 samples) longer than 0.2 s of signal.
+  PitchParams p;
+  p.f0_floor = 3;
+  const AnalysisConstants k = derive_constants(p, 16000);
+  EXPECT_EQ(k.frame_span, 5494);
+  EXPECT_EQ(k.frames_per_buffer, 1);
+  EXPECT_EQ(k.advance, 160);
+  EXPECT_EQ(k.buffer_size, 160 + k.overlap);
+}
+
 TEST(CheckParams, RefusesEachBadValue) {
   EXPECT_TRUE(check_params(PitchParams{}, 16000));
   struct Case {

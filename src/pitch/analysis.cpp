@@ -1,0 +1,100 @@
+#include "pitch/analysis.h"
+
+#include "pitch/report.h"
+
+namespace tavlenor::pitch {
+
+namespace {
+
+CandidateGeometry candidate_geometry(const AnalysisConstants& k, double rate) {
+  CandidateGeometry g;
+  g.step = k.step;
+  g.corr_len = k.corr_len;
+  g.decimation = decimation_factor(rate);
+  g.min_lag = k.min_lag;
+  g.lag_count = k.lag_count;
+  g.peak_capacity = k.peak_capacity;
+  return g;
+}
+
+PathGeometry path_geometry(const AnalysisConstants& k, const PitchParams& p) {
+  PathGeometry g;
+  g.ring_size = k.ring_size;
+  g.lag_count = k.lag_count;
+  g.max_candidates = p.max_candidates;
+  g.backtrack_min = k.backtrack_min;
+  g.backtrack_max = k.backtrack_max;
+  g.min_lag = k.min_lag;
+  g.max_lag = k.max_lag;
+  g.lag_slope = k.lag_slope;
+  g.unvoiced_bias = p.unvoiced_bias;
+  g.weights.jump_weight = k.jump_weight;
+  g.weights.octave_cost = p.octave_cost;
+  g.weights.log_two = k.log_two;
+  g.weights.voicing_cost = p.voicing_cost;
+  g.weights.level_weight = p.voicing_level_weight;
+  g.weights.spectrum_weight = p.voicing_spectrum_weight;
+  return g;
+}
+
+}  // namespace
+
+Analysis::Analysis(platform::Dialogs& dialogs, const PitchParams& params, double rate)
+    : dialogs_(dialogs),
+      params_(params),
+      k_(derive_constants(params, rate)),
+      candidate_geometry_(candidate_geometry(k_, rate)),
+      primitives_(dialogs),
+      decimator_(dialogs),
+      correlator_(dialogs),
+      stationarity_(primitives_, dialogs, k_.memory_depth),
+      path_(dialogs, path_geometry(k_, params)),
+      peak_values_(k_.peak_capacity, 0.0f),
+      peak_lags_(k_.peak_capacity, 0),
+      written_(&nothing_written_) {}
+
+int Analysis::frames_in_buffer(int samples) const {
+  if (samples < k_.overlap) return 0;
+  return (samples - k_.overlap) / k_.step;
+}
+
+int Analysis::track_buffer(const float* buffer, int R, int A, double rate, bool last_buffer) {
+  written_ = &nothing_written_;
+  const int B = frames_in_buffer(R);
+  const int d = candidate_geometry_.decimation;
+
+  // A buffer without frames (only ever the last one) needs no decimated copy.
+  const float* decimated = buffer;
+  if (d > 1 && B > 0) {
+    int request = ((B - 1) * k_.step + k_.frame_span) / d;
+    decimated = decimator_.downsample(buffer, R, A, rate, &request, d, first_buffer_, last_buffer);
+    if (decimated == nullptr) {
+      report(dialogs_, "can't get downsampled data.");
+      return 1;
+    }
+  }
+
+  const StationarityTrack& stat =
+      stationarity_.measure_stationarity(buffer, rate, R, B, k_.step, first_buffer_);
+  stationarity_track_ = &stat;
+
+  for (int i = 0; i < B; ++i) {
+    TrackFrame* frame = path_.next_frame();
+    if (frame == nullptr) return 1;
+    frame->rms = stat.frame_rms[i];
+    const FrameCandidateResult found =
+        find_candidates(correlator_, buffer, decimated, i, candidate_geometry_,
+                        frame->correlation, peak_values_.data(), peak_lags_.data(), params_);
+    path_.set_hypotheses(*frame, found.count, peak_values_.data(), peak_lags_.data(),
+                         found.best_value);
+    path_.link(*frame, first_buffer_ && i == 0, stat.steadiness[i], stat.level_ratio[i]);
+  }
+  path_.frames_added(B);
+  if (path_.pending_frames() >= k_.backtrack_min || last_buffer) {
+    written_ = &path_.write_out(last_buffer, rate);
+  }
+  first_buffer_ = false;
+  return 0;
+}
+
+}  // namespace tavlenor::pitch

@@ -1,0 +1,61 @@
+#pragma once
+// The state of one analysis run: the constants derived from the parameters and the rate, the
+// decimator, the stationarity measure, the candidate search and the path search, and how one
+// buffer of signal goes through them.
+
+#include <cstdint>
+#include <vector>
+
+#include "pitch/candidates.h"
+#include "pitch/decimation.h"
+#include "pitch/path_search.h"
+#include "pitch/records.h"
+#include "pitch/signal_primitives.h"
+#include "pitch/stationarity.h"
+#include "platform/dialogs.h"
+
+namespace tavlenor::pitch {
+
+class Analysis {
+ public:
+  // Derives the constants and allocates everything an analysis at `rate` needs.
+  Analysis(platform::Dialogs& dialogs, const PitchParams& params, double rate);
+  Analysis(const Analysis&) = delete;
+  Analysis& operator=(const Analysis&) = delete;
+
+  const AnalysisConstants& constants() const { return k_; }
+  int buffer_size() const { return k_.buffer_size; }
+  int advance() const { return k_.advance; }
+
+  // Frames a buffer of this many samples holds: 0 below the overlap.
+  int frames_in_buffer(int samples) const;
+
+  // Tracks the frames of one buffer of R samples (the next one starting A samples on) and writes
+  // out the frames that became final. 0 on success, 1 after a message.
+  int track_buffer(const float* buffer, int R, int A, double rate, bool last_buffer);
+
+  // The frames written out by the last track_buffer, newest first.
+  const WrittenFrames& written() const { return *written_; }
+
+  const PathSearch& path_search() const { return path_; }
+  const StationarityTrack* last_stationarity() const { return stationarity_track_; }
+
+ private:
+  platform::Dialogs& dialogs_;
+  PitchParams params_;
+  AnalysisConstants k_;
+  CandidateGeometry candidate_geometry_;
+  SignalPrimitives primitives_;
+  Decimator decimator_;
+  Correlator correlator_;
+  StationarityMeter stationarity_;
+  PathSearch path_;
+  std::vector<float> peak_values_;
+  std::vector<int32_t> peak_lags_;
+  bool first_buffer_ = true;
+  const StationarityTrack* stationarity_track_ = nullptr;
+  const WrittenFrames* written_;
+  WrittenFrames nothing_written_;
+};
+
+}  // namespace tavlenor::pitch

@@ -1,0 +1,208 @@
+#include "pitch/candidates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "pitch/report.h"
+
+namespace tavlenor::pitch {
+
+namespace {
+
+// Copies n samples minus the mean of the first `size` of them.
+float remove_mean(const float* x, int size, int n, float* y) {
+  float sum = 0;
+  for (int i = 0; i < size; ++i) sum += x[i];
+  const float mean = sum / static_cast<float>(size);
+  for (int i = 0; i < n; ++i) y[i] = x[i] - mean;
+  float energy = 0;
+  for (int i = 0; i < size; ++i) energy += y[i] * y[i];
+  return energy;
+}
+
+float dot(const float* a, const float* b, int n) {
+  float s = 0;
+  for (int j = 0; j < n; ++j) s += a[j] * b[j];
+  return s;
+}
+
+double lagged_energy(const float* y, int size) {
+  double e = 0;
+  for (int i = 0; i < size; ++i) e += y[i] * y[i];
+  return e;
+}
+
+}  // namespace
+
+bool Correlator::reserve(std::vector<float>& scratch, int needed, const char* message,
+                         const char* caption) {
+  if (static_cast<int>(scratch.size()) >= needed) return true;
+  try {
+    scratch.resize(needed);
+  } catch (const std::bad_alloc&) {
+    report(dialogs_, message, caption);
+    return false;
+  }
+  return true;
+}
+
+void Correlator::crossf(const float* x, int size, int first_lag, int lag_count, float* energy,
+                        int* best_lag, float* best_value, float* correl) {
+  const int total = size + first_lag + lag_count;
+  if (!reserve(crossf_scratch_, total, "Allocation failure in crossf()", "get_f0")) {
+    throw AnalysisAborted{};
+  }
+  float* y = crossf_scratch_.data();
+  const float e_ref = remove_mean(x, size, total, y);
+  *energy = e_ref;
+  if (e_ref <= 0) {
+    *best_lag = 0;
+    *best_value = 0;
+    for (int k = 0; k < lag_count; ++k) correl[k] = 0;
+    return;
+  }
+  double e_lag = lagged_energy(y + first_lag, size);
+  float best = 0;
+  int best_at = -1;
+  for (int k = 0; k < lag_count; ++k) {
+    const float* lagged = y + first_lag + k;
+    const float s = dot(y, lagged, size);
+    correl[k] = static_cast<float>(s / std::sqrt(e_lag * e_ref));
+    e_lag = e_lag - lagged[0] * lagged[0] + lagged[size] * lagged[size];
+    if (e_lag < 1) e_lag = 1;
+    if (correl[k] > best) {
+      best = correl[k];
+      best_at = first_lag + k;
+    }
+  }
+  *best_lag = best_at;
+  *best_value = best;
+}
+
+void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags,
+                         int per_location, float* energy, int* best_lag, float* best_value,
+                         float* correl, const int32_t* locations, int location_count) {
+  const int total = size + first_lag + total_lags;
+  if (!reserve(crossfi_scratch_, total, "Allocation failure in crossfi()", "")) {
+    throw AnalysisAborted{};
+  }
+  float* y = crossfi_scratch_.data();
+  const float e_ref = remove_mean(x, size, total, y);
+  for (int k = 0; k < total_lags; ++k) correl[k] = 0;
+  *energy = e_ref;
+  if (e_ref <= 0) {
+    *best_lag = 0;
+    *best_value = 0;
+    return;
+  }
+  const int last_lag = first_lag + total_lags - 1;
+  float best = 0;
+  int best_at = -1;
+  for (int c = 0; c < location_count; ++c) {
+    const int lo = std::max(locations[c] - per_location / 2, first_lag);
+    // A window near the top of the range stops at its last lag rather than reading past it.
+    const int hi = std::min(lo + per_location - 1, last_lag);
+    if (lo > hi) continue;
+    double e_lag = lagged_energy(y + lo, size);
+    for (int lag = lo; lag <= hi; ++lag) {
+      const float* lagged = y + lag;
+      const float s = dot(y, lagged, size);
+      if (e_lag < 1) e_lag = 1;
+      const auto value = static_cast<float>(s / std::sqrt(e_lag * e_ref + 10000));
+      correl[lag - first_lag] = value;
+      e_lag = e_lag - lagged[0] * lagged[0] + lagged[size] * lagged[size];
+      if (value > best) {
+        best = value;
+        best_at = lag;
+      }
+    }
+  }
+  *best_lag = best_at;
+  *best_value = best;
+}
+
+int pick_peaks(const FrameCorrelation& rec, float* values, int32_t* lags, int lag_count,
+               int capacity, float threshold) {
+  const float clip = threshold * rec.best_value;
+  const float* correl = rec.correlation.data();
+  int count = 0;
+  for (int j = 1; j < lag_count - 2 && count < capacity; ++j) {
+    if (correl[j] > clip && correl[j] >= correl[j - 1] && correl[j] >= correl[j + 1]) {
+      values[count] = correl[j];
+      lags[count] = j + rec.lowest_lag;
+      ++count;
+    }
+  }
+  return count;
+}
+
+PeakVertex interpolate_peak(float y0, float y1, float y2) {
+  const float a = (y0 - y2) / 2 + (y2 - y1);
+  if (std::fabs(a) > 0.000001f) {
+    const float offset = (y0 - y2) / (4 * a);
+    return {offset, y1 - a * (offset * offset)};
+  }
+  return {0, y1};
+}
+
+int full_rate_lag(int coarse_lag, int d, float offset) {
+  return coarse_lag * d + static_cast<int>(static_cast<float>(d) * offset + 0.5f);
+}
+
+int rank_and_cut(float* values, int32_t* lags, int count, int keep) {
+  for (int p = 0; p < keep; ++p) {
+    for (int k = count - 1; k > p; --k) {
+      if (values[k - 1] < values[k]) {
+        std::swap(values[k - 1], values[k]);
+        std::swap(lags[k - 1], lags[k]);
+      }
+    }
+  }
+  return std::min(count, keep);
+}
+
+FrameCandidateResult find_candidates(Correlator& correlator, const float* full,
+                                     const float* decimated, int i, const CandidateGeometry& g,
+                                     FrameCorrelation& rec, float* peak_values, int32_t* peak_lags,
+                                     const PitchParams& params) {
+  const int d = g.decimation;
+  const float w = params.lag_penalty / static_cast<float>(g.lag_count);
+  const int keep = params.max_candidates - 1;
+  float energy;
+  int best_lag;
+  float best_value;
+
+  // Coarse pass. Without decimation the range stops at the top lag instead of one beyond it.
+  const int coarse_lags = std::min(g.lag_count / d + 1, g.lag_count);
+  const int coarse_first = std::max(g.min_lag / d, 1);
+  float* correl = rec.correlation.data();
+  correlator.crossf(decimated + (i * g.step) / d, g.corr_len / d + 1, coarse_first, coarse_lags,
+                    &energy, &best_lag, &best_value, correl);
+  rec.best_value = best_value;
+  rec.lowest_lag = static_cast<int16_t>(coarse_first);
+
+  int count = pick_peaks(rec, peak_values, peak_lags, coarse_lags, g.peak_capacity,
+                         params.peak_threshold);
+  for (int j = 0; j < count; ++j) {
+    const int at = peak_lags[j] - coarse_first;
+    const PeakVertex v = interpolate_peak(correl[at - 1], correl[at], correl[at + 1]);
+    const int lag = full_rate_lag(peak_lags[j], d, v.offset);
+    peak_lags[j] = lag;
+    peak_values[j] = (1 - static_cast<float>(lag) * w) * v.value;
+  }
+  if (count >= params.max_candidates) count = rank_and_cut(peak_values, peak_lags, count, keep);
+
+  // Fine pass at the full rate around the coarse candidates.
+  correlator.crossfi(full + i * g.step, g.corr_len, g.min_lag, g.lag_count, 7, &energy, &best_lag,
+                     &best_value, correl, peak_lags, count);
+  rec.best_value = best_value;
+  rec.lowest_lag = static_cast<int16_t>(g.min_lag);
+
+  count = pick_peaks(rec, peak_values, peak_lags, g.lag_count, g.peak_capacity,
+                     params.peak_threshold);
+  if (count >= params.max_candidates) count = rank_and_cut(peak_values, peak_lags, count, keep);
+  return {count, best_value};
+}
+
+}  // namespace tavlenor::pitch

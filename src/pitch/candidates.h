@@ -1,0 +1,90 @@
+#pragma once
+// Period candidates of a frame: normalized cross-correlation on the decimated signal over the
+// whole lag range, its local maxima mapped back to full-rate lags, then the full-rate correlation
+// over seven lags around each of them, and the local maxima of that.
+
+#include <cstdint>
+#include <vector>
+
+#include "pitch/records.h"
+#include "platform/dialogs.h"
+
+namespace tavlenor::pitch {
+
+// The correlation values of one frame, per lag from lowest_lag on.
+struct FrameCorrelation {
+  float best_value = 0;    // the largest value of the last pass (0 when none exceeded 0)
+  int16_t lowest_lag = 0;  // lag of correlation[0]
+  std::vector<float> correlation;
+};
+
+// The scratch arrays of the two correlation routines, grown to the largest size asked for.
+class Correlator {
+ public:
+  explicit Correlator(platform::Dialogs& dialogs) : dialogs_(dialogs) {}
+
+  // Correlation of the `size` samples at x with the windows at lags first_lag .. first_lag +
+  // lag_count - 1, the reference mean removed; reads size + first_lag + lag_count samples.
+  void crossf(const float* x, int size, int first_lag, int lag_count, float* energy, int* best_lag,
+              float* best_value, float* correl);
+
+  // The same at `per_location` lags around each of the given lags only (the others stay 0), with
+  // a damping term for weak frames. Windows are kept within first_lag .. first_lag + total_lags
+  // - 1; neighbouring windows may share lags, later ones rewriting them.
+  void crossfi(const float* x, int size, int first_lag, int total_lags, int per_location,
+               float* energy, int* best_lag, float* best_value, float* correl,
+               const int32_t* locations, int location_count);
+
+ private:
+  // Makes `scratch` hold `needed` floats; false after the message when it cannot grow.
+  bool reserve(std::vector<float>& scratch, int needed, const char* message, const char* caption);
+
+  platform::Dialogs& dialogs_;
+  std::vector<float> crossf_scratch_;
+  std::vector<float> crossfi_scratch_;
+};
+
+// Local maxima of rec.correlation[1 .. lag_count - 3] above threshold × rec.best_value (equal
+// neighbours count as peaks): at most `capacity` of them, lowest lags first. Returns the count.
+int pick_peaks(const FrameCorrelation& rec, float* values, int32_t* lags, int lag_count,
+               int capacity, float threshold);
+
+struct PeakVertex {
+  float offset = 0;  // from the middle point, in samples
+  float value = 0;
+};
+
+// The vertex of the parabola through (-1, y0), (0, y1), (1, y2).
+PeakVertex interpolate_peak(float y0, float y1, float y2);
+
+// The full-rate lag of a coarse peak at decimated lag `coarse_lag` whose vertex lies `offset`
+// decimated lags away: the offset is scaled and truncated toward zero after adding a half.
+int full_rate_lag(int coarse_lag, int d, float offset);
+
+// Keeps the keep largest values (with their lags) in descending order, equal values in their
+// order; returns the new count.
+int rank_and_cut(float* values, int32_t* lags, int count, int keep);
+
+// What the search needs of the analysis constants.
+struct CandidateGeometry {
+  int step = 0;
+  int corr_len = 0;
+  int decimation = 1;
+  int min_lag = 0;
+  int lag_count = 0;
+  int peak_capacity = 0;
+};
+
+struct FrameCandidateResult {
+  int count = 0;          // voiced candidates in peak_values / peak_lags
+  float best_value = 0;   // best value of the full-rate pass
+};
+
+// Both passes for frame i of a buffer (full-rate samples from i × step, decimated values from
+// trunc(i × step / d)); rec ends up holding the full-rate correlation.
+FrameCandidateResult find_candidates(Correlator& correlator, const float* full,
+                                     const float* decimated, int i, const CandidateGeometry& g,
+                                     FrameCorrelation& rec, float* peak_values, int32_t* peak_lags,
+                                     const PitchParams& params);
+
+}  // namespace tavlenor::pitch

@@ -1,0 +1,36 @@
+#pragma once
+// Runs tavlenor-cli as a program and collects its exit status and both output streams.
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include "support/temp_dir.h"
+
+namespace tavlenor::testing {
+
+struct CliResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs tavlenor-cli with `args` (already quoted for the shell); stderr goes through a file in
+// `dir`.
+inline CliResult run_cli(const std::string& args, const TempDir& dir) {
+  const std::string err_path = dir.file("stderr.txt");
+  const std::string command = std::string(TAVLENOR_CLI) + " " + args + " 2>" + err_path;
+  CliResult r;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return r;
+  std::array<char, 4096> chunk;
+  size_t n;
+  while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) r.out.append(chunk.data(), n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = read_file(err_path);
+  return r;
+}
+
+}  // namespace tavlenor::testing

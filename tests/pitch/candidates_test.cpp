@@ -1,0 +1,262 @@
+#include "pitch/candidates.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "pitch/decimation.h"
+#include "support/fake_dialogs.h"
+
+namespace tavlenor::pitch {
+namespace {
+
+std::vector<float> periodic(int n, double period, double amplitude = 8000) {
+  std::vector<float> x(n);
+  for (int i = 0; i < n; ++i) {
+    const double phase = 2 * std::numbers::pi * i / period;
+    x[i] = static_cast<float>(std::round(amplitude * (std::sin(phase) + 0.4 * std::sin(2 * phase))));
+  }
+  return x;
+}
+
+FrameCorrelation record(std::vector<float> values, int lowest_lag, float best) {
+  FrameCorrelation rec;
+  rec.correlation = std::move(values);
+  rec.lowest_lag = static_cast<int16_t>(lowest_lag);
+  rec.best_value = best;
+  return rec;
+}
+
+class Correlation : public ::testing::Test {
+ protected:
+  testing::FakeDialogs dialogs;
+  Correlator correlator{dialogs};
+};
+
+TEST_F(Correlation, SilentReferenceGivesNoCorrelation) {
+  // Exactly the samples the routines may read.
+  const std::vector<float> zeros(160 + 20 + 141, 0.0f);
+  std::vector<float> correl(141, 5.0f);
+  float energy = -1;
+  int best_lag = -5;
+  float best = -5;
+  correlator.crossf(zeros.data(), 160, 20, 141, &energy, &best_lag, &best, correl.data());
+  EXPECT_EQ(energy, 0.0f);
+  EXPECT_EQ(best_lag, 0);
+  EXPECT_EQ(best, 0.0f);
+  EXPECT_EQ(correl, std::vector<float>(141, 0.0f));
+
+  const int32_t locations[] = {50, 100};
+  std::fill(correl.begin(), correl.end(), 5.0f);
+  correlator.crossfi(zeros.data(), 160, 20, 141, 7, &energy, &best_lag, &best, correl.data(),
+                     locations, 2);
+  EXPECT_EQ(best_lag, 0);
+  EXPECT_EQ(best, 0.0f);
+  EXPECT_EQ(correl, std::vector<float>(141, 0.0f));
+}
+
+TEST_F(Correlation, PeriodicFramePeaksAtItsPeriod) {
+  const int P = 73;
+  const std::vector<float> x = periodic(160 + 20 + 141, P);
+  std::vector<float> correl(141);
+  float energy;
+  int best_lag;
+  float best;
+  correlator.crossf(x.data(), 160, 20, 141, &energy, &best_lag, &best, correl.data());
+  EXPECT_EQ(best_lag, P);
+  EXPECT_GT(best, 0.99f);
+
+  const int32_t locations[] = {P + 1};
+  correlator.crossfi(x.data(), 160, 20, 141, 7, &energy, &best_lag, &best, correl.data(),
+                     locations, 1);
+  EXPECT_EQ(best_lag, P);
+  EXPECT_GT(best, 0.99f);
+  EXPECT_LT(best, 1.0f);  // the damping term keeps it below 1
+  // Only the seven lags around the location are computed.
+  for (int lag = 20; lag <= 160; ++lag) {
+    const bool in_window = lag >= P + 1 - 3 && lag <= P + 1 + 3;
+    EXPECT_EQ(correl[lag - 20] != 0.0f, in_window) << lag;
+  }
+}
+
+TEST_F(Correlation, FineWindowsStopAtTheTopLag) {
+  // A location two lags above the top (as coarse peaks give when d <= 2): the window is clipped.
+  const int first = 10;
+  const int lags = 41;  // 10..50
+  const std::vector<float> x = periodic(40 + first + lags, 49);
+  std::vector<float> correl(lags, 0.0f);
+  const int32_t locations[] = {52};
+  float energy;
+  int best_lag;
+  float best;
+  correlator.crossfi(x.data(), 40, first, lags, 7, &energy, &best_lag, &best, correl.data(),
+                     locations, 1);
+  EXPECT_EQ(best_lag, 49);
+  for (int lag = 49; lag <= 50; ++lag) EXPECT_NE(correl[lag - first], 0.0f) << lag;
+  EXPECT_EQ(correl[48 - first], 0.0f);
+}
+
+TEST(PickPeaks, ThresholdIsStrictAndPlateausGiveTwoPeaks) {
+  // Peaks at indices 2 (exactly at the clip level 0.3 x 1.0), 5, the plateau 8-9 and 11.
+  const FrameCorrelation rec =
+      record({0, 0.1f, 0.3f, 0.1f, 0.2f, 1.0f, 0.2f, 0.4f, 0.6f, 0.6f, 0.1f, 0.95f, 0.9f}, 20,
+             1.0f);
+  float values[10];
+  int32_t lags[10];
+  const int count = pick_peaks(rec, values, lags, 13, 10, 0.3f);
+  ASSERT_EQ(count, 3) << "the value before the last is never a peak";
+  EXPECT_EQ(lags[0], 25);
+  EXPECT_EQ(lags[1], 28);
+  EXPECT_EQ(lags[2], 29);
+  EXPECT_EQ(values[1], 0.6f);
+  EXPECT_EQ(values[2], 0.6f);
+}
+
+TEST(PickPeaks, NeverStoresBeyondItsCapacity) {
+  // A flat correlation makes every inner value a peak.
+  const FrameCorrelation rec = record(std::vector<float>(50, 0.8f), 10, 0.8f);
+  std::vector<float> values(6, -1.0f);
+  std::vector<int32_t> lags(6, -1);
+  EXPECT_EQ(pick_peaks(rec, values.data(), lags.data(), 50, 5, 0.3f), 5);
+  EXPECT_EQ(values[5], -1.0f);
+  EXPECT_EQ(lags[5], -1);
+  EXPECT_EQ(lags[0], 11);
+  EXPECT_EQ(lags[4], 15);
+}
+
+TEST(InterpolatePeak, FindsTheVertexOfTheParabola) {
+  // y = 1 - (x - 0.25)^2 through -1, 0, 1.
+  const PeakVertex v = interpolate_peak(1 - 1.5625f, 1 - 0.0625f, 1 - 0.5625f);
+  EXPECT_NEAR(v.offset, 0.25f, 1e-6);
+  EXPECT_NEAR(v.value, 1.0f, 1e-6);
+  const PeakVertex flat = interpolate_peak(0.5f, 0.5f, 0.5f);
+  EXPECT_EQ(flat.offset, 0.0f);
+  EXPECT_EQ(flat.value, 0.5f);
+}
+
+TEST(FullRateLag, TruncatesTowardZeroAfterAddingAHalf) {
+  EXPECT_EQ(full_rate_lag(10, 8, -0.3f), 79);  // trunc(-1.9) = -1
+  EXPECT_EQ(full_rate_lag(10, 8, 0.3f), 82);   // trunc(2.9) = 2
+  EXPECT_EQ(full_rate_lag(10, 8, 0.0f), 80);
+}
+
+TEST(RankAndCut, KeepsTheLargestInDescendingOrder) {
+  std::vector<float> values;
+  std::vector<int32_t> lags;
+  for (int i = 0; i < 25; ++i) {
+    values.push_back(static_cast<float>((i * 7) % 25) / 25);
+    lags.push_back(100 + i);
+  }
+  values[3] = values[4] = 0.99f;  // equal values keep their order
+  const int kept = rank_and_cut(values.data(), lags.data(), 25, 19);
+  EXPECT_EQ(kept, 19);
+  EXPECT_EQ(lags[0], 103);
+  EXPECT_EQ(lags[1], 104);
+  for (int i = 1; i < 19; ++i) EXPECT_GE(values[i - 1], values[i]) << i;
+  EXPECT_EQ(values[18], 7.0f / 25);  // the 17th largest of the others
+}
+
+struct Frame {
+  std::vector<float> full;
+  std::vector<float> decimated;
+};
+
+class FindCandidates : public ::testing::Test {
+ protected:
+  // One frame at `rate` with the defaults, its arrays exactly as long as the search may read.
+  void prepare(int rate, double period) {
+    k = derive_constants(params, rate);
+    g = {k.step, k.corr_len, decimation_factor(rate), k.min_lag, k.lag_count, k.peak_capacity};
+    const int R = k.step + k.overlap;
+    frame.full = periodic(R, period);
+    if (g.decimation > 1) {
+      int count = k.frame_span / g.decimation;
+      const float* y = decimator.downsample(frame.full.data(), R, k.step, rate, &count,
+                                            g.decimation, true, false);
+      const int coarse_read = k.corr_len / g.decimation + 1 + std::max(k.min_lag / g.decimation, 1) +
+                              k.lag_count / g.decimation + 1;
+      frame.decimated.assign(y, y + coarse_read);
+    }
+    rec.correlation.assign(k.lag_count, 0.0f);
+    values.assign(k.peak_capacity, 0.0f);
+    lags.assign(k.peak_capacity, 0);
+  }
+  FrameCandidateResult search() {
+    const float* decimated = g.decimation > 1 ? frame.decimated.data() : frame.full.data();
+    return find_candidates(correlator, frame.full.data(), decimated, 0, g, rec, values.data(),
+                           lags.data(), params);
+  }
+
+  testing::FakeDialogs dialogs;
+  Correlator correlator{dialogs};
+  Decimator decimator{dialogs};
+  PitchParams params;
+  AnalysisConstants k;
+  CandidateGeometry g;
+  Frame frame;
+  FrameCorrelation rec;
+  std::vector<float> values;
+  std::vector<int32_t> lags;
+};
+
+TEST_F(FindCandidates, CleanPeriodicFrameHasACandidateAtItsPeriod) {
+  prepare(16000, 80);
+  const FrameCandidateResult found = search();
+  ASSERT_GT(found.count, 0);
+  bool at_period = false;
+  for (int j = 0; j < found.count; ++j) {
+    if (lags[j] == 80) {
+      at_period = true;
+      EXPECT_NEAR(values[j], 1.0f, 1e-4);
+    }
+  }
+  EXPECT_TRUE(at_period);
+  EXPECT_EQ(rec.lowest_lag, k.min_lag);
+  EXPECT_EQ(found.best_value, rec.best_value);
+
+  // In a weak frame the damping term shows.
+  for (float& v : frame.full) v = std::round(v / 2000);
+  for (float& v : frame.decimated) v = v / 2000;
+  const FrameCandidateResult weak = search();
+  ASSERT_GT(weak.count, 0);
+  EXPECT_LT(weak.best_value, found.best_value - 0.001f);
+  EXPECT_GT(weak.best_value, 0.99f);
+}
+
+TEST_F(FindCandidates, FrameOfZerosHasNoCandidates) {
+  prepare(16000, 80);
+  std::fill(frame.full.begin(), frame.full.end(), 0.0f);
+  std::fill(frame.decimated.begin(), frame.decimated.end(), 0.5f);
+  const FrameCandidateResult found = search();
+  EXPECT_EQ(found.count, 0);
+  EXPECT_EQ(found.best_value, 0.0f);
+}
+
+TEST_F(FindCandidates, StaysWithinItsArraysAtLowRates) {
+  // d = 2 and d = 1: periods at the top of the range that the coarse pass can still find put the
+  // seven-lag fine windows against the end of the lag range. Every array here is exactly as long
+  // as the search may read, so a window running past the end shows under the sanitizers.
+  struct Case {
+    int rate;
+    float ceiling;
+    double below_top;  // the period, in lags below the top lag
+  };
+  for (const Case& c : {Case{5000, 1000, 3.4}, Case{5000, 1000, 6}, Case{3000, 1400, 2},
+                        Case{3000, 1400, 2.4}, Case{3000, 1400, 10}}) {
+    params.f0_floor = 100;
+    params.f0_ceiling = c.ceiling;
+    prepare(c.rate, derive_constants(params, c.rate).max_lag - c.below_top);
+    const FrameCandidateResult found = search();
+    EXPECT_GT(found.count, 0) << c.rate << " " << c.below_top;
+    for (int j = 0; j < found.count; ++j) {
+      EXPECT_GE(lags[j], k.min_lag) << c.rate;
+      EXPECT_LE(lags[j], k.max_lag) << c.rate;
+    }
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+}  // namespace
+}  // namespace tavlenor::pitch
