@@ -1,12 +1,123 @@
+// tavlenor-cli analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [-o OUT.tvl] [--csv OUT.csv]:
+// opens a WAVE file as the desktop program does (tracker, volume curve), optionally re-runs the
+// tracker with other F0 limits, and writes the per-frame tracks as CSV and/or a project file.
+// Without -o and --csv the CSV goes to stdout; with -o alone only the project is written.
+
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "cli/commands.h"
+#include "cli/session.h"
+#include "core/analysis.h"
+#include "core/track_edits.h"
+#include "io/project.h"
 
 namespace tavlenor::cli {
+namespace {
 
-int run_analyze(Args) {
-  std::fprintf(stderr, "tavlenor-cli: 'analyze FILE.wav' is not available in this build yet\n");
-  return 2;
+constexpr const char* kUsage =
+    "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [-o OUT.tvl] [--csv OUT.csv]";
+
+struct AnalyzeOptions {
+  const char* wave = nullptr;
+  const char* min_f0 = nullptr;
+  const char* max_f0 = nullptr;
+  const char* project = nullptr;
+  const char* csv = nullptr;
+};
+
+// A frequency argument: a positive plain decimal number of Hz, nothing else on it.
+bool is_frequency(const char* text) {
+  double value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [rest, error] = std::from_chars(text, end, value, std::chars_format::fixed);
+  return error == std::errc{} && rest == end && std::isfinite(value) && value > 0;
+}
+
+std::optional<AnalyzeOptions> parse(Args args) {
+  AnalyzeOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    const char** target = a == "--min-f0" ? &o.min_f0
+                          : a == "--max-f0" ? &o.max_f0
+                          : a == "-o"       ? &o.project
+                          : a == "--csv"    ? &o.csv
+                                            : nullptr;
+    if (target != nullptr) {
+      if (i + 1 >= args.size() || *target != nullptr) return std::nullopt;
+      *target = args[++i];
+    } else if (a.starts_with("-") || o.wave != nullptr) {
+      return std::nullopt;
+    } else {
+      o.wave = args[i];
+    }
+  }
+  if (o.wave == nullptr) return std::nullopt;
+  return o;
+}
+
+bool write_csv(const VoiceDocument& d, std::FILE* out) {
+  std::fprintf(out, "frame,time,f0,volume\n");
+  const int32_t frames = frame_count(d);
+  for (int32_t m = 0; m < frames; ++m) {
+    const auto i = static_cast<size_t>(m);
+    std::fprintf(out, "%d,%.2f,%.3f,%d\n", m, static_cast<double>(frame_to_seconds(m)),
+                 static_cast<double>(d.f0_track[i]), d.volume_track[i]);
+  }
+  return std::ferror(out) == 0;
+}
+
+bool write_csv_file(const VoiceDocument& d, const char* path) {
+  std::FILE* out = std::fopen(path, "w");
+  if (out == nullptr) {
+    std::fprintf(stderr, "tavlenor-cli: cannot create %s\n", path);
+    return false;
+  }
+  const bool written = write_csv(d, out);
+  if (std::fclose(out) != 0 || !written) {
+    std::fprintf(stderr, "tavlenor-cli: could not write all of %s\n", path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int run_analyze(Args args) {
+  const std::optional<AnalyzeOptions> o = parse(args);
+  if (!o) return usage_error(kUsage);
+  for (const char* hz : {o->min_f0, o->max_f0}) {
+    if (hz != nullptr && !is_frequency(hz)) {
+      std::fprintf(stderr, "tavlenor-cli: '%s' is not a frequency in Hz\n", hz);
+      return 2;
+    }
+  }
+  Session session;
+  auto document = session.new_document();
+  if (!document || !open_wave(*document, o->wave)) return 1;
+  VoiceDocument& d = *document;
+
+  const pitch::PitchParams& used = d.tracker->params;
+  const std::string min_text = o->min_f0 ? o->min_f0 : format_f0_limit(used.f0_floor);
+  const std::string max_text = o->max_f0 ? o->max_f0 : format_f0_limit(used.f0_ceiling);
+  if (parse_f0_limit(min_text) != used.f0_floor || parse_f0_limit(max_text) != used.f0_ceiling) {
+    const pitch::PitchTracker* before = d.tracker.get();
+    rerun_tracker(d, min_text, max_text);
+    // A refused run keeps the first analysis; writing it would pass it off as the one asked for.
+    if (d.tracker.get() == before) return 1;
+  }
+
+  if (o->csv != nullptr) {
+    if (!write_csv_file(d, o->csv)) return 1;
+  } else if (o->project == nullptr) {
+    if (!write_csv(d, stdout) || std::fflush(stdout) != 0) return 1;
+  }
+  if (o->project != nullptr && !save_project(d, o->project)) return 1;
+  return 0;
 }
 
 }  // namespace tavlenor::cli

@@ -152,6 +152,58 @@ TEST(F0LimitFormat, ThreeWideNoDecimals) {
   EXPECT_EQ(format_f0_limit(1200.6f), "1201");
 }
 
+// Two seconds of a 220 Hz tone at 44.1 kHz.
+std::string tone_file(const TempDir& dir) {
+  return dir.write("tone.wav", wave_bytes({}, testing::pcm16_frames(88200, 1, [](int frame, int) {
+                     return static_cast<int16_t>(12000 * std::sin(2 * 3.14159265 * 220 * frame / 44100.0));
+                   })));
+}
+
+TEST(OpenWave, AnalysesTheRecordingAndShowsTheDefaultLimits) {
+  TempDir dir;
+  FakePorts fakes;
+  testing::ListenerSpy spy;
+  auto d = fakes.started_document(&spy);
+  d->zoom = 2;
+  d->scroll_pos = 7;
+  ASSERT_TRUE(open_wave(*d, tone_file(dir).c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_EQ(spy.limits, std::vector<std::string>{"100|800"});
+  EXPECT_EQ(d->zoom, 0);
+  EXPECT_EQ(d->scroll_pos, 0);
+  const int32_t frames = frame_count(*d);
+  EXPECT_GT(frames, 190);
+  EXPECT_LE(frames, 200);
+  EXPECT_EQ(d->f0_track.size(), static_cast<size_t>(frames));
+  EXPECT_EQ(d->volume_track.size(), static_cast<size_t>(frames));
+  EXPECT_TRUE(d->tracker->output.f0.empty());  // taken over, not kept twice
+  EXPECT_NEAR(d->f0_track[100], 220.0f, 3.0f);
+  // Peaks of 12000 of 32768 are 24 envelope units; the blocks' mean is below that (40 log10 24 = 55).
+  EXPECT_GT(d->volume_track[100], 40);
+  EXPECT_LE(d->volume_track[100], 55);
+  EXPECT_EQ(d->f0_axis_bottom, 200);
+  EXPECT_EQ(d->f0_axis_top, 300);
+  EXPECT_EQ(spy.axis_redraws, 1);
+  EXPECT_EQ(d->view_columns, 755);
+  EXPECT_LT(d->view_f0_y[300], 102);  // the curve is drawn
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_EQ(fakes.dialogs.progress_shown, 1);
+  EXPECT_FALSE(fakes.dialogs.progress_open);
+}
+
+TEST(OpenWave, TrackerFailureFailsTheOpen) {
+  TempDir dir;
+  FakePorts fakes;
+  testing::ListenerSpy spy;
+  auto d = fakes.started_document(&spy);
+  // 800 samples load (more than 754) but are too short to analyse (0.03 s would be 1323).
+  const std::string path = dir.write("short.wav", wave_bytes({}, std::vector<uint8_t>(1600, 0)));
+  EXPECT_FALSE(open_wave(*d, path.c_str()));
+  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"error: get_f0()"});
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, "Get_F0");
+  EXPECT_TRUE(spy.limits.empty());
+  EXPECT_TRUE(d->f0_track.empty());
+}
+
 TEST(OpenWave, LoaderFailureStopsBeforeTheTracker) {
   TempDir dir;
   FakePorts fakes;

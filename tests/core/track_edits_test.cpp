@@ -7,6 +7,8 @@
 
 #include "built_document.h"
 #include "core/analysis.h"
+#include "support/temp_dir.h"
+#include "support/wave_builder.h"
 
 namespace tavlenor {
 namespace {
@@ -141,6 +143,97 @@ TEST(F0LimitText, LeadingDecimalNumberOrZero) {
     EXPECT_EQ(parse_f0_limit(c.text), c.value) << '"' << c.text << '"';
   }
   EXPECT_FALSE(std::isnan(parse_f0_limit("-nan")));
+}
+
+// A document analysed from two seconds of a 220 Hz tone.
+class Rerun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string path = dir.write(
+        "tone.wav", testing::wave_bytes({}, testing::pcm16_frames(88200, 1, [](int frame, int) {
+                      return static_cast<int16_t>(12000 * std::sin(2 * 3.14159265 * 220 * frame / 44100.0));
+                    })));
+    d = fakes.started_document(&spy);
+    ASSERT_TRUE(open_wave(*d, path.c_str()));
+    fakes.dialogs.clear();
+    spy.axis_redraws = 0;
+  }
+
+  testing::TempDir dir;
+  testing::FakePorts fakes;
+  testing::ListenerSpy spy;
+  std::unique_ptr<VoiceDocument> d;
+};
+
+TEST_F(Rerun, NewLimitsReplaceTheTrackerAndTheF0Track) {
+  zero_f0(*d, 0.5f, 1.0f);
+  rerun_tracker(*d, "80", "400");
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_EQ(d->tracker->params.f0_floor, 80.0f);
+  EXPECT_EQ(d->tracker->params.f0_ceiling, 400.0f);
+  EXPECT_EQ(d->f0_track.size(), static_cast<size_t>(frame_count(*d)));
+  EXPECT_EQ(d->volume_track.size(), static_cast<size_t>(frame_count(*d)));
+  EXPECT_NEAR(d->f0_track[70], 220.0f, 3.0f);  // the zeroed range is analysed afresh
+  EXPECT_EQ(spy.axis_redraws, 1);
+  EXPECT_TRUE(spy.limits.empty());  // the boxes keep what the user typed
+}
+
+TEST_F(Rerun, RefusedLimitsChangeNothing) {
+  zero_volume(*d, 0.5f, 1.0f);
+  zero_f0(*d, 0.5f, 1.0f);
+  spy.axis_redraws = 0;
+  const pitch::PitchTracker* tracker = d->tracker.get();
+  const int32_t frames = frame_count(*d);
+  const std::vector<float> f0 = d->f0_track;
+  const std::vector<int8_t> volume = d->volume_track;
+  for (const auto& [min_text, max_text] :
+       {std::pair{"", "800"}, std::pair{"400", "400"}, std::pair{"500", "300"},
+        std::pair{"100", "30000"}, std::pair{"nan", "800"}}) {
+    fakes.dialogs.clear();
+    rerun_tracker(*d, min_text, max_text);
+    EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"error: get_f0()"}) << min_text;
+    EXPECT_EQ(fakes.dialogs.messages[0].caption, "Get_F0");
+    EXPECT_EQ(d->tracker.get(), tracker);
+    EXPECT_EQ(d->tracker->params.f0_floor, 100.0f);
+    EXPECT_EQ(frame_count(*d), frames);
+    EXPECT_EQ(d->f0_track, f0);
+    EXPECT_EQ(d->volume_track, volume);
+  }
+  EXPECT_EQ(spy.axis_redraws, 0);
+}
+
+TEST_F(Rerun, AnotherFrameCountKeepsTracksAndSyllablesInStep) {
+  const int32_t frames = frame_count(*d);
+  const std::vector<int8_t> derived = d->volume_track;
+  zero_volume(*d, 0.5f, 1.0f);
+  // A syllable near the end: a shorter analysis has to shorten it, not leave it outside.
+  Syllable& last = d->syllables[0];
+  last.start_frame = 150;
+  last.end_frame = frames - 6;
+  Syllable& tiny = d->syllables[1];  // lies wholly in the frames a shorter analysis loses
+  tiny.start_frame = frames - 4;
+  tiny.end_frame = frames - 2;
+  d->selected_syllable = 1;
+
+  // A lower floor means longer correlation lags, a longer overlap and fewer frames (8 or 9 here).
+  rerun_tracker(*d, "10", "800");
+  const int32_t fewer = frame_count(*d);
+  ASSERT_LE(fewer, frames - 8);
+  EXPECT_EQ(d->f0_track.size(), static_cast<size_t>(fewer));
+  ASSERT_EQ(d->volume_track.size(), static_cast<size_t>(fewer));
+  EXPECT_EQ(d->volume_track[70], 0);  // the user's edit stays
+  EXPECT_EQ(d->volume_track[120], derived[120]);
+  EXPECT_EQ(last.end_frame, fewer - 1);
+  EXPECT_FALSE(tiny.occupied());
+  EXPECT_EQ(d->selected_syllable, -1);
+
+  // Back to the default floor: the frames that come back get their volume derived again.
+  rerun_tracker(*d, "100", "800");
+  ASSERT_EQ(frame_count(*d), frames);
+  ASSERT_EQ(d->volume_track.size(), static_cast<size_t>(frames));
+  for (int32_t m = fewer; m < frames; ++m) EXPECT_EQ(d->volume_track[m], derived[m]) << m;
+  EXPECT_EQ(d->volume_track[70], 0);
+  EXPECT_EQ(last.end_frame, fewer - 1);
 }
 
 }  // namespace
