@@ -78,14 +78,21 @@ bool OutputFile::open(const char* path) {
   if (exists && !S_ISREG(existing.st_mode)) {
     fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } else {
-    // A file the user may not write must not be replaced behind his back.
+    // A file the user may not write must not be replaced behind the user's back.
     if (exists && ::access(target_.c_str(), W_OK) != 0) {
       fail(errno);
       return false;
     }
     fd = create_beside(target_, temporary_);
-    if (fd < 0) temporary_.clear();
     if (fd >= 0 && exists) ::fchmod(fd, existing.st_mode & 07777);
+    if (fd < 0) {
+      temporary_.clear();
+      // A writable file in a directory the user may not write to: the file can still be saved,
+      // only not through a temporary file beside it.
+      if (exists && errno == EACCES) {
+        fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      }
+    }
   }
   if (fd < 0) {
     fail(errno);

@@ -11,7 +11,8 @@ namespace tavlenor {
 // The bytes go to a temporary file beside the target, which replaces the target only after every
 // byte was written, flushed to disk and the file closed. A target that exists but is not a regular
 // file (a device such as /dev/null, a pipe) is written in place: renaming over it would replace the
-// device node instead of writing to it. A symbolic link is followed, so the file it points to is
+// device node instead of writing to it. So is a writable file in a directory where no new file can
+// be made. A symbolic link is followed, so the file it points to is
 // replaced and the link stays.
 class OutputFile {
  public:

@@ -61,6 +61,13 @@ int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllab
   return note;
 }
 
+void assign_notes(VoiceDocument& document, const std::vector<int>& order, int bin_count) {
+  for (int index : order) {
+    Syllable& s = document.syllables[static_cast<size_t>(index)];
+    s.note = most_frequent_note(document, s, bin_count);
+  }
+}
+
 std::vector<Segment> segments(const VoiceDocument& document, const std::vector<int>& order) {
   std::vector<Segment> result;
   int32_t previous_end = 0;

@@ -26,6 +26,9 @@ std::vector<int> syllables_in_time_order(const VoiceDocument& document);
 // frame the note is the highest bin. Frames whose bin falls outside the counters are left out.
 int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllable, int bin_count);
 
+// Stores in every occupied syllable its most frequent note over `bin_count` bins.
+void assign_notes(VoiceDocument& document, const std::vector<int>& order, int bin_count);
+
 // Frames the tracks really hold, at most the frame count.
 int32_t readable_frames(const VoiceDocument& document);
 

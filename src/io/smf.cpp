@@ -93,10 +93,7 @@ std::vector<uint8_t> smf_file_image(const uint8_t* events, int32_t size) {
 
 bool export_smf(VoiceDocument& document, const char* path) {
   const std::vector<int> order = syllables_in_time_order(document);
-  for (int index : order) {
-    Syllable& s = document.syllables[index];
-    s.note = most_frequent_note(document, s, kNoteBins);
-  }
+  assign_notes(document, order, kNoteBins);
 
   smf_begin(document);
   EventStream events(document);

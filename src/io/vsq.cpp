@@ -22,9 +22,10 @@ constexpr int32_t kHighestBend = 8191;
 constexpr const char* kTextTooLong =
     "VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません";
 
-// The tick of frame f, 7680 + 12 f: four pre-measures, 12 ticks per 10 ms frame. Computed as the
-// file format's reference does, in double with the single-precision 0.01 and 0.4, rounded to
-// single precision and then to the nearest integer.
+// The tick of frame f: four pre-measures, then 12 ticks per 10 ms frame. Computed from the times,
+// f x 0.01 s x 480 / 0.4 s in double with the single-precision 0.01 and 0.4, rounded to single
+// precision and then to the nearest integer: 7680 + 12 f exactly up to frame 1 118 481, one tick
+// less from there on.
 int32_t tick(int32_t frame) {
   const double t = static_cast<double>(frame) * static_cast<double>(0.01f) * 480.0 /
                        static_cast<double>(0.4f) +
@@ -204,10 +205,7 @@ std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size) {
 
 bool export_vsq(VoiceDocument& document, const char* path) {
   const std::vector<int> order = syllables_in_time_order(document);
-  for (int index : order) {
-    Syllable& s = document.syllables[index];
-    s.note = most_frequent_note(document, s, kNoteBins);
-  }
+  assign_notes(document, order, kNoteBins);
 
   smf_begin(document);
   MetadataText text(document);

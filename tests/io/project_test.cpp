@@ -1,16 +1,16 @@
 #include "io/project.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "core/wave.h"
+#include "io/file_size_limit.h"
 #include "io/project_bytes.h"
 #include "support/document_fixture.h"
 #include "support/temp_dir.h"
@@ -418,16 +418,12 @@ TEST_F(FailedSave, WriteFailureKeepsThePreviousFile) {
   const auto before = directory_entries();
   fakes.dialogs.clear();
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 300;  // less than the 290 + 8 * 100 bytes of the project
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved_ok = save_project(*d, path.c_str());
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
-
+  bool saved_ok = true;
+  {
+    const testing::FileSizeLimit limit(300);  // less than the 290 + 8 * 100 bytes of the project
+    ASSERT_TRUE(limit.in_force());
+    saved_ok = save_project(*d, path.c_str());
+  }
   EXPECT_FALSE(saved_ok);
   expect_save_message("ファイルが保存できません:27");  // file too large
   EXPECT_EQ(testing::read_file(path), "the previous project");
@@ -443,6 +439,23 @@ TEST_F(FailedSave, ReadOnlyTargetIsNotReplaced) {
   EXPECT_FALSE(save_project(*d, path.c_str()));
   expect_save_message("ファイルが保存できません:13");
   EXPECT_EQ(testing::read_file(path), "read only");
+}
+
+TEST_F(FailedSave, ReadOnlyDirectoryRefusesANewFileButKeepsAWritableOneSavable) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any directory";
+  auto d = analysed_document();
+  const std::filesystem::path locked = dir.path() / "locked";
+  std::filesystem::create_directory(locked);
+  const std::string existing = (locked / "p.tvl").string();
+  std::ofstream(existing) << "old";
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  fakes.dialogs.clear();
+  EXPECT_FALSE(save_project(*d, (locked / "new.tvl").c_str()));
+  expect_save_message("ファイルが保存できません:13");
+  fakes.dialogs.clear();
+  EXPECT_TRUE(save_project(*d, existing.c_str()));
+  EXPECT_EQ(testing::read_file(existing).size(), 290u + 8 * kFrames);
+  chmod(locked.c_str(), 0755);
 }
 
 TEST_F(ProjectFile, SavingThroughALinkReplacesTheFileItPointsTo) {

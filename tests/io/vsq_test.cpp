@@ -1,12 +1,11 @@
 #include "io/vsq.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "io/export_fixture.h"
+#include "io/file_size_limit.h"
 #include "io/performance.h"
 #include "io/smfbuf.h"
 #include "support/temp_dir.h"
@@ -307,15 +306,12 @@ TEST_F(VsqExportFailure, AFullDiskIsReportedInsteadOfSuccess) {
 TEST_F(VsqExportFailure, AWriteThatFailsHalfWayKeepsThePreviousFile) {
   make_document(50);
   const std::string path = dir.write("out.vsq", "previous export");
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool exported = export_vsq(*document, path.c_str());
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
+  bool exported = true;
+  {
+    const testing::FileSizeLimit limit(100);
+    ASSERT_TRUE(limit.in_force());
+    exported = export_vsq(*document, path.c_str());
+  }
   EXPECT_FALSE(exported);
   expect_one_message("midファイルを作成できません");
   EXPECT_EQ(testing::read_file(path), "previous export");

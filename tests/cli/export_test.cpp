@@ -1,0 +1,117 @@
+// tavlenor-cli export-vsq and export-smf, run as a program on project files.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <filesystem>
+#include <cstdio>
+#include <string>
+
+#include "io/export_fixture.h"
+#include "io/project_bytes.h"
+#include "support/temp_dir.h"
+#include "support/wave_builder.h"
+
+namespace tavlenor {
+namespace {
+
+using testing::ProjectImage;
+using testing::TempDir;
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+CliRun run_cli(const std::string& args, const TempDir& dir) {
+  const std::string err_path = dir.file("stderr.txt");
+  const std::string command = std::string(TAVLENOR_CLI) + " " + args + " 2>" + err_path;
+  CliRun r;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return r;
+  std::array<char, 4096> chunk;
+  size_t n;
+  while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) r.out.append(chunk.data(), n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = testing::read_file(err_path);
+  return r;
+}
+
+std::string shell_quoted(const std::string& path) { return "'" + path + "'"; }
+
+class CliExport : public ::testing::Test {
+ protected:
+  // One second of silence at 8000 Hz and a project of it with か over frames 10..50 at 220 Hz.
+  void SetUp() override {
+    wave = dir.write("voice.wav",
+                     testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(8000),
+                                         std::vector<uint8_t>(16000, 0)));
+    ProjectImage image;
+    image.wave_path = wave;
+    image.data_size = 16000;
+    image.f0.assign(100, 0.0f);
+    image.volume.assign(100, 30);
+    for (int f = 10; f < 50; ++f) image.f0[f] = 220.0f;
+    image.syllables = {{10, 50, "\x82\xA9"}};
+    project = dir.write("song.tvl", image.bytes());
+  }
+
+  TempDir dir;
+  std::string wave;
+  std::string project;
+};
+
+TEST_F(CliExport, WritesAVsqFile) {
+  const CliRun r =
+      run_cli("export-vsq " + shell_quoted(project) + " " + shell_quoted(dir.file("song.vsq")), dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string text = testing::vsq_text(dir.read("song.vsq"));
+  EXPECT_NE(text.find("\n7800=ID#0001\n"), std::string::npos);  // tick 7680 + 12 * 10
+  EXPECT_NE(text.find("\nNote#=57\n"), std::string::npos);
+  EXPECT_NE(text.find("\nL0=\"\x82\xA9\",\"k a\",1.000000,64,0,0\n"), std::string::npos);
+}
+
+TEST_F(CliExport, WritesAStandardMidiFile) {
+  const CliRun r =
+      run_cli("export-smf " + shell_quoted(project) + " " + shell_quoted(dir.file("song.mid")), dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string file = dir.read("song.mid");
+  EXPECT_EQ(file.substr(0, 14), std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0", 14));
+  EXPECT_NE(file.find(std::string("\x78\x90\x39\x40", 4)), std::string::npos);  // note on, tick 120
+}
+
+TEST_F(CliExport, AMissingWaveFilePrintsTheMessagesAndFails) {
+  std::filesystem::remove(wave);
+  for (const char* command : {"export-vsq ", "export-smf "}) {
+    const CliRun r = run_cli(command + shell_quoted(project) + " " + shell_quoted(dir.file("out")), dir);
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.err, "Tavlenor: WAVEファイルが見つかりません 探しますか？\n") << command;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+  }
+}
+
+TEST_F(CliExport, ARefusedProjectFails) {
+  const std::string bad = dir.write("bad.tvl", "tvl01.00 and more");
+  const CliRun r = run_cli("export-vsq " + shell_quoted(bad) + " " + shell_quoted(dir.file("out.vsq")), dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ファイル読込: tvlファイルのバージョンが違います\n");
+}
+
+TEST_F(CliExport, AnUnwritableOutputFails) {
+  const CliRun r = run_cli("export-smf " + shell_quoted(project) + " /dev/full", dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "smf保存: midファイルを作成できません\n");
+}
+
+TEST_F(CliExport, WrongArgumentsAreUsageErrors) {
+  EXPECT_EQ(run_cli("export-vsq " + shell_quoted(project), dir).status, 2);
+  EXPECT_EQ(run_cli("export-smf", dir).status, 2);
+  EXPECT_EQ(run_cli("export-smf a b c", dir).status, 2);
+}
+
+}  // namespace
+}  // namespace tavlenor

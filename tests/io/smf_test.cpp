@@ -1,0 +1,155 @@
+#include "io/smf.h"
+
+#include <gtest/gtest.h>
+
+#include "io/export_fixture.h"
+#include "io/performance.h"
+#include "io/smfbuf.h"
+
+namespace tavlenor {
+namespace {
+
+using platform::Owner;
+using testing::bytes_of;
+
+const std::string kTempo = bytes_of({0x00, 0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80});
+
+std::string sensitivity(int p) {
+  return bytes_of({0x00, 0xB0, 0x65, 0x00, 0x00, 0xB0, 0x64, 0x00, 0x00, 0xB0, 0x06, p});
+}
+
+class SmfExport : public testing::ExportFixture {
+ protected:
+  std::string exported_events() {
+    const std::string path = dir.file("out.mid");
+    EXPECT_TRUE(export_smf(*document, path.c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+    EXPECT_TRUE(fakes.dialogs.messages.empty());
+    EXPECT_TRUE(document->smfbuf.empty());
+    return testing::smf_events(testing::read_file(path));
+  }
+};
+
+TEST_F(SmfExport, WithoutSyllablesTheTrackHasTheTempoAndTheEnd) {
+  make_document(100);
+  const std::string path = dir.file("out.mid");
+  ASSERT_TRUE(export_smf(*document, path.c_str()));
+  EXPECT_EQ(testing::read_file(path),
+            bytes_of({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0,
+                      0, 0, 11}) +
+                kTempo + bytes_of({0, 0xFF, 0x2F, 0}));
+}
+
+TEST_F(SmfExport, OneSyllableAt220Hz) {
+  make_document(200);
+  add_syllable(0, 100, 150);
+  set_f0(100, 150, 220.0f);
+  EXPECT_EQ(exported_events(),
+            kTempo + sensitivity(1) + bytes_of({0x00, 0xE0, 0x00, 0x40}) +  // no bend
+                bytes_of({0x00, 0xB0, 0x0B, 100}) +                        // expression
+                bytes_of({0x89, 0x30, 0x90, 0x39, 0x40}) +                 // tick 1200: note on
+                bytes_of({0x84, 0x58, 0x80, 0x39, 0x40}));                 // tick 1800: note off
+  EXPECT_EQ(document->syllables[0].note, 24);
+}
+
+TEST_F(SmfExport, EventsOfAFrameComeInTheOrderBendExpressionNoteOn) {
+  make_document(100);
+  add_syllable(0, 0, 2);
+  set_f0(0, 1, 219.999222f);  // a bend of -1 on the first frame
+  set_f0(1, 2, 220.0f);
+  add_syllable(1, 2, 4);
+  set_volume(1, 2, 20);
+  EXPECT_EQ(exported_events(),
+            kTempo + sensitivity(1) + bytes_of({0x00, 0xE0, 0x7F, 0x3F}) +
+                bytes_of({0x00, 0xB0, 0x0B, 100, 0x00, 0x90, 0x39, 0x40}) +
+                bytes_of({0x0C, 0xE0, 0x00, 0x40, 0x00, 0xB0, 0x0B, 50}) +
+                // The note off and the next segment's sensitivity share a tick.
+                bytes_of({0x0C, 0x80, 0x39, 0x40}) + sensitivity(0) +
+                bytes_of({0x00, 0xE0, 0x00, 0x40, 0x00, 0xB0, 0x0B, 100, 0x00, 0x90, 0x52, 0x40}) +
+                bytes_of({0x18, 0x80, 0x52, 0x40}));
+  // The unvoiced syllable: note 49 (MIDI 82), sensitivity trunc(49 - 50.21) + 1 = 0.
+  EXPECT_EQ(document->syllables[1].note, 49);
+}
+
+TEST_F(SmfExport, LongSilencesTakeThreeDeltaBytes) {
+  make_document(2000);
+  add_syllable(0, 1366, 1400);
+  const std::string events = exported_events();
+  // 1366 frames of 12 ticks: 16 392 = 0x4008.
+  EXPECT_NE(events.find(bytes_of({0x81, 0x80, 0x08, 0x90, 0x52, 0x40})), std::string::npos);
+}
+
+TEST_F(SmfExport, ARoundedBendOfPlus8192IsTheLargest14BitValueAndComparedAsWritten) {
+  make_document(100);
+  add_syllable(0, 10, 20);
+  set_f0(10, 20, 220.0f);
+  document->f0_track[3] = 233.08107f;   // +8192
+  document->f0_track[4] = 233.081055f;  // +8191: written the same, so no new event
+  document->f0_track[5] = 233.08107f;
+  ASSERT_EQ(bend_value(*document, 233.08107f, 24, 1), 8192);
+  const std::string events = exported_events();
+  EXPECT_EQ(events.substr(kTempo.size() + 12, 12),
+            bytes_of({0x00, 0xE0, 0x00, 0x40, 0x00, 0xB0, 0x0B, 100, 0x24, 0xE0, 0x7F, 0x7F}));
+  EXPECT_EQ(events.substr(kTempo.size() + 24, 4), bytes_of({0x24, 0xE0, 0x00, 0x40}));  // frame 6
+}
+
+TEST_F(SmfExport, TheSensitivityByteStaysADataByte) {
+  make_document(100);
+  add_syllable(0, 0, 10);
+  set_f0(0, 10, 220.0f);
+  document->f0_track[2] = 1.0e6f;  // an F0 edited far out of range: 146 semitones above the note
+  const std::string events = exported_events();
+  EXPECT_EQ(events.substr(kTempo.size(), 12), sensitivity(127));
+}
+
+TEST_F(SmfExport, FrequenciesOutsideTheNoteBinsAreLeftOut) {
+  make_document(100);
+  add_syllable(0, 0, 10);
+  set_f0(0, 8, 1000.0f);  // bin 50: beyond the 50 counters
+  set_f0(8, 10, 440.0f);
+  exported_events();
+  EXPECT_EQ(document->syllables[0].note, 36);
+}
+
+class SmfExportFailure : public testing::ExportFixture {};
+
+TEST_F(SmfExportFailure, AStreamPastTheBufferIsNotWrittenCut) {
+  // Every frame changes the bend and the expression: eight bytes per frame.
+  const int32_t frames = 270000;
+  make_document(frames);
+  add_syllable(0, 0, frames - 1);
+  for (int32_t f = 0; f < frames; ++f) {
+    document->f0_track[f] = f % 2 ? 220.0f : 230.0f;
+    document->volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
+  }
+  const std::string path = dir.write("out.mid", "previous export");
+  EXPECT_FALSE(export_smf(*document, path.c_str()));
+  EXPECT_EQ(fakes.dialogs.texts(),
+            (std::vector<std::string>{"smfbuf wroted over smfsize!", "midファイルを作成できません"}));
+  EXPECT_EQ(fakes.dialogs.messages[1].caption, "smf保存");
+  EXPECT_EQ(fakes.dialogs.messages[1].owner, Owner::main_window);
+  EXPECT_EQ(testing::read_file(path), "previous export");
+  EXPECT_TRUE(document->smfbuf.empty());
+}
+
+TEST_F(SmfExportFailure, FailedOpenAndFullDiskAreReported) {
+  make_document(10);
+  for (const std::string& path : {dir.file("missing/out.mid"), std::string("/dev/full")}) {
+    fakes.dialogs.clear();
+    EXPECT_FALSE(export_smf(*document, path.c_str())) << path;
+    ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << path;
+    EXPECT_EQ(fakes.dialogs.messages[0].text, "midファイルを作成できません");
+    EXPECT_EQ(fakes.dialogs.messages[0].caption, "smf保存");
+    EXPECT_TRUE(document->smfbuf.empty());
+  }
+}
+
+TEST(SmfFileImage, TrackLengthCountsTheEndOfTrack) {
+  const uint8_t events[] = {0x00, 0x90, 0x40, 0x40};
+  const std::vector<uint8_t> image = smf_file_image(events, 4);
+  const std::string file(image.begin(), image.end());
+  EXPECT_EQ(testing::be32(file, 18), 8u);
+  EXPECT_EQ(testing::smf_events(file), bytes_of({0x00, 0x90, 0x40, 0x40}));
+}
+
+}  // namespace
+}  // namespace tavlenor
