@@ -1,6 +1,5 @@
 #include "audio/playback.h"
 
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <system_error>

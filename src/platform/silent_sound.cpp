@@ -1,9 +1,23 @@
 #include "platform/silent_sound.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tavlenor::platform {
 namespace {
+
+// The clock's reading in its own ticks, and ticks per second: the performance counter where
+// there is one, the millisecond clock (which wraps at 2^32) otherwise.
+struct Reading {
+  int64_t ticks = 0;
+  int64_t per_second = 1000;
+  bool wraps = true;
+
+  int64_t since(const Reading& start) const {
+    const int64_t elapsed = ticks - start.ticks;
+    return wraps ? static_cast<uint32_t>(elapsed) : elapsed;
+  }
+};
 
 class SilentBuffer final : public SoundBuffer {
  public:
@@ -24,7 +38,7 @@ class SilentBuffer final : public SoundBuffer {
 
   bool play_looping() override {
     if (!playing_) {
-      start_ = clock_.performance_counter();
+      start_ = now();
       playing_ = true;
     }
     return true;
@@ -36,21 +50,32 @@ class SilentBuffer final : public SoundBuffer {
   uint32_t play_position() override { return playing_ ? position_now() : stopped_at_; }
 
  private:
+  Reading now() const {
+    if (clock_.has_performance_counter() && clock_.performance_frequency() > 0) {
+      return {clock_.performance_counter(), clock_.performance_frequency(), false};
+    }
+    return {clock_.milliseconds(), 1000, true};
+  }
+
+  // Bytes played since the start, from the elapsed ticks in exact integer arithmetic, so that
+  // the position neither drifts nor overflows however long it plays.
   uint32_t position_now() const {
     const auto size = static_cast<int64_t>(memory_.size());
     if (size == 0) return 0;
-    const int64_t ticks = clock_.performance_counter() - start_;
-    const auto seconds = static_cast<long double>(ticks) / clock_.performance_frequency();
-    auto played = static_cast<int64_t>(seconds * format_.bytes_per_second);
+    const Reading current = now();
+    const int64_t ticks = std::max<int64_t>(0, current.since(start_));
+    const __int128 bytes =
+        static_cast<__int128>(ticks) * format_.bytes_per_second / current.per_second;
+    auto played = static_cast<int64_t>(bytes % size);
     if (format_.block_align > 0) played -= played % format_.block_align;
-    return static_cast<uint32_t>(played % size);
+    return static_cast<uint32_t>(played);
   }
 
   const Clock& clock_;
   PcmFormat format_;
   std::vector<uint8_t> memory_;
   bool playing_ = false;
-  int64_t start_ = 0;
+  Reading start_;
   uint32_t stopped_at_ = 0;
 };
 
@@ -71,6 +96,15 @@ class SilentDevice final : public SoundDevice {
 
 std::unique_ptr<SoundDevice> SilentSoundSystem::open_default_device() {
   return std::make_unique<SilentDevice>(clock_);
+}
+
+std::unique_ptr<SoundDevice> SoundWithSilentFallback::open_default_device() {
+  if (primary_) {
+    if (auto device = primary_->open_default_device()) return device;
+  }
+  if (!noticed_ && on_fallback_) on_fallback_();
+  noticed_ = true;
+  return silent_.open_default_device();
 }
 
 }  // namespace tavlenor::platform

@@ -3,6 +3,9 @@
 // the format's byte rate, computed from the clock at every query, so it never drifts. It lets the
 // program open and "play" recordings on a machine without a sound card.
 
+#include <functional>
+#include <memory>
+
 #include "platform/clock.h"
 #include "platform/sound.h"
 
@@ -15,6 +18,23 @@ class SilentSoundSystem final : public SoundSystem {
 
  private:
   const Clock& clock_;
+};
+
+// Opens the default device of `primary`; where it has none, the silent device instead, after
+// telling `on_fallback` once (for a note to the user).
+class SoundWithSilentFallback final : public SoundSystem {
+ public:
+  using Notice = std::function<void()>;
+  SoundWithSilentFallback(std::unique_ptr<SoundSystem> primary, const Clock& clock,
+                          Notice on_fallback = {})
+      : primary_(std::move(primary)), silent_(clock), on_fallback_(on_fallback) {}
+  std::unique_ptr<SoundDevice> open_default_device() override;
+
+ private:
+  std::unique_ptr<SoundSystem> primary_;
+  SilentSoundSystem silent_;
+  Notice on_fallback_;
+  bool noticed_ = false;
 };
 
 }  // namespace tavlenor::platform

@@ -1,1 +1,162 @@
+#include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "audio/play_position.h"
+#include "audio/playback.h"
+#include "playback_rig.h"
+#include "support/document_fixture.h"
+
+namespace tavlenor::testing {
+namespace {
+
+// The geometry of a 10 s, 44.1 kHz 16-bit mono recording at zoom 0: blocks of 36 bytes (18
+// samples), 33 blocks per view column.
+constexpr float kBlockSeconds = 36.0f / 88200.0f;
+constexpr int32_t kBlocksPerPixel = 33;
+
+class PlayColumn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    document = fakes.started_document();
+    document->block_seconds = kBlockSeconds;
+    document->blocks_per_pixel = kBlocksPerPixel;
+  }
+  // Playback of from..to noted at the current time, as start_playback notes it.
+  void playing(double from, double to) {
+    document->play_start_count = play_clock_now(*document);
+    document->play_from = from;
+    document->play_to = to;
+  }
+  int32_t client_x(bool follow) { return play_column(*document, follow) + kFirstColumnX; }
+
+  FakePorts fakes;
+  std::unique_ptr<VoiceDocument> document;
+};
+
+TEST_F(PlayColumn, WithoutFollowingTheCursorStaysInsideTheView) {
+  document->scroll_pos = 100;  // the view starts at 100 x 64 blocks = 2.612 s
+  playing(1.0, 20.0);
+  EXPECT_EQ(client_x(false), 34);  // left of the view
+  fakes.clock.advance_ms(1700);    // 2.7 s: column trunc(0.0882 / 0.013469) = 6
+  EXPECT_EQ(client_x(false), 34 + 6);
+  fakes.clock.advance_ms(10000);  // 12.7 s: column trunc(10.0878 / 0.013469) = 748
+  EXPECT_EQ(client_x(false), 34 + 748);
+  fakes.clock.advance_ms(100);  // 12.8 s: past the right edge of the 754 columns
+  EXPECT_EQ(client_x(false), 787);
+  EXPECT_FALSE(document->follow_play);
+  EXPECT_EQ(document->scroll_pos, 100);
+}
+
+TEST_F(PlayColumn, FollowingKeepsTheCursorCentredAndScrollsBeforeTimeZeroNearTheStart) {
+  document->scroll_pos = 7;
+  playing(0.1, 2.0);
+  // 0.1 s is block 245; centred, the view starts 33 x 377 blocks earlier: trunc(-12196) / 64
+  // rounded down is -191.
+  EXPECT_EQ(client_x(true), 411);
+  EXPECT_EQ(document->scroll_pos, -191);
+  EXPECT_TRUE(document->follow_play);
+  fakes.clock.advance_ms(1000);  // 1.1 s: block 2695, trunc(-9746) / 64 -> -153
+  EXPECT_EQ(client_x(true), 411);
+  EXPECT_EQ(document->scroll_pos, -153);
+}
+
+TEST_F(PlayColumn, PastTheEndOfTheRangeTheCursorRestsAtItsEnd) {
+  playing(0.5, 1.0);
+  fakes.clock.advance_ms(700);  // 1.2 s, beyond the end at 1.0 s: column trunc(1.0 / 0.013469)
+  EXPECT_EQ(client_x(false), 34 + 74);
+  fakes.clock.advance_ms(700);
+  EXPECT_EQ(client_x(false), 34 + 74);
+
+  // Following: centred on the end, then the view stops scrolling; 1.0 s is block 2450,
+  // trunc(-9991) / 64 -> -157, and the end is column trunc((1.0 + 4.1012) / 0.013469) = 378.
+  EXPECT_EQ(client_x(true), 34 + 378);
+  EXPECT_EQ(document->scroll_pos, -157);
+  fakes.clock.advance_ms(500);
+  EXPECT_EQ(client_x(true), 34 + 378);
+  EXPECT_EQ(document->scroll_pos, -157);
+}
+
+TEST_F(PlayColumn, TimeIsReckonedInSinglePrecision) {
+  // Figures where sums and quotients in double precision land on the neighbouring column or
+  // scroll unit.
+  playing(0.2521, 9.0);
+  fakes.clock.advance_us(1'593'206);
+  EXPECT_EQ(play_column(*document, false), 137);
+
+  playing(0.7211, 9.0);
+  fakes.clock.advance_us(385'839);
+  EXPECT_EQ(play_column(*document, true), 377);
+  EXPECT_EQ(document->scroll_pos, -153);
+}
+
+TEST(PlayColumnClock, WithoutAPerformanceCounterTheMillisecondClockIsUsed) {
+  FakePorts fakes;
+  ManualClock millisecond_clock(false);
+  millisecond_clock.advance_ms(4294967291.0);  // five milliseconds before the clock wraps
+  VoiceDocument document;
+  ASSERT_TRUE(setup_document(document, {&fakes.dialogs, &fakes.sound, &millisecond_clock}));
+  document.block_seconds = 0.0005f;  // one column is 0.5 ms
+  document.blocks_per_pixel = 1;
+  document.play_start_count = play_clock_now(document);
+  document.play_to = 1.0;
+  EXPECT_EQ(document.play_start_count, int64_t{4294967291});  // widened, upper half 0
+  millisecond_clock.advance_ms(1.5);  // the clock moves in whole milliseconds: 1 ms
+  EXPECT_EQ(play_column(document, false), 2);
+  millisecond_clock.advance_ms(0.5);
+  EXPECT_EQ(play_column(document, false), 4);
+}
+
+TEST_F(PlayColumn, NonsenseValuesGiveAColumnNotUndefinedBehaviour) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double from, to;
+    float block_seconds;
+    int32_t blocks_per_pixel, scroll_pos;
+  };
+  for (const Case& c : {Case{kNaN, kNaN, kBlockSeconds, 33, 0}, Case{-kInf, kInf, kBlockSeconds, 33, 0},
+                        Case{1e300, 1e301, kBlockSeconds, 33, 0}, Case{1.0, 2.0, 0.0f, 0, 0},
+                        Case{1.0, 2.0, kBlockSeconds, 33, std::numeric_limits<int32_t>::min()}}) {
+    document->block_seconds = c.block_seconds;
+    document->blocks_per_pixel = c.blocks_per_pixel;
+    document->scroll_pos = c.scroll_pos;
+    playing(c.from, c.to);
+    const int32_t column = play_column(*document, false);
+    EXPECT_GE(column, 0);
+    EXPECT_LE(column, 753);
+    play_column(*document, true);
+  }
+}
+
+TEST(CursorRects, AreTheOnePixelColumnsOfTheFourPanels) {
+  const auto rects = cursor_rects(411);
+  EXPECT_EQ(rects[0], (ClientRect{411, 27, 412, 158}));
+  EXPECT_EQ(rects[1], (ClientRect{411, 227, 412, 257}));
+  EXPECT_EQ(rects[2], (ClientRect{411, 312, 412, 414}));
+  EXPECT_EQ(rects[3], (ClientRect{411, 459, 412, 550}));
+}
+
+// The whole path with a real stream thread, the clock moved by the test: the cursor follows the
+// clock from the start of the range and rests at its end while the closing silence plays.
+TEST(PlayCursor, FollowsARunningPlaybackAndRestsAtTheEndOfItsRange) {
+  PlaybackRig rig(true, ManualClock::Pace::by_test);
+  VoiceDocument& doc = rig.load_seconds(3.0);
+  doc.blocks_per_pixel = 8;  // 8 blocks of 0.375 ms: 3 ms per column
+  ASSERT_FLOAT_EQ(doc.block_seconds, 0.000375f);
+  ASSERT_TRUE(start_playback(doc, 0.5f, 1.0f));
+  EXPECT_EQ(play_column(doc, false), 166);  // 0.5 / 0.003
+  rig.clock.advance_ms(250);
+  EXPECT_EQ(play_column(doc, false), 250);
+  rig.clock.advance_ms(500);  // 1.25 s
+  EXPECT_EQ(play_column(doc, false), 333);
+  EXPECT_NE(doc.stop_state.load(), kStreamFinished);  // the closing silence still plays
+  rig.clock.advance_ms(300);
+  EXPECT_EQ(play_column(doc, false), 333);
+  stop_playback(doc);
+  EXPECT_FALSE(doc.play_thread.joinable());
+}
+
+}  // namespace
+}  // namespace tavlenor::testing

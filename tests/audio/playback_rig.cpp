@@ -36,14 +36,16 @@ VoiceDocument& PlaybackRig::load_seconds(double seconds) {
   return load(spec, numbered_bytes(static_cast<size_t>(seconds * kRate)));
 }
 
-void PlaybackRig::wait_for_stream_end() {
+void wait_for_stream_end(const VoiceDocument& document) {
   // A bound on real time only so that a broken stream fails the test instead of hanging it.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (document->stop_state.load(std::memory_order_acquire) != kStreamFinished) {
+  while (document.stop_state.load(std::memory_order_acquire) != kStreamFinished) {
     ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the stream thread never finished";
     std::this_thread::yield();
   }
 }
+
+void PlaybackRig::wait_for_stream_end() { testing::wait_for_stream_end(*document); }
 
 std::vector<uint8_t> PlaybackRig::expected_second(size_t index, size_t start, size_t limit,
                                                    uint8_t silence) const {

@@ -20,6 +20,9 @@ constexpr uint32_t kRate = 8000;
 // Recognisable sample bytes: byte i of the data is i mod 251.
 std::vector<uint8_t> numbered_bytes(size_t count);
 
+// Waits, without moving the virtual time, until the document's stream thread has reported its end.
+void wait_for_stream_end(const VoiceDocument& document);
+
 // One playback set-up per test case: every case gets its own file, sound system and clock.
 struct PlaybackRig {
   explicit PlaybackRig(bool has_counter = true,

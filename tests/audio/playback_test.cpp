@@ -8,6 +8,7 @@
 
 #include "audio/playback.h"
 #include "core/wave.h"
+#include "platform/silent_sound.h"
 #include "playback_rig.h"
 
 namespace tavlenor::testing {
@@ -307,6 +308,27 @@ TEST(Playback, RefillPadsShortReadsWithTheSilenceOfTheSampleWidth) {
     EXPECT_EQ(doc.short_reads, 1);
     EXPECT_EQ(doc.data_read, 14);
   }
+}
+
+// The silent device keeps time by the clock: a half-second range ends at the same moment as on
+// a device that really plays.
+TEST(Playback, RunsOnTheSilentDeviceInItsClockTime) {
+  ManualClock clock(true, ManualClock::Pace::by_stream);
+  platform::SilentSoundSystem silent(clock);
+  FakeDialogs dialogs;
+  TempDir dir;
+  const std::string path =
+      dir.write("take.wav", wave_bytes(WaveSpec().with_bits(8).with_sample_rate(kRate),
+                                       numbered_bytes(12000)));
+  VoiceDocument doc;
+  ASSERT_TRUE(setup_document(doc, {&dialogs, &silent, &clock, nullptr}));
+  clear_stream_state(doc);
+  ASSERT_TRUE(load_wave(doc, path.c_str()));
+  ASSERT_TRUE(start_playback(doc, 0.0f, 0.5f));
+  wait_for_stream_end(doc);
+  EXPECT_EQ(clock.now_us(), 1'100'000);
+  EXPECT_EQ(doc.short_reads, 3);
+  stop_playback(doc);
 }
 
 }  // namespace

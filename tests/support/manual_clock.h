@@ -60,6 +60,13 @@ class ManualClock final : public platform::Clock {
   void yield() override { std::this_thread::yield(); }
 
   void advance_ms(double ms) { advance_us(static_cast<int64_t>(ms * 1000)); }
+  void advance_us(int64_t span) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      now_us_ += span;
+    }
+    moved_.notify_all();
+  }
   int64_t now_us() const { return now_us_.load(); }
   int sleeps() const { return sleeps_.load(); }
 
@@ -69,14 +76,6 @@ class ManualClock final : public platform::Clock {
   std::function<void(int64_t now_us)> on_stream_sleep;
 
  private:
-  void advance_us(int64_t span) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      now_us_ += span;
-    }
-    moved_.notify_all();
-  }
-
   const bool has_counter_;
   const Pace pace_;
   const std::thread::id test_thread_;

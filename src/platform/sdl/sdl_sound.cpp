@@ -1,0 +1,183 @@
+#include "platform/sdl/sdl_sound.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "platform/sdl/ring_reader.h"
+
+namespace tavlenor::platform {
+namespace {
+
+// The SDL sample format for a PCM format, and the width of one sample in the buffer; 0 when SDL
+// cannot play it. 24-bit samples are widened to 32 bits by the callback.
+struct DeviceFormat {
+  SDL_AudioFormat format = 0;
+  uint32_t sample_bytes = 0;
+};
+
+DeviceFormat device_format(const PcmFormat& pcm) {
+  if (pcm.channels == 0 || pcm.channels > 8 || pcm.block_align % pcm.channels != 0) return {};
+  const uint32_t width = pcm.block_align / pcm.channels;
+  if (pcm.bits_per_sample == 0 || pcm.bits_per_sample > width * 8) return {};
+  switch (width) {
+    case 1: return {AUDIO_U8, 1};
+    case 2: return {AUDIO_S16LSB, 2};
+    case 3: return {AUDIO_S32LSB, 3};
+    case 4: return {AUDIO_S32LSB, 4};
+    default: return {};
+  }
+}
+
+// About 20 ms of sample frames per callback, a power of two.
+Uint16 callback_frames(uint32_t rate) {
+  uint32_t frames = 256;
+  while (frames < 4096 && frames * 2 <= rate / 40) frames *= 2;
+  return static_cast<Uint16>(frames);
+}
+
+void SDLCALL play_silence(void*, Uint8* out, int len) { std::memset(out, 0, static_cast<size_t>(len)); }
+
+class SdlBuffer final : public SoundBuffer {
+ public:
+  // Opens an SDL device for `format` with a looping buffer of `bytes` bytes; nothing on failure.
+  static std::unique_ptr<SdlBuffer> open(const PcmFormat& format, uint32_t bytes) {
+    const DeviceFormat device = device_format(format);
+    if (device.sample_bytes == 0 || bytes == 0 || bytes % format.block_align != 0 ||
+        format.samples_per_second == 0 || format.samples_per_second > INT_MAX) {
+      return nullptr;
+    }
+    auto buffer = std::unique_ptr<SdlBuffer>(new SdlBuffer(bytes, device.sample_bytes));
+    SDL_AudioSpec desired;
+    SDL_zero(desired);
+    desired.freq = static_cast<int>(format.samples_per_second);
+    desired.format = device.format;
+    desired.channels = static_cast<Uint8>(format.channels);
+    desired.samples = callback_frames(format.samples_per_second);
+    desired.callback = &SdlBuffer::callback;
+    desired.userdata = buffer.get();
+    SDL_AudioSpec obtained;
+    // No changes allowed: SDL converts our format to whatever the hardware takes.
+    buffer->device_ = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
+    if (buffer->device_ == 0) return nullptr;
+    buffer->silence_ = obtained.silence;
+    return buffer;
+  }
+
+  ~SdlBuffer() override {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+  }
+
+  LockStatus lock(uint32_t offset, uint32_t bytes, BufferSpan& first,
+                  BufferSpan& second) override {
+    const auto size = static_cast<uint32_t>(ring_.size());
+    if (offset >= size || bytes > size) return LockStatus::failed;
+    const uint32_t head = std::min(bytes, size - offset);
+    first = {staging_.data() + offset, head};
+    second = {bytes > head ? staging_.data() : nullptr, bytes - head};
+    return LockStatus::ok;
+  }
+
+  // The parts were written in a staging copy; they go into the ring while the callback is held
+  // off, so that it never reads half-written bytes.
+  void unlock(const BufferSpan& first, const BufferSpan& second) override {
+    SDL_LockAudioDevice(device_);
+    for (const BufferSpan& part : {first, second}) {
+      if (part.bytes == 0) continue;
+      const auto offset = static_cast<size_t>(part.data - staging_.data());
+      std::memcpy(ring_.data() + offset, part.data, part.bytes);
+    }
+    SDL_UnlockAudioDevice(device_);
+  }
+
+  bool restore() override { return true; }  // SDL never takes the memory away
+
+  bool play_looping() override {
+    if (!playing_.exchange(true)) {
+      position_.store(0);
+      SDL_PauseAudioDevice(device_, 0);
+    }
+    return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+  }
+
+  void stop() override {
+    SDL_PauseAudioDevice(device_, 1);
+    playing_.store(false);
+  }
+
+  uint32_t play_position() override { return position_.load(); }
+
+ private:
+  SdlBuffer(uint32_t bytes, uint32_t sample_bytes)
+      : ring_(bytes), staging_(bytes), sample_bytes_(sample_bytes) {}
+
+  static void SDLCALL callback(void* self, Uint8* out, int len) {
+    static_cast<SdlBuffer*>(self)->fill(out, static_cast<uint32_t>(len));
+  }
+
+  // On SDL's audio thread, with the device locked.
+  void fill(Uint8* out, uint32_t len) {
+    if (!playing_.load()) {
+      std::memset(out, silence_, len);
+      return;
+    }
+    const uint32_t next = read_ring(ring_.data(), static_cast<uint32_t>(ring_.size()),
+                                    position_.load(), sample_bytes_, out, len);
+    position_.store(next);
+  }
+
+  std::vector<uint8_t> ring_;     // what the callback plays
+  std::vector<uint8_t> staging_;  // what lock hands out
+  const uint32_t sample_bytes_;
+  SDL_AudioDeviceID device_ = 0;
+  Uint8 silence_ = 0;
+  std::atomic<bool> playing_{false};
+  std::atomic<uint32_t> position_{0};
+};
+
+class SdlDevice final : public SoundDevice {
+ public:
+  bool set_cooperative_level() override { return true; }
+  std::unique_ptr<SoundBuffer> create_buffer(const PcmFormat& format, uint32_t bytes) override {
+    return SdlBuffer::open(format, bytes);
+  }
+};
+
+// Whether the default output can be opened at all: SDL opens devices per format, so the
+// document's device is only a promise that buffers can be made.
+bool default_output_opens() {
+  SDL_AudioSpec desired;
+  SDL_zero(desired);
+  desired.freq = 44100;
+  desired.format = AUDIO_S16LSB;
+  desired.channels = 2;
+  desired.samples = 1024;
+  desired.callback = &play_silence;
+  SDL_AudioSpec obtained;
+  const SDL_AudioDeviceID probe =
+      SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, SDL_AUDIO_ALLOW_ANY_CHANGE);
+  if (probe == 0) return false;
+  SDL_CloseAudioDevice(probe);
+  return true;
+}
+
+}  // namespace
+
+SdlSoundSystem::SdlSoundSystem() : initialised_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+
+SdlSoundSystem::~SdlSoundSystem() {
+  if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::unique_ptr<SoundDevice> SdlSoundSystem::open_default_device() {
+  if (!initialised_ || !default_output_opens()) return nullptr;
+  return std::make_unique<SdlDevice>();
+}
+
+std::string SdlSoundSystem::last_error() { return SDL_GetError(); }
+
+}  // namespace tavlenor::platform
