@@ -5,7 +5,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
-#include "platform/silent_sound.h"
+#include "platform/sdl/sound_system.h"
 #include "ui/layout.h"
 
 namespace tavlenor::app {
@@ -23,12 +23,8 @@ void install_desktop_look(QApplication& application) {
   }
 }
 
-std::unique_ptr<platform::SoundSystem> make_sound_system(platform::Clock& clock) {
-  return std::make_unique<platform::SilentSoundSystem>(clock);
-}
-
 DesktopProgram::DesktopProgram(const DesktopOptions& options)
-    : own_sound_(options.sound ? nullptr : make_sound_system(clock_)),
+    : own_sound_(options.sound ? nullptr : platform::make_sound_system(clock_)),
       window_(ui::main_window_layout()),
       application_({&window_, options.dialogs ? options.dialogs : &qt_dialogs_,
                     options.sound ? options.sound : own_sound_.get(), &clock_, &text_}) {

@@ -19,13 +19,10 @@ namespace tavlenor::app {
 // The widget style and the translations of the standard dialog buttons.
 void install_desktop_look(QApplication& application);
 
-// The sound system of the desktop program.
-std::unique_ptr<platform::SoundSystem> make_sound_system(platform::Clock& clock);
-
 struct DesktopOptions {
   // Null: Qt message boxes and file dialogs.
   platform::Dialogs* dialogs = nullptr;
-  // Null: the program's own sound system.
+  // Null: SDL's default output (or as TAVLENOR_SOUND chooses).
   platform::SoundSystem* sound = nullptr;
 };
 

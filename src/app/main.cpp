@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/desktop.h"
+#include "platform/clock.h"
 #include "platform/console_dialogs.h"
+#include "platform/silent_sound.h"
 
 namespace {
 
@@ -52,8 +54,11 @@ int take_screenshot(int argc, char** argv, const ScreenshotRequest& request) {
   QApplication qt(argc, argv);
   tavlenor::app::install_desktop_look(qt);
   tavlenor::platform::ConsoleDialogs console;
+  tavlenor::platform::SteadyClock clock;
+  tavlenor::platform::SilentSoundSystem silence(clock);
   tavlenor::app::DesktopOptions options;
   options.dialogs = &console;
+  options.sound = &silence;
   tavlenor::app::DesktopProgram program(options);
   const std::string command_line = join_arguments(request.rest);
   program.start(command_line);

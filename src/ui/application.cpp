@@ -51,6 +51,15 @@ bool Application::path_fits(const std::string& path) {
 }
 
 bool Application::create_document(const LoadOperation& load) {
+  // Dialogs shown during the load (the progress box, a search for a moved WAVE file) let the
+  // tick run; it must not draw a document that is still being built.
+  loading_ = true;
+  const bool loaded = build_document(load);
+  loading_ = false;
+  return loaded;
+}
+
+bool Application::build_document(const LoadOperation& load) {
   document = std::make_unique<VoiceDocument>();
   const DocumentPorts ports{ports_.dialogs, ports_.sound, ports_.clock, this};
   if (!setup_document(*document, ports)) {
@@ -87,6 +96,10 @@ void Application::show_title(std::string_view path) {
 }
 
 void Application::on_tick() {
+  if (loading_) {
+    window().start_tick(10);
+    return;
+  }
   if (playing && document) {
     if (document->stop_state.load(std::memory_order_acquire) == kStreamFinished) {
       stop_playback(*document);

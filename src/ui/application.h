@@ -100,6 +100,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
   std::optional<std::string> ask_path(const platform::FileDialogSpec& spec);
   bool path_fits(const std::string& path);
 
+  bool build_document(const LoadOperation& load);
   void destroy_document();
   void stop_playing();
   void move_play_cursor();
@@ -116,6 +117,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
   ShellPorts ports_;
   // A drag ended before the tick drew its last mouse position.
   bool drag_ended_ = false;
+  bool loading_ = false;
 };
 
 }  // namespace tavlenor::ui

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/cp932.h"
 #include "support/manual_clock.h"
 #include "ui/commands.h"
@@ -310,6 +313,53 @@ TEST_F(ShellTest, TheLastPositionOfADragIsDrawnEvenAfterAQuickRelease) {
   window.clear_invalidated();
   app.on_tick();
   EXPECT_TRUE(window.invalidated.empty());
+}
+
+// Dialogs asked during a load run a nested event loop in which the tick keeps firing.
+class TickingDialogs final : public platform::Dialogs {
+ public:
+  explicit TickingDialogs(platform::Dialogs& inner) : inner_(inner) {}
+  ui::Application* app = nullptr;
+
+  platform::Answer message_box(platform::Owner owner, std::string_view text,
+                               std::string_view caption, platform::Buttons buttons) override {
+    app->on_tick();
+    return inner_.message_box(owner, text, caption, buttons);
+  }
+  std::optional<std::string> file_dialog(platform::Owner owner,
+                                         const platform::FileDialogSpec& spec) override {
+    app->on_tick();
+    return inner_.file_dialog(owner, spec);
+  }
+  void show_progress(std::string_view caption, std::string_view text) override {
+    app->on_tick();
+    inner_.show_progress(caption, text);
+  }
+  void update_progress(double fraction) override { inner_.update_progress(fraction); }
+  void close_progress() override { inner_.close_progress(); }
+
+ private:
+  platform::Dialogs& inner_;
+};
+
+TEST_F(ShellTest, TicksDuringALoadLeaveTheUnfinishedDocumentAlone) {
+  TickingDialogs dialogs(fakes.dialogs);
+  FakeWindow other_window;
+  ui::Application shell(ui::ShellPorts{&other_window, &dialogs, &fakes.sound, &fakes.clock, &text});
+  dialogs.app = &shell;
+  shell.rendered_scroll = 5;  // a tick would draw if it could
+  // The WAVE file has moved: the loader asks whether to look for it, and then for where.
+  const std::string project = write_project();
+  std::filesystem::rename(project + ".wav", dir.file("moved.wav"));
+  fakes.dialogs.chosen_paths.push_back(dir.file("moved.wav"));
+  shell.start(project);
+  ASSERT_NE(shell.document, nullptr);
+  EXPECT_EQ(fakes.dialogs.messages.size(), 1u);
+  // Nothing was drawn mid-load (the F0 scale is drawn by the load itself).
+  const platform::Rect waveform{33, 27, 789, 158};
+  EXPECT_EQ(std::count(other_window.invalidated.begin(), other_window.invalidated.end(), waveform),
+            0);
+  EXPECT_FALSE(other_window.scroll_bar.has_value());
 }
 
 TEST_F(ShellTest, EveryTickRearmsTheTimer) {

@@ -141,6 +141,30 @@ TEST_F(ShellTest, FailedOpenResetsToNoDocument) {
   EXPECT_TRUE(window.menu_item_enabled(IDM_OPEN));
 }
 
+TEST_F(ShellTest, OpenWaveAnalysesTheRecordingAndKeepsTheProjectPath) {
+  const std::string project = write_project();
+  start(project);
+  const std::string wave = write_wave(1.5, "fresh.wav");
+  fakes.dialogs.chosen_paths.push_back(wave);
+  app.on_command(IDM_OPEN_WAVE);
+  ASSERT_NE(app.document, nullptr);
+  EXPECT_EQ(std::string(app.document->wave_path), wave);
+  EXPECT_EQ(window.title, "Tavlenor [" + wave + "]");
+  EXPECT_EQ(app.project_path, project);
+  EXPECT_FALSE(window.control_enabled(IDC_ZOOM_OUT));
+  EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
+  EXPECT_EQ(app.rendered_scroll, 10);
+  EXPECT_EQ(window.texts[IDC_MIN_F0], "100");
+  EXPECT_EQ(window.texts[IDC_MAX_F0], "800");
+  // Save now writes the recording's analysis to the project opened before, without asking.
+  app.on_command(IDM_SAVE);
+  EXPECT_EQ(fakes.dialogs.file_dialogs.size(), 1u);
+  fakes.dialogs.clear();
+  start(project);
+  ASSERT_NE(app.document, nullptr);
+  EXPECT_EQ(std::string(app.document->wave_path), wave);
+}
+
 TEST_F(ShellTest, FailedOpenWaveClearsTheProjectPathSoSaveAsksAgain) {
   start(write_project());
   fakes.dialogs.chosen_paths.push_back(dir.write("noise.wav", "RIFF but not really"));

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/desktop.h"
@@ -219,6 +220,31 @@ TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
   EXPECT_EQ(window().windowTitle().toStdString(), "Tavlenor [" + saved + "]");
   image = program().grab_client();
   EXPECT_EQ(client_pixel(image, 300, 240), QColor(100, 200, 0));  // unselected after a load
+}
+
+TEST_F(DesktopTest, OpenWaveThroughTheMenuShowsTheAnalysis) {
+  start("");
+  choose(IDM_OPEN_WAVE, TAVLENOR_DEMO_WAV);
+  ASSERT_NE(shell().document, nullptr);
+  const VoiceDocument& d = *shell().document;
+  EXPECT_EQ(dialogs.file_dialogs.back().spec.title, "WAVE打开");
+  EXPECT_EQ(window().windowTitle().toStdString(), std::string("Tavlenor [") + TAVLENOR_DEMO_WAV + "]");
+  EXPECT_EQ(edit(IDC_MIN_F0)->text(), "100");
+  EXPECT_EQ(edit(IDC_MAX_F0)->text(), "800");
+  EXPECT_GT(std::count_if(d.f0_track.begin(), d.f0_track.end(), [](float f) { return f > 0; }),
+            100);
+  const QImage image = program().grab_client();
+  int red = 0;
+  for (int x = 34; x < 787; ++x) {
+    for (int y = 313; y < 413; ++y) red += client_pixel(image, x, y) == QColor(255, 0, 0);
+  }
+  EXPECT_GT(red, 300);
+  // The Hz scale beside the F0 panel has its labels.
+  int black = 0;
+  for (int x = 9; x < 28; ++x) {
+    for (int y = 313; y < 413; ++y) black += client_pixel(image, x, y) == QColor(0, 0, 0);
+  }
+  EXPECT_GT(black, 20);
 }
 
 TEST_F(DesktopTest, LyricCommittedByAnInputMethodIsRegistered) {
