@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QStyleFactory>
 #include <QTranslator>
+#include <clocale>
 
 #include "platform/sdl/sound_system.h"
 #include "ui/layout.h"
@@ -11,6 +12,9 @@
 namespace tavlenor::app {
 
 void install_desktop_look(QApplication& application) {
+  // QApplication adopts the user's locale for the C library too; the program's numbers (ruler
+  // and scale labels, the F0 limits it parses) are written with a decimal point everywhere.
+  std::setlocale(LC_NUMERIC, "C");
   // The classic 3-D buttons and sunken edit boxes.
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
     QApplication::setStyle(style);

@@ -16,7 +16,8 @@
 
 namespace tavlenor::app {
 
-// The widget style and the translations of the standard dialog buttons.
+// The widget style, the label font, the translations of the standard dialog buttons and the C
+// conventions for numbers. Call once, right after creating the QApplication.
 void install_desktop_look(QApplication& application);
 
 struct DesktopOptions {
