@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "platform/cp932.h"
@@ -70,8 +69,8 @@ void visible_steps(int64_t start, int dir, int64_t extent, int64_t steps, int64_
 
 void draw_text_bytes(platform::TextPainter& text, Raster& target, const char* bytes, size_t max,
                      int x, int y, Rgb colour) {
-  const size_t length = strnlen(bytes, max);
-  draw_label(text, target, platform::cp932_to_utf8_lossy(std::string_view(bytes, length)), x, y,
+  const char* end = std::find(bytes, bytes + max, '\0');
+  draw_label(text, target, platform::cp932_to_utf8_lossy(std::string_view(bytes, end)), x, y,
              colour);
 }
 
