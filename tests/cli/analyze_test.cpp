@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "core/wave.h"
 #include "io/project.h"
+#include "run_cli.h"
 #include "support/document_fixture.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
@@ -17,24 +16,8 @@
 namespace tavlenor {
 namespace {
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs tavlenor-cli with `args` (already quoted for the shell), its output collected in files.
-CliRun tavlenor_cli(const std::string& args, const testing::TempDir& dir) {
-  const std::string out = dir.file("cli.out");
-  const std::string err = dir.file("cli.err");
-  const int status = std::system(
-      (std::string(TAVLENOR_CLI) + " " + args + " >'" + out + "' 2>'" + err + "'").c_str());
-  CliRun r;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = testing::read_file(out);
-  r.err = testing::read_file(err);
-  return r;
-}
+using testing::CliResult;
+using testing::run_cli;
 
 std::string in_quotes(const std::string& path) { return "'" + path + "'"; }
 
@@ -57,7 +40,7 @@ struct LoadedProject {
 
 TEST(CliAnalyze, WritesOneCsvRowPerFrame) {
   testing::TempDir dir;
-  const CliRun r = tavlenor_cli("analyze " + in_quotes(TAVLENOR_DEMO_WAV), dir);
+  const CliResult r = run_cli("analyze " + in_quotes(TAVLENOR_DEMO_WAV), dir);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> rows = lines(r.out);
   ASSERT_GT(rows.size(), 400u);  // 4.6 s of frames
@@ -75,7 +58,7 @@ TEST(CliAnalyze, WritesOneCsvRowPerFrame) {
 
 TEST(CliAnalyze, WritesProjectAndCsvFile) {
   testing::TempDir dir;
-  const CliRun r = tavlenor_cli("analyze " + in_quotes(TAVLENOR_DEMO_WAV) + " -o " +
+  const CliResult r = run_cli("analyze " + in_quotes(TAVLENOR_DEMO_WAV) + " -o " +
                                  in_quotes(dir.file("demo.tvl")) + " --csv " +
                                  in_quotes(dir.file("demo.csv")),
                              dir);
@@ -83,7 +66,7 @@ TEST(CliAnalyze, WritesProjectAndCsvFile) {
   EXPECT_EQ(r.out, "");
   const std::vector<std::string> rows = lines(dir.read("demo.csv"));
   LoadedProject project(dir.file("demo.tvl"));
-  ASSERT_TRUE(project.loaded) << testing::read_file(dir.file("cli.err"));
+  ASSERT_TRUE(project.loaded);
   const VoiceDocument& d = *project.document;
   EXPECT_EQ(rows.size(), static_cast<size_t>(frame_count(d)) + 1);
   EXPECT_EQ(d.tracker->params.f0_floor, 100.0f);
@@ -96,7 +79,7 @@ TEST(CliAnalyze, WritesProjectAndCsvFile) {
 
 TEST(CliAnalyze, ProjectAloneWritesNoCsv) {
   testing::TempDir dir;
-  const CliRun r = tavlenor_cli(
+  const CliResult r = run_cli(
       "analyze " + in_quotes(TAVLENOR_DEMO_WAV) + " -o " + in_quotes(dir.file("demo.tvl")), dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
@@ -111,7 +94,7 @@ TEST(CliAnalyze, OtherLimitsRerunTheTracker) {
   for (const Case& c : {Case{"--min-f0 80 --max-f0 400", 80, 400}, Case{"--max-f0 500", 100, 500},
                         Case{"--min-f0 100 --max-f0 800", 100, 800}}) {
     testing::TempDir dir;
-    const CliRun r = tavlenor_cli("analyze " + in_quotes(TAVLENOR_DEMO_WAV) + " " + c.limits +
+    const CliResult r = run_cli("analyze " + in_quotes(TAVLENOR_DEMO_WAV) + " " + c.limits +
                                       " -o " + in_quotes(dir.file("out.tvl")),
                                   dir);
     ASSERT_EQ(r.status, 0) << c.limits << ": " << r.err;
@@ -125,7 +108,7 @@ TEST(CliAnalyze, OtherLimitsRerunTheTracker) {
 TEST(CliAnalyze, RefusedLimitsWriteNothing) {
   testing::TempDir dir;
   // A minimum above the maximum passes the argument check but fails the tracker's.
-  const CliRun r = tavlenor_cli("analyze " + in_quotes(TAVLENOR_DEMO_WAV) + " --min-f0 900 -o " +
+  const CliResult r = run_cli("analyze " + in_quotes(TAVLENOR_DEMO_WAV) + " --min-f0 900 -o " +
                                  in_quotes(dir.file("out.tvl")),
                              dir);
   EXPECT_EQ(r.status, 1);
@@ -141,13 +124,13 @@ TEST(CliAnalyze, BadArgumentsAndFiles) {
        {std::string("analyze"), "analyze " + wav + " --min-f0", "analyze " + wav + " --min-f0 abc",
         "analyze " + wav + " --max-f0 -5", "analyze " + wav + " --frobnicate",
         "analyze " + wav + " " + wav, "analyze " + wav + " -o a.tvl -o b.tvl"}) {
-    EXPECT_EQ(tavlenor_cli(args, dir).status, 2) << args;
+    EXPECT_EQ(run_cli(args, dir).status, 2) << args;
   }
-  const CliRun missing = tavlenor_cli("analyze " + in_quotes(dir.file("none.wav")), dir);
+  const CliResult missing = run_cli("analyze " + in_quotes(dir.file("none.wav")), dir);
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "WAVE打开: WAVEファイルが見つかりません\n");
   EXPECT_EQ(missing.out, "");
-  const CliRun unwritable = tavlenor_cli(
+  const CliResult unwritable = run_cli(
       "analyze " + wav + " --csv " + in_quotes(dir.file("no/such/dir/out.csv")), dir);
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("out.csv"), std::string::npos) << unwritable.err;
@@ -173,9 +156,9 @@ class CliSyllables : public ::testing::Test {
     ASSERT_NE(project, "");
   }
   // Runs the command on a lyrics file with `lyrics`; its path reads "LYRICS" in the messages.
-  CliRun run(const std::string& lyrics) {
+  CliResult run(const std::string& lyrics) {
     const std::string lyrics_path = dir.write("lyrics.txt", lyrics);
-    CliRun r = tavlenor_cli("syllables " + in_quotes(project) + " " + in_quotes(lyrics_path) + " -o " +
+    CliResult r = run_cli("syllables " + in_quotes(project) + " " + in_quotes(lyrics_path) + " -o " +
                              in_quotes(dir.file("out.tvl")),
                          dir);
     for (size_t at; (at = r.err.find(lyrics_path)) != std::string::npos;) {
@@ -189,7 +172,7 @@ class CliSyllables : public ::testing::Test {
 };
 
 TEST_F(CliSyllables, RegistersTheBundledLyrics) {
-  const CliRun r = tavlenor_cli("syllables " + in_quotes(project) + " " + in_quotes(TAVLENOR_DEMO_LYRICS) +
+  const CliResult r = run_cli("syllables " + in_quotes(project) + " " + in_quotes(TAVLENOR_DEMO_LYRICS) +
                                  " -o " + in_quotes(dir.file("out.tvl")),
                              dir);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -207,7 +190,7 @@ TEST_F(CliSyllables, RegistersTheBundledLyrics) {
 }
 
 TEST_F(CliSyllables, ReportsEveryRefusedLineAndSavesTheRest) {
-  const CliRun r = run(
+  const CliResult r = run(
       "\xEF\xBB\xBF# start end lyric\n"
       "0.10 0.50 きゃ\r\n"
       "\n"
@@ -242,17 +225,17 @@ TEST_F(CliSyllables, ReportsEveryRefusedLineAndSavesTheRest) {
 
 TEST_F(CliSyllables, BadArgumentsAndFiles) {
   const std::string lyrics = in_quotes(dir.write("lyrics.txt", "0.1 0.2 か\n"));
-  EXPECT_EQ(tavlenor_cli("syllables " + in_quotes(project) + " " + lyrics, dir).status, 2);
-  EXPECT_EQ(tavlenor_cli("syllables " + in_quotes(project) + " -o x.tvl", dir).status, 2);
-  EXPECT_EQ(tavlenor_cli("syllables a b c -o x.tvl", dir).status, 2);
+  EXPECT_EQ(run_cli("syllables " + in_quotes(project) + " " + lyrics, dir).status, 2);
+  EXPECT_EQ(run_cli("syllables " + in_quotes(project) + " -o x.tvl", dir).status, 2);
+  EXPECT_EQ(run_cli("syllables a b c -o x.tvl", dir).status, 2);
 
-  const CliRun no_lyrics = tavlenor_cli("syllables " + in_quotes(project) + " " +
+  const CliResult no_lyrics = run_cli("syllables " + in_quotes(project) + " " +
                                          in_quotes(dir.file("none.txt")) + " -o " +
                                          in_quotes(dir.file("out.tvl")),
                                      dir);
   EXPECT_EQ(no_lyrics.status, 1);
   EXPECT_NE(no_lyrics.err.find("none.txt"), std::string::npos);
-  const CliRun no_project = tavlenor_cli("syllables " + in_quotes(dir.write("bad.tvl", "not a project")) +
+  const CliResult no_project = run_cli("syllables " + in_quotes(dir.write("bad.tvl", "not a project")) +
                                           " " + lyrics + " -o " + in_quotes(dir.file("out.tvl")),
                                       dir);
   EXPECT_EQ(no_project.status, 1);

@@ -195,10 +195,12 @@ TEST(OpenWave, TrackerFailureFailsTheOpen) {
   FakePorts fakes;
   testing::ListenerSpy spy;
   auto d = fakes.started_document(&spy);
-  // 800 samples load (more than 754) but are too short to analyse (0.03 s would be 1323).
-  const std::string path = dir.write("short.wav", wave_bytes({}, std::vector<uint8_t>(1600, 0)));
+  // 754 samples at 96 kHz load (with 1500 samples of padding) but are shorter than the 0.03 s
+  // (2880 samples) the tracker needs.
+  const std::string path = dir.write(
+      "short.wav", wave_bytes(WaveSpec{}.with_sample_rate(96000), std::vector<uint8_t>(1508, 0)));
   EXPECT_FALSE(open_wave(*d, path.c_str()));
-  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"error: get_f0()"});
+  ASSERT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"error: get_f0()"});
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "Get_F0");
   EXPECT_TRUE(spy.limits.empty());
   EXPECT_TRUE(d->f0_track.empty());

@@ -156,7 +156,7 @@ class Rerun : public ::testing::Test {
     d = fakes.started_document(&spy);
     ASSERT_TRUE(open_wave(*d, path.c_str()));
     fakes.dialogs.clear();
-    spy.axis_redraws = 0;
+    spy = {};
   }
 
   testing::TempDir dir;
@@ -167,6 +167,7 @@ class Rerun : public ::testing::Test {
 
 TEST_F(Rerun, NewLimitsReplaceTheTrackerAndTheF0Track) {
   zero_f0(*d, 0.5f, 1.0f);
+  spy = {};
   rerun_tracker(*d, "80", "400");
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_EQ(d->tracker->params.f0_floor, 80.0f);
