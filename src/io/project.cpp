@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/analysis.h"
 #include "core/view_caches.h"
 #include "core/wave.h"
 #include "io/output_file.h"
@@ -63,13 +64,6 @@ std::array<char, size> terminated_field(const char (&text)[size]) {
   std::array<char, size> field{};
   std::memcpy(field.data(), text, strnlen(text, size - 1));
   return field;
-}
-
-// The F0 limits as the edit boxes show them.
-std::string limit_text(float hz) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(hz));
-  return text;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,7 +222,7 @@ void take_over(VoiceDocument& d, ProjectContents& c) {
   d.tracker->params.f0_floor = c.f0_floor;
   d.tracker->params.f0_ceiling = c.f0_ceiling;
   if (d.ports.listener != nullptr) {
-    d.ports.listener->show_f0_limits(limit_text(c.f0_floor), limit_text(c.f0_ceiling));
+    d.ports.listener->show_f0_limits(format_f0_limit(c.f0_floor), format_f0_limit(c.f0_ceiling));
   }
   d.tracker->params.frame_period = c.frame_period;
   d.tracker->output.frame_count = c.frames;

@@ -1,15 +1,13 @@
 // tavlenor-cli export-vsq and export-smf, run as a program on project files.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <filesystem>
-#include <cstdio>
 #include <string>
 
 #include "io/export_fixture.h"
 #include "io/project_bytes.h"
+#include "run_cli.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 
@@ -17,28 +15,8 @@ namespace tavlenor {
 namespace {
 
 using testing::ProjectImage;
+using testing::run_cli;
 using testing::TempDir;
-
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-CliRun run_cli(const std::string& args, const TempDir& dir) {
-  const std::string err_path = dir.file("stderr.txt");
-  const std::string command = std::string(TAVLENOR_CLI) + " " + args + " 2>" + err_path;
-  CliRun r;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return r;
-  std::array<char, 4096> chunk;
-  size_t n;
-  while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) r.out.append(chunk.data(), n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.err = testing::read_file(err_path);
-  return r;
-}
 
 std::string shell_quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -65,7 +43,7 @@ class CliExport : public ::testing::Test {
 };
 
 TEST_F(CliExport, WritesAVsqFile) {
-  const CliRun r =
+  const testing::CliResult r =
       run_cli("export-vsq " + shell_quoted(project) + " " + shell_quoted(dir.file("song.vsq")), dir);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -76,7 +54,7 @@ TEST_F(CliExport, WritesAVsqFile) {
 }
 
 TEST_F(CliExport, WritesAStandardMidiFile) {
-  const CliRun r =
+  const testing::CliResult r =
       run_cli("export-smf " + shell_quoted(project) + " " + shell_quoted(dir.file("song.mid")), dir);
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string file = dir.read("song.mid");
@@ -87,7 +65,7 @@ TEST_F(CliExport, WritesAStandardMidiFile) {
 TEST_F(CliExport, AMissingWaveFilePrintsTheMessagesAndFails) {
   std::filesystem::remove(wave);
   for (const char* command : {"export-vsq ", "export-smf "}) {
-    const CliRun r = run_cli(command + shell_quoted(project) + " " + shell_quoted(dir.file("out")), dir);
+    const testing::CliResult r = run_cli(command + shell_quoted(project) + " " + shell_quoted(dir.file("out")), dir);
     EXPECT_EQ(r.status, 1) << command;
     EXPECT_EQ(r.err, "Tavlenor: WAVEファイルが見つかりません 探しますか？\n") << command;
     EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
@@ -96,13 +74,13 @@ TEST_F(CliExport, AMissingWaveFilePrintsTheMessagesAndFails) {
 
 TEST_F(CliExport, ARefusedProjectFails) {
   const std::string bad = dir.write("bad.tvl", "tvl01.00 and more");
-  const CliRun r = run_cli("export-vsq " + shell_quoted(bad) + " " + shell_quoted(dir.file("out.vsq")), dir);
+  const testing::CliResult r = run_cli("export-vsq " + shell_quoted(bad) + " " + shell_quoted(dir.file("out.vsq")), dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "ファイル読込: tvlファイルのバージョンが違います\n");
 }
 
 TEST_F(CliExport, AnUnwritableOutputFails) {
-  const CliRun r = run_cli("export-smf " + shell_quoted(project) + " /dev/full", dir);
+  const testing::CliResult r = run_cli("export-smf " + shell_quoted(project) + " /dev/full", dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "smf保存: midファイルを作成できません\n");
 }
