@@ -6,14 +6,9 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "platform/qt/qt_strings.h"
+
 namespace tavlenor::platform::qt {
-namespace {
-
-QString to_qstring(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 QString name_filter(const FileFilter& filter) {
   const QString text = QString::fromStdString(filter.text);

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "platform/qt/qt_strings.h"
+
 namespace tavlenor::platform::qt {
 
 QFont label_font() {
@@ -26,7 +28,7 @@ void QtTextPainter::draw_text(Raster& target, int x, int y, std::string_view utf
   painter.setPen(QColor(colour.r, colour.g, colour.b));
   painter.setBackgroundMode(Qt::TransparentMode);
   painter.drawText(x, y + ascent_,
-                   QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+                   to_qstring(utf8));
 }
 
 }  // namespace tavlenor::platform::qt

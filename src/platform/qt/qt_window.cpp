@@ -9,16 +9,10 @@
 #include <QScreen>
 
 #include "platform/qt/client_area.h"
+#include "platform/qt/qt_strings.h"
 #include "platform/qt/qt_text.h"
 
 namespace tavlenor::platform::qt {
-namespace {
-
-QString to_qstring(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 QtMainWindow::QtMainWindow(const WindowLayout& layout) {
   // Caption, system menu and minimise box: no maximise box and no sizing border.
