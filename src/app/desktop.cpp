@@ -1,0 +1,50 @@
+#include "app/desktop.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+#include <clocale>
+
+#include "platform/sdl/sound_system.h"
+#include "ui/layout.h"
+
+namespace tavlenor::app {
+
+void install_desktop_look(QApplication& application) {
+  // QApplication adopts the user's locale for the C library too; the program's numbers (ruler
+  // and scale labels, the F0 limits it parses) are written with a decimal point everywhere.
+  std::setlocale(LC_NUMERIC, "C");
+  // The classic 3-D buttons and sunken edit boxes.
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
+    QApplication::setStyle(style);
+  }
+  QApplication::setFont(platform::qt::label_font());
+  auto* translator = new QTranslator(&application);
+  if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  }
+}
+
+DesktopProgram::DesktopProgram(const DesktopOptions& options)
+    : own_sound_(options.sound ? nullptr : platform::make_sound_system(clock_)),
+      window_(ui::main_window_layout()),
+      application_({&window_, options.dialogs ? options.dialogs : &qt_dialogs_,
+                    options.sound ? options.sound : own_sound_.get(), &clock_, &text_}) {
+  qt_dialogs_.set_main_window(&window_);
+  window_.set_events(&application_);
+}
+
+DesktopProgram::~DesktopProgram() {
+  window_.set_events(nullptr);
+  application_.document.reset();
+}
+
+void DesktopProgram::start(std::string_view command_line) { application_.start(command_line); }
+
+QImage DesktopProgram::grab_client() {
+  return window_.client_area()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace tavlenor::app

@@ -1,0 +1,54 @@
+#pragma once
+// The desktop program assembled: the Qt main window, the shell and the ports they share.
+
+#include <QApplication>
+#include <QImage>
+#include <memory>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_window.h"
+#include "platform/sound.h"
+#include "ui/application.h"
+
+namespace tavlenor::app {
+
+// The widget style, the label font, the translations of the standard dialog buttons and the C
+// conventions for numbers. Call once, right after creating the QApplication.
+void install_desktop_look(QApplication& application);
+
+struct DesktopOptions {
+  // Null: Qt message boxes and file dialogs.
+  platform::Dialogs* dialogs = nullptr;
+  // Null: SDL's default output (or as TAVLENOR_SOUND chooses).
+  platform::SoundSystem* sound = nullptr;
+};
+
+class DesktopProgram {
+ public:
+  explicit DesktopProgram(const DesktopOptions& options = {});
+  ~DesktopProgram();
+  DesktopProgram(const DesktopProgram&) = delete;
+  DesktopProgram& operator=(const DesktopProgram&) = delete;
+
+  // What the creation of the main window does: load the command line's project, start the tick.
+  void start(std::string_view command_line);
+
+  platform::qt::QtMainWindow& window() { return window_; }
+  ui::Application& application() { return application_; }
+  // The client area as the window shows it, controls included.
+  QImage grab_client();
+
+ private:
+  platform::SteadyClock clock_;
+  platform::qt::QtDialogs qt_dialogs_;
+  std::unique_ptr<platform::SoundSystem> own_sound_;
+  platform::qt::QtTextPainter text_;
+  platform::qt::QtMainWindow window_;
+  ui::Application application_;
+};
+
+}  // namespace tavlenor::app

@@ -1,0 +1,109 @@
+// tavlenor: the desktop program. Usage:
+//   tavlenor [PROJECT.tvl]
+//   tavlenor --screenshot OUT.png [--select START END] [PROJECT.tvl]
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/desktop.h"
+#include "platform/clock.h"
+#include "platform/console_dialogs.h"
+#include "platform/silent_sound.h"
+
+namespace {
+
+// The command line as one text, the way the program reads a project path from it.
+std::string join_arguments(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) {
+    if (!text.empty()) text += ' ';
+    text += argument;
+  }
+  return text;
+}
+
+struct ScreenshotRequest {
+  std::string output;
+  bool select = false;
+  float start = 0;
+  float end = 0;
+  std::vector<std::string> rest;
+};
+
+bool parse_seconds(const char* text, float& value) {
+  char* end = nullptr;
+  value = std::strtof(text, &end);
+  return end != text && *end == '\0';
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: tavlenor [PROJECT.tvl]\n"
+               "       tavlenor --screenshot OUT.png [--select START END] [PROJECT.tvl]\n");
+  return 2;
+}
+
+// Starts the program on the offscreen platform, loads the project as the command line would,
+// renders and writes the client area to a PNG file.
+int take_screenshot(int argc, char** argv, const ScreenshotRequest& request) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qt(argc, argv);
+  tavlenor::app::install_desktop_look(qt);
+  tavlenor::platform::ConsoleDialogs console;
+  tavlenor::platform::SteadyClock clock;
+  tavlenor::platform::SilentSoundSystem silence(clock);
+  tavlenor::app::DesktopOptions options;
+  options.dialogs = &console;
+  options.sound = &silence;
+  tavlenor::app::DesktopProgram program(options);
+  const std::string command_line = join_arguments(request.rest);
+  program.start(command_line);
+  tavlenor::ui::Application& shell = program.application();
+  if (!command_line.empty() && !shell.document) return 1;  // the loader has printed why
+  if (request.select) {
+    shell.sel_start = request.start;
+    shell.sel_end = request.end;
+  }
+  program.window().show();
+  if (shell.document) shell.on_tick();  // the first tick renders the views
+  QApplication::processEvents();
+  const QImage image = program.grab_client();
+  if (!image.save(QString::fromLocal8Bit(request.output.c_str()), "PNG")) {
+    std::fprintf(stderr, "tavlenor: cannot write %s\n", request.output.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (!arguments.empty() && arguments.front() == "--screenshot") {
+    if (arguments.size() < 2) return usage();
+    ScreenshotRequest request;
+    request.output = arguments[1];
+    size_t next = 2;
+    if (arguments.size() > next && arguments[next] == "--select") {
+      if (arguments.size() < next + 3 || !parse_seconds(arguments[next + 1].c_str(), request.start) ||
+          !parse_seconds(arguments[next + 2].c_str(), request.end)) {
+        return usage();
+      }
+      request.select = true;
+      next += 3;
+    }
+    request.rest.assign(arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());
+    return take_screenshot(argc, argv, request);
+  }
+
+  QApplication qt(argc, argv);
+  tavlenor::app::install_desktop_look(qt);
+  tavlenor::app::DesktopProgram program;
+  program.start(join_arguments(arguments));
+  program.window().show_centred();
+  return QApplication::exec();
+}

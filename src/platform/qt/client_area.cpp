@@ -1,0 +1,47 @@
+#include "platform/qt/client_area.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tavlenor::platform::qt {
+
+ClientArea::ClientArea(int width, int height, QWidget* parent)
+    : QWidget(parent), image_(width, height) {
+  setFixedSize(width, height);
+  setMouseTracking(true);
+  // Every pixel is painted from the composed image.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ClientArea::paintEvent(QPaintEvent* event) {
+  if (events_ != nullptr) events_->on_paint(image_);
+  const QImage view(reinterpret_cast<const uchar*>(image_.data()), image_.width(), image_.height(),
+                    image_.stride_bytes(), QImage::Format_RGB32);
+  QPainter painter(this);
+  painter.setClipRegion(event->region());
+  painter.drawImage(0, 0, view);
+}
+
+void ClientArea::report_move(const QPoint& position) {
+  last_move_ = position;
+  moved_ = true;
+  if (events_ != nullptr) events_->on_mouse_move(position.x(), position.y());
+}
+
+void ClientArea::mouseMoveEvent(QMouseEvent* event) { report_move(event->position().toPoint()); }
+
+void ClientArea::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  // A press happens where the pointer is; make sure the shell has seen it arrive there.
+  const QPoint position = event->position().toPoint();
+  if (!moved_ || position != last_move_) report_move(position);
+  if (events_ != nullptr) events_->on_button_down();
+}
+
+void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (events_ != nullptr) events_->on_button_up();
+}
+
+}  // namespace tavlenor::platform::qt

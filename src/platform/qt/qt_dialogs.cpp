@@ -1,0 +1,86 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "platform/qt/qt_strings.h"
+
+namespace tavlenor::platform::qt {
+
+QString name_filter(const FileFilter& filter) {
+  const QString text = QString::fromStdString(filter.text);
+  const QString pattern = QString::fromStdString(filter.pattern);
+  // Qt reads the patterns from the parentheses at the end of the text.
+  if (text.endsWith(QLatin1Char(')')) && text.contains(QLatin1Char('(') + pattern + QLatin1Char(')'))) {
+    return text;
+  }
+  return text + QStringLiteral(" (") + pattern + QLatin1Char(')');
+}
+
+QWidget* QtDialogs::owner_widget(Owner owner) const {
+  return owner == Owner::main_window ? main_window_.data() : nullptr;
+}
+
+Answer QtDialogs::message_box(Owner owner, std::string_view text, std::string_view caption,
+                              Buttons buttons) {
+  QMessageBox box(owner_widget(owner));
+  box.setWindowTitle(to_qstring(caption));
+  box.setText(to_qstring(text));
+  if (buttons == Buttons::ok_cancel) {
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+  } else {
+    box.setStandardButtons(QMessageBox::Ok);
+  }
+  return box.exec() == QMessageBox::Ok ? Answer::ok : Answer::cancel;
+}
+
+std::optional<std::string> QtDialogs::file_dialog(Owner owner, const FileDialogSpec& spec) {
+  QFileDialog dialog(owner_widget(owner), QString::fromStdString(spec.title));
+  QStringList filters;
+  for (const FileFilter& filter : spec.filters) filters << name_filter(filter);
+  dialog.setNameFilters(filters);
+  if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
+  dialog.setDefaultSuffix(QString::fromStdString(spec.default_extension));
+  if (spec.kind == FileDialogSpec::Kind::open) {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(spec.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.prompt_overwrite);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  // The file system's own bytes, as the program keeps paths.
+  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+void QtDialogs::show_progress(std::string_view caption, std::string_view text) {
+  close_progress();
+  progress_ = new QProgressDialog(to_qstring(text), QString(), 0, 0, main_window_.data());
+  progress_->setWindowTitle(to_qstring(caption));
+  progress_->setWindowModality(Qt::NonModal);
+  progress_->setMinimumDuration(0);
+  progress_->setAutoClose(false);
+  progress_->setAutoReset(false);
+  progress_->show();
+  // The analysis keeps the main thread until it is done: let the box paint once now.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The box stays a busy indicator: showing progress would mean pumping events in the middle of
+// the analysis.
+void QtDialogs::update_progress(double) {}
+
+void QtDialogs::close_progress() {
+  if (progress_) {
+    progress_->close();
+    delete progress_;
+  }
+}
+
+}  // namespace tavlenor::platform::qt

@@ -1,0 +1,35 @@
+#pragma once
+// Message boxes, file dialogs and the analysis progress box with Qt Widgets.
+
+#include <QPointer>
+#include <QProgressDialog>
+#include <QWidget>
+
+#include "platform/dialogs.h"
+
+namespace tavlenor::platform::qt {
+
+class QtDialogs final : public Dialogs {
+ public:
+  // The main window owns the boxes asked for with Owner::main_window; until it is set they have
+  // no owner.
+  void set_main_window(QWidget* window) { main_window_ = window; }
+
+  Answer message_box(Owner owner, std::string_view text, std::string_view caption,
+                     Buttons buttons) override;
+  std::optional<std::string> file_dialog(Owner owner, const FileDialogSpec& spec) override;
+  void show_progress(std::string_view caption, std::string_view text) override;
+  void update_progress(double fraction) override;
+  void close_progress() override;
+
+ private:
+  QWidget* owner_widget(Owner owner) const;
+
+  QPointer<QWidget> main_window_;
+  QPointer<QProgressDialog> progress_;
+};
+
+// "Wave files(*.wav)" with the pattern "*.wav" as a Qt name filter.
+QString name_filter(const FileFilter& filter);
+
+}  // namespace tavlenor::platform::qt

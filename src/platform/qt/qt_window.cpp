@@ -1,0 +1,222 @@
+#include "platform/qt/qt_window.h"
+
+#include <algorithm>
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include "platform/qt/client_area.h"
+#include "platform/qt/qt_strings.h"
+#include "platform/qt/qt_text.h"
+
+namespace tavlenor::platform::qt {
+
+QtMainWindow::QtMainWindow(const WindowLayout& layout) {
+  // Caption, system menu and minimise box: no maximise box and no sizing border.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(to_qstring(layout.title));
+  client_ = new ClientArea(layout.client_width, layout.client_height, this);
+  setCentralWidget(client_);
+  build_menu(layout);
+  build_controls(layout);
+  setFixedSize(layout.client_width, layout.client_height + menuBar()->sizeHint().height());
+
+  tick_.setSingleShot(true);
+  tick_.setTimerType(Qt::PreciseTimer);
+  connect(&tick_, &QTimer::timeout, this, [this] {
+    if (events_ != nullptr) events_->on_tick();
+  });
+}
+
+QtMainWindow::~QtMainWindow() { set_events(nullptr); }
+
+void QtMainWindow::set_events(WindowEvents* events) {
+  events_ = events;
+  client_->set_events(events);
+}
+
+void QtMainWindow::show_centred() {
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->geometry();
+    const int x = (area.width() - 800) / 2;
+    const int y = std::max((area.height() - 600) / 2 - 20, 0);
+    move(area.x() + x, area.y() + y);
+  }
+  show();
+}
+
+QWidget* QtMainWindow::client_area() const { return client_; }
+
+QWidget* QtMainWindow::control(int id) const {
+  const auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second.data();
+}
+
+QAction* QtMainWindow::menu_action(int id) const {
+  const auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second.data();
+}
+
+void QtMainWindow::build_menu(const WindowLayout& layout) {
+  menuBar()->setFont(label_font());
+  for (const MenuPopupSpec& popup : layout.menu) {
+    QMenu* menu = menuBar()->addMenu(to_qstring(popup.text));
+    menu->setFont(label_font());
+    for (const MenuItemSpec& item : popup.items) {
+      if (item.id == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(to_qstring(item.text));
+      const int id = item.id;
+      connect(action, &QAction::triggered, this, [this, id] { command(id); });
+      actions_[id] = action;
+    }
+  }
+}
+
+void QtMainWindow::build_controls(const WindowLayout& layout) {
+  const QFont font = label_font();
+  for (const ControlSpec& spec : layout.controls) {
+    QWidget* widget = nullptr;
+    const int id = spec.id;
+    switch (spec.kind) {
+      case ControlKind::scroll_bar: {
+        scroll_bar_ = new QScrollBar(Qt::Horizontal, client_);
+        scroll_bar_->setRange(0, 0);
+        connect(scroll_bar_, &QScrollBar::actionTriggered, this,
+                [this](int action) { on_scroll_action(action); });
+        connect(scroll_bar_, &QScrollBar::sliderReleased, this, [this] {
+          if (events_ != nullptr) {
+            events_->on_hscroll(ScrollRequest::thumb_position, scroll_bar_->sliderPosition());
+            events_->on_hscroll(ScrollRequest::end_scroll, 0);
+          }
+        });
+        widget = scroll_bar_;
+        break;
+      }
+      case ControlKind::push_button:
+      case ControlKind::toggle_button: {
+        auto* button = new QPushButton(to_qstring(spec.text), client_);
+        button->setFont(font);
+        button->setCheckable(spec.kind == ControlKind::toggle_button);
+        button->setFocusPolicy(Qt::TabFocus);
+        connect(button, &QPushButton::clicked, this, [this, id] { command(id); });
+        widget = button;
+        break;
+      }
+      case ControlKind::edit_box: {
+        auto* edit = new QLineEdit(to_qstring(spec.text), client_);
+        edit->setFont(font);
+        edit->setFrame(true);
+        edit->setTextMargins(1, 0, 1, 0);
+        connect(edit, &QLineEdit::textChanged, this, [this, id] { command(id); });
+        widget = edit;
+        break;
+      }
+    }
+    widget->setGeometry(spec.x, spec.y, spec.width, spec.height);
+    widget->setEnabled(false);
+    controls_[id] = widget;
+  }
+}
+
+void QtMainWindow::command(int id) {
+  if (events_ != nullptr) events_->on_command(id);
+}
+
+void QtMainWindow::on_scroll_action(int action) {
+  if (events_ == nullptr) return;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+      events_->on_hscroll(ScrollRequest::line_left, 0);
+      break;
+    case QAbstractSlider::SliderSingleStepAdd:
+      events_->on_hscroll(ScrollRequest::line_right, 0);
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      events_->on_hscroll(ScrollRequest::page_left, 0);
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      events_->on_hscroll(ScrollRequest::page_right, 0);
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      events_->on_hscroll(ScrollRequest::to_left, 0);
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      events_->on_hscroll(ScrollRequest::to_right, 0);
+      break;
+    case QAbstractSlider::SliderMove:
+      events_->on_hscroll(ScrollRequest::thumb_track, scroll_bar_->sliderPosition());
+      return;  // the thumb follows the pointer while it is dragged
+    default:
+      return;
+  }
+  // The program alone moves the thumb (set_scroll_bar, after the view has moved).
+  scroll_bar_->setSliderPosition(scroll_state_.position);
+}
+
+std::string QtMainWindow::control_text(int id) const {
+  QWidget* widget = control(id);
+  if (const auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
+  if (const auto* button = qobject_cast<QPushButton*>(widget)) return button->text().toStdString();
+  return {};
+}
+
+void QtMainWindow::set_control_text(int id, std::string_view text) {
+  QWidget* widget = control(id);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->setText(to_qstring(text));
+  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    button->setText(to_qstring(text));
+  }
+}
+
+void QtMainWindow::enable_control(int id, bool enabled) {
+  if (QWidget* widget = control(id)) widget->setEnabled(enabled);
+}
+
+void QtMainWindow::enable_menu_item(int id, bool enabled) {
+  if (QAction* action = menu_action(id)) action->setEnabled(enabled);
+}
+
+bool QtMainWindow::is_checked(int id) const {
+  const auto* button = qobject_cast<QPushButton*>(control(id));
+  return button != nullptr && button->isChecked();
+}
+
+void QtMainWindow::set_title(std::string_view title) { setWindowTitle(to_qstring(title)); }
+
+void QtMainWindow::invalidate(const Rect& area) {
+  client_->update(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+}
+
+void QtMainWindow::capture_mouse() { client_->grabMouse(); }
+
+void QtMainWindow::release_mouse() { client_->releaseMouse(); }
+
+void QtMainWindow::set_cursor(CursorShape shape) {
+  client_->setCursor(shape == CursorShape::size_we ? Qt::SizeHorCursor : Qt::ArrowCursor);
+}
+
+void QtMainWindow::start_tick(int milliseconds) { tick_.start(milliseconds); }
+
+void QtMainWindow::set_scroll_bar(const ScrollBarState& state) {
+  scroll_state_ = state;
+  // Qt's maximum is the last thumb position: maximum - page + 1 in the proportional model.
+  const int last = std::max(state.minimum, state.maximum - state.page + 1);
+  const QSignalBlocker blocker(scroll_bar_);
+  scroll_bar_->setRange(state.minimum, last);
+  scroll_bar_->setPageStep(std::max(state.page, 1));
+  scroll_bar_->setSingleStep(1);
+  scroll_bar_->setValue(state.position);
+}
+
+void QtMainWindow::request_close() { close(); }
+
+}  // namespace tavlenor::platform::qt

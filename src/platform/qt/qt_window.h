@@ -1,0 +1,66 @@
+#pragma once
+// The main window with Qt Widgets: a fixed-size top-level window with the menu bar and a client
+// area that shows the shell's composed image under the controls, built from a WindowLayout.
+
+#include <QAction>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <map>
+
+#include "platform/raster.h"
+#include "platform/window.h"
+
+namespace tavlenor::platform::qt {
+
+class ClientArea;
+
+class QtMainWindow final : public QMainWindow, public Window {
+  Q_OBJECT
+
+ public:
+  explicit QtMainWindow(const WindowLayout& layout);
+  ~QtMainWindow() override;
+
+  // Events go to `events` from now on; it must outlive the window or be reset to null.
+  void set_events(WindowEvents* events);
+  // Shows the window centred on its screen.
+  void show_centred();
+
+  // The client area (below the menu bar), as the screenshot and the tests see it.
+  QWidget* client_area() const;
+  QWidget* control(int id) const;
+  QAction* menu_action(int id) const;
+
+  // platform::Window
+  std::string control_text(int id) const override;
+  void set_control_text(int id, std::string_view text) override;
+  void enable_control(int id, bool enabled) override;
+  void enable_menu_item(int id, bool enabled) override;
+  bool is_checked(int id) const override;
+  void set_title(std::string_view title) override;
+  void invalidate(const Rect& area) override;
+  void capture_mouse() override;
+  void release_mouse() override;
+  void set_cursor(CursorShape shape) override;
+  void start_tick(int milliseconds) override;
+  void set_scroll_bar(const ScrollBarState& state) override;
+  void request_close() override;
+
+ private:
+  void build_menu(const WindowLayout& layout);
+  void build_controls(const WindowLayout& layout);
+  void on_scroll_action(int action);
+  void command(int id);
+
+  WindowEvents* events_ = nullptr;
+  ClientArea* client_ = nullptr;
+  QScrollBar* scroll_bar_ = nullptr;
+  ScrollBarState scroll_state_;
+  QTimer tick_;
+  std::map<int, QPointer<QWidget>> controls_;
+  std::map<int, QPointer<QAction>> actions_;
+};
+
+}  // namespace tavlenor::platform::qt

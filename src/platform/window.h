@@ -1,0 +1,120 @@
+#pragma once
+// The main window as the shell sees it: the controls and menu items by id, the title, repainting,
+// the mouse, the scroll bar and the tick. The shell describes the window once as data (menu and
+// controls); a backend builds it from that and reports what happens through WindowEvents.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/raster.h"
+
+namespace tavlenor::platform {
+
+// A client-area rectangle covering x = left..right-1 and y = top..bottom-1.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+enum class CursorShape { arrow, size_we };
+
+// The scroll bar's state in the proportional model: the thumb covers `page` positions and can
+// reach at most maximum - page + 1.
+struct ScrollBarState {
+  int minimum = 0;
+  int maximum = 0;
+  int page = 0;
+  int position = 0;
+  friend bool operator==(const ScrollBarState&, const ScrollBarState&) = default;
+};
+
+// What the user did to the horizontal scroll bar.
+enum class ScrollRequest {
+  line_left,
+  line_right,
+  page_left,
+  page_right,
+  thumb_track,     // the thumb is being dragged; the position comes with the request
+  thumb_position,  // the thumb was dropped
+  to_left,
+  to_right,
+  end_scroll,
+};
+
+enum class ControlKind { scroll_bar, push_button, edit_box, toggle_button };
+
+struct ControlSpec {
+  int id = 0;
+  ControlKind kind = ControlKind::push_button;
+  std::string text;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A menu item; id 0 is a separator.
+struct MenuItemSpec {
+  int id = 0;
+  std::string text;
+};
+
+struct MenuPopupSpec {
+  std::string text;
+  std::vector<MenuItemSpec> items;
+};
+
+struct WindowLayout {
+  std::string title;
+  int client_width = 0;
+  int client_height = 0;
+  std::vector<MenuPopupSpec> menu;
+  std::vector<ControlSpec> controls;  // in order of creation, all initially disabled
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  // Texts are UTF-8. Unknown ids are ignored (and read as empty).
+  virtual std::string control_text(int id) const = 0;
+  virtual void set_control_text(int id, std::string_view text) = 0;
+  virtual void enable_control(int id, bool enabled) = 0;
+  virtual void enable_menu_item(int id, bool enabled) = 0;
+  // Whether the toggle button `id` is down.
+  virtual bool is_checked(int id) const = 0;
+
+  virtual void set_title(std::string_view title) = 0;
+  // Schedules a repaint of `area` without erasing it first.
+  virtual void invalidate(const Rect& area) = 0;
+
+  // While captured, every mouse move reaches the window, also outside it.
+  virtual void capture_mouse() = 0;
+  virtual void release_mouse() = 0;
+  virtual void set_cursor(CursorShape shape) = 0;
+
+  // Arms the one-shot tick: WindowEvents::on_tick runs once, `milliseconds` from now.
+  virtual void start_tick(int milliseconds) = 0;
+  virtual void set_scroll_bar(const ScrollBarState& state) = 0;
+
+  // Asks the window to close; the program ends once it has.
+  virtual void request_close() = 0;
+};
+
+// What the window reports to the shell. Coordinates are signed client pixels.
+class WindowEvents {
+ public:
+  virtual ~WindowEvents() = default;
+  virtual void on_command(int id) = 0;
+  virtual void on_mouse_move(int x, int y) = 0;
+  // The press happens where the last mouse move was reported.
+  virtual void on_button_down() = 0;
+  virtual void on_button_up() = 0;
+  virtual void on_hscroll(ScrollRequest request, int position) = 0;
+  virtual void on_tick() = 0;
+  // Composes the whole client area into `client` (client_width x client_height).
+  virtual void on_paint(Raster& client) = 0;
+};
+
+}  // namespace tavlenor::platform

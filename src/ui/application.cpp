@@ -1,0 +1,171 @@
+#include "ui/application.h"
+
+#include "audio/play_position.h"
+#include "io/project.h"
+#include "ui/ids.h"
+#include "ui/layout.h"
+#include "ui/render.h"
+#include "ui/time_axis.h"
+
+namespace tavlenor::ui {
+
+Application::Application(const ShellPorts& ports) : ports_(ports) {}
+
+Application::~Application() { document.reset(); }
+
+namespace {
+
+// The path of a command line: the text between a leading double quote and the next one (or the
+// end), otherwise the whole text.
+std::string command_line_path(std::string_view command_line) {
+  if (command_line.empty() || command_line.front() != '"') return std::string(command_line);
+  command_line.remove_prefix(1);
+  return std::string(command_line.substr(0, command_line.find('"')));
+}
+
+}  // namespace
+
+void Application::start(std::string_view command_line) {
+  for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
+    window().enable_menu_item(id, false);
+  }
+  const std::string path = command_line_path(command_line);
+  if (!path.empty() && path_fits(path)) {
+    project_path = path;
+    if (create_document([this](VoiceDocument& d) { return load_project(d, project_path.c_str()); })) {
+      enable_document_ui(true);
+      window().enable_control(IDC_ZOOM_OUT, false);
+      rendered_scroll = 10;
+      sel_start = sel_end = 0;
+      show_title(project_path);
+    }
+  }
+  window().start_tick(10);
+}
+
+bool Application::path_fits(const std::string& path) {
+  if (path.size() <= kMaxPathBytes) return true;
+  dialogs().message_box(platform::Owner::main_window, "ファイルのパスが長すぎます(255バイトまで)",
+                        kProgramName, platform::Buttons::ok);
+  return false;
+}
+
+bool Application::create_document(const LoadOperation& load) {
+  // Dialogs shown during the load (the progress box, a search for a moved WAVE file) let the
+  // tick run; it must not draw a document that is still being built.
+  loading_ = true;
+  const bool loaded = build_document(load);
+  loading_ = false;
+  return loaded;
+}
+
+bool Application::build_document(const LoadOperation& load) {
+  document = std::make_unique<VoiceDocument>();
+  const DocumentPorts ports{ports_.dialogs, ports_.sound, ports_.clock, this};
+  if (!setup_document(*document, ports)) {
+    document.reset();
+    return false;
+  }
+  clear_stream_state(*document);
+  if (!load(*document)) {
+    document.reset();
+    return false;
+  }
+  return true;
+}
+
+void Application::destroy_document() {
+  // A playback dies with its document; the cursor must not outlive it.
+  stop_playing();
+  document.reset();
+}
+
+void Application::enable_document_ui(bool enabled) {
+  for (int id = kFirstControlId; id <= kLastControlId; ++id) window().enable_control(id, enabled);
+  for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
+    window().enable_menu_item(id, enabled);
+  }
+}
+
+void Application::show_title(std::string_view path) {
+  if (path.empty()) {
+    window().set_title(kProgramName);
+  } else {
+    window().set_title(std::string(kProgramName) + " [" + std::string(path) + "]");
+  }
+}
+
+void Application::on_tick() {
+  if (loading_) {
+    window().start_tick(10);
+    return;
+  }
+  if (playing && document) {
+    if (document->stop_state.load(std::memory_order_acquire) == kStreamFinished) {
+      stop_playback(*document);
+      stop_playing();
+    } else {
+      move_play_cursor();
+    }
+  }
+  if (document) {
+    if (rendered_scroll != document->scroll_pos) {
+      render();
+      update_scroll_bar();
+      rendered_scroll = document->scroll_pos;
+    }
+    const bool dragging = dragging_selection || dragging_syl_start || dragging_syl_end;
+    if ((dragging || drag_ended_) && drag_render_x != mouse_x) {
+      render();
+      drag_render_x = mouse_x;
+    }
+  }
+  drag_ended_ = false;
+  window().start_tick(10);
+}
+
+void Application::move_play_cursor() {
+  invalidate_cursor();
+  cursor_x = play_column(*document, window().is_checked(IDC_FOLLOW)) + kFirstDataX;
+  invalidate_cursor();
+}
+
+void Application::invalidate_cursor() {
+  for (const ClientRect& column : cursor_rects(cursor_x)) {
+    window().invalidate({column.l, column.t, column.r, column.b});
+  }
+}
+
+void Application::stop_playing() {
+  if (!playing) return;
+  playing = false;
+  invalidate_cursor();
+}
+
+void Application::render() {
+  render_views(*document, *ports_.text, window(), sel_start, sel_end);
+}
+
+void Application::mark_views_stale() {
+  // Any value other than the scroll position makes the next tick redraw.
+  rendered_scroll = ~document->scroll_pos;
+}
+
+void Application::on_paint(platform::Raster& client) {
+  paint_window(client, *ports_.text, document.get(), playing, cursor_x);
+}
+
+void Application::show_f0_limits(std::string_view min_text, std::string_view max_text) {
+  window().set_control_text(IDC_MIN_F0, min_text);
+  window().set_control_text(IDC_MAX_F0, max_text);
+}
+
+void Application::f0_axis_changed(VoiceDocument& d) { draw_f0_scale(d, *ports_.text, window()); }
+
+std::string Application::control_text_bytes(int id) const {
+  std::string text = window().control_text(id);
+  if (text.size() > 19) text.resize(19);
+  return text;
+}
+
+}  // namespace tavlenor::ui

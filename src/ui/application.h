@@ -1,0 +1,123 @@
+#pragma once
+// The shell: the one Application of the program, owning at most one document, turning the
+// window's commands, mouse, scroll and tick events into document operations and drawing.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/document.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/sound.h"
+#include "platform/text_painter.h"
+#include "platform/window.h"
+
+namespace tavlenor::ui {
+
+struct ShellPorts {
+  platform::Window* window = nullptr;
+  platform::Dialogs* dialogs = nullptr;
+  platform::SoundSystem* sound = nullptr;
+  platform::Clock* clock = nullptr;
+  platform::TextPainter* text = nullptr;
+};
+
+// Paths are kept in 256-byte fields (the project file stores the WAVE path that way).
+inline constexpr size_t kMaxPathBytes = 255;
+
+class Application final : public platform::WindowEvents, public DocumentListener {
+ public:
+  // Every port must outlive the Application.
+  explicit Application(const ShellPorts& ports);
+  // Destroys the document, which stops playback first.
+  ~Application() override;
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  int32_t mouse_x = 0;
+  int32_t mouse_y = 0;
+  std::unique_ptr<VoiceDocument> document;
+  bool playing = false;
+  int32_t rendered_scroll = 0;
+  float sel_start = 0;
+  float sel_end = 0;  // may lie before sel_start while a drag runs
+  bool dragging_selection = false;
+  int32_t drag_render_x = 0;
+  int32_t cursor_x = 0;
+  bool dragging_syl_start = false;
+  bool dragging_syl_end = false;
+  // First the command line's path, then the project file that Save writes to; empty = none.
+  std::string project_path;
+
+  // The creation of the main window: grays the document menu items, loads the project named by
+  // `command_line` (possibly in double quotes) if there is one, then starts the tick.
+  void start(std::string_view command_line);
+
+  using LoadOperation = std::function<bool(VoiceDocument&)>;
+  // Makes a fresh document and runs one load operation on it; on any failure (already reported
+  // by the failing step) the document is thrown away and the result is false.
+  bool create_document(const LoadOperation& load);
+  // Controls 200..216 and menu items 106..114.
+  void enable_document_ui(bool enabled);
+
+  void update_scroll_bar();
+  void centre_on_selection(float a, float b);
+
+  // platform::WindowEvents
+  void on_command(int id) override;
+  void on_mouse_move(int x, int y) override;
+  void on_button_down() override;
+  void on_button_up() override;
+  void on_hscroll(platform::ScrollRequest request, int position) override;
+  void on_tick() override;
+  void on_paint(platform::Raster& client) override;
+
+  // DocumentListener
+  void show_f0_limits(std::string_view min_text, std::string_view max_text) override;
+  void f0_axis_changed(VoiceDocument& document) override;
+
+ private:
+  // Commands.
+  void open_project();
+  void open_wave_file();
+  void save();
+  void save_as();
+  void export_file(int id);
+  void edit_tracks(int id);
+  void zoom_in();
+  void zoom_out();
+  void play(int id);
+  void register_lyric();
+  void show_about();
+  // After a successful Open or Open WAVE.
+  void enter_loaded_state();
+  // After a failed Open or Open WAVE.
+  void reset_to_no_document();
+  std::optional<std::string> ask_path(const platform::FileDialogSpec& spec);
+  bool path_fits(const std::string& path);
+
+  bool build_document(const LoadOperation& load);
+  void destroy_document();
+  void stop_playing();
+  void move_play_cursor();
+  void invalidate_cursor();
+  void render();
+  void mark_views_stale();
+  void show_title(std::string_view path);
+  // A control's text as a 20-byte buffer would hold it.
+  std::string control_text_bytes(int id) const;
+
+  platform::Window& window() const { return *ports_.window; }
+  platform::Dialogs& dialogs() const { return *ports_.dialogs; }
+
+  ShellPorts ports_;
+  // A drag ended before the tick drew its last mouse position.
+  bool drag_ended_ = false;
+  bool loading_ = false;
+};
+
+}  // namespace tavlenor::ui

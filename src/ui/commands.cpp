@@ -1,0 +1,327 @@
+// The command dispatcher: every menu item and push button of the main window.
+
+#include <cstdint>
+
+#include "audio/playback.h"
+#include "core/analysis.h"
+#include "core/syllables.h"
+#include "core/track_edits.h"
+#include "core/view_caches.h"
+#include "io/project.h"
+#include "io/smf.h"
+#include "io/vsq.h"
+#include "platform/cp932.h"
+#include "ui/application.h"
+#include "ui/commands.h"
+#include "ui/ids.h"
+#include "ui/layout.h"
+
+#ifndef TAVLENOR_VERSION
+#define TAVLENOR_VERSION "unknown"
+#endif
+
+namespace tavlenor::ui {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::FileDialogSpec;
+using platform::Owner;
+
+namespace {
+
+FileDialogSpec dialog_spec(FileDialogSpec::Kind kind, const char* title, const char* filter_text,
+                           const char* pattern, const char* extension) {
+  FileDialogSpec spec;
+  spec.kind = kind;
+  spec.title = title;
+  spec.filters = {{filter_text, pattern}, {"All Files(*.*)", "*.*"}};
+  spec.default_extension = extension;
+  spec.must_exist = kind == FileDialogSpec::Kind::open;
+  spec.prompt_overwrite = kind == FileDialogSpec::Kind::save;
+  return spec;
+}
+
+// The longest prefix of CP932 bytes that fits `limit` bytes without splitting a character.
+std::string cp932_prefix(const std::string& bytes, size_t limit) {
+  size_t end = 0;
+  while (end < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[end]);
+    const bool double_byte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+    const size_t length = double_byte ? 2 : 1;
+    if (end + length > limit) break;
+    end += length;
+  }
+  return bytes.substr(0, end);
+}
+
+}  // namespace
+
+FileDialogSpec file_dialog_spec(FileDialogUse use) {
+  using Kind = FileDialogSpec::Kind;
+  switch (use) {
+    case FileDialogUse::open_project:
+      return dialog_spec(Kind::open, "打开文件", "Tavlenor files(*.tvl)", "*.tvl", "tvl");
+    case FileDialogUse::open_wave:
+      return dialog_spec(Kind::open, "WAVE打开", "Wave files(*.wav)", "*.wav", "wav");
+    case FileDialogUse::save_project:
+      return dialog_spec(Kind::save, "保存工作文件", "Tavlenor files(*.tvl)", "*.tvl", "tvl");
+    case FileDialogUse::export_vsq:
+      return dialog_spec(Kind::save, "VSQ输出", "vsq files(*.vsq)", "*.vsq", "vsq");
+    case FileDialogUse::export_smf:
+      return dialog_spec(Kind::save, "SMF输出", "Standered Midi files(*.mid)", "*.mid", "mid");
+  }
+  return {};
+}
+
+const char* confirmation_text(int id) {
+  switch (id) {
+    case IDM_F0_ZERO:
+      return "選択範囲のＦ０の値を0にします\n\nよろしいですか？";
+    case IDM_VOLUME_ZERO:
+      return "選択範囲の音量の値を0にします\n\nよろしいですか？";
+    case IDM_F0_DOUBLE:
+      return "選択範囲のＦ０の値を倍にします\n(オクターブを上げる)\n\nよろしいですか？";
+    case IDM_F0_HALVE:
+      return "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？";
+    case IDM_RECOMPUTE_VOLUME:
+      return "重新计算音量，确定继续？\n\n应用该筛选值吗？";
+    default:
+      return nullptr;
+  }
+}
+
+std::optional<PlayRange> play_range(int id, float sel_start, float sel_end, float duration) {
+  switch (id) {
+    case IDC_PLAY_BEFORE: {
+      const double from = sel_start - 1.0;
+      return PlayRange{from < 0 ? 0.0f : static_cast<float>(from), sel_start};
+    }
+    case IDC_PLAY:
+      return PlayRange{sel_start < 0 ? 0.0f : sel_start, sel_start == sel_end ? duration : sel_end};
+    case IDC_PLAY_AFTER:
+      return PlayRange{sel_end, static_cast<float>(sel_end + 1.0)};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string about_text() {
+  return std::string(kProgramName) + " " + TAVLENOR_VERSION +
+         "\n\n把演唱录音变成歌声合成器的乐谱序列（VSQ、SMF）。";
+}
+
+void Application::on_command(int id) {
+  switch (id) {
+    case IDM_EXIT:
+      window().request_close();
+      return;
+    case IDM_ABOUT:
+      show_about();
+      return;
+    case IDM_OPEN:
+      open_project();
+      return;
+    case IDM_OPEN_WAVE:
+      open_wave_file();
+      return;
+    default:
+      break;
+  }
+  // Everything else needs a recording; its buttons and menu items are disabled without one.
+  if (!document) return;
+  switch (id) {
+    case IDM_SAVE:
+      save();
+      break;
+    case IDM_SAVE_AS:
+      save_as();
+      break;
+    case IDM_EXPORT_VSQ:
+    case IDM_EXPORT_SMF:
+      export_file(id);
+      break;
+    case IDM_F0_ZERO:
+    case IDM_VOLUME_ZERO:
+    case IDM_F0_DOUBLE:
+    case IDM_F0_HALVE:
+    case IDM_RECOMPUTE_VOLUME:
+      edit_tracks(id);
+      break;
+    case IDC_ZOOM_IN:
+      zoom_in();
+      break;
+    case IDC_ZOOM_OUT:
+      zoom_out();
+      break;
+    case IDC_PLAY_BEFORE:
+    case IDC_PLAY:
+    case IDC_PLAY_AFTER:
+      play(id);
+      break;
+    case IDC_STOP:
+      stop_playback(*document);
+      stop_playing();
+      break;
+    case IDC_REGISTER:
+      register_lyric();
+      break;
+    case IDC_DELETE:
+      delete_selected_syllable(*document);
+      render();
+      break;
+    case IDC_RECOMPUTE:
+      rerun_tracker(*document, control_text_bytes(IDC_MIN_F0), control_text_bytes(IDC_MAX_F0));
+      render();
+      break;
+    default:
+      break;  // the edit boxes, the follow toggle and the second play button do nothing here
+  }
+}
+
+std::optional<std::string> Application::ask_path(const FileDialogSpec& spec) {
+  std::optional<std::string> path = dialogs().file_dialog(Owner::main_window, spec);
+  if (path && path->empty()) return std::nullopt;
+  return path;
+}
+
+void Application::open_project() {
+  const auto path = ask_path(file_dialog_spec(FileDialogUse::open_project));
+  if (!path || !path_fits(*path)) return;
+  project_path = *path;
+  destroy_document();
+  if (create_document([this](VoiceDocument& d) { return load_project(d, project_path.c_str()); })) {
+    enter_loaded_state();
+    show_title(project_path);
+  } else {
+    reset_to_no_document();
+  }
+}
+
+void Application::open_wave_file() {
+  const auto path = ask_path(file_dialog_spec(FileDialogUse::open_wave));
+  if (!path) return;
+  destroy_document();
+  if (create_document([&path](VoiceDocument& d) { return open_wave(d, path->c_str()); })) {
+    enter_loaded_state();
+    show_title(*path);
+  } else {
+    reset_to_no_document();
+  }
+}
+
+void Application::enter_loaded_state() {
+  enable_document_ui(true);
+  window().enable_control(IDC_ZOOM_OUT, false);
+  rendered_scroll = 10;
+  sel_start = sel_end = 0;
+}
+
+void Application::reset_to_no_document() {
+  window().invalidate({0, 0, kClientWidth, kClientHeight});
+  enable_document_ui(false);
+  project_path.clear();
+  show_title("");
+}
+
+void Application::save() {
+  if (project_path.empty()) {
+    save_as();
+  } else if (save_project(*document, project_path.c_str())) {
+    show_title(project_path);
+  }
+}
+
+void Application::save_as() {
+  const auto path = ask_path(file_dialog_spec(FileDialogUse::save_project));
+  if (!path || !path_fits(*path)) return;
+  project_path = *path;
+  if (save_project(*document, project_path.c_str())) show_title(project_path);
+}
+
+void Application::export_file(int id) {
+  const bool vsq = id == IDM_EXPORT_VSQ;
+  const auto path =
+      ask_path(file_dialog_spec(vsq ? FileDialogUse::export_vsq : FileDialogUse::export_smf));
+  if (!path) return;
+  if (vsq) {
+    export_vsq(*document, path->c_str());
+  } else {
+    export_smf(*document, path->c_str());
+  }
+}
+
+void Application::edit_tracks(int id) {
+  if (dialogs().message_box(Owner::main_window, confirmation_text(id), kProgramName,
+                            Buttons::ok_cancel) != Answer::ok) {
+    return;
+  }
+  VoiceDocument& d = *document;
+  switch (id) {
+    case IDM_F0_ZERO:
+      zero_f0(d, sel_start, sel_end);
+      break;
+    case IDM_VOLUME_ZERO:
+      zero_volume(d, sel_start, sel_end);
+      break;
+    case IDM_F0_DOUBLE:
+      double_f0(d, sel_start, sel_end);
+      break;
+    case IDM_F0_HALVE:
+      halve_f0(d, sel_start, sel_end);
+      break;
+    default:
+      recompute_volume(d);
+      break;
+  }
+  render();
+}
+
+void Application::zoom_in() {
+  VoiceDocument& d = *document;
+  d.zoom += 1;
+  if (d.zoom > d.max_zoom) {
+    d.zoom = d.max_zoom;
+    return;
+  }
+  if (d.zoom == d.max_zoom) window().enable_control(IDC_ZOOM_IN, false);
+  window().enable_control(IDC_ZOOM_OUT, true);
+  build_view_caches(d);
+  centre_on_selection(sel_start, sel_end);
+  mark_views_stale();
+}
+
+void Application::zoom_out() {
+  VoiceDocument& d = *document;
+  d.zoom -= 1;
+  if (d.zoom < 0) {
+    d.zoom = 0;
+    return;
+  }
+  if (d.zoom == 0) window().enable_control(IDC_ZOOM_OUT, false);
+  window().enable_control(IDC_ZOOM_IN, true);
+  build_view_caches(d);
+  centre_on_selection(sel_start, sel_end);
+  mark_views_stale();
+}
+
+void Application::play(int id) {
+  const auto range = play_range(id, sel_start, sel_end, document->duration);
+  if (range && start_playback(*document, range->from, range->to)) playing = true;
+}
+
+void Application::register_lyric() {
+  const std::optional<std::string> lyric = platform::utf8_to_cp932(window().control_text(IDC_LYRIC));
+  if (!lyric) {
+    dialogs().message_box(Owner::main_window, kUnencodableLyric, kProgramName, Buttons::ok);
+    return;
+  }
+  register_syllable(*document, sel_start, sel_end, cp932_prefix(*lyric, 19));
+  render();
+}
+
+void Application::show_about() {
+  dialogs().message_box(Owner::main_window, about_text(), std::string("关于") + kProgramName,
+                        Buttons::ok);
+}
+
+}  // namespace tavlenor::ui

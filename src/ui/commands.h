@@ -1,0 +1,30 @@
+#pragma once
+// The fixed parts of the commands: dialog shapes, prompt texts, play ranges and the about text.
+
+#include <optional>
+#include <string>
+
+#include "platform/dialogs.h"
+
+namespace tavlenor::ui {
+
+enum class FileDialogUse { open_project, open_wave, save_project, export_vsq, export_smf };
+platform::FileDialogSpec file_dialog_spec(FileDialogUse use);
+
+// The confirmation asked before a track edit (menu items 110..114); null for other ids.
+const char* confirmation_text(int id);
+
+// Shown instead of registering when the lyric box holds a character Shift-JIS cannot encode.
+inline constexpr const char* kUnencodableLyric =
+    "発音にShift-JISで表せない文字が含まれています\n\n音節は登録されません";
+
+struct PlayRange {
+  float from = 0;
+  float to = 0;
+};
+// The range the play buttons 202..204 play for the selection sel_start..sel_end.
+std::optional<PlayRange> play_range(int id, float sel_start, float sel_end, float duration);
+
+std::string about_text();
+
+}  // namespace tavlenor::ui

@@ -1,0 +1,45 @@
+#pragma once
+// Ids of the main window's menu items and controls. Document operations read the lyric and the
+// F0-limit edit boxes through these.
+
+namespace tavlenor::ui {
+
+// Menu items.
+inline constexpr int IDM_EXIT = 102;
+inline constexpr int IDM_ABOUT = 103;
+inline constexpr int IDM_OPEN = 104;
+inline constexpr int IDM_OPEN_WAVE = 105;
+inline constexpr int IDM_SAVE = 106;
+inline constexpr int IDM_SAVE_AS = 107;
+inline constexpr int IDM_EXPORT_VSQ = 108;
+inline constexpr int IDM_EXPORT_SMF = 109;
+inline constexpr int IDM_F0_ZERO = 110;
+inline constexpr int IDM_VOLUME_ZERO = 111;
+inline constexpr int IDM_F0_DOUBLE = 112;
+inline constexpr int IDM_F0_HALVE = 113;
+inline constexpr int IDM_RECOMPUTE_VOLUME = 114;
+
+// Controls (210 and 213 are not used).
+inline constexpr int IDC_ZOOM_IN = 200;
+inline constexpr int IDC_ZOOM_OUT = 201;
+inline constexpr int IDC_PLAY_BEFORE = 202;
+inline constexpr int IDC_PLAY = 203;
+inline constexpr int IDC_PLAY_AFTER = 204;
+inline constexpr int IDC_STOP = 205;
+inline constexpr int IDC_SCROLL = 206;
+inline constexpr int IDC_LYRIC = 207;
+inline constexpr int IDC_REGISTER = 208;
+inline constexpr int IDC_DELETE = 209;
+inline constexpr int IDC_MIN_F0 = 211;
+inline constexpr int IDC_MAX_F0 = 212;
+inline constexpr int IDC_RECOMPUTE = 214;
+inline constexpr int IDC_PLAY_2 = 215;
+inline constexpr int IDC_FOLLOW = 216;
+
+// The ranges that enable_document_ui walks.
+inline constexpr int kFirstControlId = 200;
+inline constexpr int kLastControlId = 216;
+inline constexpr int kFirstDocumentMenuId = 106;
+inline constexpr int kLastDocumentMenuId = 114;
+
+}  // namespace tavlenor::ui

@@ -1,0 +1,75 @@
+#include "ui/layout.h"
+
+#include "ui/ids.h"
+
+namespace tavlenor::ui {
+namespace {
+
+using platform::ControlKind;
+using platform::ControlSpec;
+using platform::MenuItemSpec;
+using platform::MenuPopupSpec;
+
+constexpr int kSeparator = 0;
+
+std::vector<MenuPopupSpec> menu() {
+  return {
+      {"文件(&F)",
+       {
+           {IDM_OPEN, "打开(&O)"},
+           {IDM_SAVE, "保存(&S)"},
+           {IDM_SAVE_AS, "另存为(&N)"},
+           {kSeparator, ""},
+           {IDM_OPEN_WAVE, "打开WAVE(&W)"},
+           {kSeparator, ""},
+           {IDM_EXPORT_VSQ, "输出VSQ(&V)"},
+           {IDM_EXPORT_SMF, "输出SMF(&M)"},
+           {kSeparator, ""},
+           {IDM_EXIT, "退出(&X)"},
+       }},
+      {"编辑(&E)",
+       {
+           {IDM_F0_ZERO, "F0→0 (&F)"},
+           {IDM_F0_DOUBLE, "F0→*2(&B)"},
+           {IDM_F0_HALVE, "F0→/2(&D)"},
+           {kSeparator, ""},
+           {IDM_VOLUME_ZERO, "音量归零(&P)"},
+           {IDM_RECOMPUTE_VOLUME, "重新计算音量(&R)"},
+       }},
+      {"帮助(&H)",
+       {
+           {IDM_ABOUT, "关于(&A)"},
+       }},
+  };
+}
+
+// In order of creation.
+std::vector<ControlSpec> controls() {
+  return {
+      {IDC_SCROLL, ControlKind::scroll_bar, "", 34, 157, 754, 18},
+      {IDC_ZOOM_IN, ControlKind::push_button, "+", 170, 185, 25, 25},
+      {IDC_ZOOM_OUT, ControlKind::push_button, "-", 220, 185, 25, 25},
+      {IDC_PLAY_BEFORE, ControlKind::push_button, "前一秒", 320, 185, 50, 25},
+      {IDC_PLAY, ControlKind::push_button, "播放", 390, 185, 50, 25},
+      {IDC_PLAY_AFTER, ControlKind::push_button, "后一秒", 460, 185, 50, 25},
+      {IDC_STOP, ControlKind::push_button, "停止", 550, 185, 50, 25},
+      {IDC_LYRIC, ControlKind::edit_box, "", 200, 272, 75, 18},
+      {IDC_REGISTER, ControlKind::push_button, "注册", 320, 267, 50, 25},
+      {IDC_DELETE, ControlKind::push_button, "删除", 550, 267, 50, 25},
+      {IDC_MAX_F0, ControlKind::edit_box, "", 290, 424, 50, 18},
+      {IDC_MIN_F0, ControlKind::edit_box, "", 200, 424, 50, 18},
+      {IDC_RECOMPUTE, ControlKind::push_button, "重计算", 355, 419, 50, 25},
+      {IDC_PLAY_2, ControlKind::push_button, "播放", 550, 419, 50, 25},
+      {IDC_FOLLOW, ControlKind::toggle_button, "追踪", 700, 185, 50, 25},
+  };
+}
+
+}  // namespace
+
+const platform::WindowLayout& main_window_layout() {
+  static const platform::WindowLayout layout{kProgramName, kClientWidth, kClientHeight, menu(),
+                                             controls()};
+  return layout;
+}
+
+}  // namespace tavlenor::ui

@@ -1,0 +1,132 @@
+// The mouse on the time axis and the horizontal scroll bar.
+
+#include "core/syllables.h"
+#include "ui/application.h"
+#include "ui/numeric.h"
+#include "ui/time_axis.h"
+
+namespace tavlenor::ui {
+
+using platform::CursorShape;
+using platform::ScrollRequest;
+
+void Application::on_mouse_move(int x, int y) {
+  mouse_x = x;
+  mouse_y = y;
+  if (!document) {
+    window().set_cursor(CursorShape::arrow);
+    return;
+  }
+  VoiceDocument& d = *document;
+  if (dragging_selection) {
+    sel_end = x_to_seconds(d, x);
+  } else if (dragging_syl_start) {
+    move_syllable_start(d, frame_under_x(d, x));
+  } else if (dragging_syl_end) {
+    move_syllable_end(d, frame_under_x(d, x));
+  } else {
+    const bool on_selection_edge =
+        (hits_edge(d.sel_start_x, x) || hits_edge(d.sel_end_x, x)) && in_curve_panel(y);
+    const bool on_syllable_edge =
+        (hits_edge(d.syl_start_x, x) || hits_edge(d.syl_end_x, x)) && in_syllable_lane(y);
+    window().set_cursor(on_selection_edge || on_syllable_edge ? CursorShape::size_we
+                                                              : CursorShape::arrow);
+    return;
+  }
+  window().set_cursor(CursorShape::size_we);
+}
+
+void Application::on_button_down() {
+  if (!document || !in_press_columns(mouse_x)) return;
+  VoiceDocument& d = *document;
+  if (in_curve_panel(mouse_y)) {
+    if (playing) {
+      stop_playback(d);
+      stop_playing();
+    }
+    if (hits_edge(d.sel_start_x, mouse_x)) {
+      // The far edge becomes the fixed end; the grabbed one follows the mouse as sel_end.
+      sel_start = sel_end;
+    } else if (!hits_edge(d.sel_end_x, mouse_x)) {
+      sel_start = sel_end = x_to_seconds(d, mouse_x);
+    }
+    dragging_selection = true;
+    // The press itself changed the selection: show it even if the mouse does not move.
+    drag_render_x = ~mouse_x;
+    window().capture_mouse();
+  } else if (in_syllable_lane(mouse_y)) {
+    if (playing) {
+      stop_playback(d);
+      stop_playing();
+    }
+    if (hits_edge(d.syl_start_x, mouse_x)) {
+      dragging_syl_start = true;
+      window().capture_mouse();
+    } else if (hits_edge(d.syl_end_x, mouse_x)) {
+      dragging_syl_end = true;
+      window().capture_mouse();
+    } else {
+      if (select_syllable_at(d, frame_under_x(d, mouse_x))) {
+        sel_start = d.syl_sel_start;
+        sel_end = d.syl_sel_end;
+      }
+      render();
+    }
+  }
+}
+
+void Application::on_button_up() {
+  // The tick draws the drag's last position if it has not yet.
+  drag_ended_ = dragging_selection || dragging_syl_start || dragging_syl_end;
+  dragging_selection = dragging_syl_start = dragging_syl_end = false;
+  window().release_mouse();
+  if (sel_start > sel_end) std::swap(sel_start, sel_end);
+}
+
+void Application::on_hscroll(ScrollRequest request, int position) {
+  if (!document) return;
+  VoiceDocument& d = *document;
+  const int64_t pos = d.scroll_pos;
+  switch (request) {
+    case ScrollRequest::line_left:
+      d.scroll_pos = clamp_to_int(pos - scroll_line_step(d));
+      break;
+    case ScrollRequest::line_right:
+      d.scroll_pos = clamp_to_int(pos + scroll_line_step(d));
+      break;
+    case ScrollRequest::page_left:
+      d.scroll_pos = clamp_to_int(std::max<int64_t>(pos - scroll_page(d), 0));
+      break;
+    case ScrollRequest::page_right:
+      d.scroll_pos = clamp_to_int(std::min<int64_t>(pos + scroll_page(d), scroll_limit(d)));
+      break;
+    case ScrollRequest::thumb_track:
+      d.scroll_pos = std::min(position, scroll_limit(d));
+      break;
+    case ScrollRequest::thumb_position:
+    case ScrollRequest::to_left:
+    case ScrollRequest::to_right:
+    case ScrollRequest::end_scroll:
+      break;
+  }
+}
+
+void Application::update_scroll_bar() {
+  const VoiceDocument& d = *document;
+  const int32_t limit = scroll_limit(d);
+  int64_t maximum = floor_div(d.block_count, 64);
+  if (d.scroll_pos > limit) maximum += int64_t{d.scroll_pos} - limit;
+  platform::ScrollBarState state;
+  state.minimum = std::min(d.scroll_pos, 0);
+  state.maximum = clamp_to_int(maximum);
+  state.page = scroll_page(d);
+  state.position = d.scroll_pos;
+  window().set_scroll_bar(state);
+}
+
+void Application::centre_on_selection(float a, float b) {
+  const auto middle = static_cast<float>((static_cast<double>(a) + b) * 0.5);
+  document->scroll_pos = centred_scroll_pos(*document, middle);
+}
+
+}  // namespace tavlenor::ui

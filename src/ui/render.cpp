@@ -1,0 +1,371 @@
+#include "ui/render.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <limits>
+
+#include "platform/cp932.h"
+#include "ui/numeric.h"
+
+namespace tavlenor::ui {
+
+using platform::Raster;
+using platform::Rect;
+using platform::Rgb;
+
+namespace {
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kPeach{255, 235, 205};
+constexpr Rgb kFrameGrey{100, 100, 100};
+constexpr Rgb kLabelGrey{55, 55, 55};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kGreen{0, 128, 0};
+constexpr Rgb kSyllableGreen{100, 200, 0};
+
+constexpr int kVisibleColumns = 753;
+
+// Client positions of the surfaces.
+constexpr int kPanelX = 33;
+constexpr int kWaveformY = 27;
+constexpr int kRulerY = 8;
+constexpr int kSyllablesY = 227;
+constexpr int kF0Y = 312;
+constexpr int kF0ScaleX = 8;
+constexpr int kVolumeY = 459;
+
+// Heights of the curve surfaces; the row just below each is the view caches' fill value.
+constexpr int kF0Rows = 102;
+constexpr int kVolumeRows = 91;
+constexpr int kZeroLine = 65;
+
+void clear_surface(Raster& surface, Rgb fill) {
+  surface.outlined_rect(0, 0, surface.width(), surface.height(), kBlack, fill);
+}
+
+// floor(num / den) for den > 0.
+int64_t floor_div128(__int128 num, __int128 den) {
+  __int128 q = num / den;
+  if (num % den != 0 && num < 0) --q;
+  return static_cast<int64_t>(q);
+}
+
+// The range of steps i in [0, steps) whose major coordinate start + i * dir lies in [0, extent).
+void visible_steps(int64_t start, int dir, int64_t extent, int64_t steps, int64_t& first,
+                   int64_t& last) {
+  if (dir > 0) {
+    first = -start;
+    last = extent - 1 - start;
+  } else {
+    first = start - (extent - 1);
+    last = start;
+  }
+  first = std::max<int64_t>(first, 0);
+  last = std::min<int64_t>(last, steps - 1);
+}
+
+void draw_text_bytes(platform::TextPainter& text, Raster& target, const char* bytes, size_t max,
+                     int x, int y, Rgb colour) {
+  const char* end = std::find(bytes, bytes + max, '\0');
+  draw_label(text, target, platform::cp932_to_utf8_lossy(std::string_view(bytes, end)), x, y,
+             colour);
+}
+
+void draw_curves(VoiceDocument& d, const ViewAxis& axis) {
+  ViewSurfaces& s = d.surfaces;
+  const int64_t p = axis.first_column;
+  int64_t f0_pen_x = 0, f0_pen_y = kF0Rows;
+  int64_t volume_pen_x = 0, volume_pen_y = kVolumeRows;
+  if (p >= 0 && p < d.view_columns) {
+    f0_pen_y = d.view_f0_y[static_cast<size_t>(p)];
+    volume_pen_y = d.view_volume_y[static_cast<size_t>(p)];
+  }
+  for (int i = 1; i <= kVisibleColumns; ++i) {
+    const int64_t v = p + i - 1;
+    if (v >= d.view_columns) break;
+    if (v < 0) continue;
+    const auto column = static_cast<size_t>(v);
+    if (v == 0) {
+      f0_pen_x = volume_pen_x = i;
+      f0_pen_y = kF0Rows;
+      volume_pen_y = kVolumeRows;
+    }
+    s.waveform.line(i, d.view_high[column], i, d.view_low[column], kBlue);
+    draw_clipped_line(s.f0, f0_pen_x, f0_pen_y, i, d.view_f0_y[column], kRed);
+    f0_pen_x = i;
+    f0_pen_y = d.view_f0_y[column];
+    draw_clipped_line(s.volume, volume_pen_x, volume_pen_y, i, d.view_volume_y[column], kGreen);
+    volume_pen_x = i;
+    volume_pen_y = d.view_volume_y[column];
+  }
+  s.waveform.line(0, kZeroLine, 754, kZeroLine, kBlack);
+}
+
+void draw_ruler(VoiceDocument& d, platform::TextPainter& text, const ViewAxis& axis) {
+  Raster& ruler = d.surfaces.ruler;
+  const float t0 = axis.start_seconds;
+  const float a = axis.column_seconds;
+  const float step = ruler_step(a);
+  const int32_t n = trunc_to_int(t0 / step);
+  const float offset = static_cast<float>(n) * step - t0 + step;
+  for (int32_t k = 0;; ++k) {
+    const int32_t x = trunc_to_int((offset + static_cast<float>(k) * step) / a);
+    if (x >= 754) break;
+    const float value = static_cast<float>(int64_t{n} + 1) * step + static_cast<float>(k) * step;
+    char label[64];
+    std::snprintf(label, sizeof label, "%7.3f", static_cast<double>(value));
+    draw_label(text, ruler, label, x - 20, 2, kBlack);
+    ruler.line(x + 1, 15, x + 1, 20, kBlack);
+  }
+}
+
+void draw_syllables(VoiceDocument& d, platform::TextPainter& text, const ViewAxis& axis) {
+  Raster& lane = d.surfaces.syllables;
+  const float t0 = axis.start_seconds;
+  const float a = axis.column_seconds;
+  const float view_end = a * static_cast<float>(kVisibleColumns) + t0;
+  d.syl_start_x = d.syl_end_x = -100;
+  for (int i = 0; i < kSyllableCapacity; ++i) {
+    const Syllable& syllable = d.syllables[static_cast<size_t>(i)];
+    if (!syllable.occupied()) continue;
+    const float ts = frame_to_seconds(syllable.start_frame);
+    const float te = frame_to_seconds(syllable.end_frame);
+    const bool visible = (ts <= t0 && te > t0) || (ts >= t0 && ts < view_end);
+    if (!visible) continue;
+    const int32_t x0 = std::max(trunc_to_int((ts - t0) / a), 0);
+    int32_t x1 = std::min(trunc_to_int((te - t0) / a), kVisibleColumns);
+    if (x0 == x1) x1 = x0 + 1;
+    const bool selected = i == d.selected_syllable;
+    lane.outlined_rect(x0 + 2, 5, x1 + 2, 25, kBlack, selected ? kRed : kSyllableGreen);
+    if (selected) {
+      d.syl_start_x = x0 + 2;
+      d.syl_end_x = x1 + 2;
+    }
+    if (int64_t{x1} - x0 > 10 && x0 < 743) {
+      draw_text_bytes(text, lane, syllable.lyric, sizeof syllable.lyric, x0 + 4, 10, kBlack);
+    }
+  }
+}
+
+void shade_selection(VoiceDocument& d, const ViewAxis& axis, float sel_start, float sel_end) {
+  const float t0 = axis.start_seconds;
+  const float a = axis.column_seconds;
+  d.sel_start_x = trunc_to_int((sel_start - t0) / a);
+  d.sel_end_x = trunc_to_int((sel_end - t0) / a);
+  if (d.sel_start_x > d.sel_end_x) std::swap(d.sel_start_x, d.sel_end_x);
+  const int64_t l = std::max(d.sel_start_x, 0);
+  const int64_t r = std::min(d.sel_end_x, kVisibleColumns);
+  const int64_t w = r - l + 1;
+  if (w < 1) return;
+  ViewSurfaces& s = d.surfaces;
+  const int x = static_cast<int>(l + 1);
+  const int width = static_cast<int>(w);
+  s.waveform.and_from(s.selection_mask, x, 1, width, 128, x, 1);
+  s.syllables.and_from(s.selection_mask, x, 1, width, 28, x, 1);
+  s.f0.and_from(s.selection_mask, x, 1, width, 100, x, 1);
+  s.volume.and_from(s.selection_mask, x, 1, width, 89, x, 1);
+}
+
+// The frame bars around the four panel groups, in drawing order.
+constexpr std::array<Rect, 16> kFrameBars{{
+    {3, 3, 791, 8}, {3, 175, 791, 217}, {3, 8, 33, 175}, {788, 8, 791, 175},
+    {3, 220, 791, 227}, {3, 257, 791, 300}, {3, 227, 33, 257}, {788, 227, 791, 257},
+    {3, 303, 791, 312}, {3, 414, 791, 452}, {3, 312, 33, 414}, {788, 312, 791, 414},
+    {3, 455, 791, 459}, {3, 550, 791, 553}, {3, 459, 33, 550}, {788, 459, 791, 550},
+}};
+
+struct WindowLabel {
+  const char* text;
+  int x, y;
+  Rgb colour;
+};
+
+constexpr std::array<WindowLabel, 11> kWindowLabels{{
+    {"声音", 10, 187, kLabelGrey},
+    {"音节", 10, 270, kLabelGrey},
+    {"F0(Hz)", 10, 422, kLabelGrey},
+    {"音", 8, 486, kLabelGrey},
+    {"量", 8, 510, kLabelGrey},
+    {"100", 17, 457, kBlack},
+    {"[dB]", 14, 467, kBlack},
+    {"  0", 17, 543, kBlack},
+    {"发音", 170, 275, kWhite},
+    {"最小", 170, 427, kWhite},
+    {"最大", 260, 427, kWhite},
+}};
+
+void copy_surface(Raster& client, const Raster& surface, int x, int y) {
+  client.copy_from(surface, 0, 0, surface.width(), surface.height(), x, y);
+}
+
+void paint_surfaces(Raster& client, const ViewSurfaces& s) {
+  copy_surface(client, s.waveform, kPanelX, kWaveformY);
+  copy_surface(client, s.ruler, kPanelX, kRulerY);
+  copy_surface(client, s.syllables, kPanelX, kSyllablesY);
+  copy_surface(client, s.f0, kPanelX, kF0Y);
+  copy_surface(client, s.f0_scale, kF0ScaleX, kF0Y);
+  copy_surface(client, s.volume, kPanelX, kVolumeY);
+}
+
+void paint_empty_panels(Raster& client) {
+  client.outlined_rect(33, 8, 788, 28, kBlack, kPeach);
+  client.outlined_rect(8, 312, 34, 414, kBlack, kPeach);
+  client.outlined_rect(33, 27, 788, 157, kBlack, kWhite);
+  client.outlined_rect(33, 227, 788, 257, kBlack, kWhite);
+  client.outlined_rect(33, 312, 788, 414, kBlack, kWhite);
+  client.outlined_rect(33, 459, 788, 550, kBlack, kWhite);
+  client.line(33, 92, 788, 92, kBlack);
+}
+
+void paint_cursor(Raster& client, int32_t x) {
+  client.line(x, 27, x, 157, kRed);
+  client.line(x, 227, x, 257, kRed);
+  client.line(x, 312, x, 414, kRed);
+  client.line(x, 459, x, 550, kRed);
+}
+
+}  // namespace
+
+ViewAxis view_axis(const VoiceDocument& d) {
+  ViewAxis axis;
+  axis.start_seconds = static_cast<float>(int64_t{d.scroll_pos} * 64) * d.block_seconds;
+  axis.column_seconds = static_cast<float>(d.blocks_per_pixel) * d.block_seconds;
+  axis.first_column =
+      axis.column_seconds > 0 ? trunc_to_int(axis.start_seconds / axis.column_seconds) : 0;
+  return axis;
+}
+
+float ruler_step(float a) {
+  struct Row {
+    float bound;
+    float step;
+  };
+  static constexpr std::array<Row, 13> kSteps{{
+      {1.0f, 100.0f},
+      {0.5f, 50.0f},
+      {0.25f, 25.0f},
+      {0.1f, 10.0f},
+      {0.05f, 5.0f},
+      {0.025f, 2.5f},
+      {0.01f, 1.0f},
+      {0.005f, 0.5f},
+      {0.0025f, 0.25f},
+      {0.001f, 0.1f},
+      {0.0005f, 0.05f},
+      {0.00025f, 0.025f},
+      {0.0001f, 0.01f},
+  }};
+  for (const Row& row : kSteps) {
+    if (a > row.bound) return row.step;
+  }
+  return 0.005f;
+}
+
+void draw_label(platform::TextPainter& text, Raster& target, std::string_view utf8, int x, int y,
+                Rgb colour) {
+  text.draw_text(target, x, y, utf8, colour);
+}
+
+void draw_f0_scale(VoiceDocument& d, platform::TextPainter& text, platform::Window& window) {
+  Raster& scale = d.surfaces.f0_scale;
+  clear_surface(scale, kPeach);
+  const int64_t bottom = d.f0_axis_bottom;
+  const int64_t top = d.f0_axis_top;
+  if (bottom < top) {
+    const float rows_per_hz = 102.0f / static_cast<float>(top - bottom);
+    int32_t previous_y = std::numeric_limits<int32_t>::max();
+    for (int64_t v = bottom; v < top; v += 100) {
+      const int32_t y = 102 - trunc_to_int(rows_per_hz * static_cast<float>(v - bottom));
+      // Higher values only climb further above the surface.
+      if (y < -2) break;
+      // A range so wide that labels fall less than a row apart (over 10 kHz, after repeated
+      // doubling) would otherwise pile millions of them onto the same rows.
+      if (y == previous_y) continue;
+      previous_y = y;
+      char label[32];
+      std::snprintf(label, sizeof label, "%3lld", static_cast<long long>(v));
+      draw_label(text, scale, label, 4, y - 10, kBlack);
+      scale.line(20, y, 26, y, kBlack);
+    }
+  }
+  window.invalidate({8, 312, 35, 415});
+}
+
+void render_views(VoiceDocument& d, platform::TextPainter& text, platform::Window& window,
+                  float sel_start, float sel_end) {
+  ViewSurfaces& s = d.surfaces;
+  clear_surface(s.waveform, kWhite);
+  clear_surface(s.syllables, kWhite);
+  clear_surface(s.f0, kWhite);
+  clear_surface(s.volume, kWhite);
+  clear_surface(s.ruler, kPeach);
+
+  const ViewAxis axis = view_axis(d);
+  if (axis.column_seconds > 0) {
+    draw_curves(d, axis);
+    draw_ruler(d, text, axis);
+    draw_syllables(d, text, axis);
+    shade_selection(d, axis, sel_start, sel_end);
+  }
+
+  window.invalidate({33, 27, 789, 158});
+  window.invalidate({33, 227, 789, 257});
+  window.invalidate({33, 8, 789, 28});
+  window.invalidate({33, 312, 789, 415});
+  window.invalidate({33, 459, 789, 551});
+}
+
+void paint_window(Raster& client, platform::TextPainter& text, const VoiceDocument* document,
+                  bool playing, int32_t cursor_x) {
+  client.fill_rect(0, 0, client.width(), client.height(), kBlack);
+  for (const Rect& bar : kFrameBars) {
+    client.fill_rect(bar.left, bar.top, bar.right, bar.bottom, kFrameGrey);
+  }
+  for (const WindowLabel& label : kWindowLabels) {
+    draw_label(text, client, label.text, label.x, label.y, label.colour);
+  }
+  if (document == nullptr) {
+    paint_empty_panels(client);
+    return;
+  }
+  paint_surfaces(client, document->surfaces);
+  if (playing && cursor_x >= 0) paint_cursor(client, cursor_x);
+}
+
+void draw_clipped_line(Raster& target, int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb colour) {
+  const int64_t dx = x2 - x1;
+  const int64_t dy = y2 - y1;
+  const int64_t steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+  if (steps == 0) return;
+  // The minor coordinate of step i: the nearest pixel to the ideal line, halves towards +infinity.
+  const auto nearest = [steps](int64_t i, int64_t delta) {
+    return floor_div128(static_cast<__int128>(2) * i * delta + steps,
+                        static_cast<__int128>(2) * steps);
+  };
+  int64_t first = 0;
+  int64_t last = 0;
+  if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy)) {
+    const int sx = dx >= 0 ? 1 : -1;
+    visible_steps(x1, sx, target.width(), steps, first, last);
+    for (int64_t i = first; i <= last; ++i) {
+      const int64_t y = y1 + nearest(i, dy);
+      if (y >= 0 && y < target.height()) {
+        target.set_pixel(static_cast<int>(x1 + i * sx), static_cast<int>(y), colour);
+      }
+    }
+  } else {
+    const int sy = dy >= 0 ? 1 : -1;
+    visible_steps(y1, sy, target.height(), steps, first, last);
+    for (int64_t i = first; i <= last; ++i) {
+      const int64_t x = x1 + nearest(i, dx);
+      if (x >= 0 && x < target.width()) {
+        target.set_pixel(static_cast<int>(x), static_cast<int>(y1 + i * sy), colour);
+      }
+    }
+  }
+}
+
+}  // namespace tavlenor::ui

@@ -1,0 +1,51 @@
+#pragma once
+// Drawing the views: the document's surfaces from the view caches, the F0 scale, and the paint of
+// the whole client area (frame, labels, surfaces or empty panels, play cursor).
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/document.h"
+#include "platform/raster.h"
+#include "platform/text_painter.h"
+#include "platform/window.h"
+
+namespace tavlenor::ui {
+
+// Where the views meet the time axis: the view start time T0, the seconds per column A and the
+// first visible cache column p.
+struct ViewAxis {
+  float start_seconds = 0;   // T0
+  float column_seconds = 0;  // A
+  int32_t first_column = 0;  // p
+};
+ViewAxis view_axis(const VoiceDocument& document);
+
+// The ruler's tick step in seconds for `column_seconds` per column.
+float ruler_step(float column_seconds);
+
+// Draws `text` (UTF-8) in the label font with its top-left corner at (x, y).
+void draw_label(platform::TextPainter& text, platform::Raster& target, std::string_view utf8,
+                int x, int y, platform::Rgb colour);
+
+// Redraws the Hz scale beside the F0 panel from the document's F0 display range.
+void draw_f0_scale(VoiceDocument& document, platform::TextPainter& text, platform::Window& window);
+
+// Redraws the waveform, ruler, syllable, F0 and volume surfaces for the selection
+// sel_start..sel_end (seconds, either order), stores the edge positions the mouse code hit-tests,
+// and invalidates the view areas.
+void render_views(VoiceDocument& document, platform::TextPainter& text, platform::Window& window,
+                  float sel_start, float sel_end);
+
+// The client area as the window shows it. `document` may be null (empty panels); the play cursor
+// is drawn at client x `cursor_x` while `playing`.
+void paint_window(platform::Raster& client, platform::TextPainter& text,
+                  const VoiceDocument* document, bool playing, int32_t cursor_x);
+
+// A line that covers its start point and not its end point, pixel for pixel as
+// platform::Raster::line, that only walks the pixels inside the target: curve rows can lie far
+// outside their panel.
+void draw_clipped_line(platform::Raster& target, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                       platform::Rgb colour);
+
+}  // namespace tavlenor::ui

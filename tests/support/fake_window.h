@@ -1,0 +1,53 @@
+#pragma once
+// A window that records everything the shell does to it.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace tavlenor::testing {
+
+class FakeWindow final : public platform::Window {
+ public:
+  std::string control_text(int id) const override;
+  void set_control_text(int id, std::string_view text) override;
+  void enable_control(int id, bool enabled) override;
+  void enable_menu_item(int id, bool enabled) override;
+  bool is_checked(int id) const override;
+  void set_title(std::string_view title) override;
+  void invalidate(const platform::Rect& area) override;
+  void capture_mouse() override;
+  void release_mouse() override;
+  void set_cursor(platform::CursorShape shape) override;
+  void start_tick(int milliseconds) override;
+  void set_scroll_bar(const platform::ScrollBarState& state) override;
+  void request_close() override;
+
+  // The toggle buttons that are down.
+  std::map<int, bool> checked;
+  std::map<int, std::string> texts;
+  // Last enable state per id. As the window creates them, controls start disabled and menu items
+  // enabled.
+  std::map<int, bool> controls_enabled;
+  std::map<int, bool> menu_enabled;
+  std::string title;
+  std::vector<std::string> titles;  // every title set, in order
+  std::vector<platform::Rect> invalidated;
+  bool captured = false;
+  int captures = 0;
+  int releases = 0;
+  platform::CursorShape cursor = platform::CursorShape::arrow;
+  std::vector<int> ticks_started;  // the period of every arming
+  std::optional<platform::ScrollBarState> scroll_bar;
+  int scroll_bar_updates = 0;
+  int close_requests = 0;
+
+  bool control_enabled(int id) const;  // false when never enabled
+  bool menu_item_enabled(int id) const;
+  void clear_invalidated() { invalidated.clear(); }
+};
+
+}  // namespace tavlenor::testing

@@ -1,0 +1,382 @@
+// Start-up, the two shell states, titles, the tick and the play cursor.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/cp932.h"
+#include "support/manual_clock.h"
+#include "ui/commands.h"
+#include "ui/ids.h"
+#include "ui/layout.h"
+#include "ui/shell_fixture.h"
+#include "ui/time_axis.h"
+
+namespace tavlenor::testing {
+namespace {
+
+using namespace tavlenor::ui;
+using platform::Rect;
+
+void expect_document_ui(const FakeWindow& window, bool enabled) {
+  for (int id = kFirstControlId; id <= kLastControlId; ++id) {
+    EXPECT_EQ(window.controls_enabled.at(id), enabled) << "control " << id;
+  }
+  for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
+    EXPECT_EQ(window.menu_item_enabled(id), enabled) << "menu item " << id;
+  }
+  for (int id : {IDM_EXIT, IDM_ABOUT, IDM_OPEN, IDM_OPEN_WAVE}) {
+    EXPECT_TRUE(window.menu_item_enabled(id)) << "menu item " << id;
+  }
+}
+
+TEST_F(ShellTest, StartsWithoutDocumentWhenTheCommandLineIsEmpty) {
+  start("");
+  EXPECT_EQ(app.document, nullptr);
+  EXPECT_TRUE(app.project_path.empty());
+  for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
+    EXPECT_FALSE(window.menu_item_enabled(id));
+  }
+  EXPECT_TRUE(window.controls_enabled.empty());  // the controls stay as created: disabled
+  EXPECT_TRUE(window.titles.empty());
+  EXPECT_EQ(window.ticks_started, (std::vector<int>{10, 10}));  // start-up, then the first tick
+}
+
+TEST_F(ShellTest, CommandLineProjectIsLoadedWithTheDocumentControlsEnabled) {
+  const std::string path = write_project();
+  start(path);
+  ASSERT_NE(app.document, nullptr);
+  EXPECT_EQ(app.project_path, path);
+  EXPECT_EQ(window.title, "Tavlenor [" + path + "]");
+  window.controls_enabled[IDC_ZOOM_OUT] = true;  // checked separately below
+  expect_document_ui(window, true);
+  EXPECT_EQ(app.sel_start, 0.0f);
+  EXPECT_EQ(app.sel_end, 0.0f);
+  EXPECT_TRUE(views_current());
+  EXPECT_EQ(window.texts[IDC_MIN_F0], "100");
+  EXPECT_EQ(window.texts[IDC_MAX_F0], "800");
+}
+
+TEST_F(ShellTest, ZoomOutIsDisabledRightAfterALoad) {
+  start(write_project());
+  EXPECT_FALSE(window.control_enabled(IDC_ZOOM_OUT));
+  EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
+}
+
+TEST_F(ShellTest, QuotedCommandLineKeepsTheTextBetweenTheQuotes) {
+  const std::string path = write_project({}, "my take.tvl");
+  start("\"" + path + "\" trailing words");
+  ASSERT_NE(app.document, nullptr);
+  EXPECT_EQ(app.project_path, path);
+}
+
+TEST_F(ShellTest, CommandLineWithoutClosingQuoteUsesEverythingAfterTheOpeningOne) {
+  const std::string path = write_project({}, "open quote.tvl");
+  start("\"" + path);
+  ASSERT_NE(app.document, nullptr);
+}
+
+TEST_F(ShellTest, UnquotedCommandLineIsUsedWholeTrailingTextIncluded) {
+  const std::string path = write_project();
+  start(path + " extra");
+  EXPECT_EQ(app.document, nullptr);
+  EXPECT_EQ(app.project_path, path + " extra");
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル読込");
+}
+
+TEST_F(ShellTest, FailedCommandLineLoadLeavesTheProgramWithoutDocument) {
+  const std::string path = dir.write("notes.txt", "not a project at all");
+  start(path);
+  EXPECT_EQ(app.document, nullptr);
+  EXPECT_EQ(fakes.dialogs.texts(), (std::vector<std::string>{"Tavlenor用ファイルではありません"}));
+  EXPECT_TRUE(window.controls_enabled.empty());
+  EXPECT_TRUE(window.titles.empty());
+  EXPECT_EQ(app.project_path, path);  // kept for nothing: Save is disabled
+}
+
+TEST_F(ShellTest, CommandLinePathLongerThan255BytesIsRefusedWithAMessage) {
+  start(std::string(256, 'p'));
+  EXPECT_EQ(app.document, nullptr);
+  EXPECT_TRUE(app.project_path.empty());
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  EXPECT_EQ(fakes.dialogs.messages[0].text, "ファイルのパスが長すぎます(255バイトまで)");
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
+  EXPECT_EQ(window.ticks_started.front(), 10);
+}
+
+TEST_F(ShellTest, CommandLinePathOf255BytesIsTried) {
+  start(std::string(255, 'p'));
+  // Not found, but tried: the loader's own message.
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル読込");
+  EXPECT_EQ(app.project_path, std::string(255, 'p'));
+}
+
+TEST_F(ShellTest, FailedSetUpThrowsTheDocumentAway) {
+  fakes.sound.open_fails = true;
+  start(write_project());
+  EXPECT_EQ(app.document, nullptr);
+  EXPECT_EQ(fakes.dialogs.messages.size(), 1u);
+  EXPECT_TRUE(window.titles.empty());
+}
+
+TEST_F(ShellTest, ListenerShowsLimitsAndRedrawsTheScale) {
+  VoiceDocument& d = start_loaded();
+  window.clear_invalidated();
+  app.show_f0_limits("80", "400");
+  EXPECT_EQ(window.texts[IDC_MIN_F0], "80");
+  EXPECT_EQ(window.texts[IDC_MAX_F0], "400");
+  app.f0_axis_changed(d);
+  EXPECT_TRUE(invalidated({8, 312, 35, 415}));
+}
+
+TEST_F(ShellTest, AboutBoxNamesTheProgramAndItsVersion) {
+  start("");
+  app.on_command(IDM_ABOUT);
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  const MessageCall& m = fakes.dialogs.messages[0];
+  EXPECT_EQ(m.text, about_text());
+  EXPECT_EQ(m.text.rfind("Tavlenor " TAVLENOR_VERSION "\n\n", 0), 0u);
+  EXPECT_EQ(m.caption, "关于Tavlenor");
+  EXPECT_EQ(m.owner, platform::Owner::main_window);
+  EXPECT_EQ(m.buttons, platform::Buttons::ok);
+}
+
+TEST_F(ShellTest, ExitAsksTheWindowToClose) {
+  start("");
+  app.on_command(IDM_EXIT);
+  EXPECT_EQ(window.close_requests, 1);
+}
+
+TEST_F(ShellTest, DestroyingTheApplicationStopsAndFreesTheDocument) {
+  start_loaded();
+  app.document.reset();
+  SUCCEED();  // no leak, no hang: the sanitizer build checks the rest
+}
+
+// --- the tick and the play cursor ---
+
+class CursorTest : public ShellTest {
+ protected:
+  // A playback over from..to started at clock time 0, without a stream thread behind it.
+  VoiceDocument& pretend_playing(float from, float to) {
+    VoiceDocument& d = start_loaded({4.0, {}});
+    d.play_from = from;
+    d.play_to = to;
+    d.play_start_count = fakes.clock.performance_counter();
+    d.stop_state = kStreaming;
+    app.playing = true;
+    return d;
+  }
+
+  void expect_cursor_columns(int x) {
+    EXPECT_TRUE(invalidated({x, 27, x + 1, 158})) << x;
+    EXPECT_TRUE(invalidated({x, 227, x + 1, 257})) << x;
+    EXPECT_TRUE(invalidated({x, 312, x + 1, 414})) << x;
+    EXPECT_TRUE(invalidated({x, 459, x + 1, 550})) << x;
+  }
+};
+
+TEST_F(CursorTest, CursorStepInvalidatesTheOldAndTheNewColumns) {
+  VoiceDocument& d = pretend_playing(0.0f, 3.0f);
+  app.cursor_x = 100;
+  fakes.clock.advance_ms(1000);
+  window.clear_invalidated();
+  app.on_tick();
+  const float column_seconds = static_cast<float>(d.blocks_per_pixel) * d.block_seconds;
+  const int expected = 34 + static_cast<int>(1.0f / column_seconds);
+  EXPECT_EQ(app.cursor_x, expected);
+  EXPECT_EQ(window.invalidated.size(), 8u);
+  expect_cursor_columns(100);
+  expect_cursor_columns(expected);
+  EXPECT_TRUE(app.playing);
+}
+
+TEST_F(CursorTest, EndOfTheStreamRemovesTheCursor) {
+  VoiceDocument& d = pretend_playing(0.0f, 1.0f);
+  app.cursor_x = 200;
+  d.stop_state = kStreamFinished;
+  window.clear_invalidated();
+  app.on_tick();
+  EXPECT_FALSE(app.playing);
+  EXPECT_EQ(window.invalidated.size(), 4u);
+  expect_cursor_columns(200);
+}
+
+TEST_F(CursorTest, StopCommandRemovesTheCursorAtOnce) {
+  pretend_playing(0.0f, 1.0f);
+  app.cursor_x = 300;
+  window.clear_invalidated();
+  app.on_command(IDC_STOP);
+  EXPECT_FALSE(app.playing);
+  expect_cursor_columns(300);
+}
+
+TEST_F(CursorTest, PressInAPanelStopsPlaybackAndRemovesTheCursor) {
+  pretend_playing(0.0f, 1.0f);
+  app.cursor_x = 320;
+  window.clear_invalidated();
+  app.on_mouse_move(500, 100);
+  app.on_button_down();
+  EXPECT_FALSE(app.playing);
+  expect_cursor_columns(320);
+}
+
+TEST_F(CursorTest, FollowingKeepsTheCursorAtClientX411AndScrollsTheView) {
+  VoiceDocument& d = pretend_playing(0.0f, 3.5f);
+  window.checked[IDC_FOLLOW] = true;
+  fakes.clock.advance_ms(2500);
+  app.on_tick();
+  EXPECT_EQ(app.cursor_x, 411);
+  EXPECT_TRUE(d.follow_play);
+  EXPECT_NE(d.scroll_pos, 0);
+  // The same tick has drawn the scrolled view and moved the scroll bar.
+  EXPECT_TRUE(views_current());
+  ASSERT_TRUE(window.scroll_bar.has_value());
+  EXPECT_EQ(window.scroll_bar->position, d.scroll_pos);
+}
+
+TEST_F(CursorTest, WithoutFollowingTheCursorStopsAtTheRightEdge) {
+  VoiceDocument& d = pretend_playing(0.0f, 3.9f);
+  d.zoom = 2;
+  app.on_command(IDC_ZOOM_IN);  // zoom 3: the view shows well under a second
+  app.on_tick();
+  d.scroll_pos = 0;
+  fakes.clock.advance_ms(3000);
+  app.on_tick();
+  EXPECT_EQ(app.cursor_x, 787);
+}
+
+TEST_F(CursorTest, OpeningAnotherFileWhilePlayingEndsThePlayingState) {
+  pretend_playing(0.0f, 1.0f);
+  fakes.dialogs.chosen_paths.push_back(write_project({}, "other.tvl"));
+  app.on_command(IDM_OPEN);
+  ASSERT_NE(app.document, nullptr);
+  EXPECT_FALSE(app.playing);
+}
+
+TEST_F(ShellTest, TickRendersAfterAScrollChangeOnce) {
+  VoiceDocument& d = start_loaded();
+  d.scroll_pos = 3;
+  window.clear_invalidated();
+  app.on_tick();
+  EXPECT_TRUE(invalidated({33, 27, 789, 158}));
+  EXPECT_EQ(app.rendered_scroll, 3);
+  window.clear_invalidated();
+  app.on_tick();
+  EXPECT_TRUE(window.invalidated.empty());
+}
+
+TEST_F(ShellTest, TickRendersADragOncePerChangedMouseX) {
+  start_loaded();
+  app.on_mouse_move(300, 100);
+  app.on_button_down();
+  app.on_tick();
+  window.clear_invalidated();
+  app.on_tick();
+  EXPECT_TRUE(window.invalidated.empty());  // the mouse has not moved
+  app.on_mouse_move(340, 100);
+  app.on_tick();
+  EXPECT_TRUE(invalidated({33, 27, 789, 158}));
+  EXPECT_EQ(app.drag_render_x, 340);
+}
+
+TEST_F(ShellTest, APressWithoutMovementIsShownByTheNextTick) {
+  VoiceDocument& d = start_loaded();
+  app.on_mouse_move(300, 100);
+  app.on_button_down();
+  app.on_mouse_move(400, 100);
+  app.on_tick();
+  app.on_button_up();
+  app.on_hscroll(platform::ScrollRequest::line_right, 0);
+  app.on_tick();
+  // A press without movement where the last drag ended, now off the edge: a new, empty selection.
+  ASSERT_FALSE(hits_edge(d.sel_end_x, app.mouse_x));
+  app.on_button_down();
+  window.clear_invalidated();
+  app.on_tick();
+  EXPECT_TRUE(invalidated({33, 27, 789, 158}));
+  EXPECT_EQ(d.sel_start_x, d.sel_end_x);
+}
+
+TEST_F(ShellTest, TheLastPositionOfADragIsDrawnEvenAfterAQuickRelease) {
+  VoiceDocument& d = start_loaded();
+  app.on_mouse_move(300, 100);
+  app.on_button_down();
+  app.on_tick();
+  app.on_mouse_move(420, 100);
+  app.on_button_up();  // before any tick saw x 420
+  app.on_tick();
+  EXPECT_EQ(d.sel_end_x - d.sel_start_x, 420 - 300);
+  window.clear_invalidated();
+  app.on_tick();
+  EXPECT_TRUE(window.invalidated.empty());
+}
+
+// Dialogs asked during a load run a nested event loop in which the tick keeps firing.
+class TickingDialogs final : public platform::Dialogs {
+ public:
+  explicit TickingDialogs(platform::Dialogs& inner) : inner_(inner) {}
+  ui::Application* app = nullptr;
+
+  platform::Answer message_box(platform::Owner owner, std::string_view text,
+                               std::string_view caption, platform::Buttons buttons) override {
+    app->on_tick();
+    return inner_.message_box(owner, text, caption, buttons);
+  }
+  std::optional<std::string> file_dialog(platform::Owner owner,
+                                         const platform::FileDialogSpec& spec) override {
+    app->on_tick();
+    return inner_.file_dialog(owner, spec);
+  }
+  void show_progress(std::string_view caption, std::string_view text) override {
+    app->on_tick();
+    inner_.show_progress(caption, text);
+  }
+  void update_progress(double fraction) override { inner_.update_progress(fraction); }
+  void close_progress() override { inner_.close_progress(); }
+
+ private:
+  platform::Dialogs& inner_;
+};
+
+TEST_F(ShellTest, TicksDuringALoadLeaveTheUnfinishedDocumentAlone) {
+  TickingDialogs dialogs(fakes.dialogs);
+  FakeWindow other_window;
+  ui::Application shell(ui::ShellPorts{&other_window, &dialogs, &fakes.sound, &fakes.clock, &text});
+  dialogs.app = &shell;
+  shell.rendered_scroll = 5;  // a tick would draw if it could
+  // The WAVE file has moved: the loader asks whether to look for it, and then for where.
+  const std::string project = write_project();
+  std::filesystem::rename(project + ".wav", dir.file("moved.wav"));
+  fakes.dialogs.chosen_paths.push_back(dir.file("moved.wav"));
+  shell.start(project);
+  ASSERT_NE(shell.document, nullptr);
+  EXPECT_EQ(fakes.dialogs.messages.size(), 1u);
+  // Nothing was drawn mid-load (the F0 scale is drawn by the load itself).
+  const platform::Rect waveform{33, 27, 789, 158};
+  EXPECT_EQ(std::count(other_window.invalidated.begin(), other_window.invalidated.end(), waveform),
+            0);
+  EXPECT_FALSE(other_window.scroll_bar.has_value());
+}
+
+TEST_F(ShellTest, EveryTickRearmsTheTimer) {
+  start("");
+  window.ticks_started.clear();
+  app.on_tick();
+  app.on_tick();
+  EXPECT_EQ(window.ticks_started, (std::vector<int>{10, 10}));
+}
+
+TEST_F(ShellTest, PaintShowsEmptyPanelsWithoutDocument) {
+  start("");
+  platform::Raster client(kClientWidth, kClientHeight);
+  app.on_paint(client);
+  EXPECT_EQ(client.pixel(100, 50), (platform::Rgb{255, 255, 255}));
+  EXPECT_EQ(client.pixel(100, 92), (platform::Rgb{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace tavlenor::testing

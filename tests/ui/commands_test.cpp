@@ -1,0 +1,465 @@
+// The command dispatcher: dialogs, prompts, the no-document reset, zoom, play and the lyric box.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/cp932.h"
+#include "core/syllables.h"
+#include "support/fake_sound.h"
+#include "ui/commands.h"
+#include "ui/ids.h"
+#include "ui/layout.h"
+#include "ui/shell_fixture.h"
+
+namespace tavlenor::testing {
+namespace {
+
+using namespace tavlenor::ui;
+using platform::Answer;
+using platform::FileDialogSpec;
+using platform::Owner;
+
+TEST(FileDialogs, FiveVariantsWithTheirTitlesFiltersAndOptions) {
+  struct Case {
+    FileDialogUse use;
+    FileDialogSpec::Kind kind;
+    const char* title;
+    const char* filter;
+    const char* pattern;
+    const char* extension;
+  };
+  using Kind = FileDialogSpec::Kind;
+  const Case cases[] = {
+      {FileDialogUse::open_project, Kind::open, "打开文件", "Tavlenor files(*.tvl)", "*.tvl", "tvl"},
+      {FileDialogUse::open_wave, Kind::open, "WAVE打开", "Wave files(*.wav)", "*.wav", "wav"},
+      {FileDialogUse::save_project, Kind::save, "保存工作文件", "Tavlenor files(*.tvl)", "*.tvl",
+       "tvl"},
+      {FileDialogUse::export_vsq, Kind::save, "VSQ输出", "vsq files(*.vsq)", "*.vsq", "vsq"},
+      {FileDialogUse::export_smf, Kind::save, "SMF输出", "Standered Midi files(*.mid)", "*.mid",
+       "mid"},
+  };
+  for (const Case& c : cases) {
+    const FileDialogSpec spec = file_dialog_spec(c.use);
+    EXPECT_EQ(spec.kind, c.kind);
+    EXPECT_EQ(spec.title, c.title);
+    ASSERT_EQ(spec.filters.size(), 2u);
+    EXPECT_EQ(spec.filters[0].text, c.filter);
+    EXPECT_EQ(spec.filters[0].pattern, c.pattern);
+    EXPECT_EQ(spec.filters[1].text, "All Files(*.*)");
+    EXPECT_EQ(spec.filters[1].pattern, "*.*");
+    EXPECT_EQ(spec.default_extension, c.extension);
+    EXPECT_EQ(spec.must_exist, c.kind == Kind::open);
+    EXPECT_EQ(spec.prompt_overwrite, c.kind == Kind::save);
+  }
+}
+
+TEST(PlayRanges, TheThreePlayButtons) {
+  struct Case {
+    int id;
+    float sel_start, sel_end;
+    float from, to;
+  };
+  const Case cases[] = {
+      {IDC_PLAY_BEFORE, 2.5f, 3.0f, 1.5f, 2.5f},
+      {IDC_PLAY_BEFORE, 0.4f, 3.0f, 0.0f, 0.4f},    // less than a second before: from 0
+      {IDC_PLAY, 1.0f, 2.0f, 1.0f, 2.0f},           // exactly the selection
+      {IDC_PLAY, 1.0f, 1.0f, 1.0f, 4.25f},          // empty: to the end of the recording
+      {IDC_PLAY, -0.5f, 2.0f, 0.0f, 2.0f},          // a start before 0 plays from 0
+      {IDC_PLAY, -0.5f, -0.5f, 0.0f, 4.25f},
+      {IDC_PLAY_AFTER, 1.0f, 2.0f, 2.0f, 3.0f},
+      {IDC_PLAY_AFTER, 1.0f, 4.0f, 4.0f, 5.0f},     // past the end: the rest, then silence
+  };
+  for (const Case& c : cases) {
+    const auto range = play_range(c.id, c.sel_start, c.sel_end, 4.25f);
+    ASSERT_TRUE(range.has_value());
+    EXPECT_EQ(range->from, c.from) << c.id << " " << c.sel_start << ".." << c.sel_end;
+    EXPECT_EQ(range->to, c.to) << c.id << " " << c.sel_start << ".." << c.sel_end;
+  }
+  EXPECT_FALSE(play_range(IDC_STOP, 0, 1, 4).has_value());
+}
+
+TEST(Confirmations, TextsOfTheFiveTrackEdits) {
+  EXPECT_STREQ(confirmation_text(IDM_F0_ZERO), "選択範囲のＦ０の値を0にします\n\nよろしいですか？");
+  EXPECT_STREQ(confirmation_text(IDM_VOLUME_ZERO), "選択範囲の音量の値を0にします\n\nよろしいですか？");
+  EXPECT_STREQ(confirmation_text(IDM_F0_DOUBLE),
+               "選択範囲のＦ０の値を倍にします\n(オクターブを上げる)\n\nよろしいですか？");
+  EXPECT_STREQ(confirmation_text(IDM_F0_HALVE),
+               "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？");
+  EXPECT_STREQ(confirmation_text(IDM_RECOMPUTE_VOLUME), "重新计算音量，确定继续？\n\n应用该筛选值吗？");
+  EXPECT_EQ(confirmation_text(IDC_REGISTER), nullptr);
+}
+
+// --- open, save and export ---
+
+TEST_F(ShellTest, OpenProjectLoadsItAndEntersTheLoadedState) {
+  start("");
+  const std::string path = write_project();
+  fakes.dialogs.chosen_paths.push_back(path);
+  app.on_command(IDM_OPEN);
+  ASSERT_EQ(fakes.dialogs.file_dialogs.size(), 1u);
+  EXPECT_EQ(fakes.dialogs.file_dialogs[0].owner, Owner::main_window);
+  EXPECT_EQ(fakes.dialogs.file_dialogs[0].spec.title, "打开文件");
+  ASSERT_NE(app.document, nullptr);
+  EXPECT_EQ(app.project_path, path);
+  EXPECT_EQ(window.title, "Tavlenor [" + path + "]");
+  EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
+  EXPECT_FALSE(window.control_enabled(IDC_ZOOM_OUT));
+  EXPECT_TRUE(window.control_enabled(IDC_REGISTER));
+  EXPECT_TRUE(window.menu_item_enabled(IDM_SAVE));
+  EXPECT_EQ(app.rendered_scroll, 10);
+}
+
+TEST_F(ShellTest, CancelledOpenChangesNothing) {
+  const std::string path = write_project();
+  start(path);
+  VoiceDocument* before = app.document.get();
+  window.titles.clear();
+  app.on_command(IDM_OPEN);
+  app.on_command(IDM_OPEN_WAVE);
+  EXPECT_EQ(app.document.get(), before);
+  EXPECT_EQ(app.project_path, path);
+  EXPECT_TRUE(window.titles.empty());
+}
+
+TEST_F(ShellTest, FailedOpenResetsToNoDocument) {
+  start(write_project());
+  fakes.dialogs.chosen_paths.push_back(dir.write("bad.tvl", "tvl01.00 and more"));
+  window.clear_invalidated();
+  app.on_command(IDM_OPEN);
+  EXPECT_EQ(app.document, nullptr);
+  EXPECT_EQ(fakes.dialogs.texts().back(), "tvlファイルのバージョンが違います");
+  EXPECT_TRUE(app.project_path.empty());
+  EXPECT_EQ(window.title, "Tavlenor");
+  EXPECT_TRUE(invalidated({0, 0, kClientWidth, kClientHeight}));
+  for (int id = kFirstControlId; id <= kLastControlId; ++id) {
+    EXPECT_FALSE(window.control_enabled(id)) << id;
+  }
+  for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
+    EXPECT_FALSE(window.menu_item_enabled(id)) << id;
+  }
+  EXPECT_TRUE(window.menu_item_enabled(IDM_OPEN));
+}
+
+TEST_F(ShellTest, OpenWaveAnalysesTheRecordingAndKeepsTheProjectPath) {
+  const std::string project = write_project();
+  start(project);
+  const std::string wave = write_wave(1.5, "fresh.wav");
+  fakes.dialogs.chosen_paths.push_back(wave);
+  app.on_command(IDM_OPEN_WAVE);
+  ASSERT_NE(app.document, nullptr);
+  EXPECT_EQ(std::string(app.document->wave_path), wave);
+  EXPECT_EQ(window.title, "Tavlenor [" + wave + "]");
+  EXPECT_EQ(app.project_path, project);
+  EXPECT_FALSE(window.control_enabled(IDC_ZOOM_OUT));
+  EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
+  EXPECT_EQ(app.rendered_scroll, 10);
+  EXPECT_EQ(window.texts[IDC_MIN_F0], "100");
+  EXPECT_EQ(window.texts[IDC_MAX_F0], "800");
+  // Save now writes the recording's analysis to the project opened before, without asking.
+  app.on_command(IDM_SAVE);
+  EXPECT_EQ(fakes.dialogs.file_dialogs.size(), 1u);
+  fakes.dialogs.clear();
+  start(project);
+  ASSERT_NE(app.document, nullptr);
+  EXPECT_EQ(std::string(app.document->wave_path), wave);
+}
+
+TEST_F(ShellTest, FailedOpenWaveClearsTheProjectPathSoSaveAsksAgain) {
+  start(write_project());
+  fakes.dialogs.chosen_paths.push_back(dir.write("noise.wav", "RIFF but not really"));
+  app.on_command(IDM_OPEN_WAVE);
+  EXPECT_EQ(app.document, nullptr);
+  EXPECT_EQ(fakes.dialogs.file_dialogs.back().spec.title, "WAVE打开");
+  EXPECT_FALSE(fakes.dialogs.messages.empty());
+  EXPECT_TRUE(app.project_path.empty());
+  EXPECT_EQ(window.title, "Tavlenor");
+}
+
+TEST_F(ShellTest, OpenWaveWithAMissingFileShowsTheLoadersMessage) {
+  start("");
+  fakes.dialogs.chosen_paths.push_back(dir.file("missing.wav"));
+  app.on_command(IDM_OPEN_WAVE);
+  EXPECT_EQ(app.document, nullptr);
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  EXPECT_EQ(fakes.dialogs.messages[0].text, "WAVEファイルが見つかりません");
+}
+
+TEST_F(ShellTest, OpenWithAPathLongerThan255BytesIsRefused) {
+  const std::string path = write_project();
+  start(path);
+  fakes.dialogs.chosen_paths.push_back("/" + std::string(255, 'x'));
+  app.on_command(IDM_OPEN);
+  ASSERT_NE(app.document, nullptr);  // the open document stays
+  EXPECT_EQ(app.project_path, path);
+  EXPECT_EQ(fakes.dialogs.texts().back(), "ファイルのパスが長すぎます(255バイトまで)");
+}
+
+TEST_F(ShellTest, SaveWithAProjectPathWritesThereWithoutADialog) {
+  const std::string path = write_project();
+  start(path);
+  std::filesystem::remove(path);
+  window.titles.clear();
+  app.on_command(IDM_SAVE);
+  EXPECT_TRUE(fakes.dialogs.file_dialogs.empty());
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(window.titles, (std::vector<std::string>{"Tavlenor [" + path + "]"}));
+}
+
+TEST_F(ShellTest, SaveWithoutAProjectPathAsksForOne) {
+  start(write_project());
+  app.project_path.clear();
+  app.on_command(IDM_SAVE);  // cancelled
+  ASSERT_EQ(fakes.dialogs.file_dialogs.size(), 1u);
+  EXPECT_EQ(fakes.dialogs.file_dialogs[0].spec.title, "保存工作文件");
+  EXPECT_TRUE(app.project_path.empty());
+  const std::string target = dir.file("saved.tvl");
+  fakes.dialogs.chosen_paths.push_back(target);
+  app.on_command(IDM_SAVE);
+  EXPECT_EQ(app.project_path, target);
+  EXPECT_TRUE(std::filesystem::exists(target));
+  EXPECT_EQ(window.title, "Tavlenor [" + target + "]");
+}
+
+TEST_F(ShellTest, SaveAsAlwaysAsksAndRemembersThePath) {
+  const std::string path = write_project();
+  start(path);
+  const std::string target = dir.file("copy.tvl");
+  fakes.dialogs.chosen_paths.push_back(target);
+  app.on_command(IDM_SAVE_AS);
+  EXPECT_EQ(fakes.dialogs.file_dialogs.size(), 1u);
+  EXPECT_EQ(app.project_path, target);
+  EXPECT_EQ(read_file(target), read_file(path));
+}
+
+TEST_F(ShellTest, FailedSaveKeepsTheTitle) {
+  start(write_project());
+  window.titles.clear();
+  fakes.dialogs.chosen_paths.push_back(dir.file("no/such/dir/x.tvl"));
+  app.on_command(IDM_SAVE_AS);
+  EXPECT_TRUE(window.titles.empty());
+  ASSERT_FALSE(fakes.dialogs.messages.empty());
+  EXPECT_EQ(fakes.dialogs.messages.back().caption, "ファイル保存");
+}
+
+TEST_F(ShellTest, ExportsWriteTheChosenFiles) {
+  start_loaded({2.0, {{20, 60, "\x82\xa9"}, {60, 120, "\x82\xab"}}});
+  const std::string vsq = dir.file("out.vsq");
+  const std::string mid = dir.file("out.mid");
+  fakes.dialogs.chosen_paths = {vsq, mid};
+  app.on_command(IDM_EXPORT_VSQ);
+  app.on_command(IDM_EXPORT_SMF);
+  ASSERT_EQ(fakes.dialogs.file_dialogs.size(), 2u);
+  EXPECT_EQ(fakes.dialogs.file_dialogs[0].spec.title, "VSQ输出");
+  EXPECT_EQ(fakes.dialogs.file_dialogs[1].spec.title, "SMF输出");
+  EXPECT_EQ(read_file(vsq).substr(0, 4), "MThd");
+  EXPECT_EQ(read_file(mid).substr(0, 4), "MThd");
+  app.on_command(IDM_EXPORT_VSQ);  // cancelled: nothing
+  EXPECT_EQ(fakes.dialogs.file_dialogs.size(), 3u);
+}
+
+// --- track edits ---
+
+TEST_F(ShellTest, DeclinedPromptChangesNothingAndDrawsNothing) {
+  VoiceDocument& d = start_loaded();
+  app.sel_start = 0.5f;
+  app.sel_end = 1.0f;
+  const std::vector<float> f0 = d.f0_track;
+  const std::vector<int8_t> volume = d.volume_track;
+  fakes.dialogs.default_answer = Answer::cancel;
+  window.clear_invalidated();
+  for (int id : {IDM_F0_ZERO, IDM_VOLUME_ZERO, IDM_F0_DOUBLE, IDM_F0_HALVE,
+                 IDM_RECOMPUTE_VOLUME}) {
+    app.on_command(id);
+    ASSERT_FALSE(fakes.dialogs.messages.empty());
+    EXPECT_EQ(fakes.dialogs.messages.back().text, confirmation_text(id));
+    EXPECT_EQ(fakes.dialogs.messages.back().caption, "Tavlenor");
+    EXPECT_EQ(fakes.dialogs.messages.back().buttons, platform::Buttons::ok_cancel);
+  }
+  EXPECT_EQ(d.f0_track, f0);
+  EXPECT_EQ(d.volume_track, volume);
+  EXPECT_TRUE(window.invalidated.empty());
+}
+
+TEST_F(ShellTest, AcceptedEditsChangeTheSelectionAndRedraw) {
+  VoiceDocument& d = start_loaded();
+  app.sel_start = 0.5f;
+  app.sel_end = 1.0f;
+  const float before = d.f0_track[70];
+  const float outside = d.f0_track[150];
+  window.clear_invalidated();
+  app.on_command(IDM_F0_DOUBLE);
+  EXPECT_EQ(d.f0_track[70], 2 * before);
+  EXPECT_EQ(d.f0_track[150], outside);
+  EXPECT_TRUE(invalidated({33, 312, 789, 415}));
+  app.on_command(IDM_F0_HALVE);
+  EXPECT_EQ(d.f0_track[70], before);
+  app.on_command(IDM_VOLUME_ZERO);
+  EXPECT_EQ(d.volume_track[70], 0);
+  app.on_command(IDM_RECOMPUTE_VOLUME);
+  EXPECT_NE(d.volume_track[70], 0);
+  app.on_command(IDM_F0_ZERO);
+  EXPECT_EQ(d.f0_track[70], 0.0f);
+  EXPECT_NE(d.f0_track[120], 0.0f);
+}
+
+// --- zoom ---
+
+TEST_F(ShellTest, ZoomButtonsDisableEachOtherAtTheLimits) {
+  VoiceDocument& d = start_loaded({4.0, {}});
+  ASSERT_GE(d.max_zoom, 2);
+  for (int z = 1; z <= d.max_zoom; ++z) {
+    app.on_command(IDC_ZOOM_IN);
+    EXPECT_EQ(d.zoom, z);
+    EXPECT_EQ(d.view_columns, 755 << z);
+    EXPECT_TRUE(window.control_enabled(IDC_ZOOM_OUT));
+    EXPECT_EQ(window.control_enabled(IDC_ZOOM_IN), z < d.max_zoom);
+    EXPECT_FALSE(views_current());  // redrawn by the next tick, even without a scroll change
+    app.on_tick();
+  }
+  app.on_command(IDC_ZOOM_IN);
+  EXPECT_EQ(d.zoom, d.max_zoom);
+  for (int z = d.max_zoom - 1; z >= 0; --z) {
+    app.on_command(IDC_ZOOM_OUT);
+    EXPECT_EQ(d.zoom, z);
+    EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
+    EXPECT_EQ(window.control_enabled(IDC_ZOOM_OUT), z > 0);
+  }
+  app.on_command(IDC_ZOOM_OUT);
+  EXPECT_EQ(d.zoom, 0);
+}
+
+TEST_F(ShellTest, ZoomCentresTheSelection) {
+  VoiceDocument& d = start_loaded({4.0, {}});
+  app.sel_start = 3.0f;
+  app.sel_end = 3.5f;
+  app.on_command(IDC_ZOOM_IN);
+  app.on_tick();
+  EXPECT_NEAR(d.sel_start_x + (d.sel_end_x - d.sel_start_x) / 2, 377, 64 / d.blocks_per_pixel + 1);
+}
+
+TEST_F(ShellTest, ZoomInOnAVeryShortRecordingChangesNothing) {
+  VoiceDocument& d = start_loaded({0.3, {}});
+  ASSERT_EQ(d.max_zoom, 0);
+  window.controls_enabled.clear();
+  app.on_command(IDC_ZOOM_IN);
+  EXPECT_EQ(d.zoom, 0);
+  EXPECT_TRUE(window.controls_enabled.empty());  // "+" stays enabled
+  EXPECT_TRUE(views_current());
+}
+
+// --- play and stop ---
+
+TEST_F(ShellTest, PlayStartsTheStreamAndStopEndsIt) {
+  VoiceDocument& d = start_loaded();
+  app.sel_start = 0.5f;
+  app.sel_end = 1.25f;
+  app.on_command(IDC_PLAY);
+  EXPECT_TRUE(app.playing);
+  EXPECT_EQ(d.play_from, 0.5);
+  EXPECT_EQ(d.play_to, 1.25);
+  app.on_command(IDC_PLAY_AFTER);  // restarts with the new range
+  EXPECT_EQ(d.play_from, 1.25);
+  EXPECT_EQ(d.play_to, 2.25);
+  app.on_command(IDC_STOP);
+  EXPECT_FALSE(app.playing);
+  EXPECT_FALSE(d.play_thread.joinable());
+}
+
+TEST_F(ShellTest, PlayThatCannotStartLeavesThePlayingStateAlone) {
+  start_loaded();
+  fakes.sound.create_buffer_fails = true;
+  app.on_command(IDC_PLAY_BEFORE);
+  EXPECT_FALSE(app.playing);
+}
+
+TEST_F(ShellTest, PlayCommandsNeedADocument) {
+  start("");
+  for (int id : {IDC_ZOOM_IN, IDC_ZOOM_OUT, IDC_PLAY_BEFORE, IDC_PLAY, IDC_PLAY_AFTER, IDC_STOP,
+                 IDM_SAVE, IDC_REGISTER}) {
+    app.on_command(id);
+  }
+  EXPECT_FALSE(app.playing);
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_TRUE(fakes.dialogs.file_dialogs.empty());
+}
+
+// --- syllables ---
+
+TEST_F(ShellTest, RegisterTakesTheLyricBoxAsShiftJis) {
+  VoiceDocument& d = start_loaded();
+  app.sel_start = 0.5f;
+  app.sel_end = 0.8f;
+  window.texts[IDC_LYRIC] = "きゃ";
+  window.clear_invalidated();
+  app.on_command(IDC_REGISTER);
+  ASSERT_TRUE(d.syllables[0].occupied());
+  EXPECT_EQ(d.syllables[0].start_frame, 50);
+  EXPECT_EQ(d.syllables[0].end_frame, 80);
+  EXPECT_EQ(std::string(d.syllables[0].lyric), "\x82\xab\x82\xe1");
+  EXPECT_TRUE(invalidated({33, 227, 789, 257}));
+  const auto lyrics = text.calls;
+  ASSERT_FALSE(lyrics.empty());
+  EXPECT_EQ(lyrics.back().text, "きゃ");
+}
+
+TEST_F(ShellTest, LyricWithoutAShiftJisFormIsRefused) {
+  VoiceDocument& d = start_loaded();
+  app.sel_start = 0.5f;
+  app.sel_end = 0.8f;
+  window.texts[IDC_LYRIC] = "ゔ";
+  app.on_command(IDC_REGISTER);
+  EXPECT_FALSE(d.syllables[0].occupied());
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  EXPECT_EQ(fakes.dialogs.messages[0].text, kUnencodableLyric);
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
+  EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+}
+
+TEST_F(ShellTest, LyricLongerThanNineBytesIsRefusedByRegistration) {
+  VoiceDocument& d = start_loaded();
+  app.sel_start = 0.5f;
+  app.sel_end = 0.8f;
+  window.texts[IDC_LYRIC] = "かきくけこさしすせそたちつ";  // 26 bytes: cut to 18, still too long
+  app.on_command(IDC_REGISTER);
+  EXPECT_FALSE(d.syllables[0].occupied());
+  EXPECT_EQ(fakes.dialogs.texts(), (std::vector<std::string>{std::string(kLyricTooLong)}));
+}
+
+TEST_F(ShellTest, DeleteRemovesTheSelectedSyllable) {
+  VoiceDocument& d = start_loaded({2.0, {{20, 60, "\x82\xa9"}}});
+  d.selected_syllable = 0;
+  app.on_command(IDC_DELETE);
+  EXPECT_FALSE(d.syllables[0].occupied());
+  app.on_command(IDC_DELETE);  // nothing selected any more
+  EXPECT_EQ(d.selected_syllable, -1);
+}
+
+TEST_F(ShellTest, RecomputeRunsTheTrackerWithTheBoxesLimits) {
+  VoiceDocument& d = start_loaded();
+  window.texts[IDC_MIN_F0] = "80";
+  window.texts[IDC_MAX_F0] = "400";
+  window.clear_invalidated();
+  app.on_command(IDC_RECOMPUTE);
+  ASSERT_NE(d.tracker, nullptr);
+  EXPECT_EQ(d.tracker->params.f0_floor, 80.0f);
+  EXPECT_EQ(d.tracker->params.f0_ceiling, 400.0f);
+  EXPECT_TRUE(invalidated({33, 312, 789, 415}));
+}
+
+TEST_F(ShellTest, EditBoxesTheFollowToggleAndTheSecondPlayButtonDoNothing) {
+  VoiceDocument& d = start_loaded();
+  const std::vector<float> f0 = d.f0_track;
+  window.clear_invalidated();
+  for (int id : {IDC_SCROLL, IDC_LYRIC, 210, IDC_MIN_F0, IDC_MAX_F0, 213, IDC_PLAY_2, IDC_FOLLOW,
+                 999}) {
+    app.on_command(id);
+  }
+  EXPECT_EQ(d.f0_track, f0);
+  EXPECT_FALSE(app.playing);
+  EXPECT_TRUE(window.invalidated.empty());
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+}
+
+}  // namespace
+}  // namespace tavlenor::testing

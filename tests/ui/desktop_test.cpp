@@ -1,0 +1,338 @@
+// The real Qt main window on the offscreen platform, driven like a user would: menus, buttons,
+// mouse drags in the client area, the lyric box, and the image the window shows.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+
+#include "app/desktop.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_sound.h"
+#include "support/temp_dir.h"
+#include "ui/ids.h"
+#include "ui/layout.h"
+#include "ui/shell_fixture.h"
+#include "ui/time_axis.h"
+
+namespace tavlenor::testing {
+namespace {
+
+using namespace tavlenor::ui;
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  DesktopTest() { program_ = make_program(); }
+
+  std::unique_ptr<app::DesktopProgram> make_program() {
+    app::DesktopOptions options;
+    options.dialogs = &dialogs;
+    options.sound = &sound;
+    return std::make_unique<app::DesktopProgram>(options);
+  }
+
+  app::DesktopProgram& program() { return *program_; }
+  platform::qt::QtMainWindow& window() { return program_->window(); }
+  Application& shell() { return program_->application(); }
+
+  void start(const std::string& command_line) {
+    program().start(command_line);
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    settle();
+  }
+
+  // Lets the tick run a few times.
+  static void settle() { QTest::qWait(40); }
+
+  // Window coordinates of a client point, for the QWindow overloads of the mouse functions.
+  QPoint at(int x, int y) { return window().client_area()->mapTo(&window(), QPoint(x, y)); }
+
+  void drag(int from_x, int to_x, int y) {
+    QWindow* handle = window().windowHandle();
+    QTest::mouseMove(handle, at(from_x, y));
+    QTest::mousePress(handle, Qt::LeftButton, {}, at(from_x, y));
+    for (int x = from_x; x != to_x; x += from_x < to_x ? 10 : -10) {
+      QTest::mouseMove(handle, at(x, y));
+    }
+    QTest::mouseMove(handle, at(to_x, y));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at(to_x, y));
+    settle();
+  }
+
+  void click(int id) {
+    auto* button = qobject_cast<QPushButton*>(window().control(id));
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->isEnabled()) << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+  }
+
+  void choose(int menu_id, const std::string& path) {
+    dialogs.chosen_paths.push_back(path);
+    QAction* action = window().menu_action(menu_id);
+    ASSERT_NE(action, nullptr) << menu_id;
+    ASSERT_TRUE(action->isEnabled()) << menu_id;
+    action->trigger();
+    settle();
+  }
+
+  QLineEdit* edit(int id) { return qobject_cast<QLineEdit*>(window().control(id)); }
+
+  QColor client_pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+
+  FakeDialogs dialogs;
+  FakeSoundSystem sound;
+  TempDir dir;
+  std::unique_ptr<app::DesktopProgram> program_;
+};
+
+TEST_F(DesktopTest, WindowIsBuiltFromTheLayout) {
+  start("");
+  EXPECT_EQ(window().windowTitle(), "Tavlenor");
+  EXPECT_EQ(window().client_area()->size(), QSize(kClientWidth, kClientHeight));
+  EXPECT_EQ(window().minimumSize(), window().maximumSize());  // not resizable
+  EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
+  for (const platform::ControlSpec& spec : main_window_layout().controls) {
+    QWidget* widget = window().control(spec.id);
+    ASSERT_NE(widget, nullptr) << spec.id;
+    EXPECT_EQ(widget->geometry(), QRect(spec.x, spec.y, spec.width, spec.height)) << spec.id;
+    EXPECT_FALSE(widget->isEnabled()) << spec.id;
+    EXPECT_TRUE(widget->isVisible()) << spec.id;
+  }
+  EXPECT_EQ(qobject_cast<QPushButton*>(window().control(IDC_PLAY_BEFORE))->text(), "前一秒");
+  EXPECT_TRUE(qobject_cast<QPushButton*>(window().control(IDC_FOLLOW))->isCheckable());
+  // Menus: three popups, items in order with their separators.
+  const QList<QAction*> popups = window().menuBar()->actions();
+  ASSERT_EQ(popups.size(), 3);
+  EXPECT_EQ(popups[0]->text(), "文件(&F)");
+  EXPECT_EQ(popups[2]->text(), "帮助(&H)");
+  const QList<QAction*> file = popups[0]->menu()->actions();
+  ASSERT_EQ(file.size(), 10);
+  EXPECT_EQ(file[0]->text(), "打开(&O)");
+  EXPECT_TRUE(file[3]->isSeparator());
+  EXPECT_EQ(file[9]->text(), "退出(&X)");
+  EXPECT_EQ(window().menu_action(IDM_F0_ZERO)->text(), "F0→0 (&F)");
+  EXPECT_FALSE(window().menu_action(IDM_SAVE)->isEnabled());
+  EXPECT_TRUE(window().menu_action(IDM_OPEN_WAVE)->isEnabled());
+  EXPECT_TRUE(window().menu_action(IDM_ABOUT)->isEnabled());
+}
+
+TEST_F(DesktopTest, EmptyWindowShowsTheEmptyPanels) {
+  start("");
+  const QImage image = program().grab_client();
+  EXPECT_EQ(client_pixel(image, 5, 5), QColor(100, 100, 100));
+  EXPECT_EQ(client_pixel(image, 100, 15), QColor(255, 235, 205));
+  EXPECT_EQ(client_pixel(image, 100, 50), QColor(255, 255, 255));
+  EXPECT_EQ(client_pixel(image, 100, 92), QColor(0, 0, 0));
+  EXPECT_EQ(client_pixel(image, 100, 500), QColor(255, 255, 255));
+}
+
+TEST_F(DesktopTest, LabelsAreDrawnInTheLabelFont) {
+  start("");
+  const QImage image = program().grab_client();
+  // "最大" in white at (260, 427) on the grey frame bar.
+  int white = 0;
+  for (int y = 427; y < 439; ++y) {
+    for (int x = 260; x < 284; ++x) white += client_pixel(image, x, y) == QColor(255, 255, 255);
+  }
+  EXPECT_GT(white, 20);
+  // Antialiasing off: only the two colours.
+  for (int y = 427; y < 439; ++y) {
+    for (int x = 260; x < 284; ++x) {
+      const QColor c = client_pixel(image, x, y);
+      EXPECT_TRUE(c == QColor(255, 255, 255) || c == QColor(100, 100, 100)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
+  const std::string project = write_test_project(dir, {}, "session.tvl");
+  start("");
+  choose(IDM_OPEN, project);
+  ASSERT_NE(shell().document, nullptr);
+  VoiceDocument& d = *shell().document;
+  EXPECT_EQ(window().windowTitle().toStdString(), "Tavlenor [" + project + "]");
+  EXPECT_TRUE(window().control(IDC_REGISTER)->isEnabled());
+  EXPECT_FALSE(window().control(IDC_ZOOM_OUT)->isEnabled());
+  EXPECT_EQ(edit(IDC_MIN_F0)->text(), "100");
+  EXPECT_EQ(edit(IDC_MAX_F0)->text(), "800");
+
+  // Drag a selection in the waveform panel, right to left.
+  drag(420, 220, 90);
+  EXPECT_EQ(shell().sel_start, x_to_seconds(d, 220));
+  EXPECT_EQ(shell().sel_end, x_to_seconds(d, 420));
+  EXPECT_FALSE(shell().dragging_selection);
+
+  // The lyric box takes kana; registering stores it as Shift-JIS.
+  edit(IDC_LYRIC)->setText(QStringLiteral("か"));
+  click(IDC_REGISTER);
+  ASSERT_TRUE(d.syllables[0].occupied());
+  EXPECT_EQ(std::string(d.syllables[0].lyric), "\x82\xa9");
+  EXPECT_EQ(d.syllables[0].start_frame, time_to_frame(x_to_seconds(d, 220)));
+
+  // The window shows the tinted selection, the red (selected) syllable and the curves.
+  QImage image = program().grab_client();
+  EXPECT_EQ(client_pixel(image, 300, 40), QColor(200, 200, 100));    // waveform, tinted
+  EXPECT_EQ(client_pixel(image, 300, 240), QColor(200, 0, 0));      // the red syllable, tinted
+  EXPECT_EQ(client_pixel(image, 600, 40), QColor(255, 255, 255));    // untinted
+  int red = 0, green = 0, blue = 0;
+  for (int x = 34; x < 787; ++x) {
+    for (int y = 313; y < 413; ++y) red += client_pixel(image, x, y) == QColor(255, 0, 0);
+    for (int y = 460; y < 549; ++y) green += client_pixel(image, x, y) == QColor(0, 128, 0);
+    for (int y = 28; y < 156; ++y) blue += client_pixel(image, x, y) == QColor(0, 0, 255);
+  }
+  EXPECT_GT(red, 300);
+  EXPECT_GT(green, 300);
+  EXPECT_GT(blue, 300);
+
+  // Zoom in: "-" comes alive, the view is redrawn around the selection.
+  click(IDC_ZOOM_IN);
+  EXPECT_EQ(d.zoom, 1);
+  EXPECT_TRUE(window().control(IDC_ZOOM_OUT)->isEnabled());
+  EXPECT_EQ(shell().rendered_scroll, d.scroll_pos);
+  EXPECT_NEAR((d.sel_start_x + d.sel_end_x) / 2, 377, 64 / d.blocks_per_pixel + 1);
+  EXPECT_EQ(window().findChild<QScrollBar*>()->value(), d.scroll_pos);
+
+  // Save as, export, and open the saved project from the command line of a new program.
+  const std::string saved = dir.file("saved.tvl");
+  choose(IDM_SAVE_AS, saved);
+  EXPECT_EQ(shell().project_path, saved);
+  EXPECT_EQ(window().windowTitle().toStdString(), "Tavlenor [" + saved + "]");
+  const std::string vsq = dir.file("song.vsq");
+  choose(IDM_EXPORT_VSQ, vsq);
+  EXPECT_EQ(read_file(vsq).substr(0, 4), "MThd");
+  const std::string mid = dir.file("song.mid");
+  choose(IDM_EXPORT_SMF, mid);
+  EXPECT_EQ(read_file(mid).substr(0, 4), "MThd");
+
+  program_.reset();
+  program_ = make_program();
+  start("\"" + saved + "\"");
+  ASSERT_NE(shell().document, nullptr);
+  EXPECT_EQ(std::string(shell().document->syllables[0].lyric), "\x82\xa9");
+  EXPECT_EQ(window().windowTitle().toStdString(), "Tavlenor [" + saved + "]");
+  image = program().grab_client();
+  EXPECT_EQ(client_pixel(image, 300, 240), QColor(100, 200, 0));  // unselected after a load
+}
+
+TEST_F(DesktopTest, OpenWaveThroughTheMenuShowsTheAnalysis) {
+  start("");
+  choose(IDM_OPEN_WAVE, TAVLENOR_DEMO_WAV);
+  ASSERT_NE(shell().document, nullptr);
+  const VoiceDocument& d = *shell().document;
+  EXPECT_EQ(dialogs.file_dialogs.back().spec.title, "WAVE打开");
+  EXPECT_EQ(window().windowTitle().toStdString(), std::string("Tavlenor [") + TAVLENOR_DEMO_WAV + "]");
+  EXPECT_EQ(edit(IDC_MIN_F0)->text(), "100");
+  EXPECT_EQ(edit(IDC_MAX_F0)->text(), "800");
+  EXPECT_GT(std::count_if(d.f0_track.begin(), d.f0_track.end(), [](float f) { return f > 0; }),
+            100);
+  const QImage image = program().grab_client();
+  int red = 0;
+  for (int x = 34; x < 787; ++x) {
+    for (int y = 313; y < 413; ++y) red += client_pixel(image, x, y) == QColor(255, 0, 0);
+  }
+  EXPECT_GT(red, 300);
+  // The Hz scale beside the F0 panel has its labels.
+  int black = 0;
+  for (int x = 9; x < 28; ++x) {
+    for (int y = 313; y < 413; ++y) black += client_pixel(image, x, y) == QColor(0, 0, 0);
+  }
+  EXPECT_GT(black, 20);
+}
+
+TEST_F(DesktopTest, LyricCommittedByAnInputMethodIsRegistered) {
+  start(write_test_project(dir, {}, "ime.tvl"));
+  ASSERT_NE(shell().document, nullptr);
+  drag(300, 360, 500);
+  QLineEdit* lyric = edit(IDC_LYRIC);
+  lyric->setFocus();
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("しゃ"));
+  QApplication::sendEvent(lyric, &commit);
+  EXPECT_EQ(lyric->text(), "しゃ");
+  click(IDC_REGISTER);
+  EXPECT_EQ(std::string(shell().document->syllables[0].lyric), "\x82\xb5\x82\xe1");
+}
+
+TEST_F(DesktopTest, SyllableEdgeDragInTheLane) {
+  start(write_test_project(dir, {2.0, {{50, 100, "\x82\xa9"}}}, "lane.tvl"));
+  VoiceDocument& d = *shell().document;
+  QWindow* handle = window().windowHandle();
+  int x = 34;
+  while (frame_under_x(d, x) < 75) ++x;
+  QTest::mouseMove(handle, at(x, 240));
+  QTest::mouseClick(handle, Qt::LeftButton, {}, at(x, 240));
+  settle();
+  ASSERT_EQ(d.selected_syllable, 0);
+  const int edge = d.syl_end_x + 33;
+  QTest::mouseMove(handle, at(edge, 240));
+  EXPECT_EQ(window().client_area()->cursor().shape(), Qt::SizeHorCursor);
+  drag(edge, edge + 40, 240);
+  EXPECT_GT(d.syllables[0].end_frame, 100);
+  EXPECT_EQ(d.syllables[0].end_frame, frame_under_x(d, edge + 40));
+}
+
+TEST_F(DesktopTest, ScrollBarMovesTheView) {
+  start(write_test_project(dir, {4.0, {}}, "scroll.tvl"));
+  VoiceDocument& d = *shell().document;
+  click(IDC_ZOOM_IN);
+  click(IDC_ZOOM_IN);
+  auto* bar = window().findChild<QScrollBar*>();
+  const int before = d.scroll_pos;
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  settle();
+  EXPECT_EQ(d.scroll_pos, std::min(before + scroll_page(d), scroll_limit(d)));
+  EXPECT_EQ(bar->value(), d.scroll_pos);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  settle();
+  EXPECT_EQ(bar->value(), d.scroll_pos);
+}
+
+TEST_F(DesktopTest, FollowToggleIsReadAsTheCheckState) {
+  start(write_test_project(dir, {}, "follow.tvl"));
+  EXPECT_FALSE(window().is_checked(IDC_FOLLOW));
+  click(IDC_FOLLOW);
+  EXPECT_TRUE(window().is_checked(IDC_FOLLOW));
+  click(IDC_FOLLOW);
+  EXPECT_FALSE(window().is_checked(IDC_FOLLOW));
+}
+
+TEST_F(DesktopTest, PlayAndStopButtons) {
+  start(write_test_project(dir, {}, "play.tvl"));
+  click(IDC_PLAY);
+  EXPECT_TRUE(shell().playing);
+  click(IDC_STOP);
+  EXPECT_FALSE(shell().playing);
+}
+
+TEST_F(DesktopTest, ExitClosesTheWindow) {
+  start("");
+  window().menu_action(IDM_EXIT)->trigger();
+  settle();
+  EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(DesktopTest, AboutGoesThroughTheDialogs) {
+  start("");
+  window().menu_action(IDM_ABOUT)->trigger();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_NE(dialogs.messages[0].text.find("Tavlenor"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavlenor::testing
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  tavlenor::app::install_desktop_look(application);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

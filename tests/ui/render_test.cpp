@@ -1,0 +1,509 @@
+// The views drawn into the surfaces, the F0 scale and the paint of the client area.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/view_caches.h"
+#include "platform/cp932.h"
+#include "support/document_fixture.h"
+#include "support/fake_text_painter.h"
+#include "support/fake_window.h"
+#include "ui/layout.h"
+#include "ui/render.h"
+
+namespace tavlenor::testing {
+namespace {
+
+using platform::Raster;
+using platform::Rgb;
+using ui::paint_window;
+using ui::render_views;
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kPeach{255, 235, 205};
+constexpr Rgb kGrey{100, 100, 100};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kGreen{0, 128, 0};
+constexpr Rgb kTint{200, 200, 100};
+
+Rgb tinted(Rgb c) {
+  return {static_cast<uint8_t>(c.r & 200), static_cast<uint8_t>(c.g & 200),
+          static_cast<uint8_t>(c.b & 100)};
+}
+
+// A document whose time axis is exact in binary: 1/256 s per block, 4 blocks per column, so one
+// column is 1/64 s (the ruler then ticks every second) and one scroll unit is 0.25 s.
+class RenderTest : public ::testing::Test {
+ protected:
+  RenderTest() : document(fakes.started_document()), d(*document) {
+    d.block_seconds = 1.0f / 256;
+    d.blocks_per_pixel = 4;
+    d.block_count = 754 * 4;
+  }
+
+  // View caches of `columns` columns: envelope 40..90, F0 row 50, volume row 60.
+  void fill_caches(int columns) {
+    d.view_columns = columns;
+    d.view_high.assign(columns, 40);
+    d.view_low.assign(columns, 90);
+    d.view_f0_y.assign(columns, 50);
+    d.view_volume_y.assign(columns, 60);
+  }
+
+  void add_syllable(int slot, int32_t start, int32_t end, const std::string& lyric_utf8) {
+    Syllable& s = d.syllables[static_cast<size_t>(slot)];
+    s.start_frame = start;
+    s.end_frame = end;
+    const std::string bytes = platform::utf8_to_cp932(lyric_utf8).value();
+    std::copy(bytes.begin(), bytes.end(), s.lyric);
+  }
+
+  void render(float a = 0, float b = 0) { render_views(d, text, window, a, b); }
+
+  std::vector<TextCall> texts_on(const Raster& target) const {
+    std::vector<TextCall> out;
+    for (const TextCall& call : text.calls) {
+      if (call.target == &target) out.push_back(call);
+    }
+    return out;
+  }
+
+  FakePorts fakes;
+  FakeWindow window;
+  FakeTextPainter text;
+  std::unique_ptr<VoiceDocument> document;
+  VoiceDocument& d;
+};
+
+TEST(RulerStep, FollowsTheTableWithStrictSinglePrecisionBounds) {
+  struct Case {
+    float a;
+    float step;
+  };
+  const Case cases[] = {
+      {2.0f, 100.0f},   {1.0f, 50.0f},      {0.6f, 50.0f},     {0.5f, 25.0f},
+      {0.3f, 25.0f},    {0.25f, 10.0f},     {0.2f, 10.0f},     {0.1f, 5.0f},
+      {0.06f, 5.0f},    {0.05f, 2.5f},      {0.03f, 2.5f},     {0.025f, 1.0f},
+      {1.0f / 64, 1.0f}, {0.01f, 0.5f},     {0.006f, 0.5f},    {0.005f, 0.25f},
+      {0.003f, 0.25f},  {0.0025f, 0.1f},    {0.002f, 0.1f},    {0.001f, 0.05f},
+      {0.0006f, 0.05f}, {0.0005f, 0.025f},  {0.0003f, 0.025f}, {0.00025f, 0.01f},
+      {0.0002f, 0.01f}, {0.0001f, 0.005f},  {0.00001f, 0.005f},
+      {std::nextafter(0.01f, 1.0f), 1.0f},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ui::ruler_step(c.a), c.step) << c.a;
+}
+
+TEST_F(RenderTest, RulerLabelsTheTickAfterTheViewStart) {
+  for (int32_t scroll : {10, 8}) {  // T0 = 2.5 s and T0 = 2 s
+    d.scroll_pos = scroll;
+    text.calls.clear();
+    render();
+    const auto labels = texts_on(d.surfaces.ruler);
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels[0].text, "  3.000") << scroll;
+    EXPECT_EQ(labels[1].text, "  4.000") << scroll;
+    // The first tick lies 0.5 s (32 columns) or 1 s (64 columns) into the view.
+    const int x = scroll == 10 ? 32 : 64;
+    EXPECT_EQ(labels[0].x, x - 20);
+    EXPECT_EQ(labels[0].y, 2);
+    EXPECT_EQ(labels[1].x, x + 64 - 20);
+    EXPECT_EQ(labels[0].colour, kBlack);
+    for (int y = 0; y < 20; ++y) {
+      const bool tick = y >= 15 && y < 19;  // 15..19, the border row 19 is black anyway
+      EXPECT_EQ(d.surfaces.ruler.pixel(x + 1, y), tick || y == 0 || y == 19 ? kBlack : kPeach)
+          << scroll << " row " << y;
+    }
+    // Ticks up to the last one before column 754.
+    EXPECT_EQ(labels.back().x, x + 64 * static_cast<int>(labels.size() - 1) - 20);
+    EXPECT_LT(x + 64 * static_cast<int>(labels.size() - 1), 754);
+    EXPECT_GE(x + 64 * static_cast<int>(labels.size()), 754);
+  }
+}
+
+TEST_F(RenderTest, SurfacesAreClearedInsideABlackBorder) {
+  render();
+  const ViewSurfaces& s = d.surfaces;
+  for (const Raster* r : {&s.waveform, &s.syllables, &s.f0, &s.volume}) {
+    EXPECT_EQ(r->pixel(0, 0), kBlack);
+    EXPECT_EQ(r->pixel(754, r->height() - 1), kBlack);
+    EXPECT_EQ(r->pixel(300, 1), kWhite);
+  }
+  EXPECT_EQ(s.ruler.pixel(300, 5), kPeach);
+  EXPECT_EQ(s.ruler.pixel(0, 5), kBlack);
+}
+
+TEST_F(RenderTest, CacheColumnVIsDrawnAtSurfaceXVMinusPPlusOne) {
+  fill_caches(2000);
+  d.view_high[500] = 10;
+  d.view_low[500] = 120;
+  d.view_f0_y[500] = 20;
+  d.scroll_pos = 20;  // T0 = 5 s: p = 5 / (1/64) = 320
+  const int p = 320;
+  render();
+  const int x = 500 - p + 1;
+  const Raster& w = d.surfaces.waveform;
+  EXPECT_EQ(w.pixel(x, 10), kBlue);
+  EXPECT_EQ(w.pixel(x, 119), kBlue);
+  EXPECT_EQ(w.pixel(x, 120), kWhite);  // the end point is not drawn
+  EXPECT_EQ(w.pixel(x, 9), kWhite);
+  EXPECT_EQ(w.pixel(x - 1, 20), kWhite);
+  EXPECT_EQ(w.pixel(x - 1, 40), kBlue);
+  EXPECT_EQ(w.pixel(x - 1, 39), kWhite);
+  EXPECT_EQ(w.pixel(x, 65), kBlack);  // the zero line is drawn over the envelope
+  // F0: the polyline climbs from row 50 to row 20 at column x and comes back down after it.
+  EXPECT_EQ(d.surfaces.f0.pixel(x - 1, 50), kRed);
+  EXPECT_EQ(d.surfaces.f0.pixel(x, 20), kRed);
+  EXPECT_EQ(d.surfaces.volume.pixel(x, 60), kGreen);
+}
+
+TEST_F(RenderTest, ZeroLineSpansTheWholeSurfaceExceptTheLastColumn) {
+  render();
+  for (int x = 0; x < 754; ++x) ASSERT_EQ(d.surfaces.waveform.pixel(x, 65), kBlack) << x;
+  EXPECT_EQ(d.surfaces.waveform.pixel(100, 64), kWhite);
+}
+
+TEST_F(RenderTest, ColumnsBeforeTimeZeroStayWhiteAndCurvesRiseFromTheBottom) {
+  fill_caches(755);
+  d.scroll_pos = -2;  // T0 = -0.5 s: 32 blank columns
+  render(-100.0f, -100.0f);  // the selection out of the way
+  const int first = 1 + 32;  // surface x of cache column 0
+  const Raster& w = d.surfaces.waveform;
+  EXPECT_EQ(w.pixel(first - 1, 50), kWhite);
+  EXPECT_EQ(w.pixel(first, 50), kBlue);
+  // The F0 polyline starts at (first, 102), below the panel, and climbs to row 50.
+  EXPECT_EQ(d.surfaces.f0.pixel(first, 100), kRed);
+  EXPECT_EQ(d.surfaces.f0.pixel(first - 1, 100), kWhite);
+  EXPECT_EQ(d.surfaces.volume.pixel(first, 89), kGreen);
+}
+
+TEST_F(RenderTest, ColumnsBeyondTheCachesDrawNothing) {
+  fill_caches(100);
+  render();
+  EXPECT_EQ(d.surfaces.waveform.pixel(100, 50), kBlue);   // cache column 99
+  EXPECT_EQ(d.surfaces.waveform.pixel(101, 50), kWhite);  // beyond
+  EXPECT_EQ(d.surfaces.f0.pixel(101, 50), kWhite);
+}
+
+TEST_F(RenderTest, CurveRowsFarOutsideThePanelAreClippedQuickly) {
+  fill_caches(755);
+  for (size_t i = 0; i < 755; i += 2) d.view_f0_y[i] = i % 4 ? 2147483647 : -2147483647;
+  render(-100.0f, -100.0f);  // would walk four billion pixels per column without clipping
+  EXPECT_EQ(d.surfaces.f0.pixel(1, 50), kRed);
+}
+
+TEST(ClippedLine, MatchesTheRasterLineRule) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coordinate(-40, 80);
+  for (int n = 0; n < 2000; ++n) {
+    const int x1 = coordinate(random), y1 = coordinate(random);
+    const int x2 = coordinate(random), y2 = coordinate(random);
+    Raster expected(40, 30);
+    Raster actual(40, 30);
+    expected.line(x1, y1, x2, y2, kRed);
+    ui::draw_clipped_line(actual, x1, y1, x2, y2, kRed);
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        ASSERT_EQ(actual.pixel(x, y), expected.pixel(x, y))
+            << x1 << "," << y1 << " -> " << x2 << "," << y2 << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// --- syllable lane (T0 = 2.5 s, 64 columns per second) ---
+
+TEST_F(RenderTest, SyllableBoxFromItsFramesWithTheLyric) {
+  d.scroll_pos = 10;
+  add_syllable(0, 301, 330, "か");  // 3.01 s .. 3.30 s: columns 32.64 .. 51.2
+  render();
+  const Raster& lane = d.surfaces.syllables;
+  EXPECT_EQ(lane.pixel(34, 5), kBlack);   // box (34, 5, 53, 25)
+  EXPECT_EQ(lane.pixel(52, 24), kBlack);
+  EXPECT_EQ(lane.pixel(35, 6), (Rgb{100, 200, 0}));
+  EXPECT_EQ(lane.pixel(53, 10), kWhite);
+  EXPECT_EQ(lane.pixel(33, 10), kWhite);
+  EXPECT_EQ(lane.pixel(40, 4), kWhite);
+  EXPECT_EQ(lane.pixel(40, 25), kWhite);
+  const auto lyrics = texts_on(lane);
+  ASSERT_EQ(lyrics.size(), 1u);
+  EXPECT_EQ(lyrics[0].text, "か");
+  EXPECT_EQ(lyrics[0].x, 36);
+  EXPECT_EQ(lyrics[0].y, 10);
+  EXPECT_EQ(lyrics[0].colour, kBlack);
+  EXPECT_EQ(d.syl_start_x, -100);  // none selected
+  EXPECT_EQ(d.syl_end_x, -100);
+}
+
+TEST_F(RenderTest, SelectedSyllableIsRedAndLeavesItsEdges) {
+  d.scroll_pos = 10;
+  add_syllable(0, 301, 330, "か");
+  add_syllable(1, 340, 380, "き");
+  d.selected_syllable = 1;
+  render();
+  const Raster& lane = d.surfaces.syllables;
+  EXPECT_EQ(lane.pixel(40, 10), (Rgb{100, 200, 0}));
+  const int x0 = static_cast<int>((frame_to_seconds(340) - 2.5f) * 64);
+  const int x1 = static_cast<int>((frame_to_seconds(380) - 2.5f) * 64);
+  EXPECT_EQ(d.syl_start_x, x0 + 2);
+  EXPECT_EQ(d.syl_end_x, x1 + 2);
+  EXPECT_EQ(lane.pixel(x0 + 3, 10), kRed);
+}
+
+TEST_F(RenderTest, SyllableNarrowerThanAColumnIsOnePixelWide) {
+  d.scroll_pos = 10;
+  add_syllable(0, 402, 403, "か");  // columns 97.28 .. 97.92
+  render();
+  const Raster& lane = d.surfaces.syllables;
+  EXPECT_EQ(lane.pixel(99, 10), kBlack);  // box (99, 5, 100, 25): its outline only
+  EXPECT_EQ(lane.pixel(98, 10), kWhite);
+  EXPECT_EQ(lane.pixel(100, 10), kWhite);
+  EXPECT_TRUE(texts_on(lane).empty());
+}
+
+TEST_F(RenderTest, LyricNeedsABoxWiderThanTenColumns) {
+  d.scroll_pos = 10;
+  // 11 columns: 3.01 s .. 3.18 s gives 32.64 .. 43.52 (32 .. 43); 10 columns: to 3.17 s (42.88).
+  add_syllable(0, 301, 318, "か");
+  add_syllable(1, 501, 517, "き");  // 5.01 .. 5.17: 160.64 .. 170.88 (160 .. 170)
+  render();
+  const auto lyrics = texts_on(d.surfaces.syllables);
+  ASSERT_EQ(lyrics.size(), 1u);
+  EXPECT_EQ(lyrics[0].text, "か");
+}
+
+TEST_F(RenderTest, NoLyricForABoxStartingAtColumn743OrLater) {
+  d.scroll_pos = 0;  // T0 = 0, a column is 1/64 s
+  add_syllable(0, 1160, 1200, "か");  // column 742.4: box 742..753, 11 columns
+  render();
+  ASSERT_EQ(texts_on(d.surfaces.syllables).size(), 1u);
+  d.syllables[0].start_frame = 1161;  // column 743.04
+  text.calls.clear();
+  render();
+  EXPECT_TRUE(texts_on(d.surfaces.syllables).empty());
+}
+
+TEST_F(RenderTest, SyllablesOutsideTheViewAreSkippedAndOneStartingBeforeItIsCut) {
+  d.scroll_pos = 10;  // view 2.5 s .. 2.5 + 753/64 s
+  add_syllable(0, 100, 200, "あ");   // wholly before
+  add_syllable(1, 240, 300, "い");   // begins before T0, ends inside: x0 = 0
+  add_syllable(2, 1500, 1600, "う");  // wholly after
+  render();
+  const Raster& lane = d.surfaces.syllables;
+  EXPECT_EQ(lane.pixel(2, 10), kBlack);
+  EXPECT_EQ(lane.pixel(3, 10), (Rgb{100, 200, 0}));
+  const auto lyrics = texts_on(lane);
+  ASSERT_EQ(lyrics.size(), 1u);
+  EXPECT_EQ(lyrics[0].text, "い");
+  EXPECT_EQ(lyrics[0].x, 4);
+}
+
+TEST_F(RenderTest, LyricBytesThatDoNotDecodeAreShownAsReplacementCharacters) {
+  d.scroll_pos = 0;
+  Syllable& s = d.syllables[0];
+  s.start_frame = 10;
+  s.end_frame = 100;
+  const char bytes[] = {'\x82', '\xa9', '\x82'};  // か and a lone lead byte
+  std::copy(std::begin(bytes), std::end(bytes), s.lyric);
+  render();
+  const auto lyrics = texts_on(d.surfaces.syllables);
+  ASSERT_EQ(lyrics.size(), 1u);
+  EXPECT_EQ(lyrics[0].text, "か\xEF\xBF\xBD");
+}
+
+// --- the selection ---
+
+TEST_F(RenderTest, SelectionIsAndCombinedInsideTheBorders) {
+  fill_caches(755);
+  render(1.0f, 0.5f);  // either order; columns 32 .. 64
+  EXPECT_EQ(d.sel_start_x, 32);
+  EXPECT_EQ(d.sel_end_x, 64);
+  const ViewSurfaces& s = d.surfaces;
+  // Surface x = column + 1.
+  EXPECT_EQ(s.waveform.pixel(33, 10), kTint);
+  EXPECT_EQ(s.waveform.pixel(65, 10), kTint);
+  EXPECT_EQ(s.waveform.pixel(66, 10), kWhite);
+  EXPECT_EQ(s.waveform.pixel(32, 10), kWhite);
+  EXPECT_EQ(s.waveform.pixel(40, 50), tinted(kBlue));
+  EXPECT_EQ(s.waveform.pixel(40, 0), kBlack);  // borders untouched
+  EXPECT_EQ(s.waveform.pixel(40, 128), kTint);
+  EXPECT_EQ(s.waveform.pixel(40, 129), kBlack);
+  EXPECT_EQ(s.syllables.pixel(40, 28), kTint);
+  EXPECT_EQ(s.f0.pixel(40, 100), kTint);
+  EXPECT_EQ(s.f0.pixel(40, 50), tinted(kRed));
+  EXPECT_EQ(s.volume.pixel(40, 89), kTint);
+  EXPECT_EQ(s.volume.pixel(40, 60), tinted(kGreen));
+  EXPECT_EQ(s.volume.pixel(40, 90), kBlack);
+}
+
+TEST_F(RenderTest, EmptySelectionShowsOneTintedColumn) {
+  render(0.5f, 0.5f);
+  EXPECT_EQ(d.surfaces.waveform.pixel(33, 10), kTint);
+  EXPECT_EQ(d.surfaces.waveform.pixel(32, 10), kWhite);
+  EXPECT_EQ(d.surfaces.waveform.pixel(34, 10), kWhite);
+}
+
+TEST_F(RenderTest, SelectionIsClippedToTheView) {
+  render(-1.0f, 100.0f);
+  EXPECT_EQ(d.surfaces.waveform.pixel(1, 10), kTint);
+  EXPECT_EQ(d.surfaces.waveform.pixel(754, 10), kBlack);
+  EXPECT_EQ(d.surfaces.waveform.pixel(753, 10), kTint);
+}
+
+TEST_F(RenderTest, SelectionOutsideTheViewShadesNothing) {
+  d.scroll_pos = 40;  // T0 = 10 s
+  render(2.0f, 3.0f);
+  for (int x = 0; x < 755; ++x) ASSERT_NE(d.surfaces.waveform.pixel(x, 10), kTint) << x;
+  EXPECT_LT(d.sel_end_x, 0);
+}
+
+TEST_F(RenderTest, RenderInvalidatesTheFiveViewAreas) {
+  render();
+  const std::vector<platform::Rect> expected{{33, 27, 789, 158},
+                                             {33, 227, 789, 257},
+                                             {33, 8, 789, 28},
+                                             {33, 312, 789, 415},
+                                             {33, 459, 789, 551}};
+  EXPECT_EQ(window.invalidated, expected);
+}
+
+// --- the F0 scale ---
+
+TEST_F(RenderTest, F0ScaleFor150To420HzLabels100To400) {
+  d.tracker = std::make_unique<pitch::PitchTracker>();
+  d.tracker->output.frame_count = 3;
+  d.f0_track = {150.0f, 0.0f, 420.0f};
+  d.volume_track = {0, 0, 0};
+  build_f0_axis(d);  // no listener here: draw it ourselves
+  ASSERT_EQ(d.f0_axis_bottom, 100);
+  ASSERT_EQ(d.f0_axis_top, 500);
+  ui::draw_f0_scale(d, text, window);
+  const auto labels = texts_on(d.surfaces.f0_scale);
+  ASSERT_EQ(labels.size(), 4u);
+  const int rows[] = {102, 77, 51, 26};  // 102 - trunc(102 / 400 * (v - 100))
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(labels[k].text, std::to_string(100 * (k + 1)));
+    EXPECT_EQ(labels[k].x, 4);
+    EXPECT_EQ(labels[k].y, rows[k] - 10);
+  }
+  const Raster& scale = d.surfaces.f0_scale;
+  for (int k = 1; k < 4; ++k) {
+    EXPECT_EQ(scale.pixel(19, rows[k]), kPeach);
+    EXPECT_EQ(scale.pixel(20, rows[k]), kBlack);
+    EXPECT_EQ(scale.pixel(24, rows[k]), kBlack);
+  }
+  EXPECT_EQ(scale.pixel(0, 50), kBlack);
+  EXPECT_EQ(scale.pixel(10, 50), kPeach);
+  EXPECT_EQ(window.invalidated.back(), (platform::Rect{8, 312, 35, 415}));
+}
+
+TEST_F(RenderTest, F0ScaleWithoutVoicedFramesHasNoLabels) {
+  d.f0_axis_bottom = 1000;
+  d.f0_axis_top = 100;
+  ui::draw_f0_scale(d, text, window);
+  EXPECT_TRUE(text.calls.empty());
+}
+
+TEST_F(RenderTest, F0ScaleOverAHugeRangeStopsAboveTheSurface) {
+  d.f0_axis_bottom = 0;
+  d.f0_axis_top = 2147483600;
+  ui::draw_f0_scale(d, text, window);
+  // Labels less than a row apart land on the same row: it gets one label, not millions.
+  EXPECT_LE(text.calls.size(), 104u);
+  EXPECT_EQ(text.calls.front().text, "  0");
+}
+
+// --- the paint of the client area ---
+
+class PaintTest : public ::testing::Test {
+ protected:
+  Raster client{ui::kClientWidth, ui::kClientHeight};
+  FakeTextPainter text;
+};
+
+TEST_F(PaintTest, EmptyWindowShowsFrameLabelsAndEmptyPanels) {
+  paint_window(client, text, nullptr, false, 0);
+  EXPECT_EQ(client.pixel(1, 1), kBlack);  // class background
+  EXPECT_EQ(client.pixel(3, 3), kGrey);
+  EXPECT_EQ(client.pixel(790, 174), kGrey);
+  EXPECT_EQ(client.pixel(791, 100), kBlack);
+  EXPECT_EQ(client.pixel(10, 218), kBlack);  // the gap between two frame groups
+  EXPECT_EQ(client.pixel(10, 552), kGrey);
+  EXPECT_EQ(client.pixel(10, 553), kBlack);
+  // Ruler and scale boxes.
+  EXPECT_EQ(client.pixel(33, 8), kBlack);
+  EXPECT_EQ(client.pixel(100, 15), kPeach);
+  EXPECT_EQ(client.pixel(20, 350), kPeach);
+  EXPECT_EQ(client.pixel(8, 350), kBlack);
+  // Panels: white inside a black border, the waveform's zero line at y 92.
+  EXPECT_EQ(client.pixel(33, 100), kBlack);
+  EXPECT_EQ(client.pixel(787, 100), kBlack);
+  EXPECT_EQ(client.pixel(788, 100), kGrey);
+  EXPECT_EQ(client.pixel(100, 27), kBlack);
+  EXPECT_EQ(client.pixel(100, 50), kWhite);
+  EXPECT_EQ(client.pixel(100, 92), kBlack);
+  EXPECT_EQ(client.pixel(787, 92), kBlack);
+  EXPECT_EQ(client.pixel(100, 156), kBlack);
+  EXPECT_EQ(client.pixel(100, 240), kWhite);
+  EXPECT_EQ(client.pixel(100, 400), kWhite);
+  EXPECT_EQ(client.pixel(33, 400), kBlack);  // the scale box's right edge meets the panel
+  EXPECT_EQ(client.pixel(100, 500), kWhite);
+  EXPECT_EQ(client.pixel(100, 549), kBlack);
+
+  ASSERT_EQ(text.calls.size(), 11u);
+  EXPECT_EQ(text.calls[0].text, "声音");
+  EXPECT_EQ(text.calls[0].x, 10);
+  EXPECT_EQ(text.calls[0].y, 187);
+  EXPECT_EQ(text.calls[0].colour, (Rgb{55, 55, 55}));
+  EXPECT_EQ(text.calls[2].text, "F0(Hz)");
+  EXPECT_EQ(text.calls[7].text, "  0");
+  EXPECT_EQ(text.calls[7].y, 543);
+  EXPECT_EQ(text.calls[10].text, "最大");
+  EXPECT_EQ(text.calls[10].x, 260);
+  EXPECT_EQ(text.calls[10].colour, kWhite);
+  for (const TextCall& call : text.calls) EXPECT_EQ(call.target, &client);
+}
+
+TEST_F(PaintTest, DocumentSurfacesAreCopiedInOrderAndTheCursorDrawnOverThem) {
+  FakePorts fakes;
+  auto document = fakes.started_document();
+  ViewSurfaces& s = document->surfaces;
+  s.waveform.fill_rect(0, 0, 755, 130, {1, 1, 1});
+  s.ruler.fill_rect(0, 0, 755, 20, {2, 2, 2});
+  s.syllables.fill_rect(0, 0, 755, 30, {3, 3, 3});
+  s.f0.fill_rect(0, 0, 755, 102, {4, 4, 4});
+  s.f0_scale.fill_rect(0, 0, 26, 102, {5, 5, 5});
+  s.volume.fill_rect(0, 0, 755, 91, {6, 6, 6});
+  paint_window(client, text, document.get(), true, 411);
+  EXPECT_EQ(client.pixel(33, 26), (Rgb{2, 2, 2}));
+  EXPECT_EQ(client.pixel(33, 27), (Rgb{2, 2, 2}));  // the ruler's last row over the waveform's first
+  EXPECT_EQ(client.pixel(33, 28), (Rgb{1, 1, 1}));
+  EXPECT_EQ(client.pixel(787, 156), (Rgb{1, 1, 1}));
+  EXPECT_EQ(client.pixel(100, 240), (Rgb{3, 3, 3}));
+  EXPECT_EQ(client.pixel(33, 320), (Rgb{5, 5, 5}));  // the scale's last column over the F0 panel
+  EXPECT_EQ(client.pixel(34, 320), (Rgb{4, 4, 4}));
+  EXPECT_EQ(client.pixel(100, 500), (Rgb{6, 6, 6}));
+  // The play cursor: 27..156, 227..256, 312..413, 459..549.
+  EXPECT_EQ(client.pixel(411, 27), kRed);
+  EXPECT_EQ(client.pixel(411, 156), kRed);
+  EXPECT_EQ(client.pixel(411, 157), kBlack);
+  EXPECT_EQ(client.pixel(411, 256), kRed);
+  EXPECT_EQ(client.pixel(411, 413), kRed);
+  EXPECT_EQ(client.pixel(411, 549), kRed);
+  EXPECT_EQ(client.pixel(411, 550), kGrey);
+  EXPECT_EQ(client.pixel(410, 100), (Rgb{1, 1, 1}));
+}
+
+TEST_F(PaintTest, CursorIsNotDrawnWhenNotPlayingOrLeftOfTheWindow) {
+  FakePorts fakes;
+  auto document = fakes.started_document();
+  paint_window(client, text, document.get(), false, 411);
+  EXPECT_NE(client.pixel(411, 100), kRed);
+  paint_window(client, text, document.get(), true, -1);
+  EXPECT_NE(client.pixel(0, 100), kRed);
+}
+
+}  // namespace
+}  // namespace tavlenor::testing

@@ -1,0 +1,81 @@
+#include "ui/shell_fixture.h"
+
+#include <algorithm>
+
+#include "io/project_bytes.h"
+#include "support/wave_builder.h"
+#include "ui/render.h"
+
+namespace tavlenor::testing {
+namespace {
+
+constexpr uint32_t kRate = 8000;
+
+int16_t tone(int frame, int) {
+  // A square wave of a quarter of full scale, 200 Hz.
+  return (frame / 20) % 2 == 0 ? 8000 : -8000;
+}
+
+}  // namespace
+
+std::string write_test_wave(const TempDir& dir, double seconds, const std::string& name) {
+  const int frames = static_cast<int>(seconds * kRate);
+  WaveSpec spec;
+  spec.with_sample_rate(kRate);
+  return dir.write(name, wave_bytes(spec, pcm16_frames(frames, 1, tone)));
+}
+
+std::string write_test_project(const TempDir& dir, const ProjectSpec& spec,
+                               const std::string& name) {
+  ProjectImage image;
+  image.wave_path = write_test_wave(dir, spec.seconds, name + ".wav");
+  image.data_size = static_cast<uint32_t>(static_cast<int>(spec.seconds * kRate) * 2);
+  const int frames = static_cast<int>(spec.seconds * 100);
+  for (int f = 0; f < frames; ++f) {
+    const bool voiced = f >= 10 && f < frames - 10;
+    const float rise = static_cast<float>(f - 10) / static_cast<float>(std::max(frames - 21, 1));
+    image.f0.push_back(voiced ? 150.0f + 270.0f * rise : 0.0f);
+    image.volume.push_back(static_cast<int8_t>(voiced ? 40 : 0));
+  }
+  for (const ProjectSyllable& s : spec.syllables) {
+    image.syllables.push_back({s.start_frame, s.end_frame, s.lyric, true});
+  }
+  return dir.write(name, image.bytes());
+}
+
+ShellTest::ShellTest()
+    : app(ui::ShellPorts{&window, &fakes.dialogs, &fakes.sound, &fakes.clock, &text}) {}
+
+std::string ShellTest::write_wave(double seconds, const std::string& name) {
+  return write_test_wave(dir, seconds, name);
+}
+
+std::string ShellTest::write_project(const ProjectSpec& spec, const std::string& name) {
+  return write_test_project(dir, spec, name);
+}
+
+void ShellTest::start(const std::string& command_line) {
+  app.start(command_line);
+  app.on_tick();
+}
+
+VoiceDocument& ShellTest::start_loaded(const ProjectSpec& spec) {
+  start(write_project(spec));
+  if (!app.document) throw std::runtime_error("the project did not load");
+  return *app.document;
+}
+
+void ShellTest::render_now() {
+  ui::render_views(*app.document, text, window, app.sel_start, app.sel_end);
+}
+
+bool ShellTest::views_current() const {
+  return app.document && app.rendered_scroll == app.document->scroll_pos;
+}
+
+bool ShellTest::invalidated(const platform::Rect& area) const {
+  return std::find(window.invalidated.begin(), window.invalidated.end(), area) !=
+         window.invalidated.end();
+}
+
+}  // namespace tavlenor::testing

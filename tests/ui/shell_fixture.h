@@ -1,0 +1,62 @@
+#pragma once
+// The shell on fake ports, with recordings and projects written into a temporary directory.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/document_fixture.h"
+#include "support/fake_text_painter.h"
+#include "support/fake_window.h"
+#include "support/temp_dir.h"
+#include "ui/application.h"
+
+namespace tavlenor::testing {
+
+struct ProjectSyllable {
+  int32_t start_frame = 0;
+  int32_t end_frame = 0;
+  std::string lyric;  // Shift-JIS bytes
+};
+
+// A 16-bit mono recording and a project over it: `seconds` long at 8000 Hz, a tone whose F0 track
+// rises from 150 Hz to 420 Hz over the voiced frames (10..N-10) and a volume of 40 there.
+struct ProjectSpec {
+  double seconds = 2.0;
+  std::vector<ProjectSyllable> syllables;
+};
+
+// Writes the recording and its project into `dir`; returns the project's path.
+std::string write_test_project(const TempDir& dir, const ProjectSpec& spec, const std::string& name);
+// Writes a recording only; returns its path.
+std::string write_test_wave(const TempDir& dir, double seconds, const std::string& name);
+
+class ShellTest : public ::testing::Test {
+ protected:
+  ShellTest();
+
+  // Writes the recording and its project; returns the project's path.
+  std::string write_project(const ProjectSpec& spec = {}, const std::string& name = "take.tvl");
+  // Writes a recording only; returns its path.
+  std::string write_wave(double seconds, const std::string& name = "take.wav");
+  // Starts the shell with `command_line` and runs the first tick.
+  void start(const std::string& command_line);
+  // Starts the shell with a fresh project.
+  VoiceDocument& start_loaded(const ProjectSpec& spec = {});
+
+  // Draws the views for the current selection, as a command would.
+  void render_now();
+  // True when a tick would not render, i.e. the views are up to date.
+  bool views_current() const;
+  // Whether `area` has been invalidated since the last clear.
+  bool invalidated(const platform::Rect& area) const;
+
+  FakePorts fakes;
+  FakeWindow window;
+  FakeTextPainter text;
+  TempDir dir;
+  ui::Application app;
+};
+
+}  // namespace tavlenor::testing
