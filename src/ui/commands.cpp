@@ -310,12 +310,16 @@ void Application::play(int id) {
 }
 
 void Application::register_lyric() {
-  const std::optional<std::string> lyric = platform::utf8_to_cp932(window().control_text(IDC_LYRIC));
-  if (!lyric) {
-    dialogs().message_box(Owner::main_window, kUnencodableLyric, kProgramName, Buttons::ok);
-    return;
+  // The lyric box is read only once there is a selection to register, as registration does.
+  if (sel_start != sel_end) {
+    const std::optional<std::string> lyric =
+        platform::utf8_to_cp932(window().control_text(IDC_LYRIC));
+    if (lyric) {
+      register_syllable(*document, sel_start, sel_end, cp932_prefix(*lyric, 19));
+    } else {
+      dialogs().message_box(Owner::main_window, kUnencodableLyric, kProgramName, Buttons::ok);
+    }
   }
-  register_syllable(*document, sel_start, sel_end, cp932_prefix(*lyric, 19));
   render();
 }
 

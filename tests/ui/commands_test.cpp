@@ -414,6 +414,12 @@ TEST_F(ShellTest, LyricWithoutAShiftJisFormIsRefused) {
   EXPECT_EQ(fakes.dialogs.messages[0].text, kUnencodableLyric);
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
   EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+
+  // With an empty selection there is nothing to register, so the box is not even read.
+  fakes.dialogs.clear();
+  app.sel_end = app.sel_start;
+  app.on_command(IDC_REGISTER);
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
 }
 
 TEST_F(ShellTest, LyricLongerThanNineBytesIsRefusedByRegistration) {
