@@ -47,25 +47,53 @@ void Raster::outlined_rect(int l, int t, int r, int b, Rgb outline, Rgb fill) {
   fill_rect(l + 1, t + 1, r - 1, b - 1, fill);
 }
 
-void Raster::line(int x1, int y1, int x2, int y2, Rgb colour) {
-  const int dx = x2 - x1;
-  const int dy = y2 - y1;
-  const int steps = std::max(std::abs(dx), std::abs(dy));
+namespace {
+
+// floor(num / den) for den > 0.
+int64_t floor_div(__int128 num, __int128 den) {
+  __int128 q = num / den;
+  if (num % den != 0 && num < 0) --q;
+  return static_cast<int64_t>(q);
+}
+
+// The steps i in [0, steps) whose major coordinate start + i * dir lies in [0, extent).
+void visible_steps(int64_t start, int dir, int64_t extent, int64_t steps, int64_t& first,
+                   int64_t& last) {
+  first = dir > 0 ? -start : start - (extent - 1);
+  last = dir > 0 ? extent - 1 - start : start;
+  first = std::max<int64_t>(first, 0);
+  last = std::min<int64_t>(last, steps - 1);
+}
+
+}  // namespace
+
+void Raster::line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb colour) {
+  const int64_t dx = x2 - x1;
+  const int64_t dy = y2 - y1;
+  const int64_t steps = std::max(std::abs(dx), std::abs(dy));
+  if (steps == 0) return;
   // Walk the major axis one pixel at a time, leaving out the end point; the minor coordinate is
   // the nearest pixel to the ideal line, halves rounded towards +infinity.
-  const auto nearest = [steps](int i, int delta) {
-    const long long num = 2LL * i * delta + steps;
-    const long long den = 2LL * steps;
-    long long q = num / den;
-    if ((num % den != 0) && ((num < 0) != (den < 0))) --q;  // floor division
-    return static_cast<int>(q);
+  const auto nearest = [steps](int64_t i, int64_t delta) {
+    return floor_div(static_cast<__int128>(2) * i * delta + steps,
+                     static_cast<__int128>(2) * steps);
   };
+  int64_t first = 0;
+  int64_t last = 0;
   if (std::abs(dx) >= std::abs(dy)) {
     const int sx = dx >= 0 ? 1 : -1;
-    for (int i = 0; i < steps; ++i) set_pixel(x1 + i * sx, y1 + nearest(i, dy), colour);
+    visible_steps(x1, sx, width_, steps, first, last);
+    for (int64_t i = first; i <= last; ++i) {
+      const int64_t y = y1 + nearest(i, dy);
+      if (y >= 0 && y < height_) set_pixel(static_cast<int>(x1 + i * sx), static_cast<int>(y), colour);
+    }
   } else {
     const int sy = dy >= 0 ? 1 : -1;
-    for (int i = 0; i < steps; ++i) set_pixel(x1 + nearest(i, dx), y1 + i * sy, colour);
+    visible_steps(y1, sy, height_, steps, first, last);
+    for (int64_t i = first; i <= last; ++i) {
+      const int64_t x = x1 + nearest(i, dx);
+      if (x >= 0 && x < width_) set_pixel(static_cast<int>(x), static_cast<int>(y1 + i * sy), colour);
+    }
   }
 }
 

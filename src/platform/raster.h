@@ -33,7 +33,9 @@ class Raster {
   void fill_rect(int l, int t, int r, int b, Rgb colour);
   // A rectangle with a one-pixel outline in `outline` and its inside in `fill`.
   void outlined_rect(int l, int t, int r, int b, Rgb outline, Rgb fill);
-  void line(int x1, int y1, int x2, int y2, Rgb colour);
+  // Coordinates may lie far outside the image (a curve row near +-2^31): only the visible
+  // steps of the line are walked.
+  void line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb colour);
 
   // Copies a w x h block of `source` from (sx, sy) to (dx, dy).
   void copy_from(const Raster& source, int sx, int sy, int w, int h, int dx, int dy);

@@ -46,27 +46,6 @@ void clear_surface(Raster& surface, Rgb fill) {
   surface.outlined_rect(0, 0, surface.width(), surface.height(), kBlack, fill);
 }
 
-// floor(num / den) for den > 0.
-int64_t floor_div128(__int128 num, __int128 den) {
-  __int128 q = num / den;
-  if (num % den != 0 && num < 0) --q;
-  return static_cast<int64_t>(q);
-}
-
-// The range of steps i in [0, steps) whose major coordinate start + i * dir lies in [0, extent).
-void visible_steps(int64_t start, int dir, int64_t extent, int64_t steps, int64_t& first,
-                   int64_t& last) {
-  if (dir > 0) {
-    first = -start;
-    last = extent - 1 - start;
-  } else {
-    first = start - (extent - 1);
-    last = start;
-  }
-  first = std::max<int64_t>(first, 0);
-  last = std::min<int64_t>(last, steps - 1);
-}
-
 void draw_text_bytes(platform::TextPainter& text, Raster& target, const char* bytes, size_t max,
                      int x, int y, Rgb colour) {
   const char* end = std::find(bytes, bytes + max, '\0');
@@ -94,10 +73,10 @@ void draw_curves(VoiceDocument& d, const ViewAxis& axis) {
       volume_pen_y = kVolumeRows;
     }
     s.waveform.line(i, d.view_high[column], i, d.view_low[column], kBlue);
-    draw_clipped_line(s.f0, f0_pen_x, f0_pen_y, i, d.view_f0_y[column], kRed);
+    s.f0.line(f0_pen_x, f0_pen_y, i, d.view_f0_y[column], kRed);
     f0_pen_x = i;
     f0_pen_y = d.view_f0_y[column];
-    draw_clipped_line(s.volume, volume_pen_x, volume_pen_y, i, d.view_volume_y[column], kGreen);
+    s.volume.line(volume_pen_x, volume_pen_y, i, d.view_volume_y[column], kGreen);
     volume_pen_x = i;
     volume_pen_y = d.view_volume_y[column];
   }
@@ -333,39 +312,6 @@ void paint_window(Raster& client, platform::TextPainter& text, const VoiceDocume
   }
   paint_surfaces(client, document->surfaces);
   if (playing && cursor_x >= 0) paint_cursor(client, cursor_x);
-}
-
-void draw_clipped_line(Raster& target, int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb colour) {
-  const int64_t dx = x2 - x1;
-  const int64_t dy = y2 - y1;
-  const int64_t steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-  if (steps == 0) return;
-  // The minor coordinate of step i: the nearest pixel to the ideal line, halves towards +infinity.
-  const auto nearest = [steps](int64_t i, int64_t delta) {
-    return floor_div128(static_cast<__int128>(2) * i * delta + steps,
-                        static_cast<__int128>(2) * steps);
-  };
-  int64_t first = 0;
-  int64_t last = 0;
-  if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy)) {
-    const int sx = dx >= 0 ? 1 : -1;
-    visible_steps(x1, sx, target.width(), steps, first, last);
-    for (int64_t i = first; i <= last; ++i) {
-      const int64_t y = y1 + nearest(i, dy);
-      if (y >= 0 && y < target.height()) {
-        target.set_pixel(static_cast<int>(x1 + i * sx), static_cast<int>(y), colour);
-      }
-    }
-  } else {
-    const int sy = dy >= 0 ? 1 : -1;
-    visible_steps(y1, sy, target.height(), steps, first, last);
-    for (int64_t i = first; i <= last; ++i) {
-      const int64_t x = x1 + nearest(i, dx);
-      if (x >= 0 && x < target.width()) {
-        target.set_pixel(static_cast<int>(x), static_cast<int>(y1 + i * sy), colour);
-      }
-    }
-  }
 }
 
 }  // namespace tavlenor::ui

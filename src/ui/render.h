@@ -42,10 +42,4 @@ void render_views(VoiceDocument& document, platform::TextPainter& text, platform
 void paint_window(platform::Raster& client, platform::TextPainter& text,
                   const VoiceDocument* document, bool playing, int32_t cursor_x);
 
-// A line that covers its start point and not its end point, pixel for pixel as
-// platform::Raster::line, that only walks the pixels inside the target: curve rows can lie far
-// outside their panel.
-void draw_clipped_line(platform::Raster& target, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
-                       platform::Rgb colour);
-
 }  // namespace tavlenor::ui

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+
 namespace tavlenor::platform {
 namespace {
 
@@ -60,6 +63,49 @@ TEST(Raster, SteepLineFillsEveryRowBetweenItsEnds) {
     EXPECT_TRUE(r.pixel(0, y) == kRed || r.pixel(1, y) == kRed) << y;
   }
   EXPECT_EQ(lit(r, kRed).size(), 20u);
+}
+
+// The line rule walked naively over every step, clipped only pixel by pixel: the reference the
+// clipped walk has to match.
+void reference_line(Raster& r, int x1, int y1, int x2, int y2, Rgb colour) {
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int steps = std::max(std::abs(dx), std::abs(dy));
+  const auto nearest = [steps](int i, int delta) {
+    const long long num = 2LL * i * delta + steps, den = 2LL * steps;
+    return static_cast<int>(num >= 0 ? num / den : -((-num + den - 1) / den));
+  };
+  for (int i = 0; i < steps; ++i) {
+    if (std::abs(dx) >= std::abs(dy)) {
+      r.set_pixel(x1 + i * (dx >= 0 ? 1 : -1), y1 + nearest(i, dy), colour);
+    } else {
+      r.set_pixel(x1 + nearest(i, dx), y1 + i * (dy >= 0 ? 1 : -1), colour);
+    }
+  }
+}
+
+TEST(Raster, ClippedLinesMatchTheUnclippedRule) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coordinate(-40, 80);
+  for (int n = 0; n < 2000; ++n) {
+    const int x1 = coordinate(random), y1 = coordinate(random);
+    const int x2 = coordinate(random), y2 = coordinate(random);
+    Raster expected(40, 30);
+    Raster actual(40, 30);
+    reference_line(expected, x1, y1, x2, y2, kRed);
+    actual.line(x1, y1, x2, y2, kRed);
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        ASSERT_EQ(actual.pixel(x, y), expected.pixel(x, y))
+            << x1 << "," << y1 << " -> " << x2 << "," << y2 << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(Raster, LinesFromFarOutsideReachTheImage) {
+  Raster r(10, 10);
+  r.line(2, -2147483647, 3, 2147483647, kRed);  // four billion steps, ten of them visible
+  EXPECT_EQ(lit(r, kRed).size(), 10u);
 }
 
 TEST(Raster, AndCombinesPerChannel) {

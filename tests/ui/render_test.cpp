@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <cmath>
+
 
 #include "core/view_caches.h"
 #include "platform/cp932.h"
@@ -192,25 +193,6 @@ TEST_F(RenderTest, CurveRowsFarOutsideThePanelAreClippedQuickly) {
   for (size_t i = 0; i < 755; i += 2) d.view_f0_y[i] = i % 4 ? 2147483647 : -2147483647;
   render(-100.0f, -100.0f);  // would walk four billion pixels per column without clipping
   EXPECT_EQ(d.surfaces.f0.pixel(1, 50), kRed);
-}
-
-TEST(ClippedLine, MatchesTheRasterLineRule) {
-  std::mt19937 random(7);
-  std::uniform_int_distribution<int> coordinate(-40, 80);
-  for (int n = 0; n < 2000; ++n) {
-    const int x1 = coordinate(random), y1 = coordinate(random);
-    const int x2 = coordinate(random), y2 = coordinate(random);
-    Raster expected(40, 30);
-    Raster actual(40, 30);
-    expected.line(x1, y1, x2, y2, kRed);
-    ui::draw_clipped_line(actual, x1, y1, x2, y2, kRed);
-    for (int y = 0; y < 30; ++y) {
-      for (int x = 0; x < 40; ++x) {
-        ASSERT_EQ(actual.pixel(x, y), expected.pixel(x, y))
-            << x1 << "," << y1 << " -> " << x2 << "," << y2 << " at " << x << "," << y;
-      }
-    }
-  }
 }
 
 // --- syllable lane (T0 = 2.5 s, 64 columns per second) ---
