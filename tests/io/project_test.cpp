@@ -262,6 +262,9 @@ struct Damage {
   size_t cut = 0;  // when non-zero: the file is cut to this many bytes
 };
 
+// Test names already say which damage it is; the function object would print as raw bytes.
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
 class DamagedProject : public ProjectFile, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedProject, IsRefusedAsNotAProject) {
