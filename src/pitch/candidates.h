@@ -42,6 +42,10 @@ class Correlator {
   platform::Dialogs& dialogs_;
   std::vector<float> crossf_scratch_;
   std::vector<float> crossfi_scratch_;
+  std::vector<float> sums_;
+  std::vector<double> energies_;
+  std::vector<int> starts_;
+  std::vector<int> ends_;
 };
 
 // Local maxima of rec.correlation[1 .. lag_count - 3] above threshold × rec.best_value (equal

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "pitch/kernels.h"
 #include "pitch/report.h"
 
 namespace tavlenor::pitch {
@@ -40,11 +41,14 @@ void autocorrelate(int n, const float* s, int p, float* r, float* rms) {
   }
   *rms = std::sqrt(energy / static_cast<float>(n));
   const float inverse = 1 / energy;
-  for (int k = 1; k <= p; ++k) {
-    float sum = 0;
-    for (int j = 0; j < n - k; ++j) sum += s[j] * s[j + k];
-    r[k] = inverse * sum;
-  }
+  float sums[max_lpc_order];
+  autocorrelation_sums(s, n, p, sums);
+  for (int k = 1; k <= p; ++k) r[k] = inverse * sums[k - 1];
+}
+
+float noise_correction(float s) {
+  if (s <= 1) return 1.0f;
+  return static_cast<float>(1.0 / (1.0 + std::exp(std::log(10.0) * (-s / 20.0))));
 }
 
 void levinson_durbin(const float* r, float* k, float* a, int p, float* alpha) {
@@ -125,7 +129,7 @@ int SignalPrimitives::xget_window(float* out, int n, int type) {
   return window(ones_.data(), out, n, 0, type);
 }
 
-float SignalPrimitives::wind_energy(const float* x, int n, int type) {
+const float* SignalPrimitives::energy_weights(int n, int type) {
   if (n > static_cast<int>(energy_shape_.size())) {
     try {
       energy_shape_.resize(n);
@@ -138,17 +142,34 @@ float SignalPrimitives::wind_energy(const float* x, int n, int type) {
   // previous type's weights.
   if (n != energy_length_ || type != energy_type_) {
     energy_length_ = 0;
-    if (xget_window(energy_shape_.data(), n, type) == 0) return 0.0f;
+    if (xget_window(energy_shape_.data(), n, type) == 0) return nullptr;
     energy_length_ = n;
     energy_type_ = type;
   }
-  const float* w = energy_shape_.data();
+  return energy_shape_.data();
+}
+
+float SignalPrimitives::wind_energy(const float* x, int n, int type) {
+  const float* w = energy_weights(n, type);
+  if (w == nullptr) return 0.0f;
   float sum = 0;
   for (int i = 0; i < n; ++i) {
     const float weighted = w[i] * x[i];
     sum += weighted * weighted;
   }
   return std::sqrt(sum / static_cast<float>(n));
+}
+
+float* SignalPrimitives::lpc_batch_scratch(int floats) {
+  if (floats > static_cast<int>(lpc_batch_scratch_.size())) {
+    try {
+      lpc_batch_scratch_.resize(floats);
+    } catch (const std::bad_alloc&) {
+      report(dialogs_, "Can't allocate scratch memory in lpc()");
+      throw AnalysisAborted{};
+    }
+  }
+  return lpc_batch_scratch_.data();
 }
 
 int SignalPrimitives::lpc(int p, float s, int n, const float* x, float* pred, float* ac, float* err,
@@ -169,8 +190,7 @@ int SignalPrimitives::lpc(int p, float s, int n, const float* x, float* pred, fl
   float rms;
   autocorrelate(n, scratch, p, r, &rms);
   if (s > 1) {
-    // White-noise correction: as if noise s dB below the signal were added.
-    const auto f = static_cast<float>(1.0 / (1.0 + std::exp(std::log(10.0) * (-s / 20.0))));
+    const float f = noise_correction(s);
     for (int i = 1; i <= p; ++i) r[i] = f * r[i];
   }
   if (ac != nullptr) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pitch/kernels.h"
 #include "pitch/signal_primitives.h"
 #include "platform/dialogs.h"
 
@@ -48,11 +49,11 @@ class StationarityMeter {
   const StationarityTrack& measure_stationarity(const float* x, double rate, int R, int B,
                                                 int step, bool first_buffer);
 
-  // The stationarity of the w-sample window at cur against the earlier window (taken from the
-  // remembered analyses when there are any, else analysed from `old`); `initial` when there is
-  // no earlier window yet.
-  float frame_stationarity(int p, int w, const float* old, const float* cur, float* rms,
-                           float* ratio, float preemph, float s, int type, bool initial);
+  // The stationarity of a frame whose own window has the analysis `now`, against the earlier
+  // window (its analysis taken from the remembered ones when there are any, else made of `old`);
+  // `initial` when there is no earlier window yet.
+  float frame_stationarity(int p, int w, const float* old, const WindowLpc& now, float* rms,
+                           float* ratio, bool initial);
 
   int remember_analysis(const float* r, int p, float e, float rms);
   int oldest_analysis(float* r, int p, float* e, float* rms) const;
@@ -65,6 +66,13 @@ class StationarityMeter {
   int track_capacity_ = 0;
   std::vector<float> stat_memory_;
   std::vector<float> previous_tail_;
+  // Per frame of the buffer in hand: what it is compared with, its windows and their analyses.
+  enum class FrameKind { before_signal, initial, compared };
+  std::vector<FrameKind> kinds_;
+  std::vector<const float*> current_;
+  std::vector<const float*> earlier_;
+  std::vector<WindowLpc> analyses_;
+  std::vector<float> staging_;
   int64_t buffer_start_ = 0;  // where the buffer in hand starts in the signal
   bool order_reported_ = false;
 };
