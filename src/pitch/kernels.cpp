@@ -227,16 +227,18 @@ void analyse_windows(const WindowLpcSpec& spec, const float* const* windows, int
   Lanes energy = {};
   for (int i = 0; i < n; ++i) energy += S(i) * S(i);
 
-  // Sums of lagged products, eight lags at a time; each lag's sum runs over its own length.
-  Lanes sums[batch_max_order + width] = {};
-  for (int k0 = 1; k0 <= p; k0 += width) {
-    const int lags = std::min(width, p - k0 + 1);
-    const int shared = std::max(0, n - (k0 + width - 1));
-    Lanes acc[width] = {};
+  // Sums of lagged products, six lags at a time (more spill registers); each lag's sum runs
+  // over its own length.
+  constexpr int lag_group = 6;
+  Lanes sums[batch_max_order + lag_group] = {};
+  for (int k0 = 1; k0 <= p; k0 += lag_group) {
+    const int lags = std::min(lag_group, p - k0 + 1);
+    const int shared = std::max(0, n - (k0 + lag_group - 1));
+    Lanes acc[lag_group] = {};
     for (int j = 0; j < shared; ++j) {
       const Lanes sj = S(j);
 #pragma GCC unroll 8
-      for (int g = 0; g < width; ++g) acc[g] += sj * S(j + k0 + g);
+      for (int g = 0; g < lag_group; ++g) acc[g] += sj * S(j + k0 + g);
     }
     for (int g = 0; g < lags; ++g) {
       const int k = k0 + g;
