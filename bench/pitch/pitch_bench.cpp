@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "pitch/tracker.h"
 #include "pitch/synthetic_signals.h"
+#include "pitch/tracker.h"
 
 namespace {
 

@@ -100,9 +100,9 @@ void Correlator::crossf(const float* x, int size, int first_lag, int lag_count, 
   *best_value = best;
 }
 
-void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags,
-                         int per_location, float* energy, int* best_lag, float* best_value,
-                         float* correl, const int32_t* locations, int location_count) {
+void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags, int per_location,
+                         float* energy, int* best_lag, float* best_value, float* correl,
+                         const int32_t* locations, int location_count) {
   const int total = size + first_lag + total_lags;
   if (!reserve(crossfi_scratch_, total, "Allocation failure in crossfi()", "")) {
     throw AnalysisAborted{};
@@ -148,8 +148,8 @@ void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags
     for (int lag = starts_[c]; lag <= ends_[c]; ++lag) {
       const float* lagged = y + lag;
       if (e_lag < 1) e_lag = 1;
-      const auto value =
-          static_cast<float>(sums_[c * per + (lag - starts_[c])] / std::sqrt(e_lag * e_ref + 10000));
+      const auto value = static_cast<float>(sums_[c * per + (lag - starts_[c])] /
+                                            std::sqrt(e_lag * e_ref + 10000));
       correl[lag - first_lag] = value;
       e_lag = e_lag - lagged[0] * lagged[0] + lagged[size] * lagged[size];
       if (value > best) {
@@ -222,8 +222,8 @@ FrameCandidateResult find_candidates(Correlator& correlator, const float* full,
   rec.best_value = best_value;
   rec.lowest_lag = static_cast<int16_t>(coarse_first);
 
-  int count = pick_peaks(rec, peak_values, peak_lags, coarse_lags, g.peak_capacity,
-                         params.peak_threshold);
+  int count =
+      pick_peaks(rec, peak_values, peak_lags, coarse_lags, g.peak_capacity, params.peak_threshold);
   for (int j = 0; j < count; ++j) {
     const int at = peak_lags[j] - coarse_first;
     const PeakVertex v = interpolate_peak(correl[at - 1], correl[at], correl[at + 1]);
@@ -239,8 +239,8 @@ FrameCandidateResult find_candidates(Correlator& correlator, const float* full,
   rec.best_value = best_value;
   rec.lowest_lag = static_cast<int16_t>(g.min_lag);
 
-  count = pick_peaks(rec, peak_values, peak_lags, g.lag_count, g.peak_capacity,
-                     params.peak_threshold);
+  count =
+      pick_peaks(rec, peak_values, peak_lags, g.lag_count, g.peak_capacity, params.peak_threshold);
   if (count >= params.max_candidates) count = rank_and_cut(peak_values, peak_lags, count, keep);
   return {count, best_value};
 }

@@ -80,8 +80,8 @@ struct CandidateGeometry {
 };
 
 struct FrameCandidateResult {
-  int count = 0;          // voiced candidates in peak_values / peak_lags
-  float best_value = 0;   // best value of the full-rate pass
+  int count = 0;         // voiced candidates in peak_values / peak_lags
+  float best_value = 0;  // best value of the full-rate pass
 };
 
 // Both passes for frame i of a buffer (full-rate samples from i × step, decimated values from

@@ -35,36 +35,9 @@ template <int G>
   for (int g = 0; g < G; ++g) store(out + g * width, acc[g]);
 }
 
-// Lags k0 .. k0 + 8G - 1 of the autocorrelation: all share the products below the highest lag's
-// end, each vector then goes on to its own end, and each lane finishes its own sum.
 template <int G>
-[[gnu::always_inline]] inline void autocorrelation_block(const float* s, int n, int k0, int p, float* out) {
-  const int shared = n - (k0 + G * width - 1);
-  Lanes acc[G] = {};
-  for (int j = 0; j < shared; ++j) {
-    const Lanes x = broadcast(s[j]);
-#pragma GCC unroll 8
-    for (int g = 0; g < G; ++g) acc[g] += x * load(s + j + k0 + g * width);
-  }
-  for (int g = 0; g < G; ++g) {
-    const int first = k0 + g * width;
-    const int own = n - (first + width - 1);
-    Lanes a = acc[g];
-    for (int j = shared; j < own; ++j) a += broadcast(s[j]) * load(s + j + first);
-    float lanes[width];
-    store(lanes, a);
-    for (int l = 0; l < width && first + l <= p; ++l) {
-      const int k = first + l;
-      float sum = lanes[l];
-      for (int j = own; j < n - k; ++j) sum += s[j] * s[j + k];
-      out[k - 1] = sum;
-    }
-  }
-}
-
-template <int G>
-[[gnu::always_inline]] inline void polyphase_block(const float* f, int taps, const float* phases, int stride, int d,
-                            int k, float* out) {
+[[gnu::always_inline]] inline void polyphase_block(const float* f, int taps, const float* phases,
+                                                   int stride, int d, int k, float* out) {
   Lanes acc[G] = {};
   int q = 0;
   int r = 0;
@@ -83,8 +56,8 @@ template <int G>
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default")))
-void dot_lags(const float* a, const float* b, int size, int lags, float* out) {
+__attribute__((target_clones("avx2", "default"))) void dot_lags(const float* a, const float* b,
+                                                                int size, int lags, float* out) {
   int l = 0;
   for (; l + 4 * width <= lags; l += 4 * width) dot_block<4>(a, b + l, size, out + l);
   for (; l + 2 * width <= lags; l += 2 * width) dot_block<2>(a, b + l, size, out + l);
@@ -96,9 +69,9 @@ void dot_lags(const float* a, const float* b, int size, int lags, float* out) {
   }
 }
 
-__attribute__((target_clones("avx2", "default")))
-void dot_windows(const float* a, const float* b, int size, const int* starts, int count, int per,
-                 float* out) {
+__attribute__((target_clones("avx2", "default"))) void dot_windows(const float* a, const float* b,
+                                                                   int size, const int* starts,
+                                                                   int count, int per, float* out) {
   int c = 0;
   // Four windows at a time.
   for (; c + 4 <= count; c += 4) {
@@ -128,56 +101,10 @@ void dot_windows(const float* a, const float* b, int size, const int* starts, in
   }
 }
 
-__attribute__((target_clones("avx2", "default")))
-void autocorrelation_sums(const float* s, int n, int p, float* out) {
-  int k0 = 1;
-  while (k0 <= p) {
-    const int left = p - k0 + 1;
-    const int groups = std::min(8, (left + width - 1) / width);
-    if (n - (k0 + groups * width - 1) <= 0) {
-      // Lags close to the frame length: plain sums.
-      for (int k = k0; k <= p; ++k) {
-        float sum = 0;
-        for (int j = 0; j < n - k; ++j) sum += s[j] * s[j + k];
-        out[k - 1] = sum;
-      }
-      return;
-    }
-    // As many vectors of lags as there are: each lag's sum is one chain of additions, so the
-    // more of them run side by side, the less the adder waits.
-    switch (groups) {
-      case 8:
-        autocorrelation_block<8>(s, n, k0, p, out);
-        break;
-      case 7:
-        autocorrelation_block<7>(s, n, k0, p, out);
-        break;
-      case 6:
-        autocorrelation_block<6>(s, n, k0, p, out);
-        break;
-      case 5:
-        autocorrelation_block<5>(s, n, k0, p, out);
-        break;
-      case 4:
-        autocorrelation_block<4>(s, n, k0, p, out);
-        break;
-      case 3:
-        autocorrelation_block<3>(s, n, k0, p, out);
-        break;
-      case 2:
-        autocorrelation_block<2>(s, n, k0, p, out);
-        break;
-      default:
-        autocorrelation_block<1>(s, n, k0, p, out);
-        break;
-    }
-    k0 += groups * width;
-  }
-}
-
-__attribute__((target_clones("avx2", "default")))
-void polyphase_filter(const float* f, int taps, const float* phases, int stride, int d, int count,
-                      float* out) {
+__attribute__((target_clones("avx2", "default"))) void polyphase_filter(const float* f, int taps,
+                                                                        const float* phases,
+                                                                        int stride, int d,
+                                                                        int count, float* out) {
   int k = 0;
   for (; k + 4 * width <= count; k += 4 * width) {
     polyphase_block<4>(f, taps, phases, stride, d, k, out + k);
@@ -201,9 +128,10 @@ namespace {
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default")))
-void analyse_windows(const WindowLpcSpec& spec, const float* const* windows, int count,
-                     float* scratch, WindowLpc* out) {
+__attribute__((target_clones("avx2", "default"))) void analyse_windows(const WindowLpcSpec& spec,
+                                                                       const float* const* windows,
+                                                                       int count, float* scratch,
+                                                                       WindowLpc* out) {
   const int n = spec.n;
   const int w = spec.w;
   const int p = spec.p;

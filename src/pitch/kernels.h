@@ -18,9 +18,6 @@ void dot_lags(const float* a, const float* b, int size, int lags, float* out);
 void dot_windows(const float* a, const float* b, int size, const int* starts, int count, int per,
                  float* out);
 
-// out[k - 1] = sum over j < n - k of s[j] * s[j + k], for k = 1..p (p < n).
-void autocorrelation_sums(const float* s, int n, int p, float* out);
-
 // out[k] = sum over t < taps of f[t] * z[k * d + t], for k < count, with z given as its d phases:
 // phases[r * stride + i] = z[i * d + r]. Each phase row is read up to index
 // round_up(count, kernel_width) + (taps - 1) / d - 1: give it that much room.
@@ -41,10 +38,10 @@ struct WindowLpc {
 };
 
 struct WindowLpcSpec {
-  int n = 0;                           // weighted outputs analysed (n + 1 samples read with
-                                       // pre-emphasis, n without)
-  int w = 0;                           // samples of the RMS
-  int p = 0;                           // LPC order, 1..100
+  int n = 0;  // weighted outputs analysed (n + 1 samples read with
+              // pre-emphasis, n without)
+  int w = 0;  // samples of the RMS
+  int p = 0;  // LPC order, 1..100
   float preemph = 0;
   float correction = 1;                // factor of r[1..p] (1: none)
   const float* lpc_weights = nullptr;  // n weights of the analysed outputs

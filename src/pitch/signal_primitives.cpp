@@ -3,7 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include "pitch/kernels.h"
 #include "pitch/report.h"
 
 namespace tavlenor::pitch {
@@ -41,9 +40,11 @@ void autocorrelate(int n, const float* s, int p, float* r, float* rms) {
   }
   *rms = std::sqrt(energy / static_cast<float>(n));
   const float inverse = 1 / energy;
-  float sums[max_lpc_order];
-  autocorrelation_sums(s, n, p, sums);
-  for (int k = 1; k <= p; ++k) r[k] = inverse * sums[k - 1];
+  for (int k = 1; k <= p; ++k) {
+    float sum = 0;
+    for (int j = 0; j < n - k; ++j) sum += s[j] * s[j + k];
+    r[k] = inverse * sum;
+  }
 }
 
 float noise_correction(float s) {
@@ -117,26 +118,26 @@ int SignalPrimitives::window(const float* x, float* out, int n, float p, int typ
   return 1;
 }
 
+void SignalPrimitives::resize_scratch(std::vector<float>& scratch, int n, float fill,
+                                      const char* message) {
+  try {
+    scratch.resize(n, fill);
+  } catch (const std::bad_alloc&) {
+    report(dialogs_, message);
+    throw AnalysisAborted{};
+  }
+}
+
 int SignalPrimitives::xget_window(float* out, int n, int type) {
   if (n > static_cast<int>(ones_.size())) {
-    try {
-      std::vector<float>(n, 1.0f).swap(ones_);
-    } catch (const std::bad_alloc&) {
-      report(dialogs_, "Allocation problems in xget_window()");
-      throw AnalysisAborted{};
-    }
+    resize_scratch(ones_, n, 1.0f, "Allocation problems in xget_window()");
   }
   return window(ones_.data(), out, n, 0, type);
 }
 
 const float* SignalPrimitives::energy_weights(int n, int type) {
   if (n > static_cast<int>(energy_shape_.size())) {
-    try {
-      energy_shape_.resize(n);
-    } catch (const std::bad_alloc&) {
-      report(dialogs_, "Can't allocate scratch memory in wind_energy()");
-      throw AnalysisAborted{};
-    }
+    resize_scratch(energy_shape_, n, 0.0f, "Can't allocate scratch memory in wind_energy()");
   }
   // Keyed by type as well as length, so that a caller switching window types never gets the
   // previous type's weights.
@@ -162,12 +163,7 @@ float SignalPrimitives::wind_energy(const float* x, int n, int type) {
 
 float* SignalPrimitives::lpc_batch_scratch(int floats) {
   if (floats > static_cast<int>(lpc_batch_scratch_.size())) {
-    try {
-      lpc_batch_scratch_.resize(floats);
-    } catch (const std::bad_alloc&) {
-      report(dialogs_, "Can't allocate scratch memory in lpc()");
-      throw AnalysisAborted{};
-    }
+    resize_scratch(lpc_batch_scratch_, floats, 0.0f, "Can't allocate scratch memory in lpc()");
   }
   return lpc_batch_scratch_.data();
 }
@@ -176,12 +172,7 @@ int SignalPrimitives::lpc(int p, float s, int n, const float* x, float* pred, fl
                           float preemph, int type) {
   if (n < 1 || x == nullptr || p < 1 || p > max_lpc_order) return 0;
   if (n != static_cast<int>(lpc_scratch_.size())) {
-    try {
-      lpc_scratch_.resize(n);
-    } catch (const std::bad_alloc&) {
-      report(dialogs_, "Can't allocate scratch memory in lpc()");
-      throw AnalysisAborted{};
-    }
+    resize_scratch(lpc_scratch_, n, 0.0f, "Can't allocate scratch memory in lpc()");
   }
   float* scratch = lpc_scratch_.data();
   window(x, scratch, n, preemph, type);

@@ -68,6 +68,8 @@ class SignalPrimitives {
 
  private:
   const float* window_table(int type, int n);
+  // Grows a scratch array; when it cannot, shows `message` and abandons the analysis.
+  void resize_scratch(std::vector<float>& scratch, int n, float fill, const char* message);
 
   platform::Dialogs& dialogs_;
   std::array<std::vector<float>, 3> tables_;  // Hamming, fourth power of Hanning, Hanning

@@ -28,8 +28,8 @@ StationarityMeter::StationarityMeter(SignalPrimitives& primitives, platform::Dia
                                      int memory_depth)
     : primitives_(primitives), dialogs_(dialogs), lpc_memory_(memory_depth) {}
 
-const StationarityTrack& StationarityMeter::measure_stationarity(const float* x, double rate,
-                                                                 int R, int B, int step,
+const StationarityTrack& StationarityMeter::measure_stationarity(const float* x, double rate, int R,
+                                                                 int B, int step,
                                                                  bool first_buffer) {
   const StationarityGeometry g = stationarity_geometry(rate);
   const int w30 = g.window;
@@ -67,7 +67,8 @@ const StationarityTrack& StationarityMeter::measure_stationarity(const float* x,
   // on from frame to frame.
   int from_memory = 0;
   for (int j = 0; j < B && !first_buffer; ++j) from_memory += j * step + o - w20 < 0;
-  if (static_cast<int>(staging_.size()) < 2 * from_memory * w30) staging_.resize(2 * from_memory * w30);
+  if (static_cast<int>(staging_.size()) < 2 * from_memory * w30)
+    staging_.resize(2 * from_memory * w30);
   kinds_.resize(B);
   current_.resize(B);
   earlier_.resize(B);

@@ -30,11 +30,11 @@ struct LpcSnapshot {
 
 // Window sizes of the measure at a sample rate.
 struct StationarityGeometry {
-  int window = 0;      // w30: 30 ms
-  int gap = 0;         // w20: 20 ms between the two windows
-  int offset = 0;      // (w20 - w30) / 2: where a frame's window starts relative to the frame
-  int memory = 0;      // M = w20 + w30 samples kept across buffers
-  int order = 0;       // LPC order, before the limit of 100
+  int window = 0;  // w30: 30 ms
+  int gap = 0;     // w20: 20 ms between the two windows
+  int offset = 0;  // (w20 - w30) / 2: where a frame's window starts relative to the frame
+  int memory = 0;  // M = w20 + w30 samples kept across buffers
+  int order = 0;   // LPC order, before the limit of 100
 };
 StationarityGeometry stationarity_geometry(double rate);
 
@@ -46,8 +46,8 @@ class StationarityMeter {
   // The values of the B frames of a buffer of R samples whose frames are `step` apart. The first
   // buffer of an analysis starts afresh; later ones continue from the samples and analyses of
   // the buffers before.
-  const StationarityTrack& measure_stationarity(const float* x, double rate, int R, int B,
-                                                int step, bool first_buffer);
+  const StationarityTrack& measure_stationarity(const float* x, double rate, int R, int B, int step,
+                                                bool first_buffer);
 
   // The stationarity of a frame whose own window has the analysis `now`, against the earlier
   // window (its analysis taken from the remembered ones when there are any, else made of `old`);

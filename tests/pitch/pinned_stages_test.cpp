@@ -53,8 +53,8 @@ StagePins measure(int rate) {
   Decimator decimator(dialogs);
   Correlator correlator(dialogs);
   StationarityMeter meter(primitives, dialogs, k.memory_depth);
-  const CandidateGeometry g{k.step, k.corr_len, decimation_factor(rate), k.min_lag, k.lag_count,
-                            k.peak_capacity};
+  const CandidateGeometry g{k.step,    k.corr_len,  decimation_factor(rate),
+                            k.min_lag, k.lag_count, k.peak_capacity};
   FrameCorrelation rec;
   rec.correlation.assign(k.lag_count, 0.0f);
   std::vector<float> values(k.peak_capacity);
@@ -105,18 +105,14 @@ TEST_P(PinnedStages, MelodyGivesTheRecordedValues) {
   EXPECT_EQ(got.candidates, pin.candidates) << std::hex << got.candidates;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, PinnedStages,
-                         ::testing::Values(
-                             StagePins{8000, 0x1d7e7deccc7072f1ull, 0x4f19f2754a0cde1eull,
-                                       0xa7bb373472cce70aull},
-                             StagePins{16000, 0xcd188788211e5063ull, 0x8f90282dd1da2760ull,
-                                       0xd52a5b5c70bc3b15ull},
-                             StagePins{22050, 0xf87168fcb8290d08ull, 0xa2aee074093a5c8full,
-                                       0x6dfd2758de21282full},
-                             StagePins{44100, 0xdc66ad90137248fcull, 0x24bdf4b8c72d55d6ull,
-                                       0xc9ffdf2c6865de4bull},
-                             StagePins{48000, 0xda82c7ed85960b89ull, 0xacbbfe6dbed7273cull,
-                                       0xac32300c462564c4ull}));
+INSTANTIATE_TEST_SUITE_P(
+    Rates, PinnedStages,
+    ::testing::Values(
+        StagePins{8000, 0x1d7e7deccc7072f1ull, 0x4f19f2754a0cde1eull, 0xa7bb373472cce70aull},
+        StagePins{16000, 0xcd188788211e5063ull, 0x8f90282dd1da2760ull, 0xd52a5b5c70bc3b15ull},
+        StagePins{22050, 0xf87168fcb8290d08ull, 0xa2aee074093a5c8full, 0x6dfd2758de21282full},
+        StagePins{44100, 0xdc66ad90137248fcull, 0x24bdf4b8c72d55d6ull, 0xc9ffdf2c6865de4bull},
+        StagePins{48000, 0xda82c7ed85960b89ull, 0xacbbfe6dbed7273cull, 0xac32300c462564c4ull}));
 
 }  // namespace
 }  // namespace tavlenor::pitch
