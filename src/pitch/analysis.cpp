@@ -71,7 +71,6 @@ int Analysis::track_buffer(const float* buffer, int R, int A, double rate, bool 
 
   const StationarityTrack& stat =
       stationarity_.measure_stationarity(buffer, rate, R, B, k_.step, first_buffer_);
-  stationarity_track_ = &stat;
 
   for (int i = 0; i < B; ++i) {
     TrackFrame* frame = path_.next_frame();
