@@ -72,8 +72,8 @@ int run_f0(Args args) {
   std::printf("frame,time,f0,voicing,rms,peak\n");
   for (int32_t f = 0; f < out.frame_count; ++f) {
     const float time = static_cast<float>(f) * 0.01f;
-    std::printf("%d,%.2f,%.9g,%d,%.9g,%.9g\n", f, time, out.f0[f],
-                static_cast<int>(out.voicing[f]), out.rms[f], out.peak[f]);
+    std::printf("%d,%.2f,%.9g,%d,%.9g,%.9g\n", f, time, out.f0[f], static_cast<int>(out.voicing[f]),
+                out.rms[f], out.peak[f]);
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -28,12 +28,7 @@ PathGeometry path_geometry(const AnalysisConstants& k, const PitchParams& p) {
   g.max_lag = k.max_lag;
   g.lag_slope = k.lag_slope;
   g.unvoiced_bias = p.unvoiced_bias;
-  g.weights.jump_weight = k.jump_weight;
-  g.weights.octave_cost = p.octave_cost;
-  g.weights.log_two = k.log_two;
-  g.weights.voicing_cost = p.voicing_cost;
-  g.weights.level_weight = p.voicing_level_weight;
-  g.weights.spectrum_weight = p.voicing_spectrum_weight;
+  g.weights = transition_weights(p, k);
   return g;
 }
 
@@ -76,15 +71,14 @@ int Analysis::track_buffer(const float* buffer, int R, int A, double rate, bool 
 
   const StationarityTrack& stat =
       stationarity_.measure_stationarity(buffer, rate, R, B, k_.step, first_buffer_);
-  stationarity_track_ = &stat;
 
   for (int i = 0; i < B; ++i) {
     TrackFrame* frame = path_.next_frame();
     if (frame == nullptr) return 1;
     frame->rms = stat.frame_rms[i];
     const FrameCandidateResult found =
-        find_candidates(correlator_, buffer, decimated, i, candidate_geometry_,
-                        frame->correlation, peak_values_.data(), peak_lags_.data(), params_);
+        find_candidates(correlator_, buffer, decimated, i, candidate_geometry_, frame->correlation,
+                        peak_values_.data(), peak_lags_.data(), params_);
     path_.set_hypotheses(*frame, found.count, peak_values_.data(), peak_lags_.data(),
                          found.best_value);
     path_.link(*frame, first_buffer_ && i == 0, stat.steadiness[i], stat.level_ratio[i]);

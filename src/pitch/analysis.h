@@ -23,7 +23,6 @@ class Analysis {
   Analysis(const Analysis&) = delete;
   Analysis& operator=(const Analysis&) = delete;
 
-  const AnalysisConstants& constants() const { return k_; }
   int buffer_size() const { return k_.buffer_size; }
   int advance() const { return k_.advance; }
 
@@ -36,9 +35,6 @@ class Analysis {
 
   // The frames written out by the last track_buffer, newest first.
   const WrittenFrames& written() const { return *written_; }
-
-  const PathSearch& path_search() const { return path_; }
-  const StationarityTrack* last_stationarity() const { return stationarity_track_; }
 
  private:
   platform::Dialogs& dialogs_;
@@ -53,7 +49,6 @@ class Analysis {
   std::vector<float> peak_values_;
   std::vector<int32_t> peak_lags_;
   bool first_buffer_ = true;
-  const StationarityTrack* stationarity_track_ = nullptr;
   const WrittenFrames* written_;
   WrittenFrames nothing_written_;
 };

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <new>
 
+#include "pitch/kernels.h"
 #include "pitch/report.h"
 
 namespace tavlenor::pitch {
 
 namespace {
 
-// Copies n samples minus the mean of the first `size` of them.
+// Copies n samples minus the mean of the first `size` of them; returns the energy of those.
 float remove_mean(const float* x, int size, int n, float* y) {
   float sum = 0;
   for (int i = 0; i < size; ++i) sum += x[i];
@@ -33,10 +34,28 @@ double lagged_energy(const float* y, int size) {
   return e;
 }
 
+// lagged_energy of the windows at y + starts[c], eight at a time side by side (a last, partial
+// group repeats its last window and drops the repeats).
+void lagged_energies(const float* y, int size, const int* starts, int count, double* out) {
+  constexpr int side = 8;
+  for (int c = 0; c < count; c += side) {
+    const float* w[side];
+    double e[side] = {};
+    for (int k = 0; k < side; ++k) w[k] = y + starts[std::min(c + k, count - 1)];
+    for (int i = 0; i < size; ++i) {
+#pragma GCC unroll 8
+      for (int k = 0; k < side; ++k) e[k] += w[k][i] * w[k][i];
+    }
+    for (int k = 0; k < side && c + k < count; ++k) out[c + k] = e[k];
+  }
+}
+
 }  // namespace
 
 bool Correlator::reserve(std::vector<float>& scratch, int needed, const char* message,
                          const char* caption) {
+  // Room for the lanes the vector sums read beyond the last lag.
+  needed += kernel_width;
   if (static_cast<int>(scratch.size()) >= needed) return true;
   try {
     scratch.resize(needed);
@@ -62,13 +81,14 @@ void Correlator::crossf(const float* x, int size, int first_lag, int lag_count, 
     for (int k = 0; k < lag_count; ++k) correl[k] = 0;
     return;
   }
+  sums_.resize(lag_count);
+  dot_lags(y, y + first_lag, size, lag_count, sums_.data());
   double e_lag = lagged_energy(y + first_lag, size);
   float best = 0;
   int best_at = -1;
   for (int k = 0; k < lag_count; ++k) {
     const float* lagged = y + first_lag + k;
-    const float s = dot(y, lagged, size);
-    correl[k] = static_cast<float>(s / std::sqrt(e_lag * e_ref));
+    correl[k] = static_cast<float>(sums_[k] / std::sqrt(e_lag * e_ref));
     e_lag = e_lag - lagged[0] * lagged[0] + lagged[size] * lagged[size];
     if (e_lag < 1) e_lag = 1;
     if (correl[k] > best) {
@@ -80,9 +100,9 @@ void Correlator::crossf(const float* x, int size, int first_lag, int lag_count, 
   *best_value = best;
 }
 
-void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags,
-                         int per_location, float* energy, int* best_lag, float* best_value,
-                         float* correl, const int32_t* locations, int location_count) {
+void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags, int per_location,
+                         float* energy, int* best_lag, float* best_value, float* correl,
+                         const int32_t* locations, int location_count) {
   const int total = size + first_lag + total_lags;
   if (!reserve(crossfi_scratch_, total, "Allocation failure in crossfi()", "")) {
     throw AnalysisAborted{};
@@ -96,20 +116,40 @@ void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags
     *best_value = 0;
     return;
   }
+  // The windows, each kept within the lag range: a window near the top stops at the last lag
+  // rather than reading past it.
   const int last_lag = first_lag + total_lags - 1;
-  float best = 0;
-  int best_at = -1;
+  starts_.clear();
+  ends_.clear();
   for (int c = 0; c < location_count; ++c) {
     const int lo = std::max(locations[c] - per_location / 2, first_lag);
-    // A window near the top of the range stops at its last lag rather than reading past it.
     const int hi = std::min(lo + per_location - 1, last_lag);
     if (lo > hi) continue;
-    double e_lag = lagged_energy(y + lo, size);
-    for (int lag = lo; lag <= hi; ++lag) {
+    starts_.push_back(lo);
+    ends_.push_back(hi);
+  }
+  const int windows = static_cast<int>(starts_.size());
+  const int per = per_location;
+  sums_.resize(static_cast<size_t>(windows) * per);
+  energies_.resize(windows);
+  if (per_location <= kernel_width) {
+    dot_windows(y, y, size, starts_.data(), windows, per, sums_.data());
+  } else {
+    for (int c = 0; c < windows; ++c) {
+      for (int l = 0; l < per; ++l) sums_[c * per + l] = dot(y, y + starts_[c] + l, size);
+    }
+  }
+  lagged_energies(y, size, starts_.data(), windows, energies_.data());
+
+  float best = 0;
+  int best_at = -1;
+  for (int c = 0; c < windows; ++c) {
+    double e_lag = energies_[c];
+    for (int lag = starts_[c]; lag <= ends_[c]; ++lag) {
       const float* lagged = y + lag;
-      const float s = dot(y, lagged, size);
       if (e_lag < 1) e_lag = 1;
-      const auto value = static_cast<float>(s / std::sqrt(e_lag * e_ref + 10000));
+      const auto value = static_cast<float>(sums_[c * per + (lag - starts_[c])] /
+                                            std::sqrt(e_lag * e_ref + 10000));
       correl[lag - first_lag] = value;
       e_lag = e_lag - lagged[0] * lagged[0] + lagged[size] * lagged[size];
       if (value > best) {
@@ -182,8 +222,8 @@ FrameCandidateResult find_candidates(Correlator& correlator, const float* full,
   rec.best_value = best_value;
   rec.lowest_lag = static_cast<int16_t>(coarse_first);
 
-  int count = pick_peaks(rec, peak_values, peak_lags, coarse_lags, g.peak_capacity,
-                         params.peak_threshold);
+  int count =
+      pick_peaks(rec, peak_values, peak_lags, coarse_lags, g.peak_capacity, params.peak_threshold);
   for (int j = 0; j < count; ++j) {
     const int at = peak_lags[j] - coarse_first;
     const PeakVertex v = interpolate_peak(correl[at - 1], correl[at], correl[at + 1]);
@@ -199,8 +239,8 @@ FrameCandidateResult find_candidates(Correlator& correlator, const float* full,
   rec.best_value = best_value;
   rec.lowest_lag = static_cast<int16_t>(g.min_lag);
 
-  count = pick_peaks(rec, peak_values, peak_lags, g.lag_count, g.peak_capacity,
-                     params.peak_threshold);
+  count =
+      pick_peaks(rec, peak_values, peak_lags, g.lag_count, g.peak_capacity, params.peak_threshold);
   if (count >= params.max_candidates) count = rank_and_cut(peak_values, peak_lags, count, keep);
   return {count, best_value};
 }

@@ -42,6 +42,10 @@ class Correlator {
   platform::Dialogs& dialogs_;
   std::vector<float> crossf_scratch_;
   std::vector<float> crossfi_scratch_;
+  std::vector<float> sums_;
+  std::vector<double> energies_;
+  std::vector<int> starts_;
+  std::vector<int> ends_;
 };
 
 // Local maxima of rec.correlation[1 .. lag_count - 3] above threshold × rec.best_value (equal
@@ -76,8 +80,8 @@ struct CandidateGeometry {
 };
 
 struct FrameCandidateResult {
-  int count = 0;          // voiced candidates in peak_values / peak_lags
-  float best_value = 0;   // best value of the full-rate pass
+  int count = 0;         // voiced candidates in peak_values / peak_lags
+  float best_value = 0;  // best value of the full-rate pass
 };
 
 // Both passes for frame i of a buffer (full-rate samples from i × step, decimated values from

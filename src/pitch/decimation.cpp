@@ -1,9 +1,11 @@
 #include "pitch/decimation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
 
+#include "pitch/kernels.h"
 #include "pitch/report.h"
 
 namespace tavlenor::pitch {
@@ -13,14 +15,6 @@ namespace {
 // 2 pi and pi rounded to 32-bit floats.
 constexpr float two_pi_f = 6.2831855f;
 constexpr float pi_f = 3.1415927f;
-
-// One output of the filter: the taps times the delay line, summed in index order, then moved half
-// a unit away from zero (the value stays a float).
-float filter_output(const float* f, const float* delay, int taps) {
-  float sum = 0;
-  for (int t = 0; t < taps; ++t) sum += f[t] * delay[t];
-  return sum >= 0 ? sum + 0.5f : sum - 0.5f;
-}
 
 }  // namespace
 
@@ -52,7 +46,6 @@ void Decimator::do_fir(const float* x, int m, float* y, int* count, int history_
   if (n > capacity_) {
     try {
       full_filter_.resize(2 * n + 2);
-      delay_.resize(2 * n + 2);
       history_.resize(n);
     } catch (const std::bad_alloc&) {
       report(dialogs_, "allocation problems in do_fir()");
@@ -61,34 +54,39 @@ void Decimator::do_fir(const float* x, int m, float* y, int* count, int history_
     capacity_ = n;
   }
   const int taps = 2 * n - 1;
-  float* delay = delay_.data();
   float* f = full_filter_.data();
-  const float* in = x;
-  for (int t = 0; t < n; ++t) delay[n - 1 + t] = *in++;
   if (flags & fir_first_buffer) {
     for (int t = 0; t < n; ++t) f[t] = h[n - 1 - t];
     for (int t = 1; t < n; ++t) f[n - 1 + t] = h[t];
-    for (int t = 0; t < n - 1; ++t) delay[t] = history_[t] = 0;
-  } else {
-    for (int t = 0; t < n - 1; ++t) delay[t] = history_[t];
+    std::fill(history_.begin(), history_.begin() + (n - 1), 0.0f);
   }
   if (d <= 1) return;
 
-  for (int k = 0; k < *count; ++k) {
-    y[k] = filter_output(f, delay, taps);
-    for (int t = 0; t < taps - d; ++t) delay[t] = delay[t + d];
-    for (int t = taps - d; t < taps; ++t) delay[t] = *in++;
+  // Output k sees the taps over z[k d .. k d + taps - 1], z being the history followed by the
+  // buffer: exactly what a delay line shifted on by d samples per output holds. The run-out of
+  // the last buffer shifts zeros in after the samples the regular outputs took in.
+  const int regular = *count;
+  const int extra = (flags & fir_last_buffer) ? (m - regular * d) / d : 0;
+  const int outputs = regular + extra;
+  const int taken_in = std::min(m, n + regular * d);
+  const int length = std::max((outputs - 1) * d + taps, n - 1 + taken_in);
+  line_.assign(length, 0.0f);
+  std::copy(history_.begin(), history_.begin() + (n - 1), line_.begin());
+  std::copy(x, x + taken_in, line_.begin() + (n - 1));
+
+  // The d phases of z side by side, with room for the vector lanes past the last output.
+  const int stride = (length + d - 1) / d + 2 * kernel_width;
+  phases_.assign(static_cast<size_t>(stride) * d, 0.0f);
+  for (int r = 0; r < d; ++r) {
+    float* row = phases_.data() + static_cast<size_t>(r) * stride;
+    for (int i = 0, at = r; at < length; ++i, at += d) row[i] = line_[at];
   }
-  if (flags & fir_last_buffer) {
-    // Run the filter out over zeros so that the end of the signal is decimated too.
-    const int extra = (m - *count * d) / d;
-    for (int k = 0; k < extra; ++k) {
-      y[*count + k] = filter_output(f, delay, taps);
-      for (int t = 0; t < taps - d; ++t) delay[t] = delay[t + d];
-      for (int t = taps - d; t < taps; ++t) delay[t] = 0;
-    }
-    *count += extra;
-  } else {
+  polyphase_filter(f, taps, phases_.data(), stride, d, outputs, y);
+  // Each sum moves half a unit away from zero; the value stays a float.
+  for (int k = 0; k < outputs; ++k) y[k] = y[k] >= 0 ? y[k] + 0.5f : y[k] - 0.5f;
+  *count = outputs;
+
+  if (!(flags & fir_last_buffer)) {
     // The n - 1 samples before the next buffer's start. When the buffers advance by fewer samples
     // than that, the oldest of them precede this buffer and come from the previous history (read
     // ahead of where it is overwritten).

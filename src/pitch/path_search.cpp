@@ -43,6 +43,17 @@ void FrameRing::insert_after(TrackFrame* at, int n, int lag_count, int capacity)
   after->previous = before;
 }
 
+TransitionWeights transition_weights(const PitchParams& params, const AnalysisConstants& k) {
+  TransitionWeights w;
+  w.jump_weight = k.jump_weight;
+  w.octave_cost = params.octave_cost;
+  w.log_two = k.log_two;
+  w.voicing_cost = params.voicing_cost;
+  w.level_weight = params.voicing_level_weight;
+  w.spectrum_weight = params.voicing_spectrum_weight;
+  return w;
+}
+
 float jump_cost(int lag_from, int lag_to, const TransitionWeights& w) {
   const float ratio = static_cast<float>(lag_to) / static_cast<float>(lag_from);
   const auto t = static_cast<float>(std::log(double{ratio}));
@@ -106,8 +117,8 @@ TrackFrame* PathSearch::next_frame() {
   return cur_frame_;
 }
 
-void PathSearch::set_hypotheses(TrackFrame& frame, int c, const float* values,
-                                const int32_t* lags, float best_value) const {
+void PathSearch::set_hypotheses(TrackFrame& frame, int c, const float* values, const int32_t* lags,
+                                float best_value) const {
   FrameCandidates& h = frame.candidates;
   for (int j = 0; j < c; ++j) {
     h.lags[j] = static_cast<int16_t>(lags[j]);
@@ -184,9 +195,8 @@ const WrittenFrames& PathSearch::write_out(bool last_buffer, double rate) {
     TrackFrame* f = cur_frame_->previous;
     for (;;) {
       const bool converged =
-          newest.count <= 1 ||
-          std::all_of(path_cands_.begin(), path_cands_.begin() + newest.count,
-                      [&](int c) { return c == path_cands_[0]; });
+          newest.count <= 1 || std::all_of(path_cands_.begin(), path_cands_.begin() + newest.count,
+                                           [&](int c) { return c == path_cands_[0]; });
       if (converged) {
         path_end_ = f;
         best = path_cands_[0];

@@ -56,6 +56,8 @@ struct TransitionWeights {
   float spectrum_weight = 0;  // voicing_spectrum_weight
 };
 
+TransitionWeights transition_weights(const PitchParams& params, const AnalysisConstants& k);
+
 // Voiced to voiced: the frequency jump, an octave up or down costing octave_cost plus the rest.
 float jump_cost(int lag_from, int lag_to, const TransitionWeights& w);
 // Unvoiced to voiced: cheap where the level rises (ratio above 1).

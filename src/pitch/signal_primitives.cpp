@@ -47,6 +47,11 @@ void autocorrelate(int n, const float* s, int p, float* r, float* rms) {
   }
 }
 
+float noise_correction(float s) {
+  if (s <= 1) return 1.0f;
+  return static_cast<float>(1.0 / (1.0 + std::exp(std::log(10.0) * (-s / 20.0))));
+}
+
 void levinson_durbin(const float* r, float* k, float* a, int p, float* alpha) {
   float previous[max_lpc_order];
   float e = r[0];
@@ -113,36 +118,41 @@ int SignalPrimitives::window(const float* x, float* out, int n, float p, int typ
   return 1;
 }
 
+void SignalPrimitives::resize_scratch(std::vector<float>& scratch, int n, float fill,
+                                      const char* message) {
+  try {
+    scratch.resize(n, fill);
+  } catch (const std::bad_alloc&) {
+    report(dialogs_, message);
+    throw AnalysisAborted{};
+  }
+}
+
 int SignalPrimitives::xget_window(float* out, int n, int type) {
   if (n > static_cast<int>(ones_.size())) {
-    try {
-      std::vector<float>(n, 1.0f).swap(ones_);
-    } catch (const std::bad_alloc&) {
-      report(dialogs_, "Allocation problems in xget_window()");
-      throw AnalysisAborted{};
-    }
+    resize_scratch(ones_, n, 1.0f, "Allocation problems in xget_window()");
   }
   return window(ones_.data(), out, n, 0, type);
 }
 
-float SignalPrimitives::wind_energy(const float* x, int n, int type) {
+const float* SignalPrimitives::energy_weights(int n, int type) {
   if (n > static_cast<int>(energy_shape_.size())) {
-    try {
-      energy_shape_.resize(n);
-    } catch (const std::bad_alloc&) {
-      report(dialogs_, "Can't allocate scratch memory in wind_energy()");
-      throw AnalysisAborted{};
-    }
+    resize_scratch(energy_shape_, n, 0.0f, "Can't allocate scratch memory in wind_energy()");
   }
   // Keyed by type as well as length, so that a caller switching window types never gets the
   // previous type's weights.
   if (n != energy_length_ || type != energy_type_) {
     energy_length_ = 0;
-    if (xget_window(energy_shape_.data(), n, type) == 0) return 0.0f;
+    if (xget_window(energy_shape_.data(), n, type) == 0) return nullptr;
     energy_length_ = n;
     energy_type_ = type;
   }
-  const float* w = energy_shape_.data();
+  return energy_shape_.data();
+}
+
+float SignalPrimitives::wind_energy(const float* x, int n, int type) {
+  const float* w = energy_weights(n, type);
+  if (w == nullptr) return 0.0f;
   float sum = 0;
   for (int i = 0; i < n; ++i) {
     const float weighted = w[i] * x[i];
@@ -151,16 +161,18 @@ float SignalPrimitives::wind_energy(const float* x, int n, int type) {
   return std::sqrt(sum / static_cast<float>(n));
 }
 
+float* SignalPrimitives::lpc_batch_scratch(int floats) {
+  if (floats > static_cast<int>(lpc_batch_scratch_.size())) {
+    resize_scratch(lpc_batch_scratch_, floats, 0.0f, "Can't allocate scratch memory in lpc()");
+  }
+  return lpc_batch_scratch_.data();
+}
+
 int SignalPrimitives::lpc(int p, float s, int n, const float* x, float* pred, float* ac, float* err,
                           float preemph, int type) {
   if (n < 1 || x == nullptr || p < 1 || p > max_lpc_order) return 0;
   if (n != static_cast<int>(lpc_scratch_.size())) {
-    try {
-      lpc_scratch_.resize(n);
-    } catch (const std::bad_alloc&) {
-      report(dialogs_, "Can't allocate scratch memory in lpc()");
-      throw AnalysisAborted{};
-    }
+    resize_scratch(lpc_scratch_, n, 0.0f, "Can't allocate scratch memory in lpc()");
   }
   float* scratch = lpc_scratch_.data();
   window(x, scratch, n, preemph, type);
@@ -169,8 +181,7 @@ int SignalPrimitives::lpc(int p, float s, int n, const float* x, float* pred, fl
   float rms;
   autocorrelate(n, scratch, p, r, &rms);
   if (s > 1) {
-    // White-noise correction: as if noise s dB below the signal were added.
-    const auto f = static_cast<float>(1.0 / (1.0 + std::exp(std::log(10.0) * (-s / 20.0))));
+    const float f = noise_correction(s);
     for (int i = 1; i <= p; ++i) r[i] = f * r[i];
   }
   if (ac != nullptr) {

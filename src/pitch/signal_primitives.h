@@ -21,6 +21,10 @@ inline constexpr int max_lpc_order = 100;
 // counts as white noise (r[1..p] = 0, rms = 1).
 void autocorrelate(int n, const float* s, int p, float* r, float* rms);
 
+// The factor of the white-noise correction for a stability of s dB: as if noise s dB below the
+// signal were added (1 for s of 1 dB or less, where no correction is made).
+float noise_correction(float s);
+
 // Levinson-Durbin recursion on r[0..p]: reflection coefficients k[0..p-1], predictor a[0..p-1]
 // (a[j] multiplies z^-(j+1) in A(z) = 1 + sum a[j] z^-(j+1)) and the final prediction error.
 void levinson_durbin(const float* r, float* k, float* a, int p, float* alpha);
@@ -54,8 +58,18 @@ class SignalPrimitives {
   int lpc(int p, float s, int n, const float* x, float* pred, float* ac, float* err, float preemph,
           int type);
 
+  // The cached weights of a window type (1..3) for n samples, as window() applies them; valid
+  // until the next window of that type with another length.
+  const float* window_weights(int type, int n) { return window_table(type, n); }
+  // The weights wind_energy() applies to n samples of a type (null after a failure).
+  const float* energy_weights(int n, int type);
+  // Scratch of the given size for LPC analyses made several at a time.
+  float* lpc_batch_scratch(int floats);
+
  private:
   const float* window_table(int type, int n);
+  // Grows a scratch array; when it cannot, shows `message` and abandons the analysis.
+  void resize_scratch(std::vector<float>& scratch, int n, float fill, const char* message);
 
   platform::Dialogs& dialogs_;
   std::array<std::vector<float>, 3> tables_;  // Hamming, fourth power of Hanning, Hanning
@@ -64,6 +78,7 @@ class SignalPrimitives {
   int energy_length_ = 0;
   int energy_type_ = -1;
   std::vector<float> lpc_scratch_;
+  std::vector<float> lpc_batch_scratch_;
 };
 
 }  // namespace tavlenor::pitch

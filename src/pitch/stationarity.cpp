@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pitch/kernels.h"
 #include "pitch/report.h"
 
 namespace tavlenor::pitch {
@@ -27,8 +28,8 @@ StationarityMeter::StationarityMeter(SignalPrimitives& primitives, platform::Dia
                                      int memory_depth)
     : primitives_(primitives), dialogs_(dialogs), lpc_memory_(memory_depth) {}
 
-const StationarityTrack& StationarityMeter::measure_stationarity(const float* x, double rate,
-                                                                 int R, int B, int step,
+const StationarityTrack& StationarityMeter::measure_stationarity(const float* x, double rate, int R,
+                                                                 int B, int step,
                                                                  bool first_buffer) {
   const StationarityGeometry g = stationarity_geometry(rate);
   const int w30 = g.window;
@@ -60,41 +61,96 @@ const StationarityTrack& StationarityMeter::measure_stationarity(const float* x,
   previous_tail_.assign(memory, memory + half);
   std::copy(x, x + (M - half), memory + half);
   (void)R;  // the buffer geometry keeps every window below R
-
   if (first_buffer) buffer_start_ = 0;
+
+  // What each frame compares. Windows taken from the memory are copied out, as the memory moves
+  // on from frame to frame.
+  int from_memory = 0;
+  for (int j = 0; j < B && !first_buffer; ++j) from_memory += j * step + o - w20 < 0;
+  if (static_cast<int>(staging_.size()) < 2 * from_memory * w30)
+    staging_.resize(2 * from_memory * w30);
+  kinds_.resize(B);
+  current_.resize(B);
+  earlier_.resize(B);
+  int staged = 0;
   for (int j = 0; j < B; ++j) {
     const int cur = j * step + o;
     const int prev = cur - w20;
-    float& steady = track_.steadiness[j];
-    float& rms = track_.frame_rms[j];
-    float& ratio = track_.level_ratio[j];
     if (prev >= 0) {
-      steady = frame_stationarity(p, w30, x + prev, x + cur, &rms, &ratio, preemphasis,
-                                  stability_db, hanning, false);
+      kinds_[j] = FrameKind::compared;
+      current_[j] = x + cur;
+      earlier_[j] = x + prev;
       continue;
     }
     // The earlier window starts before this buffer: in the first buffer the windows are taken
     // from the buffer itself, in later ones from the samples kept from the buffers before.
-    const float* old_window = first_buffer ? nullptr : memory;
-    const float* cur_window = first_buffer ? x + cur : memory + half + o;
-    if (buffer_start_ + cur < 0) {
-      // The frame's own window would start before the signal.
-      steady = 0.002f;
-      rms = 0;
-      ratio = 1;
-    } else if (buffer_start_ + prev < 0) {
-      // No earlier window yet.
-      steady = frame_stationarity(p, w30, nullptr, cur_window, &rms, &ratio, preemphasis,
-                                  stability_db, hanning, true);
+    if (first_buffer) {
+      current_[j] = x + cur;
+      earlier_[j] = nullptr;
     } else {
-      steady = frame_stationarity(p, w30, old_window, cur_window, &rms, &ratio, preemphasis,
-                                  stability_db, hanning, false);
+      float* now = staging_.data() + (2 * staged) * w30;
+      float* before = now + w30;
+      std::copy(memory + half + o, memory + half + o + w30, now);
+      std::copy(memory, memory + w30, before);
+      ++staged;
+      current_[j] = now;
+      earlier_[j] = before;
+    }
+    if (buffer_start_ + cur < 0) {
+      kinds_[j] = FrameKind::before_signal;
+    } else if (buffer_start_ + prev < 0) {
+      kinds_[j] = FrameKind::initial;
+    } else {
+      kinds_[j] = FrameKind::compared;
     }
     if (!first_buffer && prev + step < 0) {
       // The next frame's earlier window still starts in the previous buffer: move the memory on
       // by one frame.
       std::copy(memory + step, memory + M, memory);
       std::copy(x + cur + w30, x + cur + w30 + step, memory + M - step);
+    }
+  }
+
+  // The LPC analyses of the frames' own windows, several frames at a time.
+  WindowLpcSpec spec;
+  spec.n = w30 - 1;
+  spec.w = w30;
+  spec.p = p;
+  spec.preemph = preemphasis;
+  spec.correction = noise_correction(stability_db);
+  // The RMS weights first: making them may rebuild the window table, which the LPC weights
+  // point into.
+  spec.rms_weights = primitives_.energy_weights(w30, hanning);
+  spec.lpc_weights = primitives_.window_weights(hanning, spec.n);
+  float* scratch = primitives_.lpc_batch_scratch(spec.n * kernel_width);
+  analyses_.resize(B);
+  for (int j = 0; j < B;) {
+    const float* windows[kernel_width];
+    int slots[kernel_width];
+    int count = 0;
+    for (; j < B && count < kernel_width; ++j) {
+      if (kinds_[j] == FrameKind::before_signal) continue;
+      windows[count] = current_[j];
+      slots[count++] = j;
+    }
+    if (count == 0) break;
+    WindowLpc results[kernel_width];
+    analyse_windows(spec, windows, count, scratch, results);
+    for (int l = 0; l < count; ++l) analyses_[slots[l]] = results[l];
+  }
+
+  for (int j = 0; j < B; ++j) {
+    float& steady = track_.steadiness[j];
+    float& rms = track_.frame_rms[j];
+    float& ratio = track_.level_ratio[j];
+    if (kinds_[j] == FrameKind::before_signal) {
+      // The frame's own window would start before the signal.
+      steady = 0.002f;
+      rms = 0;
+      ratio = 1;
+    } else {
+      steady = frame_stationarity(p, w30, earlier_[j], analyses_[j], &rms, &ratio,
+                                  kinds_[j] == FrameKind::initial);
     }
   }
   buffer_start_ += static_cast<int64_t>(B) * step;
@@ -109,16 +165,9 @@ const StationarityTrack& StationarityMeter::measure_stationarity(const float* x,
   return track_;
 }
 
-float StationarityMeter::frame_stationarity(int p, int w, const float* old, const float* cur,
-                                            float* rms, float* ratio, float preemph, float s,
-                                            int type, bool initial) {
-  // Neutral values in case a window is too short to analyse.
-  float a[max_lpc_order + 1] = {1};
-  float r[max_lpc_order + 1] = {1};
-  float e = 1;
-  primitives_.lpc(p, s, w - 1, cur, a, r, &e, preemph, type);
-  *rms = primitives_.wind_energy(cur, w, type);
-
+float StationarityMeter::frame_stationarity(int p, int w, const float* old, const WindowLpc& now,
+                                            float* rms, float* ratio, bool initial) {
+  *rms = now.rms;
   float distance_term;
   if (initial) {
     *ratio = 1;
@@ -128,20 +177,17 @@ float StationarityMeter::frame_stationarity(int p, int w, const float* old, cons
     float e_old = 1;
     float rms_old = 0;
     if (oldest_analysis(r_old, p, &e_old, &rms_old) == 0) {
-      primitives_.lpc(p, s, w - 1, old, nullptr, r_old, &e_old, preemph, type);
-      rms_old = primitives_.wind_energy(old, w, type);
+      primitives_.lpc(p, stability_db, w - 1, old, nullptr, r_old, &e_old, preemphasis, hanning);
+      rms_old = primitives_.wind_energy(old, w, hanning);
     }
-    float b[max_lpc_order];
-    float c;
-    coef_autocorrelation(a + 1, b, &c, p);
-    distance_term = itakura_distance(p, b, c, r_old + 1, e_old) - 0.8f;
+    distance_term = itakura_distance(p, now.b, now.c, r_old + 1, e_old) - 0.8f;
     if (rms_old > 0) {
       *ratio = (*rms + 0.001f) / rms_old;
     } else {
       *ratio = *rms > 0 ? 2.0f : 1.0f;
     }
   }
-  remember_analysis(r, p, e, *rms);
+  remember_analysis(now.r, p, now.e, now.rms);
   return 0.2f / distance_term;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pitch/kernels.h"
 #include "pitch/signal_primitives.h"
 #include "platform/dialogs.h"
 
@@ -29,11 +30,11 @@ struct LpcSnapshot {
 
 // Window sizes of the measure at a sample rate.
 struct StationarityGeometry {
-  int window = 0;      // w30: 30 ms
-  int gap = 0;         // w20: 20 ms between the two windows
-  int offset = 0;      // (w20 - w30) / 2: where a frame's window starts relative to the frame
-  int memory = 0;      // M = w20 + w30 samples kept across buffers
-  int order = 0;       // LPC order, before the limit of 100
+  int window = 0;  // w30: 30 ms
+  int gap = 0;     // w20: 20 ms between the two windows
+  int offset = 0;  // (w20 - w30) / 2: where a frame's window starts relative to the frame
+  int memory = 0;  // M = w20 + w30 samples kept across buffers
+  int order = 0;   // LPC order, before the limit of 100
 };
 StationarityGeometry stationarity_geometry(double rate);
 
@@ -45,14 +46,14 @@ class StationarityMeter {
   // The values of the B frames of a buffer of R samples whose frames are `step` apart. The first
   // buffer of an analysis starts afresh; later ones continue from the samples and analyses of
   // the buffers before.
-  const StationarityTrack& measure_stationarity(const float* x, double rate, int R, int B,
-                                                int step, bool first_buffer);
+  const StationarityTrack& measure_stationarity(const float* x, double rate, int R, int B, int step,
+                                                bool first_buffer);
 
-  // The stationarity of the w-sample window at cur against the earlier window (taken from the
-  // remembered analyses when there are any, else analysed from `old`); `initial` when there is
-  // no earlier window yet.
-  float frame_stationarity(int p, int w, const float* old, const float* cur, float* rms,
-                           float* ratio, float preemph, float s, int type, bool initial);
+  // The stationarity of a frame whose own window has the analysis `now`, against the earlier
+  // window (its analysis taken from the remembered ones when there are any, else made of `old`);
+  // `initial` when there is no earlier window yet.
+  float frame_stationarity(int p, int w, const float* old, const WindowLpc& now, float* rms,
+                           float* ratio, bool initial);
 
   int remember_analysis(const float* r, int p, float e, float rms);
   int oldest_analysis(float* r, int p, float* e, float* rms) const;
@@ -65,6 +66,13 @@ class StationarityMeter {
   int track_capacity_ = 0;
   std::vector<float> stat_memory_;
   std::vector<float> previous_tail_;
+  // Per frame of the buffer in hand: what it is compared with, its windows and their analyses.
+  enum class FrameKind { before_signal, initial, compared };
+  std::vector<FrameKind> kinds_;
+  std::vector<const float*> current_;
+  std::vector<const float*> earlier_;
+  std::vector<WindowLpc> analyses_;
+  std::vector<float> staging_;
   int64_t buffer_start_ = 0;  // where the buffer in hand starts in the signal
   bool order_reported_ = false;
 };

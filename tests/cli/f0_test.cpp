@@ -24,8 +24,8 @@ std::string tone_file(const testing::TempDir& dir, double hz, uint32_t rate = 16
     const double t = double(i) / rate;
     if (t < 0.2 || t >= 0.8) continue;
     const double phase = 2 * std::numbers::pi * hz * t;
-    samples[i] = static_cast<int16_t>(
-        std::lround(6000 * (std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.3 * std::sin(3 * phase))));
+    samples[i] = static_cast<int16_t>(std::lround(
+        6000 * (std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.3 * std::sin(3 * phase))));
   }
   return dir.write("tone.wav", testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(rate),
                                                    testing::pcm16(samples)));

@@ -1,10 +1,11 @@
 #pragma once
 // Runs tavlenor-cli as a program and collects its exit status and both output streams.
 
+#include <sys/wait.h>
+
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "support/temp_dir.h"
 

@@ -48,7 +48,8 @@ class QuietDialogs final : public platform::Dialogs {
     copy(caption, last_caption);
     return platform::Answer::ok;
   }
-  std::optional<std::string> file_dialog(platform::Owner, const platform::FileDialogSpec&) override {
+  std::optional<std::string> file_dialog(platform::Owner,
+                                         const platform::FileDialogSpec&) override {
     return std::nullopt;
   }
   void show_progress(std::string_view, std::string_view) override { open = true; }
@@ -85,7 +86,8 @@ bool run_failing(const SignalBuffer& signal, long failing, QuietDialogs& dialogs
 TEST(AllocationFailure, EveryAllocationOfARunMayFail) {
   // Two buffers and more at 16 kHz, so that every kind of state is allocated.
   const SignalBuffer signal = testing::signal_buffer(
-      16000, testing::voice(16000, 0.4, testing::steady(220, 0.05, 0.35), testing::Timbre::harmonic));
+      16000,
+      testing::voice(16000, 0.4, testing::steady(220, 0.05, 0.35), testing::Timbre::harmonic));
   QuietDialogs clean;
   long total = 0;
   ASSERT_TRUE(run_failing(signal, 0, clean, &total));

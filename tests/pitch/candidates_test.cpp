@@ -16,7 +16,8 @@ std::vector<float> periodic(int n, double period, double amplitude = 8000) {
   std::vector<float> x(n);
   for (int i = 0; i < n; ++i) {
     const double phase = 2 * std::numbers::pi * i / period;
-    x[i] = static_cast<float>(std::round(amplitude * (std::sin(phase) + 0.4 * std::sin(2 * phase))));
+    x[i] =
+        static_cast<float>(std::round(amplitude * (std::sin(phase) + 0.4 * std::sin(2 * phase))));
   }
   return x;
 }
@@ -69,8 +70,8 @@ TEST_F(Correlation, PeriodicFramePeaksAtItsPeriod) {
   EXPECT_GT(best, 0.99f);
 
   const int32_t locations[] = {P + 1};
-  correlator.crossfi(x.data(), 160, 20, 141, 7, &energy, &best_lag, &best, correl.data(),
-                     locations, 1);
+  correlator.crossfi(x.data(), 160, 20, 141, 7, &energy, &best_lag, &best, correl.data(), locations,
+                     1);
   EXPECT_EQ(best_lag, P);
   EXPECT_GT(best, 0.99f);
   EXPECT_LT(best, 1.0f);  // the damping term keeps it below 1
@@ -100,9 +101,8 @@ TEST_F(Correlation, FineWindowsStopAtTheTopLag) {
 
 TEST(PickPeaks, ThresholdIsStrictAndPlateausGiveTwoPeaks) {
   // Peaks at indices 2 (exactly at the clip level 0.3 x 1.0), 5, the plateau 8-9 and 11.
-  const FrameCorrelation rec =
-      record({0, 0.1f, 0.3f, 0.1f, 0.2f, 1.0f, 0.2f, 0.4f, 0.6f, 0.6f, 0.1f, 0.95f, 0.9f}, 20,
-             1.0f);
+  const FrameCorrelation rec = record(
+      {0, 0.1f, 0.3f, 0.1f, 0.2f, 1.0f, 0.2f, 0.4f, 0.6f, 0.6f, 0.1f, 0.95f, 0.9f}, 20, 1.0f);
   float values[10];
   int32_t lags[10];
   const int count = pick_peaks(rec, values, lags, 13, 10, 0.3f);
@@ -175,8 +175,9 @@ class FindCandidates : public ::testing::Test {
       int count = k.frame_span / g.decimation;
       const float* y = decimator.downsample(frame.full.data(), R, k.step, rate, &count,
                                             g.decimation, true, false);
-      const int coarse_read = k.corr_len / g.decimation + 1 + std::max(k.min_lag / g.decimation, 1) +
-                              k.lag_count / g.decimation + 1;
+      const int coarse_read = k.corr_len / g.decimation + 1 +
+                              std::max(k.min_lag / g.decimation, 1) + k.lag_count / g.decimation +
+                              1;
       frame.decimated.assign(y, y + coarse_read);
     }
     rec.correlation.assign(k.lag_count, 0.0f);

@@ -124,8 +124,8 @@ TEST_F(Downsample, ConsecutiveBuffersFilterAsOneSignal) {
     const int frames = (m - 440) / 160;
     int count = ((frames - 1) * 160 + 321) / 8;
     const int asked = count;
-    const float* y = decimator.downsample(signal.data() + start, m, A, 16000, &count, 8, b == 0,
-                                          last);
+    const float* y =
+        decimator.downsample(signal.data() + start, m, A, 16000, &count, 8, b == 0, last);
     ASSERT_NE(y, nullptr);
     if (b == 0) f = full_filter(decimator.half_filter());
     for (int k = 0; k < asked; ++k) {

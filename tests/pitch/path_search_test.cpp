@@ -12,15 +12,7 @@ namespace {
 
 TransitionWeights default_weights() {
   const PitchParams p;
-  const AnalysisConstants k = derive_constants(p, 16000);
-  TransitionWeights w;
-  w.jump_weight = k.jump_weight;
-  w.octave_cost = p.octave_cost;
-  w.log_two = k.log_two;
-  w.voicing_cost = p.voicing_cost;
-  w.level_weight = p.voicing_level_weight;
-  w.spectrum_weight = p.voicing_spectrum_weight;
-  return w;
+  return transition_weights(p, derive_constants(p, 16000));
 }
 
 TEST(TransitionCost, FrequencyJumpsAndOctaves) {
@@ -59,8 +51,8 @@ class Search : public ::testing::Test {
   }
 
   // Adds a frame with the given voiced candidates (lag, value) and frame best value.
-  TrackFrame& add(PathSearch& s, const std::vector<std::pair<int, float>>& candidates,
-                  float best, bool start = false, float steadiness = 1, float ratio = 1) {
+  TrackFrame& add(PathSearch& s, const std::vector<std::pair<int, float>>& candidates, float best,
+                  bool start = false, float steadiness = 1, float ratio = 1) {
     TrackFrame* f = s.next_frame();
     EXPECT_NE(f, nullptr);
     std::vector<float> values;
@@ -107,8 +99,7 @@ TEST_F(Search, PathsFollowTheCheapestPredecessor) {
   EXPECT_EQ(f.candidates.back[1], 2);  // unvoiced follows unvoiced (no change cost)
   const TrackFrame& p = *f.previous;
   EXPECT_FLOAT_EQ(f.candidates.path[0],
-                  f.candidates.local[0] + p.candidates.path[0] +
-                      jump_cost(100, 101, g.weights));
+                  f.candidates.local[0] + p.candidates.path[0] + jump_cost(100, 101, g.weights));
 }
 
 TEST_F(Search, ConvergedPathsWriteOutAllButTheNewestFrame) {

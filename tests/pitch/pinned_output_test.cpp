@@ -51,7 +51,8 @@ TEST_P(PinnedOutput, MelodyGivesTheRecordedValues) {
   tracker.params.f0_floor = pin.f0_floor;
   tracker.params.f0_ceiling = pin.f0_ceiling;
   testing::FakeDialogs dialogs;
-  ASSERT_TRUE(tracker.run(dialogs, testing::signal_buffer(pin.rate, testing::melody(pin.rate, 2.5))));
+  ASSERT_TRUE(
+      tracker.run(dialogs, testing::signal_buffer(pin.rate, testing::melody(pin.rate, 2.5))));
   const TrackerOutput& out = tracker.output;
   int voiced = 0;
   for (int f = 0; f < out.frame_count; ++f) voiced += out.voicing[f] != 0;
@@ -61,14 +62,14 @@ TEST_P(PinnedOutput, MelodyGivesTheRecordedValues) {
   EXPECT_EQ(fingerprint(out), pin.fingerprint) << std::hex << fingerprint(out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, PinnedOutput,
-                         ::testing::Values(
-                             Pin{8000, 100, 800, 247, 211, 0xf0ae6049e5ae662eull, 0x1.e891b4p+7f},
-                             Pin{16000, 100, 800, 247, 211, 0xcf513b7b12296587ull, 0x1.e8d19ep+7f},
-                             Pin{16000, 60, 500, 247, 211, 0x6628ae480941196full, 0x1.e8d19ep+7f},
-                             Pin{22050, 100, 800, 247, 212, 0x43dfe2cf72f91218ull, 0x1.e9733p+7f},
-                             Pin{44100, 100, 800, 247, 211, 0x8c4d02c8c37c21b2ull, 0x1.e8cc46p+7f},
-                             Pin{48000, 100, 800, 247, 211, 0x83819dd2bbba6ac6ull, 0x1.e8cdeap+7f}));
+INSTANTIATE_TEST_SUITE_P(
+    Rates, PinnedOutput,
+    ::testing::Values(Pin{8000, 100, 800, 247, 211, 0xf0ae6049e5ae662eull, 0x1.e891b4p+7f},
+                      Pin{16000, 100, 800, 247, 211, 0xcf513b7b12296587ull, 0x1.e8d19ep+7f},
+                      Pin{16000, 60, 500, 247, 211, 0x6628ae480941196full, 0x1.e8d19ep+7f},
+                      Pin{22050, 100, 800, 247, 212, 0x43dfe2cf72f91218ull, 0x1.e9733p+7f},
+                      Pin{44100, 100, 800, 247, 211, 0x8c4d02c8c37c21b2ull, 0x1.e8cc46p+7f},
+                      Pin{48000, 100, 800, 247, 211, 0x83819dd2bbba6ac6ull, 0x1.e8cdeap+7f}));
 
 }  // namespace
 }  // namespace tavlenor::pitch

@@ -168,7 +168,8 @@ TEST_F(Stationarity, OrderAboveOneHundredIsReportedOncePerAnalysis) {
     meter.measure_stationarity(x.data(), rate, c.buffer_size, c.frames_per_buffer, c.step, b == 0);
   }
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, "Optimim order (194) exceeds that allowable (100); reduce Fs");
+  EXPECT_EQ(dialogs.messages[0].text,
+            "Optimim order (194) exceeds that allowable (100); reduce Fs");
   EXPECT_EQ(dialogs.messages[0].caption, "");
 }
 

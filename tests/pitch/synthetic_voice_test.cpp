@@ -28,7 +28,9 @@ constexpr double voice_start = 0.15;
 constexpr double voice_end = 0.75;
 constexpr double signal_seconds = 0.9;
 
-std::string describe(const VoiceCase& c) { return std::string(c.name) + " at " + std::to_string(c.rate); }
+std::string describe(const VoiceCase& c) {
+  return std::string(c.name) + " at " + std::to_string(c.rate);
+}
 
 class SyntheticVoice : public ::testing::TestWithParam<VoiceCase> {};
 
@@ -88,19 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Moving, SyntheticVoice,
-    ::testing::Values(
-        VoiceCase{"vibrato around 262 Hz", 44100, Timbre::harmonic,
-                  testing::vibrato(262, 0.03, 5.5, voice_start, voice_end)},
-        VoiceCase{"vibrato around 110 Hz", 16000, Timbre::pulse_train,
-                  testing::vibrato(110, 0.03, 5.5, voice_start, voice_end)},
-        VoiceCase{"vibrato around 600 Hz", 48000, Timbre::sine,
-                  testing::vibrato(600, 0.02, 6, voice_start, voice_end)},
-        VoiceCase{"glide up 150 to 600 Hz", 22050, Timbre::harmonic,
-                  testing::glide(150, 600, voice_start, voice_end)},
-        VoiceCase{"glide down 700 to 90 Hz", 48000, Timbre::pulse_train,
-                  testing::glide(700, 90, voice_start, voice_end)},
-        VoiceCase{"glide up 90 to 300 Hz", 16000, Timbre::sine,
-                  testing::glide(90, 300, voice_start, voice_end)}));
+    ::testing::Values(VoiceCase{"vibrato around 262 Hz", 44100, Timbre::harmonic,
+                                testing::vibrato(262, 0.03, 5.5, voice_start, voice_end)},
+                      VoiceCase{"vibrato around 110 Hz", 16000, Timbre::pulse_train,
+                                testing::vibrato(110, 0.03, 5.5, voice_start, voice_end)},
+                      VoiceCase{"vibrato around 600 Hz", 48000, Timbre::sine,
+                                testing::vibrato(600, 0.02, 6, voice_start, voice_end)},
+                      VoiceCase{"glide up 150 to 600 Hz", 22050, Timbre::harmonic,
+                                testing::glide(150, 600, voice_start, voice_end)},
+                      VoiceCase{"glide down 700 to 90 Hz", 48000, Timbre::pulse_train,
+                                testing::glide(700, 90, voice_start, voice_end)},
+                      VoiceCase{"glide up 90 to 300 Hz", 16000, Timbre::sine,
+                                testing::glide(90, 300, voice_start, voice_end)}));
 
 }  // namespace
 }  // namespace tavlenor::pitch

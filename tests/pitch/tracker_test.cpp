@@ -166,7 +166,8 @@ class ReenteringDialogs final : public platform::Dialogs {
     messages.emplace_back(text);
     return platform::Answer::ok;
   }
-  std::optional<std::string> file_dialog(platform::Owner, const platform::FileDialogSpec&) override {
+  std::optional<std::string> file_dialog(platform::Owner,
+                                         const platform::FileDialogSpec&) override {
     return std::nullopt;
   }
   void show_progress(std::string_view, std::string_view) override {
@@ -200,7 +201,8 @@ TEST(Run, EveryFrameArrivesWhereTheStepIsRoundedDown) {
   // frames past the first size are real.
   const int rate = 22050;
   std::vector<float> samples(60 * rate + 1500, 0.0f);
-  const std::vector<float> end = testing::voice(rate, 1.0, testing::steady(300, 0, 1), Timbre::harmonic);
+  const std::vector<float> end =
+      testing::voice(rate, 1.0, testing::steady(300, 0, 1), Timbre::harmonic);
   std::copy(end.begin(), end.end(), samples.end() - 1500 - rate);
   PitchTracker tracker;
   FakeDialogs dialogs;
@@ -246,7 +248,8 @@ TEST(Run, HighRatesReportTheLpcOrderOnce) {
   FakeDialogs dialogs;
   ASSERT_TRUE(tracker.run(dialogs, tone(192000, 0.6, 250)));
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, "Optimim order (194) exceeds that allowable (100); reduce Fs");
+  EXPECT_EQ(dialogs.messages[0].text,
+            "Optimim order (194) exceeds that allowable (100); reduce Fs");
   EXPECT_NEAR(tracker.output.f0[40], 250.0f, 2.5f);
 }
 

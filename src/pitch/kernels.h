@@ -1,0 +1,56 @@
+#pragma once
+// The inner products the tracker spends its time in, computed for several lags (or outputs) at
+// once. Every single sum is accumulated in float, in the order of its index, exactly as a plain
+// loop adds it: the sums merely run side by side in the lanes of vectors.
+
+namespace tavlenor::pitch {
+
+// Lanes a vector holds: readers of the padded forms below may read this many floats beyond.
+inline constexpr int kernel_width = 8;
+
+// out[l] = sum over j < size of a[j] * b[l + j], for l < lags. b is read up to
+// b[round_up(lags, kernel_width) + size - 2]: give it that much room.
+void dot_lags(const float* a, const float* b, int size, int lags, float* out);
+
+// Several windows of the same reference: out[c * per + l] = sum over j < size of
+// a[j] * b[starts[c] + l + j], for l < per and c < count (per <= kernel_width). b is read up to
+// b[max(starts) + kernel_width + size - 2].
+void dot_windows(const float* a, const float* b, int size, const int* starts, int count, int per,
+                 float* out);
+
+// out[k] = sum over t < taps of f[t] * z[k * d + t], for k < count, with z given as its d phases:
+// phases[r * stride + i] = z[i * d + r]. Each phase row is read up to index
+// round_up(count, kernel_width) + (taps - 1) / d - 1: give it that much room.
+void polyphase_filter(const float* f, int taps, const float* phases, int stride, int d, int count,
+                      float* out);
+
+// LPC analysis of a window, as the stationarity measure makes it of every frame: the window
+// (with pre-emphasis), its normalized autocorrelation with the white-noise correction, the
+// Levinson-Durbin recursion, the autocorrelation of the predictor polynomial and the windowed RMS.
+inline constexpr int batch_max_order = 100;
+
+struct WindowLpc {
+  float r[batch_max_order + 1];  // corrected autocorrelation, r[0] = 1
+  float e;                       // normalized prediction error
+  float rms;                     // windowed RMS of the w samples
+  float b[batch_max_order];      // twice the predictor autocorrelation at lags 1..p
+  float c;                       // the predictor autocorrelation at lag 0
+};
+
+struct WindowLpcSpec {
+  int n = 0;  // weighted outputs analysed (n + 1 samples read with
+              // pre-emphasis, n without)
+  int w = 0;  // samples of the RMS
+  int p = 0;  // LPC order, 1..100
+  float preemph = 0;
+  float correction = 1;                // factor of r[1..p] (1: none)
+  const float* lpc_weights = nullptr;  // n weights of the analysed outputs
+  const float* rms_weights = nullptr;  // w weights of the RMS
+};
+
+// Analyses up to kernel_width windows side by side (one per lane; the arithmetic of each is that
+// of the scalar routines, in their order). scratch holds n * kernel_width floats.
+void analyse_windows(const WindowLpcSpec& spec, const float* const* windows, int count,
+                     float* scratch, WindowLpc* out);
+
+}  // namespace tavlenor::pitch
