@@ -43,6 +43,10 @@ struct Pin {
   float f0_at_100;  // F0 of frame 100, in the vibrato of the third note
 };
 
+void PrintTo(const Pin& pin, std::ostream* out) {
+  *out << pin.rate << " Hz, " << pin.f0_floor << ".." << pin.f0_ceiling << " Hz";
+}
+
 class PinnedOutput : public ::testing::TestWithParam<Pin> {};
 
 TEST_P(PinnedOutput, MelodyGivesTheRecordedValues) {

@@ -95,6 +95,8 @@ StagePins measure(int rate) {
   return {rate, decimated.value(), stationarity.value(), candidates.value()};
 }
 
+void PrintTo(const StagePins& pins, std::ostream* out) { *out << pins.rate << " Hz"; }
+
 class PinnedStages : public ::testing::TestWithParam<StagePins> {};
 
 TEST_P(PinnedStages, MelodyGivesTheRecordedValues) {

@@ -32,6 +32,9 @@ std::string describe(const VoiceCase& c) {
   return std::string(c.name) + " at " + std::to_string(c.rate);
 }
 
+// Parameter values show in test listings; the contour function would print as raw bytes.
+void PrintTo(const VoiceCase& c, std::ostream* out) { *out << describe(c); }
+
 class SyntheticVoice : public ::testing::TestWithParam<VoiceCase> {};
 
 TEST_P(SyntheticVoice, FindsTheF0OfSteadyVoicedFramesAndLeavesSilenceUnvoiced) {
