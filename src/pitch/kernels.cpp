@@ -4,6 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+// The AVX2 and default versions are chosen by a resolver that runs while the program is being
+// loaded; under the thread sanitizer that is before its runtime exists, so such builds keep one.
+#if defined(__SANITIZE_THREAD__)
+#define TAVLENOR_VECTOR_CLONES
+#else
+#define TAVLENOR_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace tavlenor::pitch {
 
 namespace {
@@ -56,7 +64,7 @@ template <int G>
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) void dot_lags(const float* a, const float* b,
+TAVLENOR_VECTOR_CLONES void dot_lags(const float* a, const float* b,
                                                                 int size, int lags, float* out) {
   int l = 0;
   for (; l + 4 * width <= lags; l += 4 * width) dot_block<4>(a, b + l, size, out + l);
@@ -69,7 +77,7 @@ __attribute__((target_clones("avx2", "default"))) void dot_lags(const float* a, 
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void dot_windows(const float* a, const float* b,
+TAVLENOR_VECTOR_CLONES void dot_windows(const float* a, const float* b,
                                                                    int size, const int* starts,
                                                                    int count, int per, float* out) {
   int c = 0;
@@ -101,7 +109,7 @@ __attribute__((target_clones("avx2", "default"))) void dot_windows(const float* 
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void polyphase_filter(const float* f, int taps,
+TAVLENOR_VECTOR_CLONES void polyphase_filter(const float* f, int taps,
                                                                         const float* phases,
                                                                         int stride, int d,
                                                                         int count, float* out) {
@@ -128,7 +136,7 @@ namespace {
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) void analyse_windows(const WindowLpcSpec& spec,
+TAVLENOR_VECTOR_CLONES void analyse_windows(const WindowLpcSpec& spec,
                                                                        const float* const* windows,
                                                                        int count, float* scratch,
                                                                        WindowLpc* out) {
