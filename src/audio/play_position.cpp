@@ -1,7 +1,7 @@
 #include "audio/play_position.h"
 
-#include <cmath>
-#include <limits>
+#include "core/numeric.h"
+
 
 namespace tavlenor {
 namespace {
@@ -10,27 +10,12 @@ constexpr int32_t kCentreColumn = 377;
 constexpr int32_t kLastColumn = 753;
 constexpr int32_t kBlocksPerScrollUnit = 64;
 
-// Truncation toward zero that saturates instead of overflowing; NaN gives 0. A bad range or a
-// document without views must not turn into undefined conversions.
-int32_t truncate(float x) {
-  if (std::isnan(x)) return 0;
-  if (x >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-  if (x <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(x);
-}
-
-int32_t floor_div(int32_t value, int32_t divisor) {
-  int32_t q = value / divisor;
-  if (value % divisor != 0 && value < 0) --q;
-  return q;
-}
-
 // The column of time t for the document's scroll position.
 int32_t column_of(const VoiceDocument& d, float t) {
   const float view_start =
       static_cast<float>(int64_t{d.scroll_pos} * kBlocksPerScrollUnit) * d.block_seconds;
   const float column_seconds = static_cast<float>(d.blocks_per_pixel) * d.block_seconds;
-  return truncate((t - view_start) / column_seconds);
+  return trunc_to_int((t - view_start) / column_seconds);
 }
 
 }  // namespace
@@ -57,7 +42,8 @@ int32_t play_column(VoiceDocument& document, bool follow) {
     const float centre_blocks =
         static_cast<float>(int64_t{document.blocks_per_pixel} * kCentreColumn);
     document.scroll_pos =
-        floor_div(truncate(t / document.block_seconds - centre_blocks), kBlocksPerScrollUnit);
+        static_cast<int32_t>(floor_div(trunc_to_int(t / document.block_seconds - centre_blocks),
+                                       kBlocksPerScrollUnit));
     return ended ? column_of(document, t) : kCentreColumn;
   }
   const int32_t column = column_of(document, t);

@@ -1,5 +1,6 @@
 #include "core/document.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -118,6 +119,12 @@ void stop_playback(VoiceDocument& document) {
 
 int32_t frame_count(const VoiceDocument& document) {
   return document.tracker ? document.tracker->output.frame_count : 0;
+}
+
+int32_t readable_frames(const VoiceDocument& document) {
+  const size_t held = std::min(document.f0_track.size(), document.volume_track.size());
+  return static_cast<int32_t>(
+      std::min<size_t>(static_cast<size_t>(std::max(frame_count(document), 0)), held));
 }
 
 int32_t round_half_away(double x) {

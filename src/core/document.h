@@ -171,6 +171,9 @@ void stop_playback(VoiceDocument& document);
 
 // The number of frames of the open recording: the frame count of the tracker's output.
 int32_t frame_count(const VoiceDocument& document);
+// The frames that both tracks really hold: the frame count, but never past the end of
+// `f0_track` or `volume_track`.
+int32_t readable_frames(const VoiceDocument& document);
 
 // A message box through the document's dialogs port, owned by the main window or by nobody.
 platform::Answer show_message(const VoiceDocument& document, platform::Owner owner,

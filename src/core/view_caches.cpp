@@ -1,31 +1,17 @@
 #include "core/view_caches.h"
 
+#include "core/numeric.h"
+
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace tavlenor {
 namespace {
 
-// Truncation toward zero that stays defined for values no int32 can hold (an F0 doubled past
-// every limit, a huge value from a project file): they saturate instead.
-int32_t trunc_saturated(double x) {
-  if (std::isnan(x)) return 0;
-  if (x >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (x <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(x);
-}
-
-// Frames that both tracks really hold (the frame count can run ahead of them after a re-run).
-int32_t readable_frames(const VoiceDocument& d) {
-  const auto held = std::min(d.f0_track.size(), d.volume_track.size());
-  return static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(std::max(frame_count(d), 0)), held));
-}
 
 void reduce_envelope(VoiceDocument& d, float column_seconds) {
-  const int32_t per_column = trunc_saturated(column_seconds / d.block_seconds);
+  const int32_t per_column = trunc_to_int(column_seconds / d.block_seconds);
   for (int32_t i = 0; i < d.view_columns; ++i) {
-    const int32_t j0 = trunc_saturated(static_cast<float>(i) * column_seconds / d.block_seconds);
+    const int32_t j0 = trunc_to_int(static_cast<float>(i) * column_seconds / d.block_seconds);
     if (j0 >= d.block_count) break;
     uint8_t high = 65;
     uint8_t low = 65;
@@ -44,11 +30,11 @@ void reduce_tracks(VoiceDocument& d, float column_seconds) {
   const float frame_period = d.tracker->params.frame_period;
   if (!(frame_period > 0)) return;
   const int32_t frames = readable_frames(d);
-  const int32_t per_column = trunc_saturated(column_seconds / frame_period);
+  const int32_t per_column = trunc_to_int(column_seconds / frame_period);
   const float scale = 102.0f / static_cast<float>(int64_t{d.f0_axis_top} - d.f0_axis_bottom);
   const auto bottom = static_cast<float>(d.f0_axis_bottom);
   for (int32_t i = 0; i < d.view_columns; ++i) {
-    const int32_t f = trunc_saturated(static_cast<float>(i) * column_seconds / frame_period);
+    const int32_t f = trunc_to_int(static_cast<float>(i) * column_seconds / frame_period);
     if (f >= frames) break;
     float g = 0;
     float w = 0;
@@ -70,10 +56,8 @@ void reduce_tracks(VoiceDocument& d, float column_seconds) {
       g = voiced > 0 ? f0_sum / static_cast<float>(voiced) : 0.0f;
       w = volume_sum / static_cast<float>(summed);
     }
-    d.view_f0_y[i] = static_cast<int32_t>(
-        std::clamp<int64_t>(102 - int64_t{trunc_saturated(scale * (g - bottom))},
-                            std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    d.view_volume_y[i] = static_cast<int8_t>(90 - trunc_saturated(w * 0.91f));
+    d.view_f0_y[i] = clamp_to_int(102 - int64_t{trunc_to_int(scale * (g - bottom))});
+    d.view_volume_y[i] = static_cast<int8_t>(90 - trunc_to_int(w * 0.91f));
   }
 }
 
@@ -89,8 +73,8 @@ void build_f0_axis(VoiceDocument& d) {
     if (v > top) top = v;
     if (v > 0 && v < bottom) bottom = v;
   }
-  d.f0_axis_bottom = trunc_saturated(trunc_saturated(bottom / 100.0f) * 100.0);
-  d.f0_axis_top = trunc_saturated((static_cast<double>(trunc_saturated(top / 100.0f)) + 1) * 100.0);
+  d.f0_axis_bottom = trunc_to_int(trunc_to_int(bottom / 100.0f) * 100.0);
+  d.f0_axis_top = trunc_to_int((static_cast<double>(trunc_to_int(top / 100.0f)) + 1) * 100.0);
   if (d.ports.listener) d.ports.listener->f0_axis_changed(d);
 }
 

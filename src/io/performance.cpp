@@ -35,12 +35,6 @@ std::vector<int> syllables_in_time_order(const VoiceDocument& document) {
   return order;
 }
 
-int32_t readable_frames(const VoiceDocument& document) {
-  const size_t held = std::min(document.f0_track.size(), document.volume_track.size());
-  return static_cast<int32_t>(
-      std::min<size_t>(static_cast<size_t>(std::max(frame_count(document), 0)), held));
-}
-
 int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllable, int bin_count) {
   std::vector<int32_t> counters(static_cast<size_t>(bin_count), 0);
   const int32_t end = std::min(syllable.end_frame, readable_frames(document));

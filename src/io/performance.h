@@ -29,9 +29,6 @@ int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllab
 // Stores in every occupied syllable its most frequent note over `bin_count` bins.
 void assign_notes(VoiceDocument& document, const std::vector<int>& order, int bin_count);
 
-// Frames the tracks really hold, at most the frame count.
-int32_t readable_frames(const VoiceDocument& document);
-
 // Segment j: the frames from the end of syllable j - 1 (0 for the first) up to the end of
 // syllable j; it holds the syllable and the unregistered frames in front of it.
 struct Segment {

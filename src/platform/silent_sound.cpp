@@ -26,12 +26,7 @@ class SilentBuffer final : public SoundBuffer {
 
   LockStatus lock(uint32_t offset, uint32_t bytes, BufferSpan& first,
                   BufferSpan& second) override {
-    const auto size = static_cast<uint32_t>(memory_.size());
-    if (offset >= size || bytes > size) return LockStatus::failed;
-    const uint32_t head = std::min(bytes, size - offset);
-    first = {memory_.data() + offset, head};
-    second = {bytes > head ? memory_.data() : nullptr, bytes - head};
-    return LockStatus::ok;
+    return lock_region(memory_, offset, bytes, first, second);
   }
   void unlock(const BufferSpan&, const BufferSpan&) override {}
   bool restore() override { return true; }

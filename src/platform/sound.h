@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace tavlenor::platform {
 
@@ -28,6 +29,12 @@ enum class LockStatus {
   buffer_lost,  // the device took the memory away; restore() and lock again
   failed,
 };
+
+// The parts of a looping buffer's `memory` that a lock of `bytes` from `offset` covers: up to the
+// end of the buffer, then (only when the region wraps) from its start. `failed` when the region
+// does not fit the buffer.
+LockStatus lock_region(std::span<uint8_t> memory, uint32_t offset, uint32_t bytes,
+                       BufferSpan& first, BufferSpan& second);
 
 class SoundBuffer {
  public:

@@ -2,7 +2,7 @@
 
 #include "core/syllables.h"
 #include "ui/application.h"
-#include "ui/numeric.h"
+#include "core/numeric.h"
 #include "ui/time_axis.h"
 
 namespace tavlenor::ui {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "platform/cp932.h"
-#include "ui/numeric.h"
+#include "core/numeric.h"
 
 namespace tavlenor::ui {
 

@@ -1,6 +1,6 @@
 #include "ui/time_axis.h"
 
-#include "ui/numeric.h"
+#include "core/numeric.h"
 
 namespace tavlenor::ui {
 

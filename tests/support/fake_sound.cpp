@@ -82,12 +82,7 @@ platform::LockStatus FakeSoundBuffer::lock(uint32_t offset, uint32_t bytes,
     system_.record(event(SoundEvent::lost));
     return platform::LockStatus::buffer_lost;
   }
-  const auto size = static_cast<uint32_t>(memory_.size());
-  if (offset >= size || bytes > size) return platform::LockStatus::failed;
-  const uint32_t head = std::min(bytes, size - offset);
-  first = {memory_.data() + offset, head};
-  second = {bytes > head ? memory_.data() : nullptr, bytes - head};
-  return platform::LockStatus::ok;
+  return platform::lock_region(memory_, offset, bytes, first, second);
 }
 
 void FakeSoundBuffer::unlock(const platform::BufferSpan& first,

@@ -74,12 +74,7 @@ class SdlBuffer final : public SoundBuffer {
 
   LockStatus lock(uint32_t offset, uint32_t bytes, BufferSpan& first,
                   BufferSpan& second) override {
-    const auto size = static_cast<uint32_t>(ring_.size());
-    if (offset >= size || bytes > size) return LockStatus::failed;
-    const uint32_t head = std::min(bytes, size - offset);
-    first = {staging_.data() + offset, head};
-    second = {bytes > head ? staging_.data() : nullptr, bytes - head};
-    return LockStatus::ok;
+    return lock_region(staging_, offset, bytes, first, second);
   }
 
   // The parts were written in a staging copy; they go into the ring while the callback is held

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace tavlenor::ui {
+namespace tavlenor {
 
 // Truncation toward zero, saturating at the int32 limits; NaN gives 0.
 inline int32_t trunc_to_int(double x) {
@@ -28,4 +28,4 @@ inline int32_t clamp_to_int(int64_t x) {
   return static_cast<int32_t>(x);
 }
 
-}  // namespace tavlenor::ui
+}  // namespace tavlenor

@@ -1,0 +1,36 @@
+// tavlenor-cli export-vsq IN.tvl OUT.vsq and export-smf IN.tvl OUT.mid: a project's syllables and
+// curves as a VSQ sequence file or a Standard MIDI File.
+
+#include <string_view>
+
+#include "cli/commands.h"
+#include "cli/session.h"
+#include "io/project.h"
+#include "io/smf.h"
+#include "io/vsq.h"
+
+namespace tavlenor::cli {
+namespace {
+
+using Exporter = bool (*)(VoiceDocument&, const char*);
+
+int export_project(Args args, std::string_view usage, Exporter exporter) {
+  if (args.size() != 2) return usage_error(usage);
+  Session session;
+  auto document = session.new_document();
+  // The project is loaded as the program loads it, the WAVE file re-attached from its stored path.
+  if (!document || !load_project(*document, args[0])) return 1;
+  return exporter(*document, args[1]) ? 0 : 1;
+}
+
+}  // namespace
+
+int run_export_vsq(Args args) {
+  return export_project(args, "export-vsq IN.tvl OUT.vsq", export_vsq);
+}
+
+int run_export_smf(Args args) {
+  return export_project(args, "export-smf IN.tvl OUT.mid", export_smf);
+}
+
+}  // namespace tavlenor::cli
