@@ -3,6 +3,7 @@
 // tracker with other F0 limits, and writes the per-frame tracks as CSV and/or a project file.
 // Without -o and --csv the CSV goes to stdout; with -o alone only the project is written.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "cli/session.h"
 #include "core/analysis.h"
 #include "core/track_edits.h"
+#include "io/output_file.h"
 #include "io/project.h"
 
 namespace tavlenor::cli {
@@ -60,25 +62,37 @@ std::optional<AnalyzeOptions> parse(Args args) {
   return o;
 }
 
-bool write_csv(const VoiceDocument& d, std::FILE* out) {
-  std::fprintf(out, "frame,time,f0,volume\n");
-  const int32_t frames = frame_count(d);
-  for (int32_t m = 0; m < frames; ++m) {
+// The per-frame tracks as CSV text.
+std::string csv_text(const Analysis& a) {
+  std::string text = "frame,time,f0,volume\n";
+  char row[96];
+  for (int32_t m = 0; m < a.frame_count; ++m) {
     const auto i = static_cast<size_t>(m);
-    std::fprintf(out, "%d,%.2f,%.3f,%d\n", m, static_cast<double>(frame_to_seconds(m)),
-                 static_cast<double>(d.f0_track[i]), d.volume_track[i]);
+    const int length =
+        std::snprintf(row, sizeof row, "%d,%.2f,%.3f,%d\n", m,
+                      static_cast<double>(frame_to_seconds(m)),
+                      static_cast<double>(a.f0_track[i]), a.volume_track[i]);
+    text.append(row, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof row) - 1)));
   }
-  return std::ferror(out) == 0;
+  return text;
 }
 
-bool write_csv_file(const VoiceDocument& d, const char* path) {
-  std::FILE* out = std::fopen(path, "w");
-  if (out == nullptr) {
+bool write_csv(const Analysis& a, std::FILE* out) {
+  const std::string text = csv_text(a);
+  return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::ferror(out) == 0;
+}
+
+// Through a temporary file beside the target, as projects and exports are written: a failed
+// write keeps the previous file.
+bool write_csv_file(const Analysis& a, const char* path) {
+  OutputFile out;
+  if (!out.open(path)) {
     std::fprintf(stderr, "tavlenor-cli: cannot create %s\n", path);
     return false;
   }
-  const bool written = write_csv(d, out);
-  if (std::fclose(out) != 0 || !written) {
+  const std::string text = csv_text(a);
+  out.write(text.data(), text.size());
+  if (!out.commit()) {
     std::fprintf(stderr, "tavlenor-cli: could not write all of %s\n", path);
     return false;
   }
@@ -101,20 +115,18 @@ int run_analyze(Args args) {
   if (!document || !open_wave(*document, o->wave)) return 1;
   VoiceDocument& d = *document;
 
-  const pitch::PitchParams& used = d.tracker->params;
+  const Analysis& used = d.content.analysis;
   const std::string min_text = o->min_f0 ? o->min_f0 : format_f0_limit(used.f0_floor);
   const std::string max_text = o->max_f0 ? o->max_f0 : format_f0_limit(used.f0_ceiling);
   if (parse_f0_limit(min_text) != used.f0_floor || parse_f0_limit(max_text) != used.f0_ceiling) {
-    const pitch::PitchTracker* before = d.tracker.get();
-    rerun_tracker(d, min_text, max_text);
     // A refused run keeps the first analysis; writing it would pass it off as the one asked for.
-    if (d.tracker.get() == before) return 1;
+    if (!rerun_tracker(d, min_text, max_text)) return 1;
   }
 
   if (o->csv != nullptr) {
-    if (!write_csv_file(d, o->csv)) return 1;
+    if (!write_csv_file(d.content.analysis, o->csv)) return 1;
   } else if (o->project == nullptr) {
-    if (!write_csv(d, stdout) || std::fflush(stdout) != 0) return 1;
+    if (!write_csv(d.content.analysis, stdout) || std::fflush(stdout) != 0) return 1;
   }
   if (o->project != nullptr && !save_project(d, o->project)) return 1;
   return 0;

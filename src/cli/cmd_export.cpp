@@ -12,7 +12,7 @@
 namespace tavlenor::cli {
 namespace {
 
-using Exporter = bool (*)(VoiceDocument&, const char*);
+using Exporter = Result (*)(const VoiceDocument&, const char*);
 
 int export_project(Args args, std::string_view usage, Exporter exporter) {
   if (args.size() != 2) return usage_error(usage);

@@ -66,7 +66,7 @@ int run_f0(Args args) {
 
   pitch::PitchTracker tracker;
   tracker.params = options->params;
-  if (!tracker.run(session.dialogs(), document->signal)) return 1;
+  if (!tracker.run(session.dialogs(), document->recording.signal)) return 1;
 
   const pitch::TrackerOutput& out = tracker.output;
   std::printf("frame,time,f0,voicing,rms,peak\n");

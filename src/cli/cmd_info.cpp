@@ -13,7 +13,7 @@ int run_info(Args args) {
   Session session;
   auto document = session.new_document();
   if (!document || !load_wave(*document, args[0])) return 1;
-  const VoiceDocument& d = *document;
+  const Recording& d = document->recording;
   const WaveFormat& f = d.wave_format;
   const EnvelopeGeometry g = envelope_geometry(d.data_size, f.nAvgBytesPerSec, f.nBlockAlign);
   std::printf("duration: %.6f\n", d.duration);

@@ -23,32 +23,6 @@ namespace {
 
 constexpr const char* kUsage = "syllables IN.tvl LYRICS.txt -o OUT.tvl";
 
-// Keeps the messages of one registration, so that they can be reported with the line number.
-class MessageCollector final : public platform::Dialogs {
- public:
-  platform::Answer message_box(platform::Owner, std::string_view text, std::string_view caption,
-                               platform::Buttons buttons) override {
-    std::string line(caption);
-    line += ": ";
-    bool in_break = false;
-    for (char c : text) {
-      if (c != '\n') line += c;
-      else if (!in_break) line += ' ';
-      in_break = c == '\n';
-    }
-    messages.push_back(line);
-    return buttons == platform::Buttons::ok ? platform::Answer::ok : platform::Answer::cancel;
-  }
-  std::optional<std::string> file_dialog(platform::Owner, const platform::FileDialogSpec&) override {
-    return std::nullopt;
-  }
-  void show_progress(std::string_view, std::string_view) override {}
-  void update_progress(double) override {}
-  void close_progress() override {}
-
-  std::vector<std::string> messages;
-};
-
 struct LyricLine {
   float start = 0;
   float end = 0;
@@ -90,23 +64,16 @@ std::optional<LyricLine> parse_line(std::string_view text) {
   return LyricLine{*start, *end, std::string(trim(rest))};
 }
 
-int occupied_entries(const VoiceDocument& d) {
-  int n = 0;
-  for (const Syllable& s : d.syllables) n += s.occupied() ? 1 : 0;
-  return n;
-}
-
 // Registers one line; an empty string when it was accepted, otherwise why not.
-std::string register_line(VoiceDocument& d, MessageCollector& messages, std::string_view text) {
+std::string register_line(VoiceDocument& d, std::string_view text) {
   const std::optional<LyricLine> line = parse_line(text);
   if (!line) return "expected 'start_seconds end_seconds lyric'";
   const std::optional<std::string> lyric = platform::utf8_to_cp932(line->lyric);
   if (!lyric) return "the lyric '" + line->lyric + "' has no Shift-JIS (CP932) form";
-  const int before = occupied_entries(d);
-  messages.messages.clear();
-  register_syllable(d, line->start, line->end, *lyric);
-  if (occupied_entries(d) > before) return {};
-  if (!messages.messages.empty()) return messages.messages.front();
+  const Registration added = register_syllable(d, line->start, line->end, *lyric);
+  if (added.result) return {};
+  const MessageText why = message_text(added.result.message);
+  if (!why.text.empty()) return platform::console_line(why.caption, why.text);
   return "the range holds no frame of the recording";
 }
 
@@ -144,9 +111,6 @@ int run_syllables(Args args) {
   if (!document || !load_project(*document, project_in)) return 1;
   VoiceDocument& d = *document;
 
-  MessageCollector messages;
-  platform::Dialogs* const console = d.ports.dialogs;
-  d.ports.dialogs = &messages;
   int refused = 0;
   std::string text;
   for (int number = 1; std::getline(lyrics, text); ++number) {
@@ -154,12 +118,11 @@ int run_syllables(Args args) {
     if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);  // UTF-8 mark
     line = trim(line);
     if (line.empty() || line.starts_with("#")) continue;
-    const std::string why = register_line(d, messages, line);
+    const std::string why = register_line(d, line);
     if (why.empty()) continue;
     ++refused;
     std::fprintf(stderr, "%s:%d: not registered: %s\n", lyrics_path, number, why.c_str());
   }
-  d.ports.dialogs = console;
   if (lyrics.bad()) {
     std::fprintf(stderr, "tavlenor-cli: could not read all of %s\n", lyrics_path);
     return 1;

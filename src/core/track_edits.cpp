@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "core/analysis.h"
-#include "core/view_caches.h"
+#include <optional>
+#include "core/text.h"
 
 namespace tavlenor {
 namespace {
@@ -16,42 +17,33 @@ namespace {
 // Applies `edit` to every entry of `track` that the selection start..end covers. False when both
 // ends give the same frame: then nothing at all is to happen, not even a refresh.
 template <typename T, typename Edit>
-bool edit_selection(const VoiceDocument& d, std::vector<T>& track, float start, float end,
-                    Edit edit) {
+bool edit_selection(int32_t frames, std::vector<T>& track, float start, float end, Edit edit) {
   int32_t c = time_to_frame(start);
   int32_t e = time_to_frame(end);
   if (c == e) return false;
   c = std::max(c, 0);
-  e = std::min({e, frame_count(d), static_cast<int32_t>(track.size())});
+  e = std::min({e, frames, static_cast<int32_t>(track.size())});
   for (int32_t m = c; m < e; ++m) edit(track[static_cast<size_t>(m)]);
   return true;
-}
-
-void refresh_after_f0_edit(VoiceDocument& d) {
-  build_f0_axis(d);
-  build_view_caches(d);
 }
 
 // After the frame count changed, syllables reaching past the last frame end on it; one that is
 // left without frames is removed.
 void keep_syllables_inside(VoiceDocument& d) {
   const int32_t last = frame_count(d) - 1;
+  SyllableTable& table = d.content.syllables;
   for (int32_t i = 0; i < kSyllableCapacity; ++i) {
-    Syllable& s = d.syllables[static_cast<size_t>(i)];
+    const Syllable& s = table[static_cast<size_t>(i)];
     if (!s.occupied() || s.end_frame <= last) continue;
-    s.end_frame = last;
-    if (s.start_frame >= s.end_frame) {
-      s = Syllable{};
-      s.start_frame = -1;
-      if (d.selected_syllable == i) d.selected_syllable = -1;
-    }
+    table.set_end(i, last);
+    if (s.start_frame >= s.end_frame) table.free_entry(i);
   }
 }
 
 }  // namespace
 
 float parse_f0_limit(std::string_view text) {
-  text = text.substr(0, 19);
+  text = edit_box_prefix(text);
   size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   bool negative = false;
@@ -83,53 +75,50 @@ float parse_f0_limit(std::string_view text) {
   return static_cast<float>(value);
 }
 
-void zero_f0(VoiceDocument& d, float start, float end) {
-  if (edit_selection(d, d.f0_track, start, end, [](float& f0) { f0 = 0.0f; })) {
-    refresh_after_f0_edit(d);
-  }
+bool zero_f0(VoiceDocument& d, float start, float end) {
+  Analysis& a = d.content.analysis;
+  return edit_selection(a.frame_count, a.f0_track, start, end, [](float& f0) { f0 = 0.0f; });
 }
 
-void double_f0(VoiceDocument& d, float start, float end) {
-  if (edit_selection(d, d.f0_track, start, end, [](float& f0) { f0 *= 2.0f; })) {
-    refresh_after_f0_edit(d);
-  }
+bool double_f0(VoiceDocument& d, float start, float end) {
+  Analysis& a = d.content.analysis;
+  return edit_selection(a.frame_count, a.f0_track, start, end, [](float& f0) { f0 *= 2.0f; });
 }
 
-void halve_f0(VoiceDocument& d, float start, float end) {
-  if (edit_selection(d, d.f0_track, start, end, [](float& f0) { f0 *= 0.5f; })) {
-    refresh_after_f0_edit(d);
-  }
+bool halve_f0(VoiceDocument& d, float start, float end) {
+  Analysis& a = d.content.analysis;
+  return edit_selection(a.frame_count, a.f0_track, start, end, [](float& f0) { f0 *= 0.5f; });
 }
 
-void zero_volume(VoiceDocument& d, float start, float end) {
-  if (edit_selection(d, d.volume_track, start, end, [](int8_t& v) { v = 0; })) {
-    build_view_caches(d);
-  }
+bool zero_volume(VoiceDocument& d, float start, float end) {
+  Analysis& a = d.content.analysis;
+  return edit_selection(a.frame_count, a.volume_track, start, end, [](int8_t& v) { v = 0; });
 }
 
 void recompute_volume(VoiceDocument& d) {
-  d.volume_track.assign(static_cast<size_t>(std::max(frame_count(d), 0)), 0);
+  d.content.analysis.volume_track.assign(static_cast<size_t>(std::max(frame_count(d), 0)), 0);
   derive_volume(d);
-  build_view_caches(d);
 }
 
-void rerun_tracker(VoiceDocument& d, std::string_view min_text, std::string_view max_text) {
-  auto tracker = std::make_unique<pitch::PitchTracker>();
-  tracker->params.f0_floor = parse_f0_limit(min_text);
-  tracker->params.f0_ceiling = parse_f0_limit(max_text);
-  // A failed run (its message has been shown) changes nothing: the document keeps the tracker,
-  // the frame count and the tracks of the analysis it has.
-  if (!tracker->run(document_dialogs(d), d.signal)) return;
-  d.tracker = std::move(tracker);
-  take_over_f0(d);
+Result rerun_tracker(VoiceDocument& d, std::string_view min_text, std::string_view max_text) {
+  pitch::PitchParams params;
+  params.f0_floor = parse_f0_limit(min_text);
+  params.f0_ceiling = parse_f0_limit(max_text);
+  // A failed run (its message has been shown) changes nothing: the document keeps the analysis
+  // it has.
+  std::optional<Analysis> fresh = run_tracker(d, params);
+  if (!fresh) return Result::failed(MessageId::analysis_failed);
   // The new analysis can have another number of frames. The volume keeps its values (and the
   // user's edits) where frames remain; frames that are new get their volume derived.
-  const size_t frames = d.f0_track.size();
-  const auto derived_from = static_cast<int32_t>(std::min(d.volume_track.size(), frames));
-  d.volume_track.resize(frames, 0);
+  std::vector<int8_t> volume = std::move(d.content.analysis.volume_track);
+  d.content.analysis = std::move(*fresh);
+  const size_t frames = d.content.analysis.f0_track.size();
+  const auto derived_from = static_cast<int32_t>(std::min(volume.size(), frames));
+  volume.resize(frames, 0);
+  d.content.analysis.volume_track = std::move(volume);
   derive_volume_frames(d, derived_from, static_cast<int32_t>(frames));
   keep_syllables_inside(d);
-  refresh_after_f0_edit(d);
+  return Result::ok();
 }
 
 }  // namespace tavlenor

@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include "core/geometry.h"
+
 namespace tavlenor {
 
 using platform::Answer;
@@ -14,13 +16,6 @@ using platform::Owner;
 
 namespace {
 
-constexpr const char* kNotFound = "WAVEファイルが見つかりません";
-constexpr const char* kNotPcm = "WAVE(PCM)ファイルではありません";
-constexpr const char* kBadFormat = "WAVEファイルの形式が正しくありません";
-constexpr const char* kTooLarge = "WAVEファイルのデータが大きすぎます";
-constexpr const char* kTooShort = "WAVEファイルのデータが短すぎます";
-constexpr const char* kPathTooLong = "WAVEファイルのパスが長すぎます";
-constexpr const char* kOutOfMemory = "WAVEファイルを読み込むメモリが足りません";
 
 uint32_t read_le(std::FILE* f, int bytes) {
   uint32_t value = 0;
@@ -32,6 +27,19 @@ uint32_t read_le(std::FILE* f, int bytes) {
   return value;
 }
 
+// The loader's transient state: the header file and the streaming reader of one load.
+struct Loader {
+  VoiceDocument& document;
+  CFile wave_file;
+  SampleReader reader;
+};
+
+Result refuse(const VoiceDocument& document, MessageId id) {
+  const Result result = Result::failed(id);
+  show_result(document_dialogs(document), result);
+  return result;
+}
+
 bool copy_path(char (&target)[256], const char* path) {
   const size_t length = std::strlen(path);
   if (length > 255) return false;
@@ -39,30 +47,25 @@ bool copy_path(char (&target)[256], const char* path) {
   return true;
 }
 
-void refuse(const VoiceDocument& document, const char* text) {
-  show_message(document, Owner::none, text, "WAVE");
-}
-
-// Steps 5 to 8 of reading the header, on the already opened `wave_file`.
-bool read_header_fields(VoiceDocument& document) {
-  std::FILE* f = document.wave_file.get();
+// The RIFF tag, the PCM format tag, the format fields and the data chunk, on the opened file.
+Result read_header_fields(Loader& loader) {
+  std::FILE* f = loader.wave_file.get();
+  Recording& r = loader.document.recording;
   char riff[4] = {};
   if (std::fread(riff, 1, 4, f) != 4 || std::memcmp(riff, "RIFF", 4) != 0) {
-    refuse(document, kNotPcm);
-    return false;
+    return refuse(loader.document, MessageId::wave_not_pcm);
   }
   unsigned char tag[2] = {};
   if (std::fseek(f, 16, SEEK_CUR) != 0 || std::fread(tag, 1, 2, f) != 2 || tag[0] != 1 ||
       tag[1] != 0) {
-    refuse(document, kNotPcm);
-    return false;
+    return refuse(loader.document, MessageId::wave_not_pcm);
   }
-  read_format_fields(f, document.wave_format);
-  if (!find_data_chunk(document)) {
-    refuse(document, kNotPcm);
-    return false;
-  }
-  return true;
+  read_format_fields(f, r.wave_format);
+  DataChunk chunk;
+  if (!find_data_chunk(f, chunk)) return refuse(loader.document, MessageId::wave_not_pcm);
+  r.data_size = chunk.data_size;
+  r.data_offset = chunk.data_offset;
+  return Result::ok();
 }
 
 // Bytes of each sample frame that the sample modes read: the offsets of the one or two values
@@ -102,19 +105,15 @@ SampleLayout sample_layout(const WaveFormat& format) {
 }
 
 // Refusals made before any of the divisions of the geometry.
-bool format_is_usable(const VoiceDocument& document) {
-  const WaveFormat& f = document.wave_format;
+Result format_is_usable(const VoiceDocument& document) {
+  const WaveFormat& f = document.recording.wave_format;
   if (f.nChannels == 0 || f.nSamplesPerSec == 0 || f.nAvgBytesPerSec == 0 || f.nBlockAlign == 0 ||
       f.nAvgBytesPerSec > static_cast<uint32_t>(std::numeric_limits<int32_t>::max() / 2) ||
       f.nBlockAlign < sample_layout(f).bytes_needed) {
-    refuse(document, kBadFormat);
-    return false;
+    return refuse(document, MessageId::wave_bad_format);
   }
-  if (document.data_size < 0) {
-    refuse(document, kTooLarge);
-    return false;
-  }
-  return true;
+  if (document.recording.data_size < 0) return refuse(document, MessageId::wave_too_large);
+  return Result::ok();
 }
 
 template <bool EightBit, bool TwoChannels>
@@ -144,15 +143,15 @@ void scan_block(const uint8_t* block, int32_t bytes, int align, const SampleLayo
 }
 
 // One pass over the data: both envelopes and the signal, block by block.
-void build_envelope(VoiceDocument& document, int32_t block_bytes) {
-  const WaveFormat& format = document.wave_format;
+void build_envelope(Loader& loader, int32_t block_bytes) {
+  Recording& recording = loader.document.recording;
+  const WaveFormat& format = recording.wave_format;
   const SampleLayout layout = sample_layout(format);
   const int align = format.nBlockAlign;
   std::vector<uint8_t> scratch(static_cast<size_t>(block_bytes), 0);
-  float* out = document.signal.samples.data();
-  for (int32_t i = 0; i < document.block_count; ++i) {
-    const bool complete = read_samples(document, scratch.data(), block_bytes);
-    if (!complete) ++document.short_reads;
+  float* out = recording.signal.samples.data();
+  for (int32_t i = 0; i < recording.block_count; ++i) {
+    const bool complete = read_samples(loader.reader, scratch.data(), block_bytes);
     int max = 0;
     int min = 0;
     if (layout.eight_bit) {
@@ -166,66 +165,58 @@ void build_envelope(VoiceDocument& document, int32_t block_bytes) {
     } else {
       scan_block<false, false>(scratch.data(), block_bytes, align, layout, max, min, out);
     }
-    document.envelope_high[i] = static_cast<uint8_t>(65 - ((max * 65) >> layout.shift));
-    document.envelope_low[i] = static_cast<uint8_t>(65 - ((min * 65) >> layout.shift));
+    recording.envelope_high[i] = static_cast<uint8_t>(65 - ((max * 65) >> layout.shift));
+    recording.envelope_low[i] = static_cast<uint8_t>(65 - ((min * 65) >> layout.shift));
     if (!complete) {
       // The data ends early: the blocks never read are silence, which is the zero line (65) in
       // the envelopes; a zero there would draw as full scale and derive the loudest volume.
-      std::fill(document.envelope_high.begin() + i + 1, document.envelope_high.end(), 65);
-      std::fill(document.envelope_low.begin() + i + 1, document.envelope_low.end(), 65);
+      std::fill(recording.envelope_high.begin() + i + 1, recording.envelope_high.end(), 65);
+      std::fill(recording.envelope_low.begin() + i + 1, recording.envelope_low.end(), 65);
       break;
     }
   }
 }
 
-// Steps 9 to 12 of reading the header, the envelope geometry and the block loop.
-bool attach_and_scan(VoiceDocument& document) {
-  const WaveFormat& format = document.wave_format;
-  document.sound_buffer_bytes = static_cast<int32_t>(2 * format.nAvgBytesPerSec);
-  const bool opened = document.stream_handle.open(document.wave_path) &&
-                      document.stream_handle.seek(document.data_offset);
-  document.wave_file.reset();
-  if (!opened) return false;
-
+// The streaming handle, the envelope geometry and the block loop.
+Result attach_and_scan(Loader& loader) {
+  VoiceDocument& document = loader.document;
+  Recording& r = document.recording;
+  const WaveFormat& format = r.wave_format;
+  SampleReader& reader = loader.reader;
+  const bool opened = reader.stream_handle.open(document.content.wave_path) &&
+                      reader.stream_handle.seek(r.data_offset);
+  loader.wave_file.reset();
+  if (!opened) return Result::failed();
   const EnvelopeGeometry g =
-      envelope_geometry(document.data_size, format.nAvgBytesPerSec, format.nBlockAlign);
-  if (g.block_bytes == 0) {
-    refuse(document, kTooShort);
-    return false;
-  }
+      envelope_geometry(r.data_size, format.nAvgBytesPerSec, format.nBlockAlign);
+  if (g.block_bytes == 0) return refuse(document, MessageId::wave_too_short);
   if (g.sample_capacity > std::numeric_limits<int32_t>::max()) {
-    refuse(document, kTooLarge);
-    return false;
+    return refuse(document, MessageId::wave_too_large);
   }
-  document.duration = g.duration;
-  document.max_zoom = g.max_zoom;
-  document.block_count = g.block_count;
-  document.block_seconds = g.block_seconds;
-  document.stream_limit = document.data_size;
+  r.duration = g.duration;
+  r.max_zoom = g.max_zoom;
+  r.block_count = g.block_count;
+  r.block_seconds = g.block_seconds;
+  reader.stream_limit = r.data_size;
+  reader.silence = silence_byte(format);
   try {
-    document.envelope_high.assign(static_cast<size_t>(g.block_count), 0);
-    document.envelope_low.assign(static_cast<size_t>(g.block_count), 0);
-    pitch::SignalBuffer& signal = document.signal;
+    r.envelope_high.assign(static_cast<size_t>(g.block_count), 0);
+    r.envelope_low.assign(static_cast<size_t>(g.block_count), 0);
+    pitch::SignalBuffer& signal = r.signal;
     signal.sample_rate = static_cast<int32_t>(format.nSamplesPerSec);
     signal.first_sample = 0;
     signal.last_sample = signal.sample_count = static_cast<int32_t>(g.sample_capacity);
     signal.samples.assign(static_cast<size_t>(g.sample_capacity), 0.0f);
-    build_envelope(document, g.block_bytes);
+    build_envelope(loader, g.block_bytes);
   } catch (const std::bad_alloc&) {
-    refuse(document, kOutOfMemory);
-    return false;
+    return refuse(document, MessageId::wave_out_of_memory);
   }
-  return true;
+  return Result::ok();
 }
 
-bool open_wave_file(VoiceDocument& document, const char* path) {
-  document.wave_file.reset(std::fopen(path, "rb"));
-  return document.wave_file != nullptr;
-}
-
-void begin_header(VoiceDocument& document) {
-  if (document.wave_file) stop_playback(document);
-  document.wave_format = WaveFormat{};
+bool open_wave_file(Loader& loader, const char* path) {
+  loader.wave_file.reset(std::fopen(path, "rb"));
+  return loader.wave_file != nullptr;
 }
 
 }  // namespace
@@ -242,8 +233,7 @@ void read_format_fields(std::FILE* f, WaveFormat& format) {
   format.wBitsPerSample = static_cast<uint16_t>(read_le(f, 2));
 }
 
-bool find_data_chunk(VoiceDocument& document) {
-  std::FILE* f = document.wave_file.get();
+bool find_data_chunk(std::FILE* f, DataChunk& chunk) {
   if (f == nullptr || std::fseek(f, 36, SEEK_SET) != 0) return false;
   uint32_t window = 0;  // the last four bytes read, the newest in the top byte
   constexpr uint32_t kDataTag = 'd' | ('a' << 8) | ('t' << 16) | (uint32_t{'a'} << 24);
@@ -257,9 +247,8 @@ bool find_data_chunk(VoiceDocument& document) {
   unsigned char size[4];
   if (std::fread(size, 1, 4, f) != 4) return false;
   const uint32_t value = size[0] | (size[1] << 8) | (size[2] << 16) | (uint32_t{size[3]} << 24);
-  document.data_size = static_cast<int32_t>(value);
-  document.data_read = 0;
-  document.data_offset = static_cast<int32_t>(std::ftell(f));
+  chunk.data_size = static_cast<int32_t>(value);
+  chunk.data_offset = static_cast<int32_t>(std::ftell(f));
   return true;
 }
 
@@ -268,12 +257,12 @@ EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
   EnvelopeGeometry g;
   if (bytes_per_second == 0 || block_align == 0 || data_size < 0) return g;
   g.duration = static_cast<float>(data_size) / static_cast<float>(bytes_per_second);
-  float x = g.duration / 754.0f;
+  float x = g.duration / static_cast<float>(kZoomColumns);
   while (x > 0.0005f) {
     x = x * 0.5f;
     ++g.max_zoom;
   }
-  const int64_t blocks = int64_t{754} << g.max_zoom;
+  const int64_t blocks = int64_t{kZoomColumns} << g.max_zoom;
   g.block_bytes = static_cast<int32_t>(block_align * ((data_size / blocks) / block_align));
   if (g.block_bytes == 0) return g;
   g.block_count = data_size / g.block_bytes + 1;
@@ -282,29 +271,25 @@ EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
   return g;
 }
 
-bool load_wave(VoiceDocument& document, const char* path) {
-  begin_header(document);
-  if (!copy_path(document.wave_path, path)) {
-    show_message(document, Owner::none, kPathTooLong, "WAVE打开");
-    return false;
+Result load_wave(VoiceDocument& document, const char* path) {
+  Loader loader{document, {}, {}};
+  document.recording.wave_format = WaveFormat{};
+  if (!copy_path(document.content.wave_path, path)) {
+    return refuse(document, MessageId::wave_path_too_long);
   }
-  if (!open_wave_file(document, path)) {
-    show_message(document, Owner::none, kNotFound, "WAVE打开");
-    return false;
-  }
-  if (!read_header_fields(document) || !format_is_usable(document)) {
-    document.wave_file.reset();
-    return false;
-  }
-  return attach_and_scan(document);
+  if (!open_wave_file(loader, path)) return refuse(document, MessageId::wave_not_found);
+  if (Result r = read_header_fields(loader); !r) return r;
+  if (Result r = format_is_usable(document); !r) return r;
+  return attach_and_scan(loader);
 }
 
-bool reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
-  begin_header(document);
-  if (!open_wave_file(document, document.wave_path)) {
+Result reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
+  Loader loader{document, {}, {}};
+  document.recording.wave_format = WaveFormat{};
+  if (!open_wave_file(loader, document.content.wave_path)) {
     if (show_message(document, Owner::main_window, "WAVEファイルが見つかりません\n\n探しますか？",
                      "Tavlenor", Buttons::ok_cancel) != Answer::ok) {
-      return false;
+      return Result::failed();
     }
     platform::FileDialogSpec spec;
     spec.kind = platform::FileDialogSpec::Kind::open;
@@ -312,41 +297,30 @@ bool reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
     spec.filters = {{"Wave files(*.wav)", "*.wav"}, {"All Files(*.*)", "*.*"}};
     spec.default_extension = "wav";
     spec.must_exist = true;
-    const auto chosen = document.ports.dialogs
-                            ? document.ports.dialogs->file_dialog(Owner::main_window, spec)
-                            : std::nullopt;
-    if (!chosen) return false;
-    if (chosen->size() > 255 || !open_wave_file(document, chosen->c_str())) {
-      show_message(document, Owner::main_window, "WAVEファイルを開けません", "Tavlenor");
-      return false;
+    const auto chosen = document_dialogs(document).file_dialog(Owner::main_window, spec);
+    if (!chosen) return Result::failed();
+    if (chosen->size() > 255 || !open_wave_file(loader, chosen->c_str())) {
+      return refuse(document, MessageId::wave_cannot_open_other);
     }
-    copy_path(document.wave_path, chosen->c_str());
+    copy_path(document.content.wave_path, chosen->c_str());
   }
-  const auto fail = [&document] {
-    document.wave_file.reset();
-    return false;
-  };
-  if (!read_header_fields(document)) return fail();
-  if (document.data_size != expected_data_size) {
-    show_message(document, Owner::main_window, "Waveファイルがtvlファイルの.wavと異なります",
-                 "Tavlenor");
-    return fail();
+  if (Result r = read_header_fields(loader); !r) return r;
+  if (document.recording.data_size != expected_data_size) {
+    return refuse(document, MessageId::wave_differs_from_project);
   }
-  if (!format_is_usable(document)) return fail();
-  return attach_and_scan(document);
+  if (Result r = format_is_usable(document); !r) return r;
+  return attach_and_scan(loader);
 }
 
-bool read_samples(VoiceDocument& document, void* destination, int32_t length) {
+bool read_samples(SampleReader& reader, void* destination, int32_t length) {
   if (length <= 0) return true;
-  const int64_t remaining = int64_t{document.stream_limit} - document.data_read;
+  const int64_t remaining = int64_t{reader.stream_limit} - reader.data_read;
   const int64_t wanted = std::max<int64_t>(0, std::min<int64_t>(length, remaining));
   const size_t delivered =
-      wanted > 0 ? document.stream_handle.read(destination, static_cast<size_t>(wanted)) : 0;
-  document.data_read += static_cast<int32_t>(delivered);
+      wanted > 0 ? reader.stream_handle.read(destination, static_cast<size_t>(wanted)) : 0;
+  reader.data_read += static_cast<int32_t>(delivered);
   if (delivered < static_cast<size_t>(length)) {
-    // Silence: the unsigned midpoint for 8-bit data, zero bytes for every wider sample.
-    const int silence = document.wave_format.wBitsPerSample == 8 ? 128 : 0;
-    std::memset(static_cast<uint8_t*>(destination) + delivered, silence,
+    std::memset(static_cast<uint8_t*>(destination) + delivered, reader.silence,
                 static_cast<size_t>(length) - delivered);
     return false;
   }

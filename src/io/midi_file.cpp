@@ -22,18 +22,20 @@ void put_header_chunk(std::vector<uint8_t>& out, uint16_t format, uint16_t track
   put_be(out, 480, 2);
 }
 
-void report_export_failure(const VoiceDocument& document) {
-  show_message(document, platform::Owner::main_window, "midファイルを作成できません", "smf保存");
+Result report_export_failure(const VoiceDocument& document) {
+  const Result failed = Result::failed(MessageId::export_failed);
+  show_result(document_dialogs(document), failed);
+  return failed;
 }
 
-bool write_export(const VoiceDocument& document, const char* path, const std::vector<uint8_t>& image) {
+Result write_export(const VoiceDocument& document, const char* path,
+                    const std::vector<uint8_t>& image) {
   OutputFile file;
   if (file.open(path)) {
     file.write(image.data(), image.size());
-    if (file.commit()) return true;
+    if (file.commit()) return Result::ok();
   }
-  report_export_failure(document);
-  return false;
+  return report_export_failure(document);
 }
 
 }  // namespace tavlenor

@@ -12,11 +12,8 @@
 namespace tavlenor {
 
 // Semitones of `hz` above 55 Hz: ln of the single-precision quotient, taken in double and rounded
-// to single precision, times the document's single-precision 1/ln 2, times 12, in double.
-double semitones(const VoiceDocument& document, float hz);
-
-// Truncation toward zero that stays defined for any value (infinite ones saturate).
-int32_t truncate(double x);
+// to single precision, times the single-precision 1/ln 2, times 12, in double.
+double semitones(float hz);
 
 // The occupied syllables in order of their start frame (indices into the table).
 std::vector<int> syllables_in_time_order(const VoiceDocument& document);
@@ -26,8 +23,10 @@ std::vector<int> syllables_in_time_order(const VoiceDocument& document);
 // frame the note is the highest bin. Frames whose bin falls outside the counters are left out.
 int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllable, int bin_count);
 
-// Stores in every occupied syllable its most frequent note over `bin_count` bins.
-void assign_notes(VoiceDocument& document, const std::vector<int>& order, int bin_count);
+// The note of every syllable of `order`, indexed like the table (entries not in `order` are 0):
+// its most frequent note over `bin_count` bins. The export's own working copy.
+using Notes = std::vector<int32_t>;
+Notes assign_notes(const VoiceDocument& document, const std::vector<int>& order, int bin_count);
 
 // Segment j: the frames from the end of syllable j - 1 (0 for the first) up to the end of
 // syllable j; it holds the syllable and the unregistered frames in front of it.
@@ -44,7 +43,7 @@ std::vector<Segment> segments(const VoiceDocument& document, const std::vector<i
 int32_t bend_sensitivity(const VoiceDocument& document, const Segment& segment, int32_t note);
 
 // The pitch-bend value of one frame, -8192..8192 (+8192 only by rounding), 0 at or below 1 Hz.
-int32_t bend_value(const VoiceDocument& document, float f0, int32_t note, int32_t sensitivity);
+int32_t bend_value(float f0, int32_t note, int32_t sensitivity);
 
 // Volume to dynamics 0..100: the loudest frame gives 100.
 class DynamicsScale {

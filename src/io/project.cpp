@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "core/analysis.h"
-#include "core/view_caches.h"
 #include "core/wave.h"
 #include "io/output_file.h"
 
 namespace tavlenor {
 
-using platform::Owner;
 
 namespace {
 
@@ -28,10 +26,6 @@ constexpr int kFrameRecordBytes = 8;
 constexpr int kSyllableRecordBytes = 18;
 constexpr float kLongestFramePeriod = 0.1f;
 
-constexpr const char* kSaveCaption = "ファイル保存";
-constexpr const char* kLoadCaption = "ファイル読込";
-constexpr const char* kNotAProject = "Tavlenor用ファイルではありません";
-constexpr const char* kWrongVersion = "tvlファイルのバージョンが違います";
 
 // ---------------------------------------------------------------------------------------------
 // Little-endian fields.
@@ -70,25 +64,25 @@ std::array<char, size> terminated_field(const char (&text)[size]) {
 // Saving.
 
 std::vector<uint8_t> project_bytes(const VoiceDocument& d) {
-  const pitch::PitchParams params = d.tracker ? d.tracker->params : pitch::PitchParams{};
-  const int32_t frames = std::max(frame_count(d), 0);
+  const Analysis& a = d.content.analysis;
+  const int32_t frames = std::max(a.frame_count, 0);
   // Tracks shorter than the frame count (never the case after a load or an analysis) read as 0.
-  const auto volume = [&d](int32_t f) {
-    return static_cast<size_t>(f) < d.volume_track.size() ? d.volume_track[f] : int8_t{0};
+  const auto volume = [&a](int32_t f) {
+    return static_cast<size_t>(f) < a.volume_track.size() ? a.volume_track[f] : int8_t{0};
   };
-  const auto f0 = [&d](int32_t f) {
-    return static_cast<size_t>(f) < d.f0_track.size() ? d.f0_track[f] : 0.0f;
+  const auto f0 = [&a](int32_t f) {
+    return static_cast<size_t>(f) < a.f0_track.size() ? a.f0_track[f] : 0.0f;
   };
 
   std::vector<uint8_t> out;
   out.reserve(kHeaderBytes + 4 + size_t{kFrameRecordBytes} * static_cast<size_t>(frames));
   out.insert(out.end(), std::begin(kIdentification), std::end(kIdentification));
-  const auto path = terminated_field(d.wave_path);
+  const auto path = terminated_field(d.content.wave_path);
   out.insert(out.end(), path.begin(), path.end());
-  put_i32(out, d.data_size);
-  put_f32(out, params.f0_floor);
-  put_f32(out, params.f0_ceiling);
-  put_f32(out, params.frame_period);
+  put_i32(out, d.recording.data_size);
+  put_f32(out, a.f0_floor);
+  put_f32(out, a.f0_ceiling);
+  put_f32(out, a.frame_period);
   put_i32(out, frames);
   for (int32_t f = 0; f < frames; ++f) {
     put_f32(out, f0(f));
@@ -98,10 +92,8 @@ std::vector<uint8_t> project_bytes(const VoiceDocument& d) {
       out.push_back(f + k < frames ? static_cast<uint8_t>(volume(f + k)) : uint8_t{0});
     }
   }
-  const auto occupied = std::count_if(d.syllables.begin(), d.syllables.end(),
-                                      [](const Syllable& s) { return s.occupied(); });
-  put_i32(out, static_cast<int32_t>(occupied));
-  for (const Syllable& s : d.syllables) {
+  put_i32(out, d.content.syllables.occupied_count());
+  for (const Syllable& s : d.content.syllables) {
     if (!s.occupied()) continue;
     put_i32(out, s.start_frame);
     put_i32(out, s.end_frame);
@@ -115,15 +107,10 @@ std::vector<uint8_t> project_bytes(const VoiceDocument& d) {
 // Loading. The whole file is read and checked before anything in the document changes.
 
 struct ProjectContents {
-  char wave_path[256] = {};
+  Content content;
   int32_t data_size = 0;
-  float f0_floor = 0;
-  float f0_ceiling = 0;
-  float frame_period = 0;
   int32_t frames = 0;
-  std::vector<float> f0;
-  std::vector<int8_t> volume;
-  std::vector<Syllable> syllables;
+  std::vector<Syllable> syllables;  // in the file's order
 };
 
 enum class ReadResult { ok, not_a_project, wrong_version };
@@ -158,8 +145,8 @@ bool read_frames(std::FILE* file, ProjectContents& c) {
       // The program never stores a non-finite F0 or a negative volume; the exporters and the views
       // cannot turn them into valid output.
       if (!std::isfinite(f0) || volume < 0) return false;
-      c.f0.push_back(f0);
-      c.volume.push_back(volume);
+      c.content.analysis.f0_track.push_back(f0);
+      c.content.analysis.volume_track.push_back(volume);
     }
   }
   return true;
@@ -200,87 +187,64 @@ ReadResult read_project(std::FILE* file, ProjectContents& c) {
 
   uint8_t header[kHeaderBytes - 10];
   if (!read_exact(file, header, sizeof header)) return ReadResult::not_a_project;
-  std::memcpy(c.wave_path, header, sizeof c.wave_path);
-  if (std::memchr(c.wave_path, 0, sizeof c.wave_path) == nullptr) return ReadResult::not_a_project;
+  char* wave_path = c.content.wave_path;
+  std::memcpy(wave_path, header, sizeof c.content.wave_path);
+  if (std::memchr(wave_path, 0, sizeof c.content.wave_path) == nullptr) {
+    return ReadResult::not_a_project;
+  }
+  Analysis& a = c.content.analysis;
   c.data_size = get_i32(header + 256);
-  c.f0_floor = get_f32(header + 260);
-  c.f0_ceiling = get_f32(header + 264);
-  c.frame_period = get_f32(header + 268);
-  c.frames = get_i32(header + 272);
-  if (!frame_period_is_usable(c.frame_period) || c.frames < 0) return ReadResult::not_a_project;
+  a.f0_floor = get_f32(header + 260);
+  a.f0_ceiling = get_f32(header + 264);
+  a.frame_period = get_f32(header + 268);
+  c.frames = a.frame_count = get_i32(header + 272);
+  if (!frame_period_is_usable(a.frame_period) || c.frames < 0) return ReadResult::not_a_project;
   // The frame records and the syllable count have to be there before any memory is given to them.
   const int64_t size = file_size(file);
   const int64_t needed = kHeaderBytes + int64_t{kFrameRecordBytes} * c.frames + 4;
   if (size >= 0 && size < needed) return ReadResult::not_a_project;
   if (!read_frames(file, c) || !read_syllables(file, c)) return ReadResult::not_a_project;
+  // Entries in the file's order from the first one on; the rest of the table stays free.
+  for (size_t i = 0; i < c.syllables.size(); ++i) {
+    c.content.syllables.put(static_cast<int32_t>(i), c.syllables[i]);
+  }
   return ReadResult::ok;
 }
 
-void take_over(VoiceDocument& d, ProjectContents& c) {
-  std::memcpy(d.wave_path, c.wave_path, sizeof d.wave_path);
-  d.tracker = std::make_unique<pitch::PitchTracker>();
-  d.tracker->params.f0_floor = c.f0_floor;
-  d.tracker->params.f0_ceiling = c.f0_ceiling;
-  if (d.ports.listener != nullptr) {
-    d.ports.listener->show_f0_limits(format_f0_limit(c.f0_floor), format_f0_limit(c.f0_ceiling));
-  }
-  d.tracker->params.frame_period = c.frame_period;
-  d.tracker->output.frame_count = c.frames;
-  d.f0_track = std::move(c.f0);
-  d.volume_track = std::move(c.volume);
-}
-
-void take_over_syllables(VoiceDocument& d, const ProjectContents& c) {
-  for (Syllable& s : d.syllables) {
-    s = Syllable{};
-    s.start_frame = -1;
-  }
-  std::copy(c.syllables.begin(), c.syllables.end(), d.syllables.begin());
+Result refuse(const VoiceDocument& document, MessageId id, int error_number = 0) {
+  const Result refused = Result::failed(id, error_number);
+  show_result(document_dialogs(document), refused);
+  return refused;
 }
 
 }  // namespace
 
-bool save_project(VoiceDocument& document, const char* path) {
+Result save_project(const VoiceDocument& document, const char* path) {
   const std::vector<uint8_t> bytes = project_bytes(document);
   OutputFile file;
   if (file.open(path)) {
     file.write(bytes.data(), bytes.size());
-    if (file.commit()) return true;
+    if (file.commit()) return Result::ok();
   }
-  const std::string text = "ファイルが保存できません:" + std::to_string(file.error());
-  show_message(document, Owner::none, text, kSaveCaption);
-  return false;
+  return refuse(document, MessageId::project_not_saved, file.error());
 }
 
-bool load_project(VoiceDocument& document, const char* path) {
+Result load_project(VoiceDocument& document, const char* path) {
   ProjectContents contents;
   {
     errno = 0;
     const CFile file(std::fopen(path, "rb"));
-    if (!file) {
-      const std::string text = "ファイルが読み込めません:" + std::to_string(errno);
-      show_message(document, Owner::main_window, text, kLoadCaption);
-      return false;
-    }
+    if (!file) return refuse(document, MessageId::project_not_read, errno);
     switch (read_project(file.get(), contents)) {
       case ReadResult::ok:
         break;
       case ReadResult::not_a_project:
-        show_message(document, Owner::main_window, kNotAProject, kLoadCaption);
-        return false;
+        return refuse(document, MessageId::not_a_project);
       case ReadResult::wrong_version:
-        show_message(document, Owner::main_window, kWrongVersion, kLoadCaption);
-        return false;
+        return refuse(document, MessageId::wrong_project_version);
     }
   }
-  take_over(document, contents);
-  if (!reattach_wave(document, contents.data_size)) return false;
-  take_over_syllables(document, contents);
-  document.zoom = 0;
-  document.scroll_pos = 0;
-  build_f0_axis(document);
-  build_view_caches(document);
-  return true;
+  return open_content(document, std::move(contents.content), contents.data_size);
 }
 
 }  // namespace tavlenor

@@ -3,12 +3,17 @@
 #include <vector>
 
 #include "core/document.h"
+#include "core/result.h"
+#include "io/performance.h"
 
 namespace tavlenor {
 
-// Writes the document's syllables and curves as a format-0 Standard MIDI File; false (after the
-// message) when the file could not be written.
-bool export_smf(VoiceDocument& document, const char* path);
+// Writes the document's syllables and curves as a format-0 Standard MIDI File; not done (after the
+// message) when the file could not be written. The document does not change.
+Result export_smf(const VoiceDocument& document, const char* path);
+
+// The notes the SMF export writes for the occupied syllables, indexed like the table.
+Notes smf_notes(const VoiceDocument& document);
 
 // The whole file around a track's event stream of `size` bytes: header, track header with the
 // length and the end-of-track event.

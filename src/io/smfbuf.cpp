@@ -1,29 +1,25 @@
 #include "io/smfbuf.h"
 
+#include "core/result.h"
+
 namespace tavlenor {
 
-void smf_begin(VoiceDocument& document) {
-  document.smfbuf.assign(kSmfSize, 0);
-  document.smfbuf_used = 0;
-}
-
-bool smf_put_byte(VoiceDocument& document, int value) {
-  // The allocated size is the capacity, so a put outside an export cannot write anywhere.
-  if (document.smfbuf_used >= static_cast<int32_t>(document.smfbuf.size())) {
-    show_message(document, platform::Owner::main_window, "smfbuf wroted over smfsize!", "Tavlenor");
+bool SmfBuffer::put_byte(int value) {
+  if (smfbuf_used >= static_cast<int32_t>(smfbuf.size())) {
+    show_result(dialogs_, Result::failed(MessageId::export_buffer_full));
     return false;
   }
-  document.smfbuf[static_cast<size_t>(document.smfbuf_used)] = static_cast<uint8_t>(value & 0xff);
-  ++document.smfbuf_used;
+  smfbuf[static_cast<size_t>(smfbuf_used)] = static_cast<uint8_t>(value & 0xff);
+  ++smfbuf_used;
   return true;
 }
 
-bool smf_put_line(VoiceDocument& document, const char* text) {
+bool SmfBuffer::put_line(const char* text) {
   bool stored = true;
   for (const char* p = text; *p != '\0'; ++p) {
-    stored = smf_put_byte(document, static_cast<unsigned char>(*p)) && stored;
+    stored = put_byte(static_cast<unsigned char>(*p)) && stored;
   }
-  return smf_put_byte(document, 0x0A) && stored;
+  return put_byte(0x0A) && stored;
 }
 
 int varlen_bytes(uint32_t value, uint8_t (&bytes)[5]) {
@@ -36,16 +32,12 @@ int varlen_bytes(uint32_t value, uint8_t (&bytes)[5]) {
   return groups;
 }
 
-bool smf_put_varlen(VoiceDocument& document, uint32_t value) {
+bool SmfBuffer::put_varlen(uint32_t value) {
   uint8_t bytes[5];
   const int count = varlen_bytes(value, bytes);
   bool stored = true;
-  for (int i = 0; i < count; ++i) stored = smf_put_byte(document, bytes[i]) && stored;
+  for (int i = 0; i < count; ++i) stored = put_byte(bytes[i]) && stored;
   return stored;
-}
-
-void smf_end(VoiceDocument& document) {
-  std::vector<uint8_t>().swap(document.smfbuf);  // frees the memory, not only the contents
 }
 
 }  // namespace tavlenor

@@ -1,9 +1,10 @@
 #pragma once
-// The exporters' fixed-capacity output buffer in the document.
+// The exporters' fixed-capacity output buffer, local to one export.
 
 #include <cstdint>
+#include <vector>
 
-#include "core/document.h"
+#include "platform/dialogs.h"
 
 namespace tavlenor {
 
@@ -13,10 +14,24 @@ constexpr int32_t kSmfSize = 2'097'152;
 // leading zero groups left out, bit 7 set on every byte but the last. Returns the byte count.
 int varlen_bytes(uint32_t value, uint8_t (&bytes)[5]);
 
-void smf_begin(VoiceDocument& document);
-bool smf_put_byte(VoiceDocument& document, int value);
-bool smf_put_line(VoiceDocument& document, const char* text);
-bool smf_put_varlen(VoiceDocument& document, uint32_t value);
-void smf_end(VoiceDocument& document);
+// Bytes of one export. A put past the capacity shows the overflow message through `dialogs` and
+// stores nothing.
+class SmfBuffer {
+ public:
+  explicit SmfBuffer(platform::Dialogs& dialogs) : dialogs_(dialogs), smfbuf(kSmfSize, 0) {}
+
+  bool put_byte(int value);
+  bool put_line(const char* text);
+  bool put_varlen(uint32_t value);
+
+  const uint8_t* data() const { return smfbuf.data(); }
+  int32_t used() const { return smfbuf_used; }
+  int32_t capacity() const { return static_cast<int32_t>(smfbuf.size()); }
+
+ private:
+  platform::Dialogs& dialogs_;
+  std::vector<uint8_t> smfbuf;
+  int32_t smfbuf_used = 0;
+};
 
 }  // namespace tavlenor

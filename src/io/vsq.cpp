@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/numeric.h"
 #include "io/kana.h"
 #include "io/midi_file.h"
 #include "io/performance.h"
@@ -19,8 +20,6 @@ constexpr int32_t kFallbackNote = 27;  // middle C, when no syllable has a usabl
 constexpr int32_t kPieceBytes = 119;
 constexpr int32_t kHighestBend = 8191;
 
-constexpr const char* kTextTooLong =
-    "VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません";
 
 // The tick of frame f: four pre-measures, then 12 ticks per 10 ms frame. Computed from the times,
 // f x 0.01 s x 480 / 0.4 s in double with the single-precision 0.01 and 0.4, rounded to single
@@ -33,15 +32,15 @@ int32_t tick(int32_t frame) {
   return round_half_away(static_cast<float>(t));
 }
 
-// Collects the metadata text in the document's buffer, one line at a time, and stops taking lines
+// Collects the metadata text in the export's buffer, one line at a time, and stops taking lines
 // once the text is longer than a VSQ file can carry.
 class MetadataText {
  public:
-  explicit MetadataText(VoiceDocument& document) : document_(document) {}
+  explicit MetadataText(platform::Dialogs& dialogs) : buffer_(dialogs) {}
 
   void line(const char* text) {
     if (too_long()) return;
-    smf_put_line(document_, text);
+    buffer_.put_line(text);
   }
   [[gnu::format(printf, 2, 3)]] void linef(const char* format, ...) {
     char text[128];
@@ -52,19 +51,29 @@ class MetadataText {
     line(text);
   }
   void line(const std::string& text) { line(text.c_str()); }
-  bool too_long() const { return document_.smfbuf_used > kLongestVsqText; }
+  bool too_long() const { return buffer_.used() > kLongestVsqText; }
+  const SmfBuffer& buffer() const { return buffer_; }
 
  private:
-  VoiceDocument& document_;
+  SmfBuffer buffer_;
 };
 
 // The note a syllable of too high a note takes when no syllable before it has one: that of the
 // nearest later syllable that has a usable note, so an unvoiced first syllable joins the melody.
-int32_t first_replacement_note(const VoiceDocument& d, const std::vector<int>& order) {
+int32_t first_replacement_note(const Notes& notes, const std::vector<int>& order) {
   for (int index : order) {
-    if (d.syllables[index].note <= kHighestNote) return d.syllables[index].note;
+    if (notes[index] <= kHighestNote) return notes[index];
   }
   return kFallbackNote;
+}
+
+// Replaces every note too high for the synthesizer by the previous syllable's.
+void replace_high_notes(Notes& notes, const std::vector<int>& order) {
+  int32_t previous = first_replacement_note(notes, order);
+  for (int index : order) {
+    if (notes[index] > kHighestNote) notes[index] = previous;
+    previous = notes[index];
+  }
 }
 
 void put_common_part(MetadataText& text) {
@@ -79,24 +88,22 @@ void put_common_part(MetadataText& text) {
 
 void put_event_list(MetadataText& text, const VoiceDocument& d, const std::vector<int>& order) {
   for (size_t j = 1; j <= order.size(); ++j) {
-    text.linef("%d=ID#%04zu", tick(d.syllables[order[j - 1]].start_frame), j);
+    text.linef("%d=ID#%04zu", tick(d.content.syllables[order[j - 1]].start_frame), j);
   }
   text.linef("%d=EOS", tick(frame_count(d)));
 }
 
-void put_notes(MetadataText& text, VoiceDocument& d, const std::vector<int>& order) {
+void put_notes(MetadataText& text, const VoiceDocument& d, const std::vector<int>& order,
+               const Notes& notes) {
   text.line("[ID#0000]");
   text.line("Type=Singer");
   text.line("IconHandle=h#0000");
-  int32_t previous = first_replacement_note(d, order);
   for (size_t j = 1; j <= order.size(); ++j) {
-    Syllable& s = d.syllables[order[j - 1]];
+    const Syllable& s = d.content.syllables[order[j - 1]];
     text.linef("[ID#%04zu]", j);
     text.line("Type=Anote");
     text.linef("Length=%d", 12 * (s.end_frame - s.start_frame));
-    if (s.note > kHighestNote) s.note = previous;
-    text.linef("Note#=%d", s.note + 33);
-    previous = s.note;
+    text.linef("Note#=%d", notes[order[j - 1]] + 33);
     for (const char* line : {"Dynamics=64", "PMBendDepth=0", "PMBendLength=0",
                              "PMbPortamentoUse=0", "DEMdecGainRate=0", "DEMaccent=0"}) {
       text.line(line);
@@ -111,10 +118,10 @@ void put_handles(MetadataText& text, const VoiceDocument& d, const std::vector<i
     text.line(line);
   }
   for (size_t j = 1; j <= order.size(); ++j) {
-    const Syllable& s = d.syllables[order[j - 1]];
+    const Syllable& s = d.content.syllables[order[j - 1]];
     text.linef("[h#%04zu]", j);
     const std::string lyric(s.lyric, strnlen(s.lyric, sizeof s.lyric));
-    if (const auto match = kana_lookup(d, lyric.c_str())) {
+    if (const auto match = kana_lookup(lyric.c_str())) {
       text.line(std::string("L0=\"") + match->kana + "\",\"" + match->phoneme + "\",1.000000," +
                 match->values);
     } else {
@@ -125,18 +132,18 @@ void put_handles(MetadataText& text, const VoiceDocument& d, const std::vector<i
 
 // The pitch-bend list, segment by segment; returns the sensitivity of each segment.
 std::vector<int32_t> put_pitch_bend(MetadataText& text, const VoiceDocument& d,
-                                    const std::vector<Segment>& segs) {
+                                    const std::vector<Segment>& segs, const Notes& notes) {
   text.line("[PitchBendBPList]");
   std::vector<int32_t> sensitivities;
   const int32_t frames = readable_frames(d);
   for (const Segment& seg : segs) {
-    const int32_t note = d.syllables[seg.syllable].note;
+    const int32_t note = notes[seg.syllable];
     const int32_t p = bend_sensitivity(d, seg, note);
     sensitivities.push_back(p);
     int32_t previous = 0;
     for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
       // The format's range ends at 8191; a rounded +8192 is written as the largest value.
-      const int32_t value = std::min(bend_value(d, d.f0_track[f], note, p), kHighestBend);
+      const int32_t value = std::min(bend_value(d.content.analysis.f0_track[f], note, p), kHighestBend);
       if (f == seg.first || value != previous) text.linef("%d=%d", tick(f), value);
       previous = value;
     }
@@ -161,7 +168,7 @@ void put_dynamics(MetadataText& text, const VoiceDocument& d, const std::vector<
   for (const Segment& seg : segs) {
     int32_t previous = 0;
     for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
-      const int32_t value = scale.value(d.volume_track[f]);
+      const int32_t value = scale.value(d.content.analysis.volume_track[f]);
       if (f == seg.first || value != previous) text.linef("%d=%d", tick(f), value);
       previous = value;
     }
@@ -203,30 +210,32 @@ std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size) {
   return out;
 }
 
-bool export_vsq(VoiceDocument& document, const char* path) {
+Notes vsq_notes(const VoiceDocument& document) {
   const std::vector<int> order = syllables_in_time_order(document);
-  assign_notes(document, order, kNoteBins);
+  Notes notes = assign_notes(document, order, kNoteBins);
+  replace_high_notes(notes, order);
+  return notes;
+}
 
-  smf_begin(document);
-  MetadataText text(document);
+Result export_vsq(const VoiceDocument& document, const char* path) {
+  const std::vector<int> order = syllables_in_time_order(document);
+  const Notes notes = vsq_notes(document);
+  MetadataText text(document_dialogs(document));
   put_common_part(text);
   put_event_list(text, document, order);
-  put_notes(text, document, order);
+  put_notes(text, document, order, notes);
   put_handles(text, document, order);
   const std::vector<Segment> segs = segments(document, order);
-  const std::vector<int32_t> sensitivities = put_pitch_bend(text, document, segs);
+  const std::vector<int32_t> sensitivities = put_pitch_bend(text, document, segs, notes);
   put_sensitivity(text, segs, sensitivities);
   put_dynamics(text, document, segs);
-
-  bool written = false;
   if (text.too_long()) {
-    show_message(document, platform::Owner::main_window, kTextTooLong, "smf保存");
-  } else {
-    const std::vector<uint8_t> image = vsq_file_image(document.smfbuf.data(), document.smfbuf_used);
-    written = write_export(document, path, image);
+    const Result refused = Result::failed(MessageId::vsq_text_too_long);
+    show_result(document_dialogs(document), refused);
+    return refused;
   }
-  smf_end(document);
-  return written;
+  const SmfBuffer& buffer = text.buffer();
+  return write_export(document, path, vsq_file_image(buffer.data(), buffer.used()));
 }
 
 }  // namespace tavlenor

@@ -12,6 +12,9 @@ namespace tavlenor::platform {
 std::optional<std::string> utf8_to_cp932(std::string_view utf8);
 // Nothing when the bytes are not valid CP932.
 std::optional<std::string> cp932_to_utf8(std::string_view cp932);
+// The longest prefix of CP932 bytes that fits `limit` bytes without splitting a character.
+std::string cp932_prefix(std::string_view bytes, size_t limit);
+
 // For drawing: bytes that do not decode are shown as U+FFFD instead of dropping the whole text.
 std::string cp932_to_utf8_lossy(std::string_view cp932);
 

@@ -31,7 +31,7 @@ std::vector<std::string> lines(const std::string& text) {
 // A project loaded in this process, for looking at what the command saved.
 struct LoadedProject {
   explicit LoadedProject(const std::string& path) : document(fakes.started_document()) {
-    loaded = load_project(*document, path.c_str());
+    loaded = static_cast<bool>(load_project(*document, path.c_str()));
   }
   testing::FakePorts fakes;
   std::unique_ptr<VoiceDocument> document;
@@ -69,11 +69,11 @@ TEST(CliAnalyze, WritesProjectAndCsvFile) {
   ASSERT_TRUE(project.loaded);
   const VoiceDocument& d = *project.document;
   EXPECT_EQ(rows.size(), static_cast<size_t>(frame_count(d)) + 1);
-  EXPECT_EQ(d.tracker->params.f0_floor, 100.0f);
-  EXPECT_EQ(d.tracker->params.f0_ceiling, 800.0f);
+  EXPECT_EQ(d.content.analysis.f0_floor, 100.0f);
+  EXPECT_EQ(d.content.analysis.f0_ceiling, 800.0f);
   char expected[64];
-  std::snprintf(expected, sizeof expected, "50,0.50,%.3f,%d", static_cast<double>(d.f0_track[50]),
-                d.volume_track[50]);
+  std::snprintf(expected, sizeof expected, "50,0.50,%.3f,%d", static_cast<double>(d.content.analysis.f0_track[50]),
+                d.content.analysis.volume_track[50]);
   EXPECT_EQ(rows[51], expected);
 }
 
@@ -100,8 +100,8 @@ TEST(CliAnalyze, OtherLimitsRerunTheTracker) {
     ASSERT_EQ(r.status, 0) << c.limits << ": " << r.err;
     LoadedProject project(dir.file("out.tvl"));
     ASSERT_TRUE(project.loaded) << c.limits;
-    EXPECT_EQ(project.document->tracker->params.f0_floor, c.floor) << c.limits;
-    EXPECT_EQ(project.document->tracker->params.f0_ceiling, c.ceiling) << c.limits;
+    EXPECT_EQ(project.document->content.analysis.f0_floor, c.floor) << c.limits;
+    EXPECT_EQ(project.document->content.analysis.f0_ceiling, c.ceiling) << c.limits;
   }
 }
 
@@ -141,10 +141,9 @@ std::string demo_project(const testing::TempDir& dir) {
   testing::FakePorts fakes;
   auto d = fakes.started_document();
   if (!load_wave(*d, TAVLENOR_DEMO_WAV)) return "";
-  d->tracker = std::make_unique<pitch::PitchTracker>();
-  d->tracker->output.frame_count = 460;
-  d->f0_track.assign(460, 0.0f);
-  d->volume_track.assign(460, 0);
+  d->content.analysis.frame_count = 460;
+  d->content.analysis.f0_track.assign(460, 0.0f);
+  d->content.analysis.volume_track.assign(460, 0);
   const std::string path = dir.file("in.tvl");
   return save_project(*d, path.c_str()) ? path : "";
 }
@@ -179,7 +178,7 @@ TEST_F(CliSyllables, RegistersTheBundledLyrics) {
   EXPECT_EQ(r.err, "");
   LoadedProject out(dir.file("out.tvl"));
   ASSERT_TRUE(out.loaded);
-  const SyllableTable& table = out.document->syllables;
+  const SyllableTable& table = out.document->content.syllables;
   EXPECT_EQ(table[0].start_frame, 30);
   EXPECT_EQ(table[0].end_frame, 75);
   EXPECT_STREQ(table[0].lyric, "\x82\xa9");  // か in Shift-JIS
@@ -213,7 +212,7 @@ TEST_F(CliSyllables, ReportsEveryRefusedLineAndSavesTheRest) {
                 "LYRICS:10: not registered: the range holds no frame of the recording"}));
   LoadedProject out(dir.file("out.tvl"));
   ASSERT_TRUE(out.loaded);
-  const SyllableTable& table = out.document->syllables;
+  const SyllableTable& table = out.document->content.syllables;
   EXPECT_EQ(table[0].start_frame, 10);
   EXPECT_STREQ(table[0].lyric, "\x82\xab\x82\xe1");  // きゃ
   EXPECT_EQ(table[1].start_frame, 60);

@@ -11,57 +11,58 @@ using testing::document_with_tracks;
 
 TEST(F0Axis, RangeInWholeHundredsAroundTheVoicedFrames) {
   testing::FakePorts fakes;
-  testing::ListenerSpy spy;
   auto d = document_with_tracks(fakes, 10, 1000, 0.0004f);
-  d->ports.listener = &spy;
-  d->f0_track = {0, 150, 420, 0, 300, 0, 0, 151, 0, 0};
-  build_f0_axis(*d);
-  EXPECT_EQ(d->f0_axis_bottom, 100);
-  EXPECT_EQ(d->f0_axis_top, 500);
-  EXPECT_EQ(spy.axis_redraws, 1);
+  F0Axis axis;
+  d->content.analysis.f0_track = {0, 150, 420, 0, 300, 0, 0, 151, 0, 0};
+  axis = build_f0_axis(d->content.analysis);
+  EXPECT_EQ(axis.f0_axis_bottom, 100);
+  EXPECT_EQ(axis.f0_axis_top, 500);
 
-  d->f0_track.assign(10, 0.0f);
-  build_f0_axis(*d);
-  EXPECT_EQ(d->f0_axis_bottom, 1000);  // no voiced frame: an inverted range
-  EXPECT_EQ(d->f0_axis_top, 100);
-  EXPECT_EQ(spy.axis_redraws, 2);
+  d->content.analysis.f0_track.assign(10, 0.0f);
+  axis = build_f0_axis(d->content.analysis);
+  EXPECT_EQ(axis.f0_axis_bottom, 1000);  // no voiced frame: an inverted range
+  EXPECT_EQ(axis.f0_axis_top, 100);
 }
 
 TEST(F0Axis, ReadsOnlyTheDocumentsFrames) {
   testing::FakePorts fakes;
   auto d = document_with_tracks(fakes, 3, 1000, 0.0004f);
-  d->f0_track = {250, 260, 270, 990};  // one value beyond the frame count
-  build_f0_axis(*d);
-  EXPECT_EQ(d->f0_axis_bottom, 200);
-  EXPECT_EQ(d->f0_axis_top, 300);
+  F0Axis axis;
+  d->content.analysis.f0_track = {250, 260, 270, 990};  // one value beyond the frame count
+  axis = build_f0_axis(d->content.analysis);
+  EXPECT_EQ(axis.f0_axis_bottom, 200);
+  EXPECT_EQ(axis.f0_axis_top, 300);
 }
 
 TEST(ViewCaches, ColumnsBeyondTheRecordingKeepTheFillValues) {
   testing::FakePorts fakes;
-  auto d = document_with_tracks(fakes, 100, 2000, 0.0005f);  // 1 s of audio
-  d->f0_track.assign(100, 200.0f);
-  d->volume_track.assign(100, 72);
-  d->envelope_high.assign(2000, 10);
-  d->envelope_low.assign(2000, 120);
-  build_f0_axis(*d);  // 200..300
-  build_view_caches(*d);
-  EXPECT_EQ(d->view_columns, 755);
-  ASSERT_EQ(d->view_high.size(), 755u);
-  ASSERT_EQ(d->view_low.size(), 755u);
-  ASSERT_EQ(d->view_f0_y.size(), 755u);
-  ASSERT_EQ(d->view_volume_y.size(), 755u);
-  EXPECT_EQ(d->view_high[0], 10);
-  EXPECT_EQ(d->view_low[0], 120);
-  EXPECT_EQ(d->view_f0_y[0], 102);          // 200 Hz sits on the bottom of 200..300
-  EXPECT_EQ(d->view_volume_y[0], 90 - 65);  // a volume of 72 gives row 25
+  auto d = document_with_tracks(fakes, 100, 2000, 0.0005f);
+  F0Axis axis;
+  ViewCaches c;
+  int32_t zoom = 0;  // 1 s of audio
+  d->content.analysis.f0_track.assign(100, 200.0f);
+  d->content.analysis.volume_track.assign(100, 72);
+  d->recording.envelope_high.assign(2000, 10);
+  d->recording.envelope_low.assign(2000, 120);
+  axis = build_f0_axis(d->content.analysis);  // 200..300
+  build_view_caches(c, d->recording, d->content.analysis, axis, zoom);
+  EXPECT_EQ(c.view_columns, 755);
+  ASSERT_EQ(c.view_high.size(), 755u);
+  ASSERT_EQ(c.view_low.size(), 755u);
+  ASSERT_EQ(c.view_f0_y.size(), 755u);
+  ASSERT_EQ(c.view_volume_y.size(), 755u);
+  EXPECT_EQ(c.view_high[0], 10);
+  EXPECT_EQ(c.view_low[0], 120);
+  EXPECT_EQ(c.view_f0_y[0], 102);          // 200 Hz sits on the bottom of 200..300
+  EXPECT_EQ(c.view_volume_y[0], 90 - 65);  // a volume of 72 gives row 25
   // 2000 blocks fill columns 0..666 (3 blocks each); 1 s of frames ends in the same column.
   for (int i : {667, 700, 754}) {
-    EXPECT_EQ(d->view_high[i], kEnvelopeFill) << i;
-    EXPECT_EQ(d->view_low[i], kEnvelopeFill) << i;
-    EXPECT_EQ(d->view_f0_y[i], kF0RowFill) << i;
-    EXPECT_EQ(d->view_volume_y[i], kVolumeRowFill) << i;
+    EXPECT_EQ(c.view_high[i], kEnvelopeFill) << i;
+    EXPECT_EQ(c.view_low[i], kEnvelopeFill) << i;
+    EXPECT_EQ(c.view_f0_y[i], kF0RowFill) << i;
+    EXPECT_EQ(c.view_volume_y[i], kVolumeRowFill) << i;
   }
-  EXPECT_EQ(d->view_high[666], 10);
+  EXPECT_EQ(c.view_high[666], 10);
 }
 
 TEST(ViewCaches, BlocksPerPixelHalvesWithEveryZoomStep) {
@@ -74,86 +75,102 @@ TEST(ViewCaches, BlocksPerPixelHalvesWithEveryZoomStep) {
                         Case{2000, 0, 3}, Case{2000, 1, 2}, Case{2000, 3, 1}, Case{753, 0, 1}}) {
     testing::FakePorts fakes;
     auto d = document_with_tracks(fakes, 10, c.blocks, 0.0004f);
-    d->zoom = c.zoom;
-    build_view_caches(*d);
-    EXPECT_EQ(d->blocks_per_pixel, c.blocks_per_pixel) << c.blocks << " blocks, zoom " << c.zoom;
-    EXPECT_EQ(d->view_columns, 755 << c.zoom);
-    EXPECT_EQ(d->view_f0_y.size(), static_cast<size_t>(755 << c.zoom));
+    const F0Axis axis;
+    ViewCaches caches;
+    build_view_caches(caches, d->recording, d->content.analysis, axis, c.zoom);
+    EXPECT_EQ(caches.blocks_per_pixel, c.blocks_per_pixel) << c.blocks << " blocks, zoom " << c.zoom;
+    EXPECT_EQ(caches.view_columns, 755 << c.zoom);
+    EXPECT_EQ(caches.view_f0_y.size(), static_cast<size_t>(755 << c.zoom));
   }
 }
 
 TEST(ViewCaches, EnvelopeColumnsTakeTheExtremesOfTheirBlocksAndTheZeroLine) {
   testing::FakePorts fakes;
-  auto d = document_with_tracks(fakes, 10, 2000, 0.0005f);  // 3 blocks per column
-  d->envelope_high[0] = 40;
-  d->envelope_high[1] = 20;
-  d->envelope_high[2] = 50;
-  d->envelope_low[3] = 100;  // column 1: only a negative half-wave
-  build_view_caches(*d);
-  EXPECT_EQ(d->view_high[0], 20);
-  EXPECT_EQ(d->view_low[0], 65);
-  EXPECT_EQ(d->view_high[1], 65);
-  EXPECT_EQ(d->view_low[1], 100);
+  auto d = document_with_tracks(fakes, 10, 2000, 0.0005f);
+  F0Axis axis;
+  ViewCaches c;
+  int32_t zoom = 0;  // 3 blocks per column
+  d->recording.envelope_high[0] = 40;
+  d->recording.envelope_high[1] = 20;
+  d->recording.envelope_high[2] = 50;
+  d->recording.envelope_low[3] = 100;  // column 1: only a negative half-wave
+  build_view_caches(c, d->recording, d->content.analysis, axis, zoom);
+  EXPECT_EQ(c.view_high[0], 20);
+  EXPECT_EQ(c.view_low[0], 65);
+  EXPECT_EQ(c.view_high[1], 65);
+  EXPECT_EQ(c.view_low[1], 100);
 }
 
 TEST(ViewCaches, WideColumnsAverageVoicedF0AndAllVolumes) {
   testing::FakePorts fakes;
   // 5 blocks of 8.02 ms per column: 0.0401 s, so 4 frames each.
   auto d = document_with_tracks(fakes, 8, 754 * 4, 0.00802f);
-  d->f0_track = {200, 0, 400, 0, 0, 0, 0, 0};
-  d->volume_track = {0, 30, 60, 30, 72, 72, 72, 72};
-  build_f0_axis(*d);  // 200..500
-  build_view_caches(*d);
-  ASSERT_EQ(d->blocks_per_pixel, 5);
+  F0Axis axis;
+  ViewCaches c;
+  int32_t zoom = 0;
+  d->content.analysis.f0_track = {200, 0, 400, 0, 0, 0, 0, 0};
+  d->content.analysis.volume_track = {0, 30, 60, 30, 72, 72, 72, 72};
+  axis = build_f0_axis(d->content.analysis);  // 200..500
+  build_view_caches(c, d->recording, d->content.analysis, axis, zoom);
+  ASSERT_EQ(c.blocks_per_pixel, 5);
   // Column 0: F0 300 (the two voiced frames), volume 30.
-  EXPECT_EQ(d->view_f0_y[0], 102 - static_cast<int>(102.0f / 300 * 100.0f));
-  EXPECT_EQ(d->view_volume_y[0], 90 - static_cast<int>(30.0f * 0.91f));
+  EXPECT_EQ(c.view_f0_y[0], 102 - static_cast<int>(102.0f / 300 * 100.0f));
+  EXPECT_EQ(c.view_volume_y[0], 90 - static_cast<int>(30.0f * 0.91f));
   // Column 1: unvoiced throughout, so below the panel; volume 72 gives row 25.
-  EXPECT_EQ(d->view_f0_y[1], 102 - static_cast<int>(102.0f / 300 * -200.0f));
-  EXPECT_GT(d->view_f0_y[1], 101);
-  EXPECT_EQ(d->view_volume_y[1], 25);
-  EXPECT_EQ(d->view_f0_y[2], kF0RowFill);  // past the last frame
+  EXPECT_EQ(c.view_f0_y[1], 102 - static_cast<int>(102.0f / 300 * -200.0f));
+  EXPECT_GT(c.view_f0_y[1], 101);
+  EXPECT_EQ(c.view_volume_y[1], 25);
+  EXPECT_EQ(c.view_f0_y[2], kF0RowFill);  // past the last frame
 }
 
 TEST(ViewCaches, NarrowColumnsRepeatTheirFrameAndUnvoicedColumnsFallBelowThePanel) {
   testing::FakePorts fakes;
-  auto d = document_with_tracks(fakes, 4, 400, 0.0001f);  // 0.04 s, columns of 0.1 ms
-  d->f0_track = {0, 250, 250, 250};
-  d->volume_track = {0, 10, 20, 30};
-  build_f0_axis(*d);  // 200..300
-  build_view_caches(*d);
-  EXPECT_EQ(d->view_f0_y[0], 102 - static_cast<int>(102.0f / 100 * -200.0f));  // unvoiced: below
-  EXPECT_EQ(d->view_volume_y[0], 90);
+  auto d = document_with_tracks(fakes, 4, 400, 0.0001f);
+  F0Axis axis;
+  ViewCaches c;
+  int32_t zoom = 0;  // 0.04 s, columns of 0.1 ms
+  d->content.analysis.f0_track = {0, 250, 250, 250};
+  d->content.analysis.volume_track = {0, 10, 20, 30};
+  axis = build_f0_axis(d->content.analysis);  // 200..300
+  build_view_caches(c, d->recording, d->content.analysis, axis, zoom);
+  EXPECT_EQ(c.view_f0_y[0], 102 - static_cast<int>(102.0f / 100 * -200.0f));  // unvoiced: below
+  EXPECT_EQ(c.view_volume_y[0], 90);
   for (int i = 1; i < 100; ++i) {  // the same frame again and again
-    EXPECT_EQ(d->view_f0_y[i], d->view_f0_y[0]) << i;
-    EXPECT_EQ(d->view_volume_y[i], 90) << i;
+    EXPECT_EQ(c.view_f0_y[i], c.view_f0_y[0]) << i;
+    EXPECT_EQ(c.view_volume_y[i], 90) << i;
   }
   const int second_frame_column = 100;  // 0.01 s / 0.0001 s
-  EXPECT_EQ(d->view_volume_y[second_frame_column], 90 - 9);
-  EXPECT_EQ(d->view_f0_y[second_frame_column], 102 - 51);
-  EXPECT_EQ(d->view_f0_y[second_frame_column + 99], 102 - 51);
-  EXPECT_EQ(d->view_f0_y[400], kF0RowFill);  // the fifth frame does not exist
+  EXPECT_EQ(c.view_volume_y[second_frame_column], 90 - 9);
+  EXPECT_EQ(c.view_f0_y[second_frame_column], 102 - 51);
+  EXPECT_EQ(c.view_f0_y[second_frame_column + 99], 102 - 51);
+  EXPECT_EQ(c.view_f0_y[400], kF0RowFill);  // the fifth frame does not exist
 }
 
 TEST(ViewCaches, WithoutVoicedFramesEveryF0RowFallsOutsideThePanel) {
   testing::FakePorts fakes;
   auto d = document_with_tracks(fakes, 100, 2000, 0.0005f);
-  build_f0_axis(*d);  // 1000 and 100
-  build_view_caches(*d);
-  for (int i = 0; i < d->view_columns; ++i) {
-    const int32_t row = d->view_f0_y[i];
+  F0Axis axis;
+  ViewCaches c;
+  int32_t zoom = 0;
+  axis = build_f0_axis(d->content.analysis);  // 1000 and 100
+  build_view_caches(c, d->recording, d->content.analysis, axis, zoom);
+  for (int i = 0; i < c.view_columns; ++i) {
+    const int32_t row = c.view_f0_y[i];
     EXPECT_TRUE(row < 0 || row > 101) << "column " << i << " row " << row;
   }
-  EXPECT_EQ(d->view_f0_y[0], 102 - static_cast<int>(102.0f / -900 * -1000.0f));
+  EXPECT_EQ(c.view_f0_y[0], 102 - static_cast<int>(102.0f / -900 * -1000.0f));
 }
 
 TEST(ViewCaches, StayInsideTracksShorterThanTheFrameCount) {
   testing::FakePorts fakes;
   auto d = document_with_tracks(fakes, 50, 754, 0.01f);
-  d->tracker->output.frame_count = 80;  // a count the tracks do not cover
-  build_f0_axis(*d);
-  build_view_caches(*d);
-  EXPECT_EQ(d->view_f0_y[60], kF0RowFill);
+  F0Axis axis;
+  ViewCaches c;
+  int32_t zoom = 0;
+  d->content.analysis.frame_count = 80;  // a count the tracks do not cover
+  axis = build_f0_axis(d->content.analysis);
+  build_view_caches(c, d->recording, d->content.analysis, axis, zoom);
+  EXPECT_EQ(c.view_f0_y[60], kF0RowFill);
 }
 
 }  // namespace

@@ -20,24 +20,24 @@ class ExportFixture : public ::testing::Test {
   // A document of `frames` frames: F0 0 Hz and volume 40 everywhere, no syllables.
   void make_document(int32_t frames) {
     document = fakes.started_document();
-    document->tracker = std::make_unique<pitch::PitchTracker>();
-    document->tracker->output.frame_count = frames;
-    document->f0_track.assign(static_cast<size_t>(frames), 0.0f);
-    document->volume_track.assign(static_cast<size_t>(frames), 40);
+    document->content.analysis.frame_count = frames;
+    document->content.analysis.f0_track.assign(static_cast<size_t>(frames), 0.0f);
+    document->content.analysis.volume_track.assign(static_cast<size_t>(frames), 40);
   }
   void set_f0(int32_t from, int32_t to, float hz) {
-    for (int32_t f = from; f < to; ++f) document->f0_track[static_cast<size_t>(f)] = hz;
+    for (int32_t f = from; f < to; ++f) document->content.analysis.f0_track[static_cast<size_t>(f)] = hz;
   }
   void set_volume(int32_t from, int32_t to, int8_t volume) {
-    for (int32_t f = from; f < to; ++f) document->volume_track[static_cast<size_t>(f)] = volume;
+    for (int32_t f = from; f < to; ++f) document->content.analysis.volume_track[static_cast<size_t>(f)] = volume;
   }
-  Syllable& add_syllable(int entry, int32_t start, int32_t end, const char* lyric = "\x82\xA9") {
-    Syllable& s = document->syllables[static_cast<size_t>(entry)];
+  const Syllable& add_syllable(int entry, int32_t start, int32_t end,
+                               const char* lyric = "\x82\xA9") {
+    Syllable s;
     s.start_frame = start;
     s.end_frame = end;
-    std::memset(s.lyric, 0, sizeof s.lyric);
     std::memcpy(s.lyric, lyric, strnlen(lyric, sizeof s.lyric - 1));
-    return s;
+    document->content.syllables.put(entry, s);
+    return document->content.syllables[static_cast<size_t>(entry)];
   }
 
   TempDir dir;

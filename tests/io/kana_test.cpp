@@ -203,15 +203,11 @@ constexpr ExpectedRow kExpected[kPhonemeRows] = {
     {180, "どぅ", "\x82\xC7\x82\xA3", "d M", "64,0,0"},
 };
 
-class KanaTable : public ::testing::Test {
- protected:
-  testing::FakePorts fakes;
-  std::unique_ptr<VoiceDocument> document = fakes.started_document();
-};
+class KanaTable : public ::testing::Test {};
 
 TEST_F(KanaTable, EveryRowHoldsItsKanaAndPhonemes) {
   for (const ExpectedRow& e : kExpected) {
-    const PhonemeRow& row = document->phoneme_table[e.row];
+    const PhonemeRow& row = phoneme_row(e.row);
     EXPECT_EQ(platform::utf8_to_cp932(e.kana_utf8), std::string(e.kana_cp932)) << e.row;
     EXPECT_STREQ(row.kana, e.kana_cp932) << e.row;
     EXPECT_STREQ(row.phoneme, e.phoneme) << e.row;
@@ -220,7 +216,7 @@ TEST_F(KanaTable, EveryRowHoldsItsKanaAndPhonemes) {
 
 TEST_F(KanaTable, EveryKanaFindsItsFirstRowWithItsValueList) {
   for (const ExpectedRow& e : kExpected) {
-    const auto match = kana_lookup(*document, e.kana_cp932);
+    const auto match = kana_lookup(e.kana_cp932);
     ASSERT_TRUE(match) << e.row;
     int first = e.row;
     for (int r = 0; r < e.row; ++r) {
@@ -252,7 +248,7 @@ TEST_F(KanaTable, NamedLookups) {
   };
   for (const Lookup& c : cases) {
     const std::string lyric = platform::utf8_to_cp932(c.lyric_utf8).value();
-    const auto match = kana_lookup(*document, lyric.c_str());
+    const auto match = kana_lookup(lyric.c_str());
     ASSERT_TRUE(match) << c.lyric_utf8;
     EXPECT_EQ(match->row, c.row) << c.lyric_utf8;
     EXPECT_STREQ(match->phoneme, c.phoneme) << c.lyric_utf8;
@@ -263,13 +259,13 @@ TEST_F(KanaTable, NamedLookups) {
 TEST_F(KanaTable, OnlyTheWholeLyricMatches) {
   for (const char* lyric_utf8 : {"かな", "カ", "", "か ", " か", "んに", "ふ\\", "a"}) {
     const std::string lyric = platform::utf8_to_cp932(lyric_utf8).value();
-    EXPECT_FALSE(kana_lookup(*document, lyric.c_str())) << lyric_utf8;
+    EXPECT_FALSE(kana_lookup(lyric.c_str())) << lyric_utf8;
   }
   // A lyric that starts like a longer row (ん of んが) is itself and not the longer row.
-  const auto n = kana_lookup(*document, "\x82\xF1");
+  const auto n = kana_lookup("\x82\xF1");
   ASSERT_TRUE(n);
   EXPECT_EQ(n->row, 55);
-  EXPECT_FALSE(kana_lookup(*document, nullptr));
+  EXPECT_FALSE(kana_lookup(nullptr));
 }
 
 }  // namespace

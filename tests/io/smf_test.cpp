@@ -22,9 +22,10 @@ class SmfExport : public testing::ExportFixture {
  protected:
   std::string exported_events() {
     const std::string path = dir.file("out.mid");
+    const Content before = document->content;
     EXPECT_TRUE(export_smf(*document, path.c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
     EXPECT_TRUE(fakes.dialogs.messages.empty());
-    EXPECT_TRUE(document->smfbuf.empty());
+    EXPECT_EQ(document->content, before);  // exporting leaves the document as it was
     return testing::smf_events(testing::read_file(path));
   }
 };
@@ -48,7 +49,7 @@ TEST_F(SmfExport, OneSyllableAt220Hz) {
                 bytes_of({0x00, 0xB0, 0x0B, 100}) +                        // expression
                 bytes_of({0x89, 0x30, 0x90, 0x39, 0x40}) +                 // tick 1200: note on
                 bytes_of({0x84, 0x58, 0x80, 0x39, 0x40}));                 // tick 1800: note off
-  EXPECT_EQ(document->syllables[0].note, 24);
+  EXPECT_EQ(smf_notes(*document)[0], 24);
 }
 
 TEST_F(SmfExport, EventsOfAFrameComeInTheOrderBendExpressionNoteOn) {
@@ -67,7 +68,7 @@ TEST_F(SmfExport, EventsOfAFrameComeInTheOrderBendExpressionNoteOn) {
                 bytes_of({0x00, 0xE0, 0x00, 0x40, 0x00, 0xB0, 0x0B, 100, 0x00, 0x90, 0x52, 0x40}) +
                 bytes_of({0x18, 0x80, 0x52, 0x40}));
   // The unvoiced syllable: note 49 (MIDI 82), sensitivity trunc(49 - 50.21) + 1 = 0.
-  EXPECT_EQ(document->syllables[1].note, 49);
+  EXPECT_EQ(smf_notes(*document)[1], 49);
 }
 
 TEST_F(SmfExport, LongSilencesTakeThreeDeltaBytes) {
@@ -82,10 +83,10 @@ TEST_F(SmfExport, ARoundedBendOfPlus8192IsTheLargest14BitValueAndComparedAsWritt
   make_document(100);
   add_syllable(0, 10, 20);
   set_f0(10, 20, 220.0f);
-  document->f0_track[3] = 233.08107f;   // +8192
-  document->f0_track[4] = 233.081055f;  // +8191: written the same, so no new event
-  document->f0_track[5] = 233.08107f;
-  ASSERT_EQ(bend_value(*document, 233.08107f, 24, 1), 8192);
+  document->content.analysis.f0_track[3] = 233.08107f;   // +8192
+  document->content.analysis.f0_track[4] = 233.081055f;  // +8191: written the same, so no new event
+  document->content.analysis.f0_track[5] = 233.08107f;
+  ASSERT_EQ(bend_value(233.08107f, 24, 1), 8192);
   const std::string events = exported_events();
   EXPECT_EQ(events.substr(kTempo.size() + 12, 12),
             bytes_of({0x00, 0xE0, 0x00, 0x40, 0x00, 0xB0, 0x0B, 100, 0x24, 0xE0, 0x7F, 0x7F}));
@@ -96,7 +97,7 @@ TEST_F(SmfExport, TheSensitivityByteStaysADataByte) {
   make_document(100);
   add_syllable(0, 0, 10);
   set_f0(0, 10, 220.0f);
-  document->f0_track[2] = 1.0e6f;  // an F0 edited far out of range: 146 semitones above the note
+  document->content.analysis.f0_track[2] = 1.0e6f;  // an F0 edited far out of range: 146 semitones above the note
   const std::string events = exported_events();
   EXPECT_EQ(events.substr(kTempo.size(), 12), sensitivity(127));
 }
@@ -107,7 +108,7 @@ TEST_F(SmfExport, FrequenciesOutsideTheNoteBinsAreLeftOut) {
   set_f0(0, 8, 1000.0f);  // bin 50: beyond the 50 counters
   set_f0(8, 10, 440.0f);
   exported_events();
-  EXPECT_EQ(document->syllables[0].note, 36);
+  EXPECT_EQ(smf_notes(*document)[0], 36);
 }
 
 class SmfExportFailure : public testing::ExportFixture {};
@@ -118,8 +119,8 @@ TEST_F(SmfExportFailure, AStreamPastTheBufferIsNotWrittenCut) {
   make_document(frames);
   add_syllable(0, 0, frames - 1);
   for (int32_t f = 0; f < frames; ++f) {
-    document->f0_track[f] = f % 2 ? 220.0f : 230.0f;
-    document->volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
+    document->content.analysis.f0_track[f] = f % 2 ? 220.0f : 230.0f;
+    document->content.analysis.volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
   }
   const std::string path = dir.write("out.mid", "previous export");
   EXPECT_FALSE(export_smf(*document, path.c_str()));
@@ -128,7 +129,6 @@ TEST_F(SmfExportFailure, AStreamPastTheBufferIsNotWrittenCut) {
   EXPECT_EQ(fakes.dialogs.messages[1].caption, "smf保存");
   EXPECT_EQ(fakes.dialogs.messages[1].owner, Owner::main_window);
   EXPECT_EQ(testing::read_file(path), "previous export");
-  EXPECT_TRUE(document->smfbuf.empty());
 }
 
 TEST_F(SmfExportFailure, FailedOpenAndFullDiskAreReported) {
@@ -139,7 +139,6 @@ TEST_F(SmfExportFailure, FailedOpenAndFullDiskAreReported) {
     ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << path;
     EXPECT_EQ(fakes.dialogs.messages[0].text, "midファイルを作成できません");
     EXPECT_EQ(fakes.dialogs.messages[0].caption, "smf保存");
-    EXPECT_TRUE(document->smfbuf.empty());
   }
 }
 

@@ -11,25 +11,22 @@ namespace {
 
 using platform::Owner;
 
+using Buffer = ::tavlenor::SmfBuffer;
+
 class SmfBuffer : public ::testing::Test {
  protected:
-  void SetUp() override { smf_begin(*document); }
-  std::vector<uint8_t> stored() const {
-    return {document->smfbuf.begin(), document->smfbuf.begin() + document->smfbuf_used};
-  }
+  void fresh() { buffer = std::make_unique<Buffer>(fakes.dialogs); }
+  std::vector<uint8_t> stored() const { return {buffer->data(), buffer->data() + buffer->used()}; }
 
   testing::FakePorts fakes;
-  std::unique_ptr<VoiceDocument> document = fakes.started_document();
+  std::unique_ptr<Buffer> buffer = std::make_unique<Buffer>(fakes.dialogs);
 };
 
-TEST_F(SmfBuffer, BeginGivesAnEmptyZeroFilledBufferOfTwoMegabytes) {
-  document->smfbuf[5] = 7;
-  document->smfbuf_used = 9;
-  smf_begin(*document);
+TEST_F(SmfBuffer, ANewBufferIsEmptyZeroFilledAndTwoMegabytes) {
   EXPECT_EQ(kSmfSize, 2097152);
-  ASSERT_EQ(document->smfbuf.size(), size_t{kSmfSize});
-  EXPECT_EQ(document->smfbuf_used, 0);
-  EXPECT_EQ(document->smfbuf[5], 0);
+  ASSERT_EQ(buffer->capacity(), kSmfSize);
+  EXPECT_EQ(buffer->used(), 0);
+  EXPECT_EQ(buffer->data()[5], 0);
 }
 
 TEST_F(SmfBuffer, VariableLengthQuantities) {
@@ -46,61 +43,54 @@ TEST_F(SmfBuffer, VariableLengthQuantities) {
       {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
   };
   for (const auto& [value, bytes] : cases) {
-    smf_begin(*document);
-    EXPECT_TRUE(smf_put_varlen(*document, value));
+    fresh();
+    EXPECT_TRUE(buffer->put_varlen(value));
     EXPECT_EQ(stored(), bytes) << value;
   }
 }
 
 TEST_F(SmfBuffer, LinesEndWithASingleLineFeed) {
-  EXPECT_TRUE(smf_put_line(*document, ""));
-  EXPECT_TRUE(smf_put_line(*document, "L0=\"\x82\xA9\""));
+  EXPECT_TRUE(buffer->put_line(""));
+  EXPECT_TRUE(buffer->put_line("L0=\"\x82\xA9\""));
   EXPECT_EQ(stored(), (std::vector<uint8_t>{0x0A, 'L', '0', '=', '"', 0x82, 0xA9, '"', 0x0A}));
 }
 
 TEST_F(SmfBuffer, ABytePutKeepsItsLowEightBits) {
-  EXPECT_TRUE(smf_put_byte(*document, 0x1FF));
-  EXPECT_TRUE(smf_put_byte(*document, -1));
+  EXPECT_TRUE(buffer->put_byte(0x1FF));
+  EXPECT_TRUE(buffer->put_byte(-1));
   EXPECT_EQ(stored(), (std::vector<uint8_t>{0xFF, 0xFF}));
 }
 
 TEST_F(SmfBuffer, HoldsExactlyItsCapacityThenRefusesEachByteWithTheMessage) {
-  for (int32_t i = 0; i < kSmfSize; ++i) ASSERT_TRUE(smf_put_byte(*document, i));
+  for (int32_t i = 0; i < kSmfSize; ++i) ASSERT_TRUE(buffer->put_byte(i));
   EXPECT_TRUE(fakes.dialogs.messages.empty());
-  EXPECT_FALSE(smf_put_byte(*document, 1));
-  EXPECT_EQ(document->smfbuf_used, kSmfSize);
+  EXPECT_FALSE(buffer->put_byte(1));
+  EXPECT_EQ(buffer->used(), kSmfSize);
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].text, "smfbuf wroted over smfsize!");
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
   EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
-  EXPECT_EQ(document->smfbuf[kSmfSize - 1], (kSmfSize - 1) & 0xFF);
+  EXPECT_EQ(buffer->data()[kSmfSize - 1], (kSmfSize - 1) & 0xFF);
 }
 
 TEST_F(SmfBuffer, ALineThatDoesNotFitIsStoredUpToTheCapacity) {
-  for (int32_t i = 0; i < kSmfSize - 3; ++i) smf_put_byte(*document, 'x');
-  EXPECT_FALSE(smf_put_line(*document, "abcdef"));
-  EXPECT_EQ(document->smfbuf_used, kSmfSize);
-  EXPECT_EQ(document->smfbuf[kSmfSize - 3], 'a');
-  EXPECT_EQ(document->smfbuf[kSmfSize - 1], 'c');
+  for (int32_t i = 0; i < kSmfSize - 3; ++i) buffer->put_byte('x');
+  EXPECT_FALSE(buffer->put_line("abcdef"));
+  EXPECT_EQ(buffer->used(), kSmfSize);
+  EXPECT_EQ(buffer->data()[kSmfSize - 3], 'a');
+  EXPECT_EQ(buffer->data()[kSmfSize - 1], 'c');
   // d, e, f and the line feed each raise the message.
   EXPECT_EQ(fakes.dialogs.messages.size(), 4u);
-  EXPECT_FALSE(smf_put_varlen(*document, 0x4000));
+  EXPECT_FALSE(buffer->put_varlen(0x4000));
   EXPECT_EQ(fakes.dialogs.messages.size(), 7u);
 }
 
-TEST_F(SmfBuffer, EndFreesTheBufferAndKeepsTheCount) {
-  smf_put_line(*document, "abc");
-  smf_end(*document);
-  EXPECT_TRUE(document->smfbuf.empty());
-  EXPECT_EQ(document->smfbuf.capacity(), 0u);
-  EXPECT_EQ(document->smfbuf_used, 4);
-}
-
-TEST_F(SmfBuffer, APutWithoutABufferWritesNothing) {
-  smf_end(*document);
-  document->smfbuf_used = 0;
-  EXPECT_FALSE(smf_put_byte(*document, 1));
-  EXPECT_EQ(fakes.dialogs.messages.size(), 1u);
+TEST_F(SmfBuffer, EveryExportHasABufferOfItsOwn) {
+  buffer->put_line("abc");
+  const Buffer other(fakes.dialogs);
+  EXPECT_EQ(other.used(), 0);
+  EXPECT_EQ(other.data()[0], 0);
+  EXPECT_EQ(buffer->used(), 4);
 }
 
 }  // namespace

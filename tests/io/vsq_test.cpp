@@ -41,9 +41,10 @@ class VsqExport : public testing::ExportFixture {
   // Exports and returns the metadata text (the file's structure checked on the way).
   std::string exported_text() {
     const std::string path = dir.file("out.vsq");
+    const Content before = document->content;
     EXPECT_TRUE(export_vsq(*document, path.c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
     EXPECT_TRUE(fakes.dialogs.messages.empty());
-    EXPECT_TRUE(document->smfbuf.empty());
+    EXPECT_EQ(document->content, before);  // exporting leaves the document as it was
     file = testing::read_file(path);
     return testing::vsq_text(file);
   }
@@ -78,7 +79,7 @@ TEST_F(VsqExport, OneSyllableAt220Hz) {
                       "[h#0001]\nL0=\"\x82\xA9\",\"k a\",1.000000,64,0,0\n"
                       "[PitchBendBPList]\n7680=0\n[PitchBendSensBPList]\n7680=1\n"
                       "[DynamicsBPList]\n7680=100\n");
-  EXPECT_EQ(document->syllables[0].note, 24);
+  EXPECT_EQ(vsq_notes(*document)[0], 24);
 }
 
 TEST_F(VsqExport, LyricLinesTakeTheTablesValueListsOrTheNotFoundForm) {
@@ -128,8 +129,8 @@ TEST_F(VsqExport, UnvoicedSyllablesTakeThePreviousNote) {
   EXPECT_NE(text.find(note_block(1, 120, 57)), std::string::npos);
   EXPECT_NE(text.find(note_block(2, 120, 57)), std::string::npos);
   EXPECT_NE(text.find(note_block(3, 120, 57)), std::string::npos);
-  EXPECT_EQ(document->syllables[0].note, 24);
-  EXPECT_EQ(document->syllables[2].note, 24);
+  EXPECT_EQ(vsq_notes(*document)[0], 24);
+  EXPECT_EQ(vsq_notes(*document)[2], 24);
 }
 
 TEST_F(VsqExport, WithoutAnyUsableNoteSyllablesTakeMiddleC) {
@@ -150,7 +151,7 @@ TEST_F(VsqExport, ASegmentWithoutVoicedFramesAfterALowNoteGetsSensitivityZero) {
   // trunc(12 - 50.21) + 1 = -37 for the second segment, written as 0; its bend is flat.
   EXPECT_EQ(section(text, "[PitchBendSensBPList]"), "7680=1\n7800=0\n");
   EXPECT_EQ(section(text, "[PitchBendBPList]"), "7680=0\n7800=0\n");
-  EXPECT_EQ(document->syllables[1].note, 12);
+  EXPECT_EQ(vsq_notes(*document)[1], 12);
 }
 
 TEST_F(VsqExport, BendValuesFollowTheF0AndStartEverySegment) {
@@ -170,11 +171,11 @@ TEST_F(VsqExport, ARoundedBendOfPlus8192IsWrittenAs8191AndComparedAsWritten) {
   make_document(100);
   add_syllable(0, 10, 20);
   set_f0(10, 20, 220.0f);                 // note 24
-  document->f0_track[3] = 233.08107f;     // rounds to +8192 with sensitivity 1
-  document->f0_track[4] = 233.081055f;    // +8191
-  document->f0_track[5] = 233.08107f;     // +8192 again
-  ASSERT_EQ(bend_value(*document, 233.08107f, 24, 1), 8192);
-  ASSERT_EQ(bend_value(*document, 233.081055f, 24, 1), 8191);
+  document->content.analysis.f0_track[3] = 233.08107f;     // rounds to +8192 with sensitivity 1
+  document->content.analysis.f0_track[4] = 233.081055f;    // +8191
+  document->content.analysis.f0_track[5] = 233.08107f;     // +8192 again
+  ASSERT_EQ(bend_value(233.08107f, 24, 1), 8192);
+  ASSERT_EQ(bend_value(233.081055f, 24, 1), 8191);
   const std::string text = exported_text();
   EXPECT_EQ(section(text, "[PitchBendSensBPList]"), "7680=1\n");
   EXPECT_EQ(section(text, "[PitchBendBPList]"), "7680=0\n7716=8191\n7752=0\n");
@@ -222,9 +223,9 @@ TEST_F(VsqExport, FrequenciesOutsideTheNoteBinsAreLeftOut) {
 TEST_F(VsqExport, TicksOfLargeFramesFollowTheSinglePrecisionRounding) {
   // The tracks may be shorter than the frame count: only the end of the event list reads it.
   make_document(0);
-  document->tracker->output.frame_count = 1118481;
+  document->content.analysis.frame_count = 1118481;
   EXPECT_NE(exported_text().find("\n13429452=EOS\n"), std::string::npos);
-  document->tracker->output.frame_count = 1118482;
+  document->content.analysis.frame_count = 1118482;
   EXPECT_NE(exported_text().find("\n13429463=EOS\n"), std::string::npos);  // not ...464
 }
 
@@ -275,16 +276,13 @@ TEST_F(VsqExportFailure, ATextLongerThanThePiecesCanNumberIsRefusedBeforeTheFile
   make_document(60000);
   add_syllable(0, 0, 59999);
   for (int f = 0; f < 60000; ++f) {
-    document->f0_track[f] = f % 2 ? 220.0f : 230.0f;
-    document->volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
+    document->content.analysis.f0_track[f] = f % 2 ? 220.0f : 230.0f;
+    document->content.analysis.volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
   }
   const std::string path = dir.write("out.vsq", "previous export");
   EXPECT_FALSE(export_vsq(*document, path.c_str()));
   expect_one_message("VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません");
   EXPECT_EQ(testing::read_file(path), "previous export");
-  EXPECT_TRUE(document->smfbuf.empty());
-  EXPECT_GT(document->smfbuf_used, kLongestVsqText);
-  EXPECT_LT(document->smfbuf_used, kSmfSize);  // stopped long before the buffer was full
 }
 
 TEST_F(VsqExportFailure, AnOutputThatCannotBeCreatedIsReportedAndTheNotesStay) {
@@ -293,8 +291,7 @@ TEST_F(VsqExportFailure, AnOutputThatCannotBeCreatedIsReportedAndTheNotesStay) {
   set_f0(10, 20, 440.0f);
   EXPECT_FALSE(export_vsq(*document, dir.file("missing/out.vsq").c_str()));
   expect_one_message("midファイルを作成できません");
-  EXPECT_EQ(document->syllables[0].note, 36);
-  EXPECT_TRUE(document->smfbuf.empty());
+  EXPECT_EQ(vsq_notes(*document)[0], 36);
 }
 
 TEST_F(VsqExportFailure, AFullDiskIsReportedInsteadOfSuccess) {
@@ -310,7 +307,7 @@ TEST_F(VsqExportFailure, AWriteThatFailsHalfWayKeepsThePreviousFile) {
   {
     const testing::FileSizeLimit limit(100);
     ASSERT_TRUE(limit.in_force());
-    exported = export_vsq(*document, path.c_str());
+    exported = static_cast<bool>(export_vsq(*document, path.c_str()));
   }
   EXPECT_FALSE(exported);
   expect_one_message("midファイルを作成できません");
