@@ -3,13 +3,17 @@
 //   tavlenor --screenshot OUT.png [--select START END] [PROJECT.tvl]
 
 #include <QApplication>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/desktop.h"
+#include "core/text.h"
 #include "platform/clock.h"
 #include "platform/console_dialogs.h"
 #include "platform/silent_sound.h"
@@ -35,9 +39,10 @@ struct ScreenshotRequest {
 };
 
 bool parse_seconds(const char* text, float& value) {
-  char* end = nullptr;
-  value = std::strtof(text, &end);
-  return end != text && *end == '\0';
+  const std::optional<double> number = tavlenor::parse_number(text);
+  if (!number || std::fabs(*number) > std::numeric_limits<float>::max()) return false;
+  value = static_cast<float>(*number);
+  return true;
 }
 
 int usage() {

@@ -4,7 +4,6 @@
 // Without -o and --csv the CSV goes to stdout; with -o alone only the project is written.
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "core/analysis.h"
+#include "core/text.h"
 #include "core/track_edits.h"
 #include "io/output_file.h"
 #include "io/project.h"
@@ -34,10 +34,8 @@ struct AnalyzeOptions {
 
 // A frequency argument: a positive plain decimal number of Hz, nothing else on it.
 bool is_frequency(const char* text) {
-  double value = 0;
-  const char* end = text + std::strlen(text);
-  const auto [rest, error] = std::from_chars(text, end, value, std::chars_format::fixed);
-  return error == std::errc{} && rest == end && std::isfinite(value) && value > 0;
+  const std::optional<double> value = parse_number(text);
+  return value && *value > 0;
 }
 
 std::optional<AnalyzeOptions> parse(Args args) {

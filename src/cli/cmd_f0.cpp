@@ -2,6 +2,7 @@
 // CSV, one row per 10 ms frame.
 
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "core/text.h"
 #include "core/wave.h"
 #include "pitch/tracker.h"
 
@@ -18,12 +20,11 @@ namespace {
 
 constexpr const char* f0_usage = "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ]";
 
-// A limit given on the command line: a finite number and nothing else.
+// A limit given on the command line: a number within the range of a float and nothing else.
 std::optional<float> parse_hz(const char* text) {
-  char* end = nullptr;
-  const float value = std::strtof(text, &end);
-  if (end == text || *end != '\0' || !std::isfinite(value)) return std::nullopt;
-  return value;
+  const std::optional<double> value = parse_number(text);
+  if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(*value);
 }
 
 struct F0Options {

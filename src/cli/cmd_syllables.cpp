@@ -4,7 +4,6 @@
 // Every refused line is reported on stderr with its number; the accepted ones are saved all the
 // same, and the exit status is 1 when any line was refused.
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "core/syllables.h"
+#include "core/text.h"
 #include "io/project.h"
 #include "platform/cp932.h"
 
@@ -47,13 +47,9 @@ std::string_view next_field(std::string_view& rest) {
 }
 
 std::optional<float> seconds(std::string_view field) {
-  double value = 0;
-  const auto [rest, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (error != std::errc{} || rest != field.data() + field.size() || !std::isfinite(value) ||
-      std::fabs(value) > 1e7) {
-    return std::nullopt;
-  }
-  return static_cast<float>(value);
+  const std::optional<double> value = parse_number(field);
+  if (!value || std::fabs(*value) > 1e7) return std::nullopt;
+  return static_cast<float>(*value);
 }
 
 std::optional<LyricLine> parse_line(std::string_view text) {

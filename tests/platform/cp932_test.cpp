@@ -26,5 +26,17 @@ TEST(Cp932, RefusesWhatItCannotConvert) {
   EXPECT_EQ(cp932_to_utf8_lossy(""), "");
 }
 
+
+TEST(Cp932Prefix, NeverSplitsADoubleByteCharacter) {
+  // か (2 bytes) a か: cut at 3 keeps か and "a", at 4 still not half of the second か.
+  const std::string text = "\x82\xa9" "a" "\x82\xa9";
+  EXPECT_EQ(cp932_prefix(text, 5), text);
+  EXPECT_EQ(cp932_prefix(text, 4), "\x82\xa9" "a");
+  EXPECT_EQ(cp932_prefix(text, 3), "\x82\xa9" "a");
+  EXPECT_EQ(cp932_prefix(text, 1), "");
+  EXPECT_EQ(cp932_prefix("abc", 2), "ab");
+  EXPECT_EQ(cp932_prefix("\xe0\x40x", 2), "\xe0\x40");  // E0..FC lead bytes too
+}
+
 }  // namespace
 }  // namespace tavlenor::platform
