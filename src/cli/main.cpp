@@ -25,7 +25,8 @@ constexpr Command kCommands[] = {
 };
 
 void print_help(std::FILE* out) {
-  std::fprintf(out, "usage: tavlenor-cli COMMAND ARGS...\ncommands:\n");
+  std::fprintf(out, "usage: tavlenor-cli COMMAND ARGS...\n       tavlenor-cli --help | --version\n");
+  std::fprintf(out, "commands:\n");
   for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.usage);
 }
 
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     print_help(stdout);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("tavlenor-cli %s\n", TAVLENOR_VERSION);
     return 0;
   }
   for (const Command& c : kCommands) {
