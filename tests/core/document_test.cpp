@@ -30,14 +30,15 @@ TEST(RoundHalfAway, StaysDefinedFarOutside) {
 }
 
 TEST(TimeToFrame, UsesTheSinglePrecisionQuotient) {
-  EXPECT_EQ(time_to_frame(1.0f), 100);
-  EXPECT_EQ(time_to_frame(0.004f), 0);
-  EXPECT_EQ(time_to_frame(0.005f), 1);
-  EXPECT_EQ(time_to_frame(1.005f), 101);
-  EXPECT_EQ(time_to_frame(1.995f), 200);
-  EXPECT_EQ(time_to_frame(-0.3f), -30);
-  EXPECT_EQ(frame_to_seconds(150), 1.5f);
-  EXPECT_EQ(frame_to_seconds(1), 0.01f);
+  const FrameClock ten_ms;
+  EXPECT_EQ(ten_ms.frame_at(1.0f), 100);
+  EXPECT_EQ(ten_ms.frame_at(0.004f), 0);
+  EXPECT_EQ(ten_ms.frame_at(0.005f), 1);
+  EXPECT_EQ(ten_ms.frame_at(1.005f), 101);
+  EXPECT_EQ(ten_ms.frame_at(1.995f), 200);
+  EXPECT_EQ(ten_ms.frame_at(-0.3f), -30);
+  EXPECT_EQ(ten_ms.seconds(150), 1.5f);
+  EXPECT_EQ(ten_ms.seconds(1), 0.01f);
 }
 
 TEST(SetupDocument, PreparesAFreshDocument) {

@@ -104,7 +104,7 @@ TEST_F(SmfExport, TheSensitivityByteStaysADataByte) {
 TEST_F(SmfExport, FrequenciesOutsideTheNoteBinsAreLeftOut) {
   make_document(100);
   add_syllable(0, 0, 10);
-  set_f0(0, 8, 1000.0f);  // bin 50: beyond the 50 counters
+  set_f0(0, 8, 3100.0f);  // bin 70: beyond the 70 counters
   set_f0(8, 10, 440.0f);
   exported_events();
   EXPECT_EQ(document->syllables[0].note, 36);

@@ -56,7 +56,7 @@ TEST_F(AxisTest, XToSecondsCountsColumnsFromClientX34) {
   d.scroll_pos = 4;  // 256 blocks: 1 s
   EXPECT_EQ(x_to_seconds(d, 34), 1.0f);
   EXPECT_EQ(frame_under_x(d, 98), 200);
-  EXPECT_EQ(frame_under_x(d, -30000), time_to_frame(x_to_seconds(d, -30000)));
+  EXPECT_EQ(frame_under_x(d, -30000), time_to_frame(d, x_to_seconds(d, -30000)));
 }
 
 TEST_F(AxisTest, ScrollPageLimitAndLineStep) {
@@ -289,8 +289,8 @@ TEST_F(LaneTest, FirstClickSelectsSecondClickTakesTheSpanEmptyClickDeselects) {
   EXPECT_FALSE(window.invalidated.empty());  // drawn at once, red
   EXPECT_EQ(d.surfaces.syllables.pixel(x_of(165) - 33, 10), (platform::Rgb{255, 0, 0}));
   click(x_of(165));
-  EXPECT_EQ(app.sel_start, frame_to_seconds(150));
-  EXPECT_EQ(app.sel_end, frame_to_seconds(180));
+  EXPECT_EQ(app.sel_start, frame_to_seconds(d, 150));
+  EXPECT_EQ(app.sel_end, frame_to_seconds(d, 180));
   click(x_of(190));
   EXPECT_EQ(d.selected_syllable, -1);
 }
