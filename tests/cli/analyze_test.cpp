@@ -57,6 +57,31 @@ TEST(CliAnalyze, WritesOneCsvRowPerFrame) {
   EXPECT_EQ(r.err, "");
 }
 
+// The time column is the frame's time on the recording's frame clock: hundredths where frames
+// are 10 ms, as always; tenths of a millisecond where they are 220 (110) samples.
+TEST(CliAnalyze, TheTimeColumnIsTheFramesTime) {
+  struct Case {
+    uint32_t rate;
+    const char* row_100;
+  };
+  testing::TempDir dir;
+  for (const Case& c : {Case{8000, "100,1.00,"}, Case{11025, "100,0.9977,"},
+                        Case{16000, "100,1.00,"}, Case{22050, "100,0.9977,"},
+                        Case{44100, "100,1.00,"}, Case{48000, "100,1.00,"}}) {
+    const std::string wave = dir.write(
+        "tone-" + std::to_string(c.rate) + ".wav",
+        testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(c.rate),
+                            std::vector<uint8_t>(static_cast<size_t>(c.rate) * 3, 0)));
+    for (const std::string command : {"analyze ", "f0 "}) {
+      const CliResult r = run_cli(command + in_quotes(wave), dir);
+      ASSERT_EQ(r.status, 0) << r.err;
+      const std::vector<std::string> rows = lines(r.out);
+      ASSERT_GT(rows.size(), 101u) << c.rate;
+      EXPECT_EQ(rows[101].rfind(c.row_100, 0), 0u) << command << rows[101];
+    }
+  }
+}
+
 TEST(CliAnalyze, WritesProjectAndCsvFile) {
   testing::TempDir dir;
   const CliResult r = run_cli("analyze " + in_quotes(TAVLENOR_DEMO_WAV) + " -o " +
