@@ -26,10 +26,13 @@ int32_t truncate(double x) {
 
 int32_t frame_ticks(const FrameClock& clock, int64_t frame) {
   using Wide = __int128;  // frame x step x 1200 can pass 64 bits for absurd periods
-  const Wide numerator = Wide{frame} * clock.step() * 1200;
-  const Wide rate = clock.rate();
-  const Wide magnitude = ((numerator < 0 ? -numerator : numerator) * 2 + rate) / (2 * rate);
-  const Wide ticks = numerator < 0 ? -magnitude : magnitude;
+  Wide ticks = Wide{frame} * 12;
+  if (!clock.ten_milliseconds()) {
+    const Wide numerator = Wide{frame} * clock.step() * 1200;
+    const Wide rate = clock.rate();
+    const Wide magnitude = ((numerator < 0 ? -numerator : numerator) * 2 + rate) / (2 * rate);
+    ticks = numerator < 0 ? -magnitude : magnitude;
+  }
   return static_cast<int32_t>(std::clamp<Wide>(ticks, std::numeric_limits<int32_t>::min(),
                                                std::numeric_limits<int32_t>::max()));
 }

@@ -19,10 +19,10 @@ double semitones(const VoiceDocument& document, float hz);
 int32_t truncate(double x);
 
 // Both sequences count 480 ticks per quarter note of 0.4 s: 1200 ticks per second, 12 per 10 ms.
-// The tick of frame f from the start of the recording is the frame's time in ticks,
-// f x step x 1200 / rate, rounded to the nearest tick (halves away from zero) in exact integer
-// arithmetic: 12 f wherever the frame step is exact, 11.97 f at 22.05 kHz, so that notes and
-// curves stay where they were sung. Saturates at the int32 limits.
+// The tick of frame f from the start of the recording is the frame's time in ticks: 12 f on the
+// 10 ms grid (wherever the frame step is exact), otherwise f x step x 1200 / rate rounded to the
+// nearest tick (halves away from zero) in exact integer arithmetic, 11.97 f at 22.05 kHz, so that
+// notes and curves stay where they were sung. Saturates at the int32 limits.
 int32_t frame_ticks(const FrameClock& clock, int64_t frame);
 
 // The occupied syllables in order of their start frame (indices into the table).

@@ -21,11 +21,10 @@ constexpr int32_t kHighestNote = 65;   // higher notes take the previous syllabl
 constexpr int32_t kFallbackNote = 27;  // middle C, when no syllable has a usable note
 constexpr int32_t kPieceBytes = 119;
 constexpr int32_t kHighestBend = 8191;
+constexpr int32_t kPreMeasureTicks = 7680;  // four measures of 4/4
 
 constexpr const char* kTextTooLong =
     "VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません";
-
-constexpr int32_t kPreMeasureTicks = 7680;  // four measures of 4/4
 
 // Where the sequence puts the frames: four pre-measures, then the frame's time in ticks.
 class VsqTicks {
@@ -46,9 +45,8 @@ class VsqTicks {
                      kPreMeasureTicks;
     return round_half_away(static_cast<float>(t));
   }
-  // The length of a note over frames first..end - 1: 12 ticks a frame on the 10 ms grid.
+  // The length of a note over frames first..end - 1 (12 ticks a frame on the 10 ms grid).
   int32_t length(int32_t first, int32_t end) const {
-    if (clock_.ten_milliseconds()) return 12 * (end - first);
     return frame_ticks(clock_, end) - frame_ticks(clock_, first);
   }
 
