@@ -73,7 +73,7 @@ TEST_F(ExportsOnTheFrameClock, ExactStepRatesExportTheBytesOfTheTenMillisecondGr
 }
 
 TEST_F(ExportsOnTheFrameClock, At22050HzNotesStartAndEndAtTheirFramesTimes) {
-  constexpr int32_t kFrames = 24200;  // 4 min 1 s at 220 samples per frame
+  constexpr int32_t kFrames = 24200;  // 241.5 s at 220 samples per frame
   make_document(kFrames);
   document->signal.sample_rate = 22050;
   add_syllable(0, 100, 150);
