@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/csv_time.h"
 #include "cli/session.h"
 #include "core/analysis.h"
 #include "core/track_edits.h"
@@ -63,9 +64,11 @@ std::optional<AnalyzeOptions> parse(Args args) {
 bool write_csv(const VoiceDocument& d, std::FILE* out) {
   std::fprintf(out, "frame,time,f0,volume\n");
   const int32_t frames = frame_count(d);
+  const FrameClock clock = frame_clock(d);
+  const int decimals = time_decimals(clock);
   for (int32_t m = 0; m < frames; ++m) {
     const auto i = static_cast<size_t>(m);
-    std::fprintf(out, "%d,%.2f,%.3f,%d\n", m, static_cast<double>(frame_to_seconds(m)),
+    std::fprintf(out, "%d,%.*f,%.3f,%d\n", m, decimals, static_cast<double>(clock.seconds(m)),
                  static_cast<double>(d.f0_track[i]), d.volume_track[i]);
   }
   return std::ferror(out) == 0;

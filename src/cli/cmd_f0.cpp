@@ -1,5 +1,5 @@
 // tavlenor-cli f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ]: the tracker's output for a WAVE file as
-// CSV, one row per 10 ms frame.
+// CSV, one row per frame (10 ms, or the tracker's step at the file's rate).
 
 #include <cmath>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/csv_time.h"
 #include "cli/session.h"
 #include "core/wave.h"
 #include "pitch/tracker.h"
@@ -69,11 +70,13 @@ int run_f0(Args args) {
   if (!tracker.run(session.dialogs(), document->signal)) return 1;
 
   const pitch::TrackerOutput& out = tracker.output;
+  const FrameClock clock(tracker.params, document->signal.sample_rate);
+  const int decimals = time_decimals(clock);
   std::printf("frame,time,f0,voicing,rms,peak\n");
   for (int32_t f = 0; f < out.frame_count; ++f) {
-    const float time = static_cast<float>(f) * 0.01f;
-    std::printf("%d,%.2f,%.9g,%d,%.9g,%.9g\n", f, time, out.f0[f], static_cast<int>(out.voicing[f]),
-                out.rms[f], out.peak[f]);
+    const float time = clock.seconds(f);
+    std::printf("%d,%.*f,%.9g,%d,%.9g,%.9g\n", f, decimals, time, out.f0[f],
+                static_cast<int>(out.voicing[f]), out.rms[f], out.peak[f]);
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

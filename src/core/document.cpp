@@ -142,11 +142,29 @@ int32_t round_half_away(double x) {
   return static_cast<int32_t>(tenths % 10 >= 5 ? whole - 1 : whole);
 }
 
-int32_t time_to_frame(float seconds) {
-  const float quotient = seconds / 0.01f;
-  return round_half_away(quotient);
+FrameClock::FrameClock(const pitch::PitchParams& params, int32_t sample_rate) {
+  if (sample_rate <= 0) return;
+  // The tracker's own rule for its step: the single-precision period times the rate, rounded
+  // half away from zero.
+  const double samples = double{params.frame_period} * sample_rate;
+  // No period (or NaN, or one too long for a step): nothing better than 10 ms is known.
+  if (!(samples > 0 && samples < std::numeric_limits<int32_t>::max())) return;
+  step_ = std::max(pitch::round_away(samples), 1);
+  rate_ = sample_rate;
+  interval_ = static_cast<float>(step_ / static_cast<double>(rate_));
 }
 
-float frame_to_seconds(int32_t frame) { return static_cast<float>(frame) * 0.01f; }
+FrameClock frame_clock(const VoiceDocument& document) {
+  if (!document.tracker) return FrameClock{};
+  return FrameClock(document.tracker->params, document.signal.sample_rate);
+}
+
+int32_t time_to_frame(const VoiceDocument& document, float seconds) {
+  return frame_clock(document).frame_at(seconds);
+}
+
+float frame_to_seconds(const VoiceDocument& document, int32_t frame) {
+  return frame_clock(document).seconds(frame);
+}
 
 }  // namespace tavlenor

@@ -46,8 +46,9 @@ void register_syllable(VoiceDocument& d, float a, float b, std::string_view lyri
   if (a == b) return;
   // The box's text ends at its first terminator, as it would in a C buffer.
   lyric = lyric.substr(0, lyric.find('\0'));
-  int32_t c = time_to_frame(a);
-  int32_t e = time_to_frame(b);
+  const FrameClock clock = frame_clock(d);
+  int32_t c = clock.frame_at(a);
+  int32_t e = clock.frame_at(b);
   if (c == e) return;
   const int32_t last = frame_count(d) - 1;
   if (c > last || e < 0) return;
@@ -93,8 +94,8 @@ bool select_syllable_at(VoiceDocument& d, int32_t frame) {
     const Syllable& s = d.syllables[static_cast<size_t>(i)];
     if (!s.occupied() || frame < s.start_frame || frame > s.end_frame) continue;
     if (i == d.selected_syllable) {
-      d.syl_sel_start = frame_to_seconds(s.start_frame);
-      d.syl_sel_end = frame_to_seconds(s.end_frame);
+      d.syl_sel_start = frame_to_seconds(d, s.start_frame);
+      d.syl_sel_end = frame_to_seconds(d, s.end_frame);
       return true;
     }
     d.selected_syllable = i;

@@ -18,8 +18,9 @@ namespace {
 template <typename T, typename Edit>
 bool edit_selection(const VoiceDocument& d, std::vector<T>& track, float start, float end,
                     Edit edit) {
-  int32_t c = time_to_frame(start);
-  int32_t e = time_to_frame(end);
+  const FrameClock clock = frame_clock(d);
+  int32_t c = clock.frame_at(start);
+  int32_t e = clock.frame_at(end);
   if (c == e) return false;
   c = std::max(c, 0);
   e = std::min({e, frame_count(d), static_cast<int32_t>(track.size())});

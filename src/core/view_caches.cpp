@@ -27,8 +27,8 @@ void reduce_envelope(VoiceDocument& d, float column_seconds) {
 
 void reduce_tracks(VoiceDocument& d, float column_seconds) {
   if (!d.tracker) return;
-  const float frame_period = d.tracker->params.frame_period;
-  if (!(frame_period > 0)) return;
+  // Columns are times of the recording; the frame of a time follows the tracker's real step.
+  const float frame_period = frame_clock(d).interval();
   const int32_t frames = readable_frames(d);
   const int32_t per_column = trunc_to_int(column_seconds / frame_period);
   const float scale = 102.0f / static_cast<float>(int64_t{d.f0_axis_top} - d.f0_axis_bottom);

@@ -24,6 +24,19 @@ int32_t truncate(double x) {
   return static_cast<int32_t>(x);
 }
 
+int32_t frame_ticks(const FrameClock& clock, int64_t frame) {
+  using Wide = __int128;  // frame x step x 1200 can pass 64 bits for absurd periods
+  Wide ticks = Wide{frame} * 12;
+  if (!clock.ten_milliseconds()) {
+    const Wide numerator = Wide{frame} * clock.step() * 1200;
+    const Wide rate = clock.rate();
+    const Wide magnitude = ((numerator < 0 ? -numerator : numerator) * 2 + rate) / (2 * rate);
+    ticks = numerator < 0 ? -magnitude : magnitude;
+  }
+  return static_cast<int32_t>(std::clamp<Wide>(ticks, std::numeric_limits<int32_t>::min(),
+                                               std::numeric_limits<int32_t>::max()));
+}
+
 std::vector<int> syllables_in_time_order(const VoiceDocument& document) {
   std::vector<int> order;
   for (int i = 0; i < kSyllableCapacity; ++i) {
@@ -35,7 +48,8 @@ std::vector<int> syllables_in_time_order(const VoiceDocument& document) {
   return order;
 }
 
-int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllable, int bin_count) {
+int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllable, int bin_count,
+                           int32_t uncounted) {
   std::vector<int32_t> counters(static_cast<size_t>(bin_count), 0);
   const int32_t end = std::min(syllable.end_frame, readable_frames(document));
   for (int32_t f = std::max(syllable.start_frame, 0); f < end; ++f) {
@@ -44,8 +58,8 @@ int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllab
     const int32_t bin = round_half_away(static_cast<float>(semitones(document, f0)));
     if (bin >= 0 && bin < bin_count) ++counters[static_cast<size_t>(bin)];
   }
-  int32_t note = bin_count - 1;
-  int32_t most = 0;
+  int32_t note = uncounted;
+  int32_t most = 1;
   for (int32_t bin = 1; bin < bin_count; ++bin) {
     if (counters[static_cast<size_t>(bin)] >= most) {
       most = counters[static_cast<size_t>(bin)];
@@ -55,10 +69,11 @@ int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllab
   return note;
 }
 
-void assign_notes(VoiceDocument& document, const std::vector<int>& order, int bin_count) {
+void assign_notes(VoiceDocument& document, const std::vector<int>& order, int bin_count,
+                  int32_t uncounted) {
   for (int index : order) {
     Syllable& s = document.syllables[static_cast<size_t>(index)];
-    s.note = most_frequent_note(document, s, bin_count);
+    s.note = most_frequent_note(document, s, bin_count, uncounted);
   }
 }
 

@@ -18,16 +18,26 @@ double semitones(const VoiceDocument& document, float hz);
 // Truncation toward zero that stays defined for any value (infinite ones saturate).
 int32_t truncate(double x);
 
+// Both sequences count 480 ticks per quarter note of 0.4 s: 1200 ticks per second, 12 per 10 ms.
+// The tick of frame f from the start of the recording is the frame's time in ticks: 12 f on the
+// 10 ms grid (wherever the frame step is exact), otherwise f x step x 1200 / rate rounded to the
+// nearest tick (halves away from zero) in exact integer arithmetic, 11.97 f at 22.05 kHz, so that
+// notes and curves stay where they were sung. Saturates at the int32 limits.
+int32_t frame_ticks(const FrameClock& clock, int64_t frame);
+
 // The occupied syllables in order of their start frame (indices into the table).
 std::vector<int> syllables_in_time_order(const VoiceDocument& document);
 
 // The most frequent semitone bin of the syllable's F0 values above 0 Hz, over the bins
-// 0..bin_count - 1: ties go to the higher bin, bin 0 is never chosen, and without any counted
-// frame the note is the highest bin. Frames whose bin falls outside the counters are left out.
-int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllable, int bin_count);
+// 0..bin_count - 1: ties go to the higher bin, bin 0 is never chosen, and without any frame
+// counted in bins 1 and up the note is `uncounted`. Frames whose bin falls outside the counters
+// are left out.
+int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllable, int bin_count,
+                           int32_t uncounted);
 
 // Stores in every occupied syllable its most frequent note over `bin_count` bins.
-void assign_notes(VoiceDocument& document, const std::vector<int>& order, int bin_count);
+void assign_notes(VoiceDocument& document, const std::vector<int>& order, int bin_count,
+                  int32_t uncounted);
 
 // Segment j: the frames from the end of syllable j - 1 (0 for the first) up to the end of
 // syllable j; it holds the syllable and the unregistered frames in front of it.

@@ -10,8 +10,11 @@
 namespace tavlenor {
 namespace {
 
-constexpr int kNoteBins = 50;
-constexpr uint32_t kTicksPerFrame = 12;
+// The same note range as the VSQ: MIDI 33 (55 Hz) to 102.
+constexpr int kNoteBins = 70;
+// The note of a syllable without a counted frame: the top of the note range this file had when
+// it counted 50 bins (MIDI 82).
+constexpr int32_t kUncountedNote = 49;
 constexpr int32_t kBendCentre = 8192;
 constexpr int32_t kLargestBend = 16383;  // two 7-bit data bytes
 
@@ -39,8 +42,8 @@ class EventStream {
   bool full_ = false;
 };
 
-void put_segment(EventStream& events, const VoiceDocument& d, const Segment& seg,
-                 const DynamicsScale& scale) {
+void put_segment(EventStream& events, const VoiceDocument& d, const FrameClock& clock,
+                 const Segment& seg, const DynamicsScale& scale) {
   const Syllable& syllable = d.syllables[seg.syllable];
   const int32_t note = syllable.note;
   const int key = note + 33;
@@ -52,6 +55,8 @@ void put_segment(EventStream& events, const VoiceDocument& d, const Segment& seg
   events.event(0, {0xB0, 0x06, std::clamp(p, 0, 127)});
 
   const int32_t frames = readable_frames(d);
+  // Deltas come from the frames' ticks: 12 a frame on the 10 ms grid, 11 or 12 at 22.05 kHz.
+  int32_t frame_tick = frame_ticks(clock, seg.first);
   uint32_t delta = 0;
   int32_t previous_bend = 0;
   int32_t previous_dynamics = 0;
@@ -74,7 +79,9 @@ void put_segment(EventStream& events, const VoiceDocument& d, const Segment& seg
       events.event(delta, {0x90, key, 0x40});
       delta = 0;
     }
-    delta += kTicksPerFrame;
+    const int32_t next_tick = frame_ticks(clock, int64_t{f} + 1);
+    delta += static_cast<uint32_t>(next_tick - frame_tick);
+    frame_tick = next_tick;
   }
   events.event(delta, {0x80, key, 0x40});
 }
@@ -93,13 +100,16 @@ std::vector<uint8_t> smf_file_image(const uint8_t* events, int32_t size) {
 
 bool export_smf(VoiceDocument& document, const char* path) {
   const std::vector<int> order = syllables_in_time_order(document);
-  assign_notes(document, order, kNoteBins);
+  assign_notes(document, order, kNoteBins, kUncountedNote);
 
   smf_begin(document);
   EventStream events(document);
   events.event(0, {0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80});  // 400,000 µs per quarter note
   const DynamicsScale scale(document);
-  for (const Segment& seg : segments(document, order)) put_segment(events, document, seg, scale);
+  const FrameClock clock = frame_clock(document);
+  for (const Segment& seg : segments(document, order)) {
+    put_segment(events, document, clock, seg, scale);
+  }
 
   bool written = false;
   if (events.full()) {

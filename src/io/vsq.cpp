@@ -1,6 +1,8 @@
 #include "io/vsq.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,24 +16,43 @@ namespace tavlenor {
 namespace {
 
 constexpr int kNoteBins = 70;
+constexpr int32_t kUncountedNote = 69;  // the top bin: above kHighestNote, so it is replaced
 constexpr int32_t kHighestNote = 65;   // higher notes take the previous syllable's
 constexpr int32_t kFallbackNote = 27;  // middle C, when no syllable has a usable note
 constexpr int32_t kPieceBytes = 119;
 constexpr int32_t kHighestBend = 8191;
+constexpr int32_t kPreMeasureTicks = 7680;  // four measures of 4/4
 
 constexpr const char* kTextTooLong =
     "VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません";
 
-// The tick of frame f: four pre-measures, then 12 ticks per 10 ms frame. Computed from the times,
-// f x 0.01 s x 480 / 0.4 s in double with the single-precision 0.01 and 0.4, rounded to single
-// precision and then to the nearest integer: 7680 + 12 f exactly up to frame 1 118 481, one tick
-// less from there on.
-int32_t tick(int32_t frame) {
-  const double t = static_cast<double>(frame) * static_cast<double>(0.01f) * 480.0 /
-                       static_cast<double>(0.4f) +
-                   7680.0;
-  return round_half_away(static_cast<float>(t));
-}
+// Where the sequence puts the frames: four pre-measures, then the frame's time in ticks.
+class VsqTicks {
+ public:
+  explicit VsqTicks(const FrameClock& clock) : clock_(clock) {}
+
+  // The tick of frame f. On the 10 ms grid it is computed as it always was, from the times:
+  // f x 0.01 s x 480 / 0.4 s in double with the single-precision 0.01 and 0.4, rounded to single
+  // precision and then to the nearest integer (7680 + 12 f exactly up to frame 1 118 481, one tick
+  // less from there on). At other frame steps it is 7680 + frame_ticks(f).
+  int32_t at(int32_t frame) const {
+    if (!clock_.ten_milliseconds()) {
+      return static_cast<int32_t>(std::min<int64_t>(
+          int64_t{kPreMeasureTicks} + frame_ticks(clock_, frame), INT32_MAX));
+    }
+    const double t = static_cast<double>(frame) * static_cast<double>(0.01f) * 480.0 /
+                         static_cast<double>(0.4f) +
+                     kPreMeasureTicks;
+    return round_half_away(static_cast<float>(t));
+  }
+  // The length of a note over frames first..end - 1 (12 ticks a frame on the 10 ms grid).
+  int32_t length(int32_t first, int32_t end) const {
+    return frame_ticks(clock_, end) - frame_ticks(clock_, first);
+  }
+
+ private:
+  FrameClock clock_;
+};
 
 // Collects the metadata text in the document's buffer, one line at a time, and stops taking lines
 // once the text is longer than a VSQ file can carry.
@@ -77,14 +98,16 @@ void put_common_part(MetadataText& text) {
   }
 }
 
-void put_event_list(MetadataText& text, const VoiceDocument& d, const std::vector<int>& order) {
+void put_event_list(MetadataText& text, const VoiceDocument& d, const VsqTicks& tick,
+                    const std::vector<int>& order) {
   for (size_t j = 1; j <= order.size(); ++j) {
-    text.linef("%d=ID#%04zu", tick(d.syllables[order[j - 1]].start_frame), j);
+    text.linef("%d=ID#%04zu", tick.at(d.syllables[order[j - 1]].start_frame), j);
   }
-  text.linef("%d=EOS", tick(frame_count(d)));
+  text.linef("%d=EOS", tick.at(frame_count(d)));
 }
 
-void put_notes(MetadataText& text, VoiceDocument& d, const std::vector<int>& order) {
+void put_notes(MetadataText& text, VoiceDocument& d, const VsqTicks& tick,
+               const std::vector<int>& order) {
   text.line("[ID#0000]");
   text.line("Type=Singer");
   text.line("IconHandle=h#0000");
@@ -93,7 +116,7 @@ void put_notes(MetadataText& text, VoiceDocument& d, const std::vector<int>& ord
     Syllable& s = d.syllables[order[j - 1]];
     text.linef("[ID#%04zu]", j);
     text.line("Type=Anote");
-    text.linef("Length=%d", 12 * (s.end_frame - s.start_frame));
+    text.linef("Length=%d", tick.length(s.start_frame, s.end_frame));
     if (s.note > kHighestNote) s.note = previous;
     text.linef("Note#=%d", s.note + 33);
     previous = s.note;
@@ -125,7 +148,7 @@ void put_handles(MetadataText& text, const VoiceDocument& d, const std::vector<i
 
 // The pitch-bend list, segment by segment; returns the sensitivity of each segment.
 std::vector<int32_t> put_pitch_bend(MetadataText& text, const VoiceDocument& d,
-                                    const std::vector<Segment>& segs) {
+                                    const VsqTicks& tick, const std::vector<Segment>& segs) {
   text.line("[PitchBendBPList]");
   std::vector<int32_t> sensitivities;
   const int32_t frames = readable_frames(d);
@@ -137,24 +160,25 @@ std::vector<int32_t> put_pitch_bend(MetadataText& text, const VoiceDocument& d,
     for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
       // The format's range ends at 8191; a rounded +8192 is written as the largest value.
       const int32_t value = std::min(bend_value(d, d.f0_track[f], note, p), kHighestBend);
-      if (f == seg.first || value != previous) text.linef("%d=%d", tick(f), value);
+      if (f == seg.first || value != previous) text.linef("%d=%d", tick.at(f), value);
       previous = value;
     }
   }
   return sensitivities;
 }
 
-void put_sensitivity(MetadataText& text, const std::vector<Segment>& segs,
+void put_sensitivity(MetadataText& text, const VsqTicks& tick, const std::vector<Segment>& segs,
                      const std::vector<int32_t>& sensitivities) {
   text.line("[PitchBendSensBPList]");
   for (size_t j = 0; j < segs.size(); ++j) {
     // A segment without voiced frames after a low note computes 0 or less; it has no bend, and a
     // negative sensitivity is no value the format knows.
-    text.linef("%d=%d", tick(segs[j].first), std::max(sensitivities[j], 0));
+    text.linef("%d=%d", tick.at(segs[j].first), std::max(sensitivities[j], 0));
   }
 }
 
-void put_dynamics(MetadataText& text, const VoiceDocument& d, const std::vector<Segment>& segs) {
+void put_dynamics(MetadataText& text, const VoiceDocument& d, const VsqTicks& tick,
+                  const std::vector<Segment>& segs) {
   text.line("[DynamicsBPList]");
   const DynamicsScale scale(d);
   const int32_t frames = readable_frames(d);
@@ -162,7 +186,7 @@ void put_dynamics(MetadataText& text, const VoiceDocument& d, const std::vector<
     int32_t previous = 0;
     for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
       const int32_t value = scale.value(d.volume_track[f]);
-      if (f == seg.first || value != previous) text.linef("%d=%d", tick(f), value);
+      if (f == seg.first || value != previous) text.linef("%d=%d", tick.at(f), value);
       previous = value;
     }
   }
@@ -205,18 +229,19 @@ std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size) {
 
 bool export_vsq(VoiceDocument& document, const char* path) {
   const std::vector<int> order = syllables_in_time_order(document);
-  assign_notes(document, order, kNoteBins);
+  assign_notes(document, order, kNoteBins, kUncountedNote);
 
   smf_begin(document);
+  const VsqTicks tick(frame_clock(document));
   MetadataText text(document);
   put_common_part(text);
-  put_event_list(text, document, order);
-  put_notes(text, document, order);
+  put_event_list(text, document, tick, order);
+  put_notes(text, document, tick, order);
   put_handles(text, document, order);
   const std::vector<Segment> segs = segments(document, order);
-  const std::vector<int32_t> sensitivities = put_pitch_bend(text, document, segs);
-  put_sensitivity(text, segs, sensitivities);
-  put_dynamics(text, document, segs);
+  const std::vector<int32_t> sensitivities = put_pitch_bend(text, document, tick, segs);
+  put_sensitivity(text, tick, segs, sensitivities);
+  put_dynamics(text, document, tick, segs);
 
   bool written = false;
   if (text.too_long()) {

@@ -107,11 +107,12 @@ void draw_syllables(VoiceDocument& d, platform::TextPainter& text, const ViewAxi
   const float a = axis.column_seconds;
   const float view_end = a * static_cast<float>(kVisibleColumns) + t0;
   d.syl_start_x = d.syl_end_x = -100;
+  const FrameClock clock = frame_clock(d);
   for (int i = 0; i < kSyllableCapacity; ++i) {
     const Syllable& syllable = d.syllables[static_cast<size_t>(i)];
     if (!syllable.occupied()) continue;
-    const float ts = frame_to_seconds(syllable.start_frame);
-    const float te = frame_to_seconds(syllable.end_frame);
+    const float ts = clock.seconds(syllable.start_frame);
+    const float te = clock.seconds(syllable.end_frame);
     const bool visible = (ts <= t0 && te > t0) || (ts >= t0 && ts < view_end);
     if (!visible) continue;
     const int32_t x0 = std::max(trunc_to_int((ts - t0) / a), 0);

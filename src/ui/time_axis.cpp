@@ -10,7 +10,7 @@ float x_to_seconds(const VoiceDocument& d, int x) {
   return columns * d.block_seconds + view_start_blocks * d.block_seconds;
 }
 
-int32_t frame_under_x(const VoiceDocument& d, int x) { return time_to_frame(x_to_seconds(d, x)); }
+int32_t frame_under_x(const VoiceDocument& d, int x) { return time_to_frame(d, x_to_seconds(d, x)); }
 
 int32_t scroll_page(const VoiceDocument& d) {
   return clamp_to_int(floor_div(int64_t{d.blocks_per_pixel} * 754, 64));

@@ -13,7 +13,7 @@ inline constexpr int kFirstDataX = 34;
 
 // The time under client x: ((x - 34) * blocks_per_pixel + scroll_pos * 64) * block_seconds.
 float x_to_seconds(const VoiceDocument& document, int x);
-// The frame under client x (time_to_frame of x_to_seconds).
+// The frame under client x (time_to_frame of x_to_seconds, on the document's frame clock).
 int32_t frame_under_x(const VoiceDocument& document, int x);
 
 // One view width in scroll units.

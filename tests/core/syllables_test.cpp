@@ -49,8 +49,8 @@ TEST_F(Syllables, RangesMayTouchButNotOverlap) {
     SetUp();
     fakes.dialogs.clear();
     place(0, 100, 150);
-    ASSERT_EQ(time_to_frame(at(c.start)), c.start);
-    ASSERT_EQ(time_to_frame(at(c.end)), c.end);
+    ASSERT_EQ(time_to_frame(*d, at(c.start)), c.start);
+    ASSERT_EQ(time_to_frame(*d, at(c.end)), c.end);
     register_syllable(*d, at(c.start), at(c.end), "\x82\xa9");  // か
     const Syllable& added = d->syllables[1];
     if (c.accepted) {

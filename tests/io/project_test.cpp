@@ -342,6 +342,34 @@ TEST_F(ProjectFile, ALongestFramePeriodOfOneTenthIsAccepted) {
   EXPECT_TRUE(loaded);
 }
 
+// The file keeps the tracker's frame period (0.01) and the recording its rate: a loaded project
+// counts in the frames it was analysed in, 220 samples at 22.05 kHz, and saves the same bytes.
+TEST_F(ProjectFile, ALoadedProjectCountsInTheFramesOfItsRecordingsRate) {
+  struct Case {
+    uint32_t rate;
+    int32_t step;
+  };
+  for (const Case& c : {Case{8000, 80}, Case{11025, 110}, Case{16000, 160}, Case{22050, 220},
+                        Case{44100, 441}, Case{48000, 480}}) {
+    const uint32_t data_size = c.rate * 2;  // one second, 16-bit mono
+    ProjectImage image = valid_image();
+    image.wave_path = dir.write("voice-" + std::to_string(c.rate) + ".wav",
+                                testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(c.rate),
+                                                    std::vector<uint8_t>(data_size, 0)));
+    image.data_size = data_size;
+    const std::string path = dir.write("p.tvl", image.bytes());
+    auto d = load(path);
+    ASSERT_TRUE(loaded) << c.rate << ::testing::PrintToString(fakes.dialogs.texts());
+    const FrameClock clock = frame_clock(*d);
+    EXPECT_EQ(clock.step(), c.step) << c.rate;
+    EXPECT_EQ(clock.interval(), static_cast<float>(c.step / static_cast<double>(c.rate)));
+    EXPECT_EQ(clock.ten_milliseconds(), c.step * 100 == static_cast<int32_t>(c.rate)) << c.rate;
+    const std::string again = dir.file("again.tvl");
+    ASSERT_TRUE(save_project(*d, again.c_str()));
+    EXPECT_EQ(testing::read_file(again), testing::read_file(path)) << c.rate;
+  }
+}
+
 TEST_F(ProjectFile, WaveOfAnotherSizeIsRefusedWithTheWaveMessage) {
   ProjectImage image = valid_image();
   image.data_size = 16002;

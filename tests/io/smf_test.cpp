@@ -104,10 +104,45 @@ TEST_F(SmfExport, TheSensitivityByteStaysADataByte) {
 TEST_F(SmfExport, FrequenciesOutsideTheNoteBinsAreLeftOut) {
   make_document(100);
   add_syllable(0, 0, 10);
-  set_f0(0, 8, 1000.0f);  // bin 50: beyond the 50 counters
+  set_f0(0, 8, 3100.0f);  // bin 70: beyond the 70 counters
   set_f0(8, 10, 440.0f);
   exported_events();
   EXPECT_EQ(document->syllables[0].note, 36);
+}
+
+// The notes are counted over the VSQ's 70 bins (MIDI 33 to 102): a soprano's B5 to C#6 are
+// notes of their own, and the top of the range is kept as sung.
+TEST_F(SmfExport, SungNotesUpToF7sharpAreCounted) {
+  struct Case {
+    float hz;
+    int key;
+  };
+  for (const Case& c : {Case{932.33f, 82}, Case{987.77f, 83}, Case{1046.5f, 84},
+                        Case{1108.73f, 85}, Case{2489.0f, 99}, Case{2960.0f, 102}}) {
+    make_document(40);
+    add_syllable(0, 0, 10);
+    set_f0(0, 10, 220.0f);
+    add_syllable(1, 10, 20);
+    set_f0(10, 20, c.hz);
+    const std::vector<testing::SequenceNote> notes = testing::smf_notes(exported_events());
+    ASSERT_EQ(notes.size(), 2u) << c.hz;
+    EXPECT_EQ(notes[1].key, c.key) << c.hz;
+    EXPECT_EQ(notes[1].tick, 120);
+    EXPECT_EQ(notes[1].length, 120);
+    EXPECT_EQ(document->syllables[1].note, c.key - 33);
+  }
+}
+
+// A note the 50 bins already held comes out as before, whatever frames lie above them.
+TEST_F(SmfExport, NotesWithinTheFormerRangeAreUnchanged) {
+  make_document(40);
+  add_syllable(0, 0, 12);
+  set_f0(0, 7, 220.0f);    // bin 24: the most frequent
+  set_f0(7, 12, 1046.5f);  // bin 51: counted now, but less often
+  const std::vector<testing::SequenceNote> notes = testing::smf_notes(exported_events());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].key, 57);
+  EXPECT_EQ(document->syllables[0].note, 24);
 }
 
 class SmfExportFailure : public testing::ExportFixture {};

@@ -175,7 +175,7 @@ TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
   click(IDC_REGISTER);
   ASSERT_TRUE(d.syllables[0].occupied());
   EXPECT_EQ(std::string(d.syllables[0].lyric), "\x82\xa9");
-  EXPECT_EQ(d.syllables[0].start_frame, time_to_frame(x_to_seconds(d, 220)));
+  EXPECT_EQ(d.syllables[0].start_frame, time_to_frame(d, x_to_seconds(d, 220)));
 
   // The window shows the tinted selection, the red (selected) syllable and the curves.
   QImage image = program().grab_client();

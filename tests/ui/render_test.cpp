@@ -227,8 +227,8 @@ TEST_F(RenderTest, SelectedSyllableIsRedAndLeavesItsEdges) {
   render();
   const Raster& lane = d.surfaces.syllables;
   EXPECT_EQ(lane.pixel(40, 10), (Rgb{100, 200, 0}));
-  const int x0 = static_cast<int>((frame_to_seconds(340) - 2.5f) * 64);
-  const int x1 = static_cast<int>((frame_to_seconds(380) - 2.5f) * 64);
+  const int x0 = static_cast<int>((frame_to_seconds(d, 340) - 2.5f) * 64);
+  const int x1 = static_cast<int>((frame_to_seconds(d, 380) - 2.5f) * 64);
   EXPECT_EQ(d.syl_start_x, x0 + 2);
   EXPECT_EQ(d.syl_end_x, x1 + 2);
   EXPECT_EQ(lane.pixel(x0 + 3, 10), kRed);
