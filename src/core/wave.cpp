@@ -290,15 +290,17 @@ SampleLayout sample_layout(const WaveFormat& format) {
 // Refusals made before any of the divisions of the geometry.
 bool format_is_usable(const VoiceDocument& document) {
   const WaveFormat& f = document.wave_format;
-  const int frame_bytes = f.nChannels * sample_layout(f).width;
-  if (f.nChannels == 0 || f.nSamplesPerSec == 0 || f.nAvgBytesPerSec == 0 || f.nBlockAlign == 0 ||
-      f.nAvgBytesPerSec > static_cast<uint32_t>(std::numeric_limits<int32_t>::max() / 2) ||
-      f.nBlockAlign < frame_bytes) {
+  if (f.nChannels == 0 || f.nSamplesPerSec == 0 || f.nAvgBytesPerSec == 0 || f.nBlockAlign == 0) {
     refuse(document, kBadFormat);
     return false;
   }
   if (f.nSamplesPerSec < kLowestSampleRate || f.nSamplesPerSec > kHighestSampleRate) {
     refuse(document, kBadRate);
+    return false;
+  }
+  if (f.nAvgBytesPerSec > static_cast<uint32_t>(std::numeric_limits<int32_t>::max() / 2) ||
+      f.nBlockAlign < f.nChannels * sample_layout(f).width) {
+    refuse(document, kBadFormat);
     return false;
   }
   if (document.requested_channel >= f.nChannels) {

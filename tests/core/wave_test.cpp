@@ -310,3 +310,24 @@ TEST_F(Reattaching, CancelledDialogOrUnreadableChoiceFails) {
 
 }  // namespace
 }  // namespace tavlenor
+
+namespace tavlenor {
+namespace {
+
+TEST(SilenceByte, IsTheQuietestValueOfEachCoding) {
+  struct Case {
+    uint16_t tag;
+    uint16_t bits;
+    uint8_t silence;
+  };
+  for (const Case& c : {Case{1, 8, 128}, Case{1, 16, 0}, Case{1, 24, 0}, Case{3, 32, 0},
+                        Case{3, 64, 0}, Case{6, 8, 0xD5}, Case{7, 8, 0xFF}}) {
+    WaveFormat format;
+    format.wFormatTag = c.tag;
+    format.wBitsPerSample = c.bits;
+    EXPECT_EQ(silence_byte(format), c.silence) << c.tag << "/" << c.bits;
+  }
+}
+
+}  // namespace
+}  // namespace tavlenor
