@@ -3,7 +3,9 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -102,24 +104,26 @@ bool same_file(const char* a, const char* b) {
 }
 
 // Decodes every frame into little-endian samples of `bits` bits; false when the data would not
-// fit a WAVE file the program can open.
+// fit a WAVE file the program can open. libsndfile gives every coding as doubles at full scale 1,
+// exact for integer sources, so 16- and 24-bit sources come back bit for bit.
 bool decode_samples(SNDFILE* in, int channels, int bits, std::vector<uint8_t>& out, int64_t& frames) {
   constexpr sf_count_t kFramesPerRead = 4096;
   const size_t max_bytes = static_cast<size_t>(std::numeric_limits<int32_t>::max()) - 44;
-  std::vector<int> block(static_cast<size_t>(kFramesPerRead * channels));
+  const double full = bits == 24 ? 8388608.0 : 32768.0;
+  std::vector<double> block(static_cast<size_t>(kFramesPerRead * channels));
   frames = 0;
   for (;;) {
-    const sf_count_t got = sf_readf_int(in, block.data(), kFramesPerRead);
+    const sf_count_t got = sf_readf_double(in, block.data(), kFramesPerRead);
     if (got <= 0) break;
     frames += got;
     const auto values = static_cast<size_t>(got * channels);
     if (out.size() + values * static_cast<size_t>(bits / 8) > max_bytes) return false;
     for (size_t i = 0; i < values; ++i) {
-      // libsndfile gives 32-bit integers; the top 16 or 24 bits are the sample.
-      const auto v = static_cast<uint32_t>(block[i]);
-      if (bits == 24) out.push_back(static_cast<uint8_t>(v >> 8));
-      out.push_back(static_cast<uint8_t>(v >> 16));
-      out.push_back(static_cast<uint8_t>(v >> 24));
+      const double x = std::isfinite(block[i]) ? std::round(block[i] * full) : 0.0;
+      const auto v = static_cast<uint32_t>(static_cast<int32_t>(std::clamp(x, -full, full - 1)));
+      out.push_back(static_cast<uint8_t>(v));
+      out.push_back(static_cast<uint8_t>(v >> 8));
+      if (bits == 24) out.push_back(static_cast<uint8_t>(v >> 16));
     }
   }
   return true;
@@ -157,8 +161,6 @@ ConversionResult convert_to_wave(const char* source, const char* target) {
     result.message = "変換先が変換元と同じファイルです";
     return result;
   }
-  // Floating-point sources are clipped at full scale instead of wrapping round.
-  sf_command(in.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
   const int bits = wider_than_16_bits(info.format) ? 24 : 16;
   result.format_name = format_name(info.format);
   result.channels = info.channels;
