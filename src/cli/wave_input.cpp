@@ -15,7 +15,8 @@ bool accept_wave_input(Session& session, const char* path) {
       return true;
     case import::FileKind::convertible:
       std::fprintf(stderr,
-                   "tavlenor-cli: %s is %s, not WAVE; make a WAVE copy first:\n"
+                   "tavlenor-cli: %s is %s, which the analysis does not read; make a PCM WAVE "
+                   "copy first:\n"
                    "  tavlenor-cli convert '%s' OUT.wav\n",
                    path, probe.format_name.c_str(), path);
       return false;

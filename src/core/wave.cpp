@@ -92,7 +92,8 @@ std::string unsupported_coding(const std::string& name) {
 }
 
 // Reads a format chunk's payload into `format`; the message of a refusal, or empty.
-std::string parse_format_chunk(const unsigned char* p, uint32_t size, WaveFormat& format) {
+std::string parse_format_chunk(const unsigned char* p, uint32_t size, WaveFormat& format,
+                               std::string& unsupported) {
   if (size < 16) return kBadFormat;
   uint16_t tag = le16(p);
   if (tag == kTagExtensible) {
@@ -102,12 +103,14 @@ std::string parse_format_chunk(const unsigned char* p, uint32_t size, WaveFormat
                                                     0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
     if (size < 40) return kBadFormat;
     if (std::memcmp(p + 26, kGuidTail, sizeof kGuidTail) != 0) {
-      return unsupported_coding("EXTENSIBLE, 不明なサブフォーマット");
+      unsupported = "EXTENSIBLE, 不明なサブフォーマット";
+      return unsupported_coding(unsupported);
     }
     tag = le16(p + 24);
   }
   if (tag != kTagPcm && tag != kTagFloat && tag != kTagAlaw && tag != kTagMulaw) {
-    return unsupported_coding(coding_name(tag));
+    unsupported = coding_name(tag);
+    return unsupported_coding(unsupported);
   }
   format.wFormatTag = tag;
   format.nChannels = le16(p + 2);
@@ -164,7 +167,7 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
       const size_t wanted = std::min<uint32_t>(chunk_size, sizeof payload);
       if (body + static_cast<int64_t>(wanted) > size || !read_at(f, body, payload, wanted)) break;
       have_format = true;
-      format_problem = parse_format_chunk(payload, chunk_size, format);
+      format_problem = parse_format_chunk(payload, chunk_size, format, result.unsupported_coding);
     } else if (std::memcmp(head, "ds64", 4) == 0 && rf64 && chunk_size >= 16) {
       unsigned char payload[16];
       if (!read_at(f, body, payload, sizeof payload)) break;

@@ -43,6 +43,7 @@ struct WaveHeader {
 struct WaveHeaderResult {
   bool ok = false;
   std::string message;
+  std::string unsupported_coding;  // the name of a coding the loader does not read, when refused so
   WaveHeader header;
 };
 WaveHeaderResult read_wave_header(std::FILE* file);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/wave.h"
 #include "io/output_file.h"
 
 namespace tavlenor::import {
@@ -129,20 +130,34 @@ bool decode_samples(SNDFILE* in, int channels, int bits, std::vector<uint8_t>& o
   return true;
 }
 
+// The coding of a WAVE file that the loader refuses for its coding alone; empty otherwise.
+std::string unread_wave_coding(const char* path) {
+  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "rb"));
+  if (!f || !looks_like_wave(f.get())) return {};
+  return read_wave_header(f.get()).unsupported_coding;
+}
+
 }  // namespace
 
 AudioProbe probe_audio(const char* path) {
   AudioProbe probe;
-  if (for_the_wave_loader(path)) {
+  // A WAVE file in a coding the loader does not read (ADPCM, GSM, MP3 inside WAVE, ...) is
+  // offered for conversion too, when libsndfile decodes it.
+  const std::string wave_coding = unread_wave_coding(path);
+  if (for_the_wave_loader(path) && wave_coding.empty()) {
     probe.kind = FileKind::wave;
     probe.format_name = "WAVE";
     return probe;
   }
   SF_INFO info{};
   Sndfile in(sf_open(path, SFM_READ, &info));
-  if (!in || info.channels <= 0 || info.samplerate <= 0) return probe;
+  if (!in || info.channels <= 0 || info.samplerate <= 0) {
+    // What libsndfile cannot decode either: the WAVE loader names the coding.
+    if (!wave_coding.empty()) probe.kind = FileKind::wave;
+    return probe;
+  }
   probe.kind = FileKind::convertible;
-  probe.format_name = format_name(info.format);
+  probe.format_name = wave_coding.empty() ? format_name(info.format) : "WAVE, " + wave_coding;
   probe.channels = info.channels;
   probe.sample_rate = info.samplerate;
   probe.output_bits = wider_than_16_bits(info.format) ? 24 : 16;

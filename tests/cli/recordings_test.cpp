@@ -66,7 +66,7 @@ TEST(CliConvert, FlacAndMp3RoundTripIntoAWaveFileThatAnalyses) {
     const CliResult refused = run_cli("analyze " + quoted(source), dir);
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_NE(refused.err.find(std::string("is ") + c.name + ", not WAVE"), std::string::npos)
+    EXPECT_NE(refused.err.find(std::string("is ") + c.name + ", which the analysis does not read"), std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("tavlenor-cli convert " + quoted(source) + " OUT.wav"),
               std::string::npos)

@@ -14,6 +14,7 @@
 #include "support/document_fixture.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
+#include "support/wave_layouts.h"
 
 namespace tavlenor {
 namespace {
@@ -61,6 +62,9 @@ const Format kFormats[] = {
     {"AIFF", "tone-float.aifc", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 1, 22050, 24},
     {"CAF", "tone.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_24, 1, 32000, 24},
     {"W64", "tone.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 2, 16000, 16},
+    // WAVE files in codings the loader does not read itself.
+    {"WAVE, IMA ADPCM", "ima.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 16000, 16},
+    {"WAVE, Microsoft ADPCM", "ms.wav", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 2, 22050, 16},
 };
 
 TEST(AudioImport, EveryFormatConvertsIntoAWaveFileThatOpensWithTheRightAnalysis) {
@@ -119,6 +123,11 @@ TEST(AudioImport, WaveFilesAndUnreadableFilesAreToldApartByContent) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, import::kUnreadableAudio);
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.wav")));
+  // MP3 inside WAVE, which libsndfile does not decode: the loader names the coding.
+  testing::LayoutSpec mp3_in_wave;
+  mp3_in_wave.format_tag = 0x0055;
+  const std::string mp3 = dir.write("mp3.wav", testing::build_layout(mp3_in_wave).bytes);
+  EXPECT_EQ(import::probe_audio(mp3.c_str()).kind, import::FileKind::wave);
   // A file that cannot be opened goes to the loader, which says it is missing.
   EXPECT_EQ(import::probe_audio(dir.file("absent.ogg").c_str()).kind, import::FileKind::wave);
 }
