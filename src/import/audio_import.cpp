@@ -158,6 +158,7 @@ AudioProbe probe_audio(const char* path) {
   }
   probe.kind = FileKind::convertible;
   probe.format_name = wave_coding.empty() ? format_name(info.format) : "WAVE, " + wave_coding;
+  probe.wave_coding = wave_coding;
   probe.channels = info.channels;
   probe.sample_rate = info.samplerate;
   probe.output_bits = wider_than_16_bits(info.format) ? 24 : 16;
@@ -215,8 +216,10 @@ std::string default_wave_path(std::string_view source) {
 }
 
 std::string conversion_question(const AudioProbe& probe) {
-  return "このファイルはWAVEではありません(" + probe.format_name +
-         ")\n\nPCMのWAVEファイルに変換して開きますか？";
+  const std::string what = probe.wave_coding.empty()
+                               ? "このファイルはWAVEではありません(" + probe.format_name + ")"
+                               : "WAVEファイルの形式(" + probe.wave_coding + ")には対応していません";
+  return what + "\n\nPCMのWAVEファイルに変換して開きますか？";
 }
 
 }  // namespace tavlenor::import

@@ -19,7 +19,8 @@ enum class FileKind {
 
 struct AudioProbe {
   FileKind kind = FileKind::unknown;
-  std::string format_name;  // e.g. "FLAC", "Ogg Vorbis", "MP3"
+  std::string format_name;  // e.g. "FLAC", "Ogg Vorbis", "MP3", "WAVE, IMA ADPCM"
+  std::string wave_coding;  // for a WAVE file the loader does not read: its coding's name
   int channels = 0;
   int sample_rate = 0;
   int output_bits = 16;  // what a conversion writes

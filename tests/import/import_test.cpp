@@ -77,6 +77,11 @@ TEST(AudioImport, EveryFormatConvertsIntoAWaveFileThatOpensWithTheRightAnalysis)
     EXPECT_EQ(probe.kind, import::FileKind::convertible);
     EXPECT_EQ(probe.format_name, f.name);
     EXPECT_EQ(probe.output_bits, f.bits);
+    const bool wave = std::string(f.name).starts_with("WAVE, ");
+    EXPECT_EQ(import::conversion_question(probe),
+              (wave ? "WAVEファイルの形式(" + std::string(f.name + 6) + ")には対応していません"
+                    : "このファイルはWAVEではありません(" + std::string(f.name) + ")") +
+                  "\n\nPCMのWAVEファイルに変換して開きますか？");
 
     const std::string target = import::default_wave_path(source);
     const import::ConversionResult r = import::convert_to_wave(source.c_str(), target.c_str());
