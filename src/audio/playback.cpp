@@ -42,17 +42,8 @@ bool prepare_stream(VoiceDocument& document) {
   document.wave_file.reset(std::fopen(document.wave_path, "rb"));
   if (!document.wave_file) return false;
   // The header is read again as the loader reads it: the file may have changed since.
-  WaveHeaderResult header = read_wave_header(document.wave_file.get());
-  header.ok = header.ok && header.header.data_offset <= std::numeric_limits<int32_t>::max();
-  if (header.ok) {
-    document.wave_format = header.header.format;
-    document.data_size = header.header.data_size > std::numeric_limits<int32_t>::max()
-                             ? -1
-                             : static_cast<int32_t>(header.header.data_size);
-    document.data_offset = static_cast<int32_t>(header.header.data_offset);
-    document.data_read = 0;
-  }
-  if (!header.ok || !playable(document)) {
+  const WaveHeaderResult header = read_wave_header(document.wave_file.get());
+  if (!header.ok || !take_wave_header(document, header.header) || !playable(document)) {
     document.wave_file.reset();
     return false;
   }

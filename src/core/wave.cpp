@@ -235,17 +235,10 @@ bool read_header_fields(VoiceDocument& document) {
     show_message(document, Owner::none, r.message, "WAVE");
     return false;
   }
-  if (r.header.data_offset > std::numeric_limits<int32_t>::max()) {
+  if (!take_wave_header(document, r.header)) {
     refuse(document, kTooLarge);
     return false;
   }
-  document.wave_format = r.header.format;
-  // A size the document cannot hold is kept as -1 and refused as too large.
-  document.data_size = r.header.data_size > std::numeric_limits<int32_t>::max()
-                           ? -1
-                           : static_cast<int32_t>(r.header.data_size);
-  document.data_offset = static_cast<int32_t>(r.header.data_offset);
-  document.data_read = 0;
   return true;
 }
 
@@ -520,6 +513,18 @@ void begin_header(VoiceDocument& document) {
 }
 
 }  // namespace
+
+bool take_wave_header(VoiceDocument& document, const WaveHeader& header) {
+  if (header.data_offset > std::numeric_limits<int32_t>::max()) return false;
+  document.wave_format = header.format;
+  // A size the document cannot hold is kept as -1 and refused as too large.
+  document.data_size = header.data_size > std::numeric_limits<int32_t>::max()
+                           ? -1
+                           : static_cast<int32_t>(header.data_size);
+  document.data_offset = static_cast<int32_t>(header.data_offset);
+  document.data_read = 0;
+  return true;
+}
 
 uint8_t silence_byte(const WaveFormat& format) {
   switch (format.wFormatTag) {

@@ -48,6 +48,11 @@ struct WaveHeaderResult {
 };
 WaveHeaderResult read_wave_header(std::FILE* file);
 
+// Takes a header into the document: the format, the data size (-1 when it exceeds what 32 bits
+// hold), the data offset, and data_read = 0. False, touching nothing, when the data starts beyond
+// a 32-bit offset.
+bool take_wave_header(VoiceDocument& document, const WaveHeader& header);
+
 // Whether the first bytes of `file` are those of a RIFF/RF64/BW64 WAVE file.
 bool looks_like_wave(std::FILE* file);
 
