@@ -180,8 +180,13 @@ TEST_F(WaveLoading, RefusesFilesItCannotRead) {
   const std::string adpcm = wave_bytes(WaveSpec().with_format_tag(2), silence16(1000));
   std::string not_riff = wave_bytes({}, silence16(1000));
   not_riff.replace(0, 4, "RIFX");
+  std::string no_format = "WAVE" + testing::chunk("data", std::string(2000, '\0'));
+  no_format = "RIFF" + std::string("\0\0\0\0", 4) + no_format;
   const Case cases[] = {
       {"not RIFF", not_riff, "WAVE(PCM)ファイルではありません"},
+      {"no format chunk", no_format, "WAVE(PCM)ファイルではありません"},
+      {"format chunk too short", "RIFF\x20\0\0\0WAVE" + testing::chunk("fmt ", "\x01\0\x01\0") +
+           testing::chunk("data", std::string(2000, '\0')), "WAVEファイルの形式が正しくありません"},
       {"ADPCM", adpcm, "WAVEファイルの形式(Microsoft ADPCM)には対応していません"},
       {"no data chunk", wave_bytes(WaveSpec().without_data_chunk(), {}), "WAVE(PCM)ファイルではありません"},
       {"empty file", "", "WAVE(PCM)ファイルではありません"},
