@@ -185,7 +185,8 @@ TEST_F(WaveLoading, RefusesFilesItCannotRead) {
   const Case cases[] = {
       {"not RIFF", not_riff, "WAVE(PCM)ファイルではありません"},
       {"no format chunk", no_format, "WAVE(PCM)ファイルではありません"},
-      {"format chunk too short", "RIFF\x20\0\0\0WAVE" + testing::chunk("fmt ", "\x01\0\x01\0") +
+      {"format chunk too short",
+       std::string("RIFF\x20\0\0\0WAVE", 12) + testing::chunk("fmt ", std::string("\x01\0\x01\0", 4)) +
            testing::chunk("data", std::string(2000, '\0')), "WAVEファイルの形式が正しくありません"},
       {"ADPCM", adpcm, "WAVEファイルの形式(Microsoft ADPCM)には対応していません"},
       {"no data chunk", wave_bytes(WaveSpec().without_data_chunk(), {}), "WAVE(PCM)ファイルではありません"},
