@@ -14,6 +14,10 @@ namespace {
 
 platform::PcmFormat pcm_format(const WaveFormat& w) {
   platform::PcmFormat format;
+  format.kind = w.wFormatTag == 3   ? platform::SampleKind::ieee_float
+                : w.wFormatTag == 6 ? platform::SampleKind::alaw
+                : w.wFormatTag == 7 ? platform::SampleKind::mulaw
+                                    : platform::SampleKind::integer;
   format.channels = w.nChannels;
   format.samples_per_second = w.nSamplesPerSec;
   format.bytes_per_second = w.nAvgBytesPerSec;
@@ -31,17 +35,15 @@ bool playable(const VoiceDocument& document) {
          document.data_size >= 0;
 }
 
-uint8_t silence_byte(const WaveFormat& format) { return format.wBitsPerSample == 8 ? 128 : 0; }
-
 }  // namespace
 
 bool prepare_stream(VoiceDocument& document) {
   if (document.wave_file) stop_playback(document);
   document.wave_file.reset(std::fopen(document.wave_path, "rb"));
   if (!document.wave_file) return false;
-  read_format_fields(document.wave_file.get(), document.wave_format);
-  const bool found = find_data_chunk(document);
-  if (!found || !playable(document)) {
+  // The header is read again as the loader reads it: the file may have changed since.
+  const WaveHeaderResult header = read_wave_header(document.wave_file.get());
+  if (!header.ok || !take_wave_header(document, header.header) || !playable(document)) {
     document.wave_file.reset();
     return false;
   }

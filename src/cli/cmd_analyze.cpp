@@ -1,4 +1,5 @@
-// tavlenor-cli analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [-o OUT.tvl] [--csv OUT.csv]:
+// tavlenor-cli analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix] [-o OUT.tvl]
+// [--csv OUT.csv]:
 // opens a WAVE file as the desktop program does (tracker, volume curve), optionally re-runs the
 // tracker with other F0 limits, and writes the per-frame tracks as CSV and/or a project file.
 // Without -o and --csv the CSV goes to stdout; with -o alone only the project is written.
@@ -13,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/csv_time.h"
 #include "cli/session.h"
+#include "cli/wave_input.h"
 #include "core/analysis.h"
 #include "core/track_edits.h"
 #include "io/project.h"
@@ -21,7 +23,7 @@ namespace tavlenor::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [-o OUT.tvl] [--csv OUT.csv]";
+    "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix] [-o OUT.tvl] [--csv OUT.csv]";
 
 struct AnalyzeOptions {
   const char* wave = nullptr;
@@ -29,6 +31,7 @@ struct AnalyzeOptions {
   const char* max_f0 = nullptr;
   const char* project = nullptr;
   const char* csv = nullptr;
+  const char* channel = nullptr;
 };
 
 // A frequency argument: a positive plain decimal number of Hz, nothing else on it.
@@ -47,6 +50,7 @@ std::optional<AnalyzeOptions> parse(Args args) {
                           : a == "--max-f0" ? &o.max_f0
                           : a == "-o"       ? &o.project
                           : a == "--csv"    ? &o.csv
+                          : a == "--channel" ? &o.channel
                                             : nullptr;
     if (target != nullptr) {
       if (i + 1 >= args.size() || *target != nullptr) return std::nullopt;
@@ -99,10 +103,19 @@ int run_analyze(Args args) {
       return 2;
     }
   }
+  const std::optional<int32_t> channel =
+      o->channel != nullptr ? parse_channel(o->channel) : std::optional<int32_t>(kDefaultChannel);
+  if (!channel) {
+    std::fprintf(stderr, "tavlenor-cli: '%s' is not a channel number or 'mix'\n", o->channel);
+    return 2;
+  }
   Session session;
   auto document = session.new_document();
-  if (!document || !open_wave(*document, o->wave)) return 1;
+  if (!document || !accept_wave_input(session, o->wave)) return 1;
+  document->requested_channel = *channel;
+  if (!open_wave(*document, o->wave)) return 1;
   VoiceDocument& d = *document;
+  report_channel_choice(d);
 
   const pitch::PitchParams& used = d.tracker->params;
   const std::string min_text = o->min_f0 ? o->min_f0 : format_f0_limit(used.f0_floor);

@@ -1,5 +1,5 @@
-// tavlenor-cli f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ]: the tracker's output for a WAVE file as
-// CSV, one row per frame (10 ms, or the tracker's step at the file's rate).
+// tavlenor-cli f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix]: the tracker's output
+// for a WAVE file as CSV, one row per frame (10 ms, or the tracker's step at the file's rate).
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/csv_time.h"
 #include "cli/session.h"
+#include "cli/wave_input.h"
 #include "core/wave.h"
 #include "pitch/tracker.h"
 
@@ -17,7 +18,7 @@ namespace tavlenor::cli {
 
 namespace {
 
-constexpr const char* f0_usage = "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ]";
+constexpr const char* f0_usage = "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix]";
 
 // A limit given on the command line: a finite number and nothing else.
 std::optional<float> parse_hz(const char* text) {
@@ -30,6 +31,7 @@ std::optional<float> parse_hz(const char* text) {
 struct F0Options {
   const char* path = nullptr;
   pitch::PitchParams params;
+  int32_t channel = kDefaultChannel;
 };
 
 std::optional<F0Options> parse_f0_args(Args args) {
@@ -38,7 +40,12 @@ std::optional<F0Options> parse_f0_args(Args args) {
     const char* arg = args[i];
     const bool min = std::strcmp(arg, "--min-f0") == 0;
     const bool max = std::strcmp(arg, "--max-f0") == 0;
-    if (min || max) {
+    if (std::strcmp(arg, "--channel") == 0) {
+      if (i + 1 == args.size()) return std::nullopt;
+      const std::optional<int32_t> channel = parse_channel(args[++i]);
+      if (!channel) return std::nullopt;
+      options.channel = *channel;
+    } else if (min || max) {
       if (i + 1 == args.size()) return std::nullopt;
       const std::optional<float> hz = parse_hz(args[++i]);
       if (!hz) return std::nullopt;
@@ -63,7 +70,10 @@ int run_f0(Args args) {
 
   Session session;
   auto document = session.new_document();
-  if (!document || !load_wave(*document, options->path)) return 1;
+  if (!document || !accept_wave_input(session, options->path)) return 1;
+  document->requested_channel = options->channel;
+  if (!load_wave(*document, options->path)) return 1;
+  report_channel_choice(*document);
 
   pitch::PitchTracker tracker;
   tracker.params = options->params;

@@ -53,6 +53,12 @@ struct WaveFormat {
   uint16_t cbSize = 0;
 };
 
+// Which channel of a recording the tracker and the volume curve read, as asked before a load.
+// 0, 1, ...: that channel. kDefaultChannel: the second channel (a mono file's only one), or the
+// loudest channel when that one is silent. kMixedChannels: the mean of all channels.
+inline constexpr int32_t kDefaultChannel = -2;
+inline constexpr int32_t kMixedChannels = -1;
+
 constexpr int kLyricBytes = 10;  // 9 bytes of Shift-JIS text and the terminator
 
 struct Syllable {
@@ -134,6 +140,9 @@ class VoiceDocument {
   int32_t data_read = 0;
   int32_t data_offset = 0;
   SampleStream stream_handle;
+  int32_t requested_channel = kDefaultChannel;  // read by the loader
+  int32_t analysed_channel = 0;                 // what the loader read, or kMixedChannels
+  int32_t replaced_silent_channel = -1;  // the default channel, when it was silent and replaced
   std::atomic<int32_t> stop_state{kStreaming};
   int32_t short_reads = 0;
   int32_t block_count = 0;
