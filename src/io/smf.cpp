@@ -81,13 +81,25 @@ void put_segment(EventStream& events, const VoiceDocument& d, const Segment& seg
 
 }  // namespace
 
-std::vector<uint8_t> smf_file_image(const uint8_t* events, int32_t size) {
+namespace {
+
+constexpr uint8_t kEndOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
+
+// The header chunk and the track's header, whose length counts the stream and the end of track.
+std::vector<uint8_t> file_head(int64_t stream_bytes) {
   std::vector<uint8_t> out;
   put_header_chunk(out, 0, 1);
   put_text(out, "MTrk");
-  put_be(out, static_cast<uint32_t>(size) + 4, 4);
+  put_be(out, static_cast<uint32_t>(stream_bytes + sizeof kEndOfTrack), 4);
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> smf_file_image(const uint8_t* events, int64_t size) {
+  std::vector<uint8_t> out = file_head(size);
   out.insert(out.end(), events, events + size);
-  out.insert(out.end(), {0x00, 0xFF, 0x2F, 0x00});
+  out.insert(out.end(), std::begin(kEndOfTrack), std::end(kEndOfTrack));
   return out;
 }
 
@@ -105,8 +117,8 @@ bool export_smf(VoiceDocument& document, const char* path) {
   if (events.full()) {
     report_export_failure(document);
   } else {
-    const std::vector<uint8_t> image = smf_file_image(document.smfbuf.data(), document.smfbuf_used);
-    written = write_export(document, path, image);
+    const std::vector<uint8_t> head = file_head(document.smfbuf_used);
+    written = write_export(document, path, {head, document.smfbuf, kEndOfTrack});
   }
   smf_end(document);
   return written;

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -180,6 +181,57 @@ void put_text_events(std::vector<uint8_t>& out, const uint8_t* text, int32_t siz
   }
 }
 
+// The whole metadata text of the syllables in `order`, in the document's buffer; the notes that
+// step in for too high ones are stored in the syllables.
+void build_text(VoiceDocument& document, const std::vector<int>& order) {
+  smf_begin(document);
+  MetadataText text(document);
+  put_common_part(text);
+  put_event_list(text, document, order);
+  put_notes(text, document, order);
+  put_handles(text, document, order);
+  const std::vector<Segment> segs = segments(document, order);
+  const std::vector<int32_t> sensitivities = put_pitch_bend(text, document, segs);
+  put_sensitivity(text, segs, sensitivities);
+  put_dynamics(text, document, segs);
+}
+
+std::vector<int32_t> notes_of(const VoiceDocument& d, const std::vector<int>& order) {
+  std::vector<int32_t> notes;
+  for (int index : order) notes.push_back(d.syllables[index].note);
+  return notes;
+}
+
+void set_notes(VoiceDocument& d, const std::vector<int>& order, const std::vector<int32_t>& notes) {
+  for (size_t j = 0; j < order.size(); ++j) d.syllables[order[j]].note = notes[j];
+}
+
+// The end frame of the last syllable up to which the sequence fits a VSQ file, 0 when not even
+// the first one does: the text of the syllables from the first to the k-th, with their segments,
+// grows with k, so the largest k that fits is found by halving. `counted` are the notes before
+// any stood in for another.
+int32_t fitting_end_frame(VoiceDocument& d, const std::vector<int>& order,
+                          const std::vector<int32_t>& counted) {
+  size_t fits = 0;  // no syllable: the fixed lines only
+  size_t too_long = order.size();
+  while (too_long - fits > 1) {
+    const size_t middle = fits + (too_long - fits) / 2;
+    set_notes(d, order, counted);
+    build_text(d, std::vector<int>(order.begin(), order.begin() + static_cast<ptrdiff_t>(middle)));
+    (d.smfbuf_used > kLongestVsqText ? too_long : fits) = middle;
+  }
+  return fits == 0 ? 0 : d.syllables[order[fits - 1]].end_frame;
+}
+
+// The refusal, with the time (frames of 10 ms) up to which the syllables would fit.
+std::string too_long_text(int32_t end_frame) {
+  // A frame is 10 ms: the frame number counts hundredths of a second.
+  char reach[128];
+  std::snprintf(reach, sizeof reach, "\n\n収まるのは%d.%02d秒(%d分%02d秒)までの音節です",
+                end_frame / 100, end_frame % 100, end_frame / 6000, end_frame / 100 % 60);
+  return std::string(kTextTooLong) + reach;
+}
+
 }  // namespace
 
 std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size) {
@@ -206,23 +258,18 @@ std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size) {
 bool export_vsq(VoiceDocument& document, const char* path) {
   const std::vector<int> order = syllables_in_time_order(document);
   assign_notes(document, order, kNoteBins);
-
-  smf_begin(document);
-  MetadataText text(document);
-  put_common_part(text);
-  put_event_list(text, document, order);
-  put_notes(text, document, order);
-  put_handles(text, document, order);
-  const std::vector<Segment> segs = segments(document, order);
-  const std::vector<int32_t> sensitivities = put_pitch_bend(text, document, segs);
-  put_sensitivity(text, segs, sensitivities);
-  put_dynamics(text, document, segs);
+  const std::vector<int32_t> counted = notes_of(document, order);
+  build_text(document, order);
 
   bool written = false;
-  if (text.too_long()) {
-    show_message(document, platform::Owner::main_window, kTextTooLong, "smf保存");
+  if (document.smfbuf_used > kLongestVsqText) {
+    const std::vector<int32_t> exported = notes_of(document, order);
+    const int32_t reach = fitting_end_frame(document, order, counted);
+    set_notes(document, order, exported);
+    show_message(document, platform::Owner::main_window, too_long_text(reach), "smf保存");
   } else {
-    const std::vector<uint8_t> image = vsq_file_image(document.smfbuf.data(), document.smfbuf_used);
+    const std::vector<uint8_t> image =
+        vsq_file_image(document.smfbuf.data(), static_cast<int32_t>(document.smfbuf_used));
     written = write_export(document, path, image);
   }
   smf_end(document);

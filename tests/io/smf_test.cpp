@@ -112,15 +112,35 @@ TEST_F(SmfExport, FrequenciesOutsideTheNoteBinsAreLeftOut) {
 
 class SmfExportFailure : public testing::ExportFixture {};
 
-TEST_F(SmfExportFailure, AStreamPastTheBufferIsNotWrittenCut) {
-  // Every frame changes the bend and the expression: eight bytes per frame.
-  const int32_t frames = 270000;
-  make_document(frames);
-  add_syllable(0, 0, frames - 1);
+// Every frame changes the bend and the expression: eight bytes per frame.
+void make_dense_curves(VoiceDocument& d, int32_t frames) {
   for (int32_t f = 0; f < frames; ++f) {
-    document->f0_track[f] = f % 2 ? 220.0f : 230.0f;
-    document->volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
+    d.f0_track[f] = f % 2 ? 220.0f : 230.0f;
+    d.volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
   }
+}
+
+TEST_F(SmfExport, AStreamFarPastTwoMegabytesIsWrittenWhole) {
+  // 76 minutes of curves.
+  const int32_t frames = 460000;
+  make_document(frames);
+  add_syllable(0, 0, 100);
+  add_syllable(1, frames - 100, frames - 1);
+  make_dense_curves(*document, frames);
+  const std::string events = exported_events();
+  EXPECT_GT(events.size(), size_t{3'600'000});
+  // The last syllable's note on and off close the stream.
+  const int key = document->syllables[1].note + 33;
+  EXPECT_EQ(key, 58);
+  EXPECT_EQ(events.substr(events.size() - 4, 4), bytes_of({0x0C, 0x80, key, 0x40}));
+  EXPECT_NE(events.find(bytes_of({0x00, 0x90, key, 0x40}), events.size() - 99 * 9), std::string::npos);
+}
+
+TEST_F(SmfExportFailure, AStreamPastTheLimitIsNotWrittenCut) {
+  make_document(1000);
+  add_syllable(0, 0, 999);
+  make_dense_curves(*document, 1000);
+  document->smfbuf_limit = 5000;  // the real limit, 4 GiB, stands lowered
   const std::string path = dir.write("out.mid", "previous export");
   EXPECT_FALSE(export_smf(*document, path.c_str()));
   EXPECT_EQ(fakes.dialogs.texts(),
