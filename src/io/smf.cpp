@@ -39,6 +39,19 @@ class EventStream {
   bool full_ = false;
 };
 
+// A syllable without a voiced frame has no note of its own: it takes the previous syllable's, as
+// in the VSQ export (the first ones that of the first voiced syllable), rather than the highest
+// note bin, which would stand out of the melody.
+void give_unvoiced_syllables_previous_notes(VoiceDocument& d, const std::vector<int>& order) {
+  const auto voiced = [&d](const Syllable& s) { return !is_unvoiced(d, s); };
+  int32_t previous = first_own_note(d, order, voiced);
+  for (int index : order) {
+    Syllable& s = d.syllables[index];
+    if (!voiced(s)) s.note = previous;
+    previous = s.note;
+  }
+}
+
 void put_segment(EventStream& events, const VoiceDocument& d, const Segment& seg,
                  const DynamicsScale& scale) {
   const Syllable& syllable = d.syllables[seg.syllable];
@@ -106,6 +119,7 @@ std::vector<uint8_t> smf_file_image(const uint8_t* events, int64_t size) {
 bool export_smf(VoiceDocument& document, const char* path) {
   const std::vector<int> order = syllables_in_time_order(document);
   assign_notes(document, order, kNoteBins);
+  give_unvoiced_syllables_previous_notes(document, order);
 
   smf_begin(document);
   EventStream events(document);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kNoteBins = 70;
 constexpr int32_t kHighestNote = 65;   // higher notes take the previous syllable's
-constexpr int32_t kFallbackNote = 27;  // middle C, when no syllable has a usable note
 constexpr int32_t kPieceBytes = 119;
 constexpr int32_t kHighestBend = 8191;
 
@@ -59,15 +58,6 @@ class MetadataText {
   VoiceDocument& document_;
 };
 
-// The note a syllable of too high a note takes when no syllable before it has one: that of the
-// nearest later syllable that has a usable note, so an unvoiced first syllable joins the melody.
-int32_t first_replacement_note(const VoiceDocument& d, const std::vector<int>& order) {
-  for (int index : order) {
-    if (d.syllables[index].note <= kHighestNote) return d.syllables[index].note;
-  }
-  return kFallbackNote;
-}
-
 void put_common_part(MetadataText& text) {
   for (const char* line :
        {"[Common]", "Version=DSB301", "Name=Voice1", "Color=181,162,123", "DynamicsMode=1",
@@ -89,7 +79,8 @@ void put_notes(MetadataText& text, VoiceDocument& d, const std::vector<int>& ord
   text.line("[ID#0000]");
   text.line("Type=Singer");
   text.line("IconHandle=h#0000");
-  int32_t previous = first_replacement_note(d, order);
+  int32_t previous =
+      first_own_note(d, order, [](const Syllable& s) { return s.note <= kHighestNote; });
   for (size_t j = 1; j <= order.size(); ++j) {
     Syllable& s = d.syllables[order[j - 1]];
     text.linef("[ID#%04zu]", j);
