@@ -92,10 +92,6 @@ void put_segment(EventStream& events, const VoiceDocument& d, const Segment& seg
   events.event(delta, {0x80, key, 0x40});
 }
 
-}  // namespace
-
-namespace {
-
 constexpr uint8_t kEndOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
 
 // The header chunk and the track's header, whose length counts the stream and the end of track.

@@ -1,8 +1,8 @@
 #include "io/vsq.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -33,6 +33,8 @@ int32_t tick(int32_t frame) {
   return round_half_away(static_cast<float>(t));
 }
 
+bool text_too_long(const VoiceDocument& d) { return d.smfbuf_used > kLongestVsqText; }
+
 // Collects the metadata text in the document's buffer, one line at a time, and stops taking lines
 // once the text is longer than a VSQ file can carry.
 class MetadataText {
@@ -52,7 +54,7 @@ class MetadataText {
     line(text);
   }
   void line(const std::string& text) { line(text.c_str()); }
-  bool too_long() const { return document_.smfbuf_used > kLongestVsqText; }
+  bool too_long() const { return text_too_long(document_); }
 
  private:
   VoiceDocument& document_;
@@ -209,7 +211,7 @@ int32_t fitting_end_frame(VoiceDocument& d, const std::vector<int>& order,
     const size_t middle = fits + (too_long - fits) / 2;
     set_notes(d, order, counted);
     build_text(d, std::vector<int>(order.begin(), order.begin() + static_cast<ptrdiff_t>(middle)));
-    (d.smfbuf_used > kLongestVsqText ? too_long : fits) = middle;
+    (text_too_long(d) ? too_long : fits) = middle;
   }
   return fits == 0 ? 0 : d.syllables[order[fits - 1]].end_frame;
 }
@@ -253,7 +255,7 @@ bool export_vsq(VoiceDocument& document, const char* path) {
   build_text(document, order);
 
   bool written = false;
-  if (document.smfbuf_used > kLongestVsqText) {
+  if (text_too_long(document)) {
     const std::vector<int32_t> exported = notes_of(document, order);
     const int32_t reach = fitting_end_frame(document, order, counted);
     set_notes(document, order, exported);
