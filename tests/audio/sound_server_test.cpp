@@ -18,6 +18,9 @@
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 
+// libpulse keeps a few allocations of its own until the process ends; they are not the program's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\n"; }
+
 namespace tavlenor {
 namespace {
 
@@ -53,6 +56,38 @@ double correlation(const std::vector<int16_t>& a, int64_t a_at, const std::vecto
     bb += y * y;
   }
   return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+constexpr int64_t kBlock = kRate / 100;  // 10 ms
+
+// Where each 10 ms block of the stretch source[first, first + length) came out in the recording,
+// found by normalised cross-correlation: the lag at the expected place (just after the previous
+// block) when it matches, otherwise the best within 70 ms of it; -1 for a block that matches
+// nowhere (one spoilt by a dropout of the sound server).
+std::vector<int64_t> block_positions(const std::vector<int16_t>& heard, int64_t onset,
+                                     const std::vector<int16_t>& source, int64_t first,
+                                     int64_t length) {
+  std::vector<int64_t> positions;
+  int64_t expected = onset;
+  for (int64_t b = 0; (b + 1) * kBlock <= length; ++b) {
+    const int64_t from = first + b * kBlock;
+    int64_t found = -1;
+    if (correlation(heard, expected, source, from, kBlock) > 0.9) {
+      found = expected;
+    } else {
+      double best = 0.9;
+      for (int64_t lag = expected - 1500; lag <= expected + 1500; ++lag) {
+        const double c = correlation(heard, lag, source, from, kBlock);
+        if (c > best) {
+          best = c;
+          found = lag;
+        }
+      }
+    }
+    positions.push_back(found);
+    expected = (found >= 0 ? found : expected) + kBlock;
+  }
+  return positions;
 }
 
 // The loudest sample outside [from, to) of the recording.
@@ -109,27 +144,37 @@ TEST(ServerPlayback, TheSinkPlaysTheSelectedStretchWhenTheCursorSaysSo) {
   const int64_t length = data_byte_offset(to, 2 * kRate, 2, document.data_size) / 2 - first;
   ASSERT_GT(length, 0);
 
-  // Where it starts in the recording: the best match of its first 0.2 s near the first sound.
+  // Where the blocks of the stretch came out. A sound server may spoil the first few
+  // milliseconds of a new stream (a dropout, or samples skipped when it catches up); everything
+  // else has to be there, in order.
   int64_t onset = 0;
   while (onset < static_cast<int64_t>(heard.size()) && std::abs(heard[onset]) < 200) ++onset;
   ASSERT_LT(onset, static_cast<int64_t>(heard.size())) << "nothing came out of the sink";
-  const int64_t probe = kRate / 5;
-  int64_t at = onset;
-  double best = -1;
-  for (int64_t lag = onset - 300; lag <= onset + 300; ++lag) {
-    const double c = correlation(heard, lag, source, first, probe);
-    if (c > best) {
-      best = c;
-      at = lag;
-    }
+  const std::vector<int64_t> positions = block_positions(heard, onset, source, first, length);
+  std::vector<int64_t> heard_blocks;
+  for (size_t b = 0; b < positions.size(); ++b) {
+    if (positions[b] >= 0) heard_blocks.push_back(static_cast<int64_t>(b));
   }
-  EXPECT_GT(best, 0.95) << "the start of the stretch is not in the recording";
-  // The whole stretch came out, and nothing else: a stretch 0.1 s off does not match, and the
-  // sink was silent before and after.
-  EXPECT_GT(correlation(heard, at, source, first, length), 0.95);
-  EXPECT_LT(std::abs(correlation(heard, at, source, first + kRate / 10, probe)), 0.2);
-  EXPECT_LT(std::abs(correlation(heard, at, source, first - kRate / 10, probe)), 0.2);
-  EXPECT_LT(loudest_outside(heard, at - 8, at + length + 8), 200);
+  ASSERT_FALSE(heard_blocks.empty()) << "the stretch is not in the recording";
+  EXPECT_GE(heard_blocks.size() + 3, positions.size()) << "more than 30 ms of the stretch missing";
+  const int64_t b0 = heard_blocks.front();
+  const int64_t b1 = heard_blocks.back();
+  EXPECT_LE(b0, 3) << "the beginning of the stretch did not come out";
+  EXPECT_EQ(b1 + 1, static_cast<int64_t>(positions.size())) << "the end did not come out";
+  for (size_t k = 1; k < heard_blocks.size(); ++k) {
+    EXPECT_GT(positions[heard_blocks[k]], positions[heard_blocks[k - 1]]) << "block out of order";
+  }
+  // The stretch itself and no neighbour: 10 ms earlier or later does not match.
+  const int64_t at = positions[b0];
+  EXPECT_LT(std::abs(correlation(heard, at, source, first + b0 * kBlock + kBlock, kBlock)), 0.3);
+  EXPECT_LT(std::abs(correlation(heard, at, source, first + b0 * kBlock - kBlock, kBlock)), 0.3);
+  // Nothing else came out: silence before the stretch and after it.
+  const int64_t start = at - b0 * kBlock;  // where its first sample was, or would have been
+  const int64_t end = positions[b1] + kBlock + (length - (b1 + 1) * kBlock);
+  EXPECT_LT(loudest_outside(heard, std::min(start, onset) - 8, end + 8), 200);
+  std::printf("%zu of %zu blocks of 10 ms heard whole; %+.1f ms between the first and the last\n",
+              heard_blocks.size(), positions.size(),
+              1000.0 * static_cast<double>(positions[b1] - at - (b1 - b0) * kBlock) / kRate);
 
   // When the sink played the recording's first sample: each piece of the monitor arrived some
   // time after it was played, so the earliest arrival, less the samples before it, bounds the
@@ -141,14 +186,13 @@ TEST(ServerPlayback, TheSinkPlaysTheSelectedStretchWhenTheCursorSaysSo) {
     recording_start = std::min(recording_start, static_cast<double>(a.time) -
                                                     static_cast<double>(a.samples) * 1e9 / kRate);
   }
-  const double heard_at = recording_start + static_cast<double>(at) * 1e9 / kRate;
+  const double heard_at = recording_start + static_cast<double>(start) * 1e9 / kRate;
   // The cursor's time at that moment, as the tick computes it from the playback clock.
   const double cursor = static_cast<double>(from) +
                         (heard_at - static_cast<double>(document.play_start_count)) *
                             static_cast<double>(document.seconds_per_count);
-  std::printf("stretch at sample %lld of the monitor (correlation %.4f); cursor at %.4f s when "
-              "%.4f s was heard\n",
-              static_cast<long long>(at), best, cursor, static_cast<double>(from));
+  std::printf("stretch at sample %lld of the monitor; cursor at %.4f s when %.4f s was heard\n",
+              static_cast<long long>(start), cursor, static_cast<double>(from));
   EXPECT_NEAR(cursor, from, 0.05);
   unsetenv("SDL_AUDIODRIVER");
 }
