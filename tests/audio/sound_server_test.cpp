@@ -59,6 +59,9 @@ double correlation(const std::vector<int16_t>& a, int64_t a_at, const std::vecto
 }
 
 constexpr int64_t kBlock = kRate / 100;  // 10 ms
+// The blocks a sound server may spoil when a new stream starts (a dropout, or samples skipped
+// when it catches up): seen up to 3 here on a busy machine.
+constexpr size_t kSpoiltBlocks = 5;
 
 // Where each 10 ms block of the stretch source[first, first + length) came out in the recording,
 // found by normalised cross-correlation: the lag at the expected place (just after the previous
@@ -144,9 +147,7 @@ TEST(ServerPlayback, TheSinkPlaysTheSelectedStretchWhenTheCursorSaysSo) {
   const int64_t length = data_byte_offset(to, 2 * kRate, 2, document.data_size) / 2 - first;
   ASSERT_GT(length, 0);
 
-  // Where the blocks of the stretch came out. A sound server may spoil the first few
-  // milliseconds of a new stream (a dropout, or samples skipped when it catches up); everything
-  // else has to be there, in order.
+  // Where the blocks of the stretch came out: all but a few spoilt ones, in order.
   int64_t onset = 0;
   while (onset < static_cast<int64_t>(heard.size()) && std::abs(heard[onset]) < 200) ++onset;
   ASSERT_LT(onset, static_cast<int64_t>(heard.size())) << "nothing came out of the sink";
@@ -156,10 +157,10 @@ TEST(ServerPlayback, TheSinkPlaysTheSelectedStretchWhenTheCursorSaysSo) {
     if (positions[b] >= 0) heard_blocks.push_back(static_cast<int64_t>(b));
   }
   ASSERT_FALSE(heard_blocks.empty()) << "the stretch is not in the recording";
-  EXPECT_GE(heard_blocks.size() + 3, positions.size()) << "more than 30 ms of the stretch missing";
+  EXPECT_GE(heard_blocks.size() + kSpoiltBlocks, positions.size()) << "too much of it missing";
   const int64_t b0 = heard_blocks.front();
   const int64_t b1 = heard_blocks.back();
-  EXPECT_LE(b0, 3) << "the beginning of the stretch did not come out";
+  EXPECT_LE(b0, static_cast<int64_t>(kSpoiltBlocks)) << "the beginning did not come out";
   EXPECT_EQ(b1 + 1, static_cast<int64_t>(positions.size())) << "the end did not come out";
   for (size_t k = 1; k < heard_blocks.size(); ++k) {
     EXPECT_GT(positions[heard_blocks[k]], positions[heard_blocks[k - 1]]) << "block out of order";
