@@ -125,8 +125,11 @@ class VoiceDocument {
   double play_to = 0;
   float seconds_per_count = 0;
   int32_t selected_syllable = 0;
-  int32_t smfbuf_used = 0;
-  std::vector<uint8_t> smfbuf;  // empty while no export runs
+  int64_t smfbuf_used = 0;
+  // The most bytes an export may put into the buffer: a MIDI track's 32-bit length field counts
+  // them and the 4 bytes of its end-of-track event. Tests lower it.
+  int64_t smfbuf_limit = 0xFFFFFFFF - 4;
+  std::vector<uint8_t> smfbuf;  // grows during an export; empty, without memory, while none runs
   float inv_ln2 = 0;
   PhonemeTable phoneme_table{};
   std::unique_ptr<platform::SoundDevice> sound_device;

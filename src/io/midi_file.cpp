@@ -27,9 +27,14 @@ void report_export_failure(const VoiceDocument& document) {
 }
 
 bool write_export(const VoiceDocument& document, const char* path, const std::vector<uint8_t>& image) {
+  return write_export(document, path, {std::span<const uint8_t>(image)});
+}
+
+bool write_export(const VoiceDocument& document, const char* path,
+                  std::initializer_list<std::span<const uint8_t>> parts) {
   OutputFile file;
   if (file.open(path)) {
-    file.write(image.data(), image.size());
+    for (const std::span<const uint8_t> part : parts) file.write(part.data(), part.size());
     if (file.commit()) return true;
   }
   report_export_failure(document);

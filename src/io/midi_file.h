@@ -3,6 +3,8 @@
 // message, and writing a finished image through a temporary file.
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "core/document.h"
@@ -21,5 +23,8 @@ void report_export_failure(const VoiceDocument& document);
 // Writes `image` to `path`, replacing the file only when every byte arrived; false after the
 // failure message otherwise.
 bool write_export(const VoiceDocument& document, const char* path, const std::vector<uint8_t>& image);
+// The same for an image in parts, written one after the other (a large buffer is not copied).
+bool write_export(const VoiceDocument& document, const char* path,
+                  std::initializer_list<std::span<const uint8_t>> parts);
 
 }  // namespace tavlenor

@@ -77,6 +77,22 @@ void assign_notes(VoiceDocument& document, const std::vector<int>& order, int bi
   }
 }
 
+bool is_unvoiced(const VoiceDocument& document, const Syllable& syllable) {
+  const int32_t end = std::min(syllable.end_frame, readable_frames(document));
+  for (int32_t f = std::max(syllable.start_frame, 0); f < end; ++f) {
+    if (document.f0_track[static_cast<size_t>(f)] > 0) return false;
+  }
+  return true;
+}
+
+int32_t first_own_note(const VoiceDocument& document, const std::vector<int>& order,
+                       const std::function<bool(const Syllable&)>& has_note) {
+  for (int index : order) {
+    if (has_note(document.syllables[index])) return document.syllables[index].note;
+  }
+  return kFallbackNote;
+}
+
 std::vector<Segment> segments(const VoiceDocument& document, const std::vector<int>& order) {
   std::vector<Segment> result;
   int32_t previous_end = 0;

@@ -5,6 +5,7 @@
 // exported files have to come out the same byte for byte.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/document.h"
@@ -38,6 +39,18 @@ int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllab
 // Stores in every occupied syllable its most frequent note over `bin_count` bins.
 void assign_notes(VoiceDocument& document, const std::vector<int>& order, int bin_count,
                   int32_t uncounted);
+
+// True when no frame of the syllable has an F0 above 0 Hz.
+bool is_unvoiced(const VoiceDocument& document, const Syllable& syllable);
+
+// Middle C (MIDI note 60): the note of a syllable without one of its own when no syllable has one.
+constexpr int32_t kFallbackNote = 27;
+
+// The note that syllables without a note of their own take when no syllable before them has one:
+// that of the first syllable in `order` for which `has_note` holds, so an unvoiced opening joins
+// the melody; kFallbackNote when there is none.
+int32_t first_own_note(const VoiceDocument& document, const std::vector<int>& order,
+                       const std::function<bool(const Syllable&)>& has_note);
 
 // Segment j: the frames from the end of syllable j - 1 (0 for the first) up to the end of
 // syllable j; it holds the syllable and the unregistered frames in front of it.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "core/view_caches.h"
 #include "core/wave.h"
 #include "io/output_file.h"
+#include "io/wave_location.h"
 
 namespace tavlenor {
 
@@ -32,6 +34,10 @@ constexpr const char* kSaveCaption = "ファイル保存";
 constexpr const char* kLoadCaption = "ファイル読込";
 constexpr const char* kNotAProject = "Tavlenor用ファイルではありません";
 constexpr const char* kWrongVersion = "tvlファイルのバージョンが違います";
+constexpr const char* kWavePathTooLong =
+    "WAVEファイルの絶対パスが長すぎます(255バイトまで)\n\nファイルが保存できません";
+constexpr const char* kWaveFolderUnknown =
+    "WAVEファイルの場所が分かりません\n\nファイルが保存できません";
 
 // ---------------------------------------------------------------------------------------------
 // Little-endian fields.
@@ -69,7 +75,8 @@ std::array<char, size> terminated_field(const char (&text)[size]) {
 // ---------------------------------------------------------------------------------------------
 // Saving.
 
-std::vector<uint8_t> project_bytes(const VoiceDocument& d) {
+// The image of the project, with `wave_path` as the recording's path (at most 255 bytes).
+std::vector<uint8_t> project_bytes(const VoiceDocument& d, const std::string& wave_path) {
   const pitch::PitchParams params = d.tracker ? d.tracker->params : pitch::PitchParams{};
   const int32_t frames = std::max(frame_count(d), 0);
   // Tracks shorter than the frame count (never the case after a load or an analysis) read as 0.
@@ -83,7 +90,8 @@ std::vector<uint8_t> project_bytes(const VoiceDocument& d) {
   std::vector<uint8_t> out;
   out.reserve(kHeaderBytes + 4 + size_t{kFrameRecordBytes} * static_cast<size_t>(frames));
   out.insert(out.end(), std::begin(kIdentification), std::end(kIdentification));
-  const auto path = terminated_field(d.wave_path);
+  std::array<char, 256> path{};
+  std::copy(wave_path.begin(), wave_path.end(), path.begin());
   out.insert(out.end(), path.begin(), path.end());
   put_i32(out, d.data_size);
   put_f32(out, params.f0_floor);
@@ -238,10 +246,25 @@ void take_over_syllables(VoiceDocument& d, const ProjectContents& c) {
   std::copy(c.syllables.begin(), c.syllables.end(), d.syllables.begin());
 }
 
+// A recording that is not at its stored path but beside the project (moved with it) is taken from
+// there; otherwise the stored path stays and re-attaching reports it.
+void look_beside_project(VoiceDocument& d, const char* project_path) {
+  const std::string found = locate_wave(d.wave_path, project_path);
+  std::memcpy(d.wave_path, found.c_str(), found.size() + 1);
+}
+
 }  // namespace
 
 bool save_project(VoiceDocument& document, const char* path) {
-  const std::vector<uint8_t> bytes = project_bytes(document);
+  // The recording is stored by its absolute path, so that the project opens from any folder.
+  const std::optional<std::string> wave_path =
+      absolute_path(std::string(document.wave_path, strnlen(document.wave_path, 255)));
+  if (!wave_path || wave_path->size() > kLongestWavePath) {
+    show_message(document, Owner::none, wave_path ? kWavePathTooLong : kWaveFolderUnknown,
+                 kSaveCaption);
+    return false;
+  }
+  const std::vector<uint8_t> bytes = project_bytes(document, *wave_path);
   OutputFile file;
   if (file.open(path)) {
     file.write(bytes.data(), bytes.size());
@@ -274,6 +297,7 @@ bool load_project(VoiceDocument& document, const char* path) {
     }
   }
   take_over(document, contents);
+  look_beside_project(document, path);
   if (!reattach_wave(document, contents.data_size)) return false;
   take_over_syllables(document, contents);
   document.zoom = 0;

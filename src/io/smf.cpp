@@ -42,6 +42,19 @@ class EventStream {
   bool full_ = false;
 };
 
+// A syllable without a voiced frame has no note of its own: it takes the previous syllable's, as
+// in the VSQ export (the first ones that of the first voiced syllable), rather than the highest
+// note bin, which would stand out of the melody.
+void give_unvoiced_syllables_previous_notes(VoiceDocument& d, const std::vector<int>& order) {
+  const auto voiced = [&d](const Syllable& s) { return !is_unvoiced(d, s); };
+  int32_t previous = first_own_note(d, order, voiced);
+  for (int index : order) {
+    Syllable& s = d.syllables[index];
+    if (!voiced(s)) s.note = previous;
+    previous = s.note;
+  }
+}
+
 void put_segment(EventStream& events, const VoiceDocument& d, const FrameClock& clock,
                  const Segment& seg, const DynamicsScale& scale) {
   const Syllable& syllable = d.syllables[seg.syllable];
@@ -86,21 +99,30 @@ void put_segment(EventStream& events, const VoiceDocument& d, const FrameClock& 
   events.event(delta, {0x80, key, 0x40});
 }
 
-}  // namespace
+constexpr uint8_t kEndOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
 
-std::vector<uint8_t> smf_file_image(const uint8_t* events, int32_t size) {
+// The header chunk and the track's header, whose length counts the stream and the end of track.
+std::vector<uint8_t> file_head(int64_t stream_bytes) {
   std::vector<uint8_t> out;
   put_header_chunk(out, 0, 1);
   put_text(out, "MTrk");
-  put_be(out, static_cast<uint32_t>(size) + 4, 4);
+  put_be(out, static_cast<uint32_t>(stream_bytes + sizeof kEndOfTrack), 4);
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> smf_file_image(const uint8_t* events, int64_t size) {
+  std::vector<uint8_t> out = file_head(size);
   out.insert(out.end(), events, events + size);
-  out.insert(out.end(), {0x00, 0xFF, 0x2F, 0x00});
+  out.insert(out.end(), std::begin(kEndOfTrack), std::end(kEndOfTrack));
   return out;
 }
 
 bool export_smf(VoiceDocument& document, const char* path) {
   const std::vector<int> order = syllables_in_time_order(document);
   assign_notes(document, order, kNoteBins, kUncountedNote);
+  give_unvoiced_syllables_previous_notes(document, order);
 
   smf_begin(document);
   EventStream events(document);
@@ -115,8 +137,8 @@ bool export_smf(VoiceDocument& document, const char* path) {
   if (events.full()) {
     report_export_failure(document);
   } else {
-    const std::vector<uint8_t> image = smf_file_image(document.smfbuf.data(), document.smfbuf_used);
-    written = write_export(document, path, image);
+    const std::vector<uint8_t> head = file_head(document.smfbuf_used);
+    written = write_export(document, path, {head, document.smfbuf, kEndOfTrack});
   }
   smf_end(document);
   return written;

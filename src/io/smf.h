@@ -10,8 +10,8 @@ namespace tavlenor {
 // message) when the file could not be written.
 bool export_smf(VoiceDocument& document, const char* path);
 
-// The whole file around a track's event stream of `size` bytes: header, track header with the
-// length and the end-of-track event.
-std::vector<uint8_t> smf_file_image(const uint8_t* events, int32_t size);
+// The whole file around a track's event stream of `size` bytes (at most the document's default
+// `smfbuf_limit`): header, track header with the length and the end-of-track event.
+std::vector<uint8_t> smf_file_image(const uint8_t* events, int64_t size);
 
 }  // namespace tavlenor

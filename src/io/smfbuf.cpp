@@ -1,19 +1,46 @@
 #include "io/smfbuf.h"
 
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
 namespace tavlenor {
+namespace {
+
+constexpr size_t kFirstCapacity = 64 * 1024;
+
+// Makes room for one more byte, doubling the memory up to the limit. False when the limit is
+// reached or the memory cannot be had. Only a begun export has memory at all, so a put outside
+// an export writes nowhere.
+bool room_for_a_byte(VoiceDocument& d) {
+  std::vector<uint8_t>& buffer = d.smfbuf;
+  if (buffer.capacity() == 0 || d.smfbuf_used >= d.smfbuf_limit) return false;
+  if (buffer.size() < buffer.capacity()) return true;
+  const auto wanted = std::min<int64_t>(d.smfbuf_limit, 2 * static_cast<int64_t>(buffer.capacity()));
+  try {
+    buffer.reserve(static_cast<size_t>(wanted));
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 void smf_begin(VoiceDocument& document) {
-  document.smfbuf.assign(kSmfSize, 0);
+  document.smfbuf.clear();
+  document.smfbuf.reserve(kFirstCapacity);
   document.smfbuf_used = 0;
 }
 
 bool smf_put_byte(VoiceDocument& document, int value) {
-  // The allocated size is the capacity, so a put outside an export cannot write anywhere.
-  if (document.smfbuf_used >= static_cast<int32_t>(document.smfbuf.size())) {
+  if (!room_for_a_byte(document)) {
     show_message(document, platform::Owner::main_window, "smfbuf wroted over smfsize!", "Tavlenor");
     return false;
   }
-  document.smfbuf[static_cast<size_t>(document.smfbuf_used)] = static_cast<uint8_t>(value & 0xff);
+  document.smfbuf.push_back(static_cast<uint8_t>(value & 0xff));
   ++document.smfbuf_used;
   return true;
 }

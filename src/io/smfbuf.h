@@ -1,13 +1,13 @@
 #pragma once
-// The exporters' fixed-capacity output buffer in the document.
+// The exporters' output buffer in the document. It grows as the export needs, up to the document's
+// `smfbuf_limit` (the 32-bit length of a MIDI track); a byte beyond that, or beyond the memory
+// there is, is refused with the overflow message.
 
 #include <cstdint>
 
 #include "core/document.h"
 
 namespace tavlenor {
-
-constexpr int32_t kSmfSize = 2'097'152;
 
 // The MIDI variable-length form of `value`: seven bits per byte, most significant group first,
 // leading zero groups left out, bit 7 set on every byte but the last. Returns the byte count.

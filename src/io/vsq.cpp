@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +19,6 @@ namespace {
 constexpr int kNoteBins = 70;
 constexpr int32_t kUncountedNote = 69;  // the top bin: above kHighestNote, so it is replaced
 constexpr int32_t kHighestNote = 65;   // higher notes take the previous syllable's
-constexpr int32_t kFallbackNote = 27;  // middle C, when no syllable has a usable note
 constexpr int32_t kPieceBytes = 119;
 constexpr int32_t kHighestBend = 8191;
 constexpr int32_t kPreMeasureTicks = 7680;  // four measures of 4/4
@@ -54,6 +54,8 @@ class VsqTicks {
   FrameClock clock_;
 };
 
+bool text_too_long(const VoiceDocument& d) { return d.smfbuf_used > kLongestVsqText; }
+
 // Collects the metadata text in the document's buffer, one line at a time, and stops taking lines
 // once the text is longer than a VSQ file can carry.
 class MetadataText {
@@ -73,20 +75,11 @@ class MetadataText {
     line(text);
   }
   void line(const std::string& text) { line(text.c_str()); }
-  bool too_long() const { return document_.smfbuf_used > kLongestVsqText; }
+  bool too_long() const { return text_too_long(document_); }
 
  private:
   VoiceDocument& document_;
 };
-
-// The note a syllable of too high a note takes when no syllable before it has one: that of the
-// nearest later syllable that has a usable note, so an unvoiced first syllable joins the melody.
-int32_t first_replacement_note(const VoiceDocument& d, const std::vector<int>& order) {
-  for (int index : order) {
-    if (d.syllables[index].note <= kHighestNote) return d.syllables[index].note;
-  }
-  return kFallbackNote;
-}
 
 void put_common_part(MetadataText& text) {
   for (const char* line :
@@ -111,7 +104,8 @@ void put_notes(MetadataText& text, VoiceDocument& d, const VsqTicks& tick,
   text.line("[ID#0000]");
   text.line("Type=Singer");
   text.line("IconHandle=h#0000");
-  int32_t previous = first_replacement_note(d, order);
+  int32_t previous =
+      first_own_note(d, order, [](const Syllable& s) { return s.note <= kHighestNote; });
   for (size_t j = 1; j <= order.size(); ++j) {
     Syllable& s = d.syllables[order[j - 1]];
     text.linef("[ID#%04zu]", j);
@@ -204,6 +198,61 @@ void put_text_events(std::vector<uint8_t>& out, const uint8_t* text, int32_t siz
   }
 }
 
+// The whole metadata text of the syllables in `order`, in the document's buffer; the notes that
+// step in for too high ones are stored in the syllables.
+void build_text(VoiceDocument& document, const VsqTicks& tick, const std::vector<int>& order) {
+  smf_begin(document);
+  MetadataText text(document);
+  put_common_part(text);
+  put_event_list(text, document, tick, order);
+  put_notes(text, document, tick, order);
+  put_handles(text, document, order);
+  const std::vector<Segment> segs = segments(document, order);
+  const std::vector<int32_t> sensitivities = put_pitch_bend(text, document, tick, segs);
+  put_sensitivity(text, tick, segs, sensitivities);
+  put_dynamics(text, document, tick, segs);
+}
+
+std::vector<int32_t> notes_of(const VoiceDocument& d, const std::vector<int>& order) {
+  std::vector<int32_t> notes;
+  for (int index : order) notes.push_back(d.syllables[index].note);
+  return notes;
+}
+
+void set_notes(VoiceDocument& d, const std::vector<int>& order, const std::vector<int32_t>& notes) {
+  for (size_t j = 0; j < order.size(); ++j) d.syllables[order[j]].note = notes[j];
+}
+
+// The end frame of the last syllable up to which the sequence fits a VSQ file, 0 when not even
+// the first one does: the text of the syllables from the first to the k-th, with their segments,
+// grows with k, so the largest k that fits is found by halving. `counted` are the notes before
+// any stood in for another.
+int32_t fitting_end_frame(VoiceDocument& d, const VsqTicks& tick, const std::vector<int>& order,
+                          const std::vector<int32_t>& counted) {
+  size_t fits = 0;  // no syllable: the fixed lines only
+  size_t too_long = order.size();
+  while (too_long - fits > 1) {
+    const size_t middle = fits + (too_long - fits) / 2;
+    set_notes(d, order, counted);
+    build_text(d, tick, std::vector<int>(order.begin(), order.begin() + static_cast<ptrdiff_t>(middle)));
+    (text_too_long(d) ? too_long : fits) = middle;
+  }
+  return fits == 0 ? 0 : d.syllables[order[fits - 1]].end_frame;
+}
+
+// The refusal, with the time up to which the syllables would fit (the end of the last one that
+// does), in hundredths of a second counted exactly from the frame's samples.
+std::string too_long_text(const FrameClock& clock, int32_t end_frame) {
+  const int64_t centiseconds =
+      (int64_t{end_frame} * clock.step() * 100 + clock.rate() / 2) / clock.rate();
+  const int64_t seconds = centiseconds / 100;
+  char reach[160];
+  std::snprintf(reach, sizeof reach, "\n\n収まるのは%lld.%02lld秒(%lld分%02lld秒)までの音節です",
+                static_cast<long long>(seconds), static_cast<long long>(centiseconds % 100),
+                static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+  return std::string(kTextTooLong) + reach;
+}
+
 }  // namespace
 
 std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size) {
@@ -230,24 +279,20 @@ std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size) {
 bool export_vsq(VoiceDocument& document, const char* path) {
   const std::vector<int> order = syllables_in_time_order(document);
   assign_notes(document, order, kNoteBins, kUncountedNote);
-
-  smf_begin(document);
-  const VsqTicks tick(frame_clock(document));
-  MetadataText text(document);
-  put_common_part(text);
-  put_event_list(text, document, tick, order);
-  put_notes(text, document, tick, order);
-  put_handles(text, document, order);
-  const std::vector<Segment> segs = segments(document, order);
-  const std::vector<int32_t> sensitivities = put_pitch_bend(text, document, tick, segs);
-  put_sensitivity(text, tick, segs, sensitivities);
-  put_dynamics(text, document, tick, segs);
+  const std::vector<int32_t> counted = notes_of(document, order);
+  const FrameClock clock = frame_clock(document);
+  const VsqTicks tick(clock);
+  build_text(document, tick, order);
 
   bool written = false;
-  if (text.too_long()) {
-    show_message(document, platform::Owner::main_window, kTextTooLong, "smf保存");
+  if (text_too_long(document)) {
+    const std::vector<int32_t> exported = notes_of(document, order);
+    const int32_t reach = fitting_end_frame(document, tick, order, counted);
+    set_notes(document, order, exported);
+    show_message(document, platform::Owner::main_window, too_long_text(clock, reach), "smf保存");
   } else {
-    const std::vector<uint8_t> image = vsq_file_image(document.smfbuf.data(), document.smfbuf_used);
+    const std::vector<uint8_t> image =
+        vsq_file_image(document.smfbuf.data(), static_cast<int32_t>(document.smfbuf_used));
     written = write_export(document, path, image);
   }
   smf_end(document);

@@ -22,14 +22,22 @@ class SmfBuffer : public ::testing::Test {
   std::unique_ptr<VoiceDocument> document = fakes.started_document();
 };
 
-TEST_F(SmfBuffer, BeginGivesAnEmptyZeroFilledBufferOfTwoMegabytes) {
-  document->smfbuf[5] = 7;
-  document->smfbuf_used = 9;
+TEST_F(SmfBuffer, BeginGivesAnEmptyBufferThatMayGrowToTheLengthOfAMidiTrack) {
+  smf_put_line(*document, "abc");
   smf_begin(*document);
-  EXPECT_EQ(kSmfSize, 2097152);
-  ASSERT_EQ(document->smfbuf.size(), size_t{kSmfSize});
+  EXPECT_TRUE(document->smfbuf.empty());
   EXPECT_EQ(document->smfbuf_used, 0);
-  EXPECT_EQ(document->smfbuf[5], 0);
+  // The 32-bit track length counts the stream and the four bytes of the end of track.
+  EXPECT_EQ(document->smfbuf_limit, int64_t{4294967291});
+}
+
+TEST_F(SmfBuffer, GrowsFarPastTwoMegabytes) {
+  constexpr int32_t kBytes = 5 * 1024 * 1024 + 3;
+  for (int32_t i = 0; i < kBytes; ++i) ASSERT_TRUE(smf_put_byte(*document, i * 7));
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  ASSERT_EQ(document->smfbuf_used, kBytes);
+  ASSERT_EQ(document->smfbuf.size(), size_t{kBytes});
+  for (int32_t i = 0; i < kBytes; i += 4099) ASSERT_EQ(document->smfbuf[i], (i * 7) & 0xFF) << i;
 }
 
 TEST_F(SmfBuffer, VariableLengthQuantities) {
@@ -64,24 +72,29 @@ TEST_F(SmfBuffer, ABytePutKeepsItsLowEightBits) {
   EXPECT_EQ(stored(), (std::vector<uint8_t>{0xFF, 0xFF}));
 }
 
-TEST_F(SmfBuffer, HoldsExactlyItsCapacityThenRefusesEachByteWithTheMessage) {
-  for (int32_t i = 0; i < kSmfSize; ++i) ASSERT_TRUE(smf_put_byte(*document, i));
+// The limit lowered (as tests may) to a size past the first allocation.
+constexpr int32_t kLimit = 200'000;
+
+TEST_F(SmfBuffer, HoldsExactlyItsLimitThenRefusesEachByteWithTheMessage) {
+  document->smfbuf_limit = kLimit;
+  for (int32_t i = 0; i < kLimit; ++i) ASSERT_TRUE(smf_put_byte(*document, i));
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_FALSE(smf_put_byte(*document, 1));
-  EXPECT_EQ(document->smfbuf_used, kSmfSize);
+  EXPECT_EQ(document->smfbuf_used, kLimit);
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].text, "smfbuf wroted over smfsize!");
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
   EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
-  EXPECT_EQ(document->smfbuf[kSmfSize - 1], (kSmfSize - 1) & 0xFF);
+  EXPECT_EQ(document->smfbuf[kLimit - 1], (kLimit - 1) & 0xFF);
 }
 
-TEST_F(SmfBuffer, ALineThatDoesNotFitIsStoredUpToTheCapacity) {
-  for (int32_t i = 0; i < kSmfSize - 3; ++i) smf_put_byte(*document, 'x');
+TEST_F(SmfBuffer, ALineThatDoesNotFitIsStoredUpToTheLimit) {
+  document->smfbuf_limit = kLimit;
+  for (int32_t i = 0; i < kLimit - 3; ++i) smf_put_byte(*document, 'x');
   EXPECT_FALSE(smf_put_line(*document, "abcdef"));
-  EXPECT_EQ(document->smfbuf_used, kSmfSize);
-  EXPECT_EQ(document->smfbuf[kSmfSize - 3], 'a');
-  EXPECT_EQ(document->smfbuf[kSmfSize - 1], 'c');
+  EXPECT_EQ(document->smfbuf_used, kLimit);
+  EXPECT_EQ(document->smfbuf[kLimit - 3], 'a');
+  EXPECT_EQ(document->smfbuf[kLimit - 1], 'c');
   // d, e, f and the line feed each raise the message.
   EXPECT_EQ(fakes.dialogs.messages.size(), 4u);
   EXPECT_FALSE(smf_put_varlen(*document, 0x4000));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "io/export_fixture.h"
@@ -270,21 +272,64 @@ class VsqExportFailure : public testing::ExportFixture {
   }
 };
 
+// A document whose curves change on every frame: about 25 bytes of text per frame.
+void make_dense_curves(VoiceDocument& d, int32_t frames) {
+  for (int32_t f = 0; f < frames; ++f) {
+    d.f0_track[f] = f % 2 ? 220.0f : 230.0f;
+    d.volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
+  }
+}
+
 TEST_F(VsqExportFailure, ATextLongerThanThePiecesCanNumberIsRefusedBeforeTheFileIsOpened) {
-  // Every frame changes both curves: about 25 bytes of text per frame.
   make_document(60000);
   add_syllable(0, 0, 59999);
-  for (int f = 0; f < 60000; ++f) {
-    document->f0_track[f] = f % 2 ? 220.0f : 230.0f;
-    document->volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
-  }
+  make_dense_curves(*document, 60000);
   const std::string path = dir.write("out.vsq", "previous export");
   EXPECT_FALSE(export_vsq(*document, path.c_str()));
-  expect_one_message("VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません");
+  // The one syllable alone is too long: nothing fits.
+  expect_one_message("VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません\n\n"
+                     "収まるのは0.00秒(0分00秒)までの音節です");
   EXPECT_EQ(testing::read_file(path), "previous export");
   EXPECT_TRUE(document->smfbuf.empty());
-  EXPECT_GT(document->smfbuf_used, kLongestVsqText);
-  EXPECT_LT(document->smfbuf_used, kSmfSize);  // stopped long before the buffer was full
+  EXPECT_LT(document->smfbuf_used, 2 * kLongestVsqText);  // the text stopped soon after the limit
+}
+
+TEST_F(VsqExportFailure, TheRefusalSaysUpToWhichTimeTheSyllablesFit) {
+  constexpr int32_t kFrames = 70000;
+  make_document(kFrames);
+  make_dense_curves(*document, kFrames);
+  // Syllables of 99 frames every 100 frames; the first one unvoiced, so it takes the note of the
+  // second even when the search tries it alone.
+  for (int entry = 0; entry < 699; ++entry) add_syllable(entry, 100 * entry, 100 * entry + 99);
+  set_f0(0, 99, 0.0f);
+  const std::string path = dir.write("out.vsq", "previous export");
+  EXPECT_FALSE(export_vsq(*document, path.c_str()));
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  const std::string text = fakes.dialogs.messages[0].text;
+  int seconds = 0, hundredths = 0;
+  ASSERT_EQ(std::sscanf(text.c_str() + text.find("収まるのは") + std::strlen("収まるのは"), "%d.%d",
+                        &seconds, &hundredths),
+            2)
+      << text;
+  const int32_t reach = seconds * 100 + hundredths;
+  char expected[256];
+  std::snprintf(expected, sizeof expected,
+                "VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません\n\n"
+                "収まるのは%d.%02d秒(%d分%02d秒)までの音節です",
+                reach / 100, reach % 100, reach / 6000, reach / 100 % 60);
+  expect_one_message(expected);
+  EXPECT_EQ(reach % 100, 99);  // the end of a syllable
+  EXPECT_GT(reach, 40000);
+  EXPECT_EQ(testing::read_file(path), "previous export");
+  EXPECT_EQ(document->syllables[0].note, document->syllables[1].note);
+  EXPECT_EQ(document->syllables[1].note, 25);
+
+  // The syllables up to that time export; one more syllable is refused again.
+  for (int entry = reach / 100 + 1; entry < 699; ++entry) document->syllables[entry].start_frame = -1;
+  fakes.dialogs.clear();
+  EXPECT_TRUE(export_vsq(*document, path.c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+  add_syllable(reach / 100 + 1, reach + 1, reach + 100);
+  EXPECT_FALSE(export_vsq(*document, path.c_str()));
 }
 
 TEST_F(VsqExportFailure, AnOutputThatCannotBeCreatedIsReportedAndTheNotesStay) {
