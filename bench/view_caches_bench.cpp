@@ -30,6 +30,7 @@ std::unique_ptr<VoiceDocument> three_minute_document() {
   }
   const int frames = 17998;
   d->content.analysis.frame_count = frames;
+  d->content.analysis.frame_period = 0.01f;
   d->content.analysis.f0_track.resize(frames);
   d->content.analysis.volume_track.resize(frames);
   for (int m = 0; m < frames; ++m) {

@@ -1,6 +1,7 @@
 // tavlenor: the desktop program. Usage:
 //   tavlenor [PROJECT.tvl]
 //   tavlenor --screenshot OUT.png [--select START END] [PROJECT.tvl]
+//   tavlenor --help | --version
 
 #include <QApplication>
 #include <cmath>
@@ -45,11 +46,30 @@ bool parse_seconds(const char* text, float& value) {
   return true;
 }
 
-int usage() {
-  std::fprintf(stderr,
+void print_usage(std::FILE* out) {
+  std::fprintf(out,
                "usage: tavlenor [PROJECT.tvl]\n"
-               "       tavlenor --screenshot OUT.png [--select START END] [PROJECT.tvl]\n");
+               "       tavlenor --screenshot OUT.png [--select START END] [PROJECT.tvl]\n"
+               "       tavlenor --help | --version\n");
+}
+
+int usage() {
+  print_usage(stderr);
   return 2;
+}
+
+// --help and --version answer without starting Qt, so they work without a display.
+bool answer_help_or_version(const std::vector<std::string>& arguments, int& status) {
+  if (arguments.size() != 1) return false;
+  if (arguments.front() == "--help") {
+    print_usage(stdout);
+  } else if (arguments.front() == "--version") {
+    std::printf("tavlenor %s\n", TAVLENOR_VERSION);
+  } else {
+    return false;
+  }
+  status = 0;
+  return true;
 }
 
 // Starts the program on the offscreen platform, loads the project as the command line would,
@@ -88,6 +108,7 @@ int take_screenshot(int argc, char** argv, const ScreenshotRequest& request) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (int status = 0; answer_help_or_version(arguments, status)) return status;
   if (!arguments.empty() && arguments.front() == "--screenshot") {
     if (arguments.size() < 2) return usage();
     ScreenshotRequest request;
@@ -106,6 +127,8 @@ int main(int argc, char** argv) {
   }
 
   QApplication qt(argc, argv);
+  // Lets the desktop match the window to tavlenor.desktop (its icon and name).
+  QGuiApplication::setDesktopFileName(QStringLiteral("tavlenor"));
   tavlenor::app::install_desktop_look(qt);
   tavlenor::app::DesktopProgram program;
   program.start(join_arguments(arguments));

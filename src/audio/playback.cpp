@@ -14,6 +14,10 @@ namespace {
 
 platform::PcmFormat pcm_format(const WaveFormat& w) {
   platform::PcmFormat format;
+  format.kind = w.wFormatTag == 3   ? platform::SampleKind::ieee_float
+                : w.wFormatTag == 6 ? platform::SampleKind::alaw
+                : w.wFormatTag == 7 ? platform::SampleKind::mulaw
+                                    : platform::SampleKind::integer;
   format.channels = w.nChannels;
   format.samples_per_second = w.nSamplesPerSec;
   format.bytes_per_second = w.nAvgBytesPerSec;
@@ -24,11 +28,11 @@ platform::PcmFormat pcm_format(const WaveFormat& w) {
 
 // The file was checked when it was loaded, but it may have been replaced since: refuse what would
 // make the buffer arithmetic divide by zero or overflow.
-bool playable(const Player& player) {
-  const WaveFormat& f = player.wave_format;
+bool playable(const WaveChunk& header) {
+  const WaveFormat& f = header.wave_format;
   return f.nAvgBytesPerSec > 0 && f.nBlockAlign > 0 &&
          f.nAvgBytesPerSec <= static_cast<uint32_t>(std::numeric_limits<int32_t>::max() / 2) &&
-         player.data_size >= 0;
+         header.data_size >= 0;
 }
 
 Result open_device(Player& player, const PlayerPorts& ports) {
@@ -105,22 +109,18 @@ bool prepare_stream(Player& player, const char* wave_path) {
   stream.clock = player.timing.clock;
   CFile wave_file(std::fopen(wave_path, "rb"));
   if (!wave_file) return false;
-  read_format_fields(wave_file.get(), player.wave_format);
-  DataChunk chunk;
-  const bool found = find_data_chunk(wave_file.get(), chunk);
-  if (found) {
-    player.data_size = chunk.data_size;
-    player.data_offset = chunk.data_offset;
-  }
-  if (!found || !playable(player)) return false;
-  stream.second_bytes = player.wave_format.nAvgBytesPerSec;
-  stream.sound_buffer_bytes = 2 * player.wave_format.nAvgBytesPerSec;
-  stream.reader.silence = silence_byte(player.wave_format);
+  // The header is read again as the loader reads it: the file may have changed since.
+  WaveChunk& header = player.header;
+  const WaveHeaderResult read = read_wave_header(wave_file.get());
+  if (!read.ok || !take_wave_header(header, read.header) || !playable(header)) return false;
+  stream.second_bytes = header.wave_format.nAvgBytesPerSec;
+  stream.sound_buffer_bytes = 2 * header.wave_format.nAvgBytesPerSec;
+  stream.reader.silence = silence_byte(header.wave_format);
   const bool opened = stream.reader.stream_handle.open(wave_path) &&
-                      stream.reader.stream_handle.seek(player.data_offset);
+                      stream.reader.stream_handle.seek(header.data_offset);
   wave_file.reset();
   if (!opened || !player.sound_device) return false;
-  stream.sound_buffer = player.sound_device->create_buffer(pcm_format(player.wave_format),
+  stream.sound_buffer = player.sound_device->create_buffer(pcm_format(header.wave_format),
                                                            stream.sound_buffer_bytes);
   return stream.sound_buffer != nullptr;
 }
@@ -160,13 +160,14 @@ bool start_playback(Player& player, const char* wave_path, float from, float to)
     return false;
   }
   StreamJob& stream = *player.stream;
-  const uint32_t rate = player.wave_format.nAvgBytesPerSec;
-  const uint16_t align = player.wave_format.nBlockAlign;
+  const WaveChunk& header = player.header;
+  const uint32_t rate = header.wave_format.nAvgBytesPerSec;
+  const uint16_t align = header.wave_format.nBlockAlign;
   // Both ends stay inside the data chunk: past its end the file may hold other chunks, which
   // must not be played as sound.
-  const int32_t start = data_byte_offset(from, rate, align, player.data_size);
-  const int32_t end = data_byte_offset(to, rate, align, player.data_size);
-  if (!stream.reader.stream_handle.seek(int64_t{player.data_offset} + start)) {
+  const int32_t start = data_byte_offset(from, rate, align, header.data_size);
+  const int32_t end = data_byte_offset(to, rate, align, header.data_size);
+  if (!stream.reader.stream_handle.seek(int64_t{header.data_offset} + start)) {
     stop_playback(player);
     return false;
   }

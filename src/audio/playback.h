@@ -63,10 +63,9 @@ class Player {
 
   const Result& open_result() const { return open_result_; }
 
-  // The WAVE header as re-read for the latest playback.
-  WaveFormat wave_format;
-  int32_t data_size = 0;
-  int32_t data_offset = 0;
+  // The WAVE header as re-read for the latest playback (the file may have changed since it was
+  // loaded; the recording keeps what was loaded).
+  WaveChunk header;
 
   PlayClock timing;
   std::unique_ptr<platform::SoundDevice> sound_device;

@@ -1,4 +1,5 @@
-// tavlenor-cli analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [-o OUT.tvl] [--csv OUT.csv]:
+// tavlenor-cli analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix] [-o OUT.tvl]
+// [--csv OUT.csv]:
 // opens a WAVE file as the desktop program does (tracker, volume curve), optionally re-runs the
 // tracker with other F0 limits, and writes the per-frame tracks as CSV and/or a project file.
 // Without -o and --csv the CSV goes to stdout; with -o alone only the project is written.
@@ -11,7 +12,9 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/csv_time.h"
 #include "cli/session.h"
+#include "cli/wave_input.h"
 #include "core/analysis.h"
 #include "core/text.h"
 #include "core/track_edits.h"
@@ -22,7 +25,7 @@ namespace tavlenor::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [-o OUT.tvl] [--csv OUT.csv]";
+    "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix] [-o OUT.tvl] [--csv OUT.csv]";
 
 struct AnalyzeOptions {
   const char* wave = nullptr;
@@ -30,6 +33,7 @@ struct AnalyzeOptions {
   const char* max_f0 = nullptr;
   const char* project = nullptr;
   const char* csv = nullptr;
+  const char* channel = nullptr;
 };
 
 // A frequency argument: a positive plain decimal number of Hz, nothing else on it.
@@ -46,6 +50,7 @@ std::optional<AnalyzeOptions> parse(Args args) {
                           : a == "--max-f0" ? &o.max_f0
                           : a == "-o"       ? &o.project
                           : a == "--csv"    ? &o.csv
+                          : a == "--channel" ? &o.channel
                                             : nullptr;
     if (target != nullptr) {
       if (i + 1 >= args.size() || *target != nullptr) return std::nullopt;
@@ -61,34 +66,36 @@ std::optional<AnalyzeOptions> parse(Args args) {
 }
 
 // The per-frame tracks as CSV text.
-std::string csv_text(const Analysis& a) {
+std::string csv_text(const VoiceDocument& d) {
+  const Analysis& a = d.content.analysis;
   std::string text = "frame,time,f0,volume\n";
-  char row[96];
+  const FrameClock clock = frame_clock(d);
+  const int decimals = time_decimals(clock);
+  char row[128];
   for (int32_t m = 0; m < a.frame_count; ++m) {
     const auto i = static_cast<size_t>(m);
-    const int length =
-        std::snprintf(row, sizeof row, "%d,%.2f,%.3f,%d\n", m,
-                      static_cast<double>(frame_to_seconds(m)),
-                      static_cast<double>(a.f0_track[i]), a.volume_track[i]);
+    const int length = std::snprintf(row, sizeof row, "%d,%.*f,%.3f,%d\n", m, decimals,
+                                      static_cast<double>(clock.seconds(m)),
+                                      static_cast<double>(a.f0_track[i]), a.volume_track[i]);
     text.append(row, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof row) - 1)));
   }
   return text;
 }
 
-bool write_csv(const Analysis& a, std::FILE* out) {
-  const std::string text = csv_text(a);
+bool write_csv(const VoiceDocument& d, std::FILE* out) {
+  const std::string text = csv_text(d);
   return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::ferror(out) == 0;
 }
 
 // Through a temporary file beside the target, as projects and exports are written: a failed
 // write keeps the previous file.
-bool write_csv_file(const Analysis& a, const char* path) {
+bool write_csv_file(const VoiceDocument& d, const char* path) {
   OutputFile out;
   if (!out.open(path)) {
     std::fprintf(stderr, "tavlenor-cli: cannot create %s\n", path);
     return false;
   }
-  const std::string text = csv_text(a);
+  const std::string text = csv_text(d);
   out.write(text.data(), text.size());
   if (!out.commit()) {
     std::fprintf(stderr, "tavlenor-cli: could not write all of %s\n", path);
@@ -108,10 +115,19 @@ int run_analyze(Args args) {
       return 2;
     }
   }
+  const std::optional<int32_t> channel =
+      o->channel != nullptr ? parse_channel(o->channel) : std::optional<int32_t>(kDefaultChannel);
+  if (!channel) {
+    std::fprintf(stderr, "tavlenor-cli: '%s' is not a channel number or 'mix'\n", o->channel);
+    return 2;
+  }
   Session session;
   auto document = session.new_document();
-  if (!document || !open_wave(*document, o->wave)) return 1;
+  if (!document || !accept_wave_input(session, o->wave)) return 1;
+  document->requested_channel = *channel;
+  if (!open_wave(*document, o->wave)) return 1;
   VoiceDocument& d = *document;
+  report_channel_choice(d);
 
   const Analysis& used = d.content.analysis;
   const std::string min_text = o->min_f0 ? o->min_f0 : format_f0_limit(used.f0_floor);
@@ -122,9 +138,9 @@ int run_analyze(Args args) {
   }
 
   if (o->csv != nullptr) {
-    if (!write_csv_file(d.content.analysis, o->csv)) return 1;
+    if (!write_csv_file(d, o->csv)) return 1;
   } else if (o->project == nullptr) {
-    if (!write_csv(d.content.analysis, stdout) || std::fflush(stdout) != 0) return 1;
+    if (!write_csv(d, stdout) || std::fflush(stdout) != 0) return 1;
   }
   if (o->project != nullptr && !save_project(d, o->project)) return 1;
   return 0;

@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "cli/wave_input.h"
 #include "core/wave.h"
 
 namespace tavlenor::cli {
@@ -12,7 +13,8 @@ int run_info(Args args) {
   if (args.size() != 1) return usage_error("info FILE.wav");
   Session session;
   auto document = session.new_document();
-  if (!document || !load_wave(*document, args[0])) return 1;
+  if (!document || !accept_wave_input(session, args[0]) || !load_wave(*document, args[0])) return 1;
+  report_channel_choice(*document);
   const Recording& d = document->recording;
   const WaveFormat& f = d.wave_format;
   const EnvelopeGeometry g = envelope_geometry(d.data_size, f.nAvgBytesPerSec, f.nBlockAlign);
@@ -28,6 +30,16 @@ int run_info(Args args) {
   std::printf("data_size: %d\n", d.data_size);
   std::printf("data_offset: %d\n", d.data_offset);
   std::printf("sample_count: %d\n", d.signal.sample_count);
+  const char* coding = f.wFormatTag == 3   ? "float"
+                       : f.wFormatTag == 6 ? "a-law"
+                       : f.wFormatTag == 7 ? "mu-law"
+                                           : "pcm";
+  std::printf("coding: %s\n", coding);
+  if (d.analysed_channel == kMixedChannels) {
+    std::printf("analysed_channel: mix\n");
+  } else {
+    std::printf("analysed_channel: %d\n", d.analysed_channel);
+  }
   return 0;
 }
 

@@ -10,6 +10,7 @@ namespace tavlenor::cli {
 using Args = std::span<const char* const>;
 
 int run_info(Args args);
+int run_convert(Args args);
 int run_f0(Args args);
 int run_analyze(Args args);
 int run_syllables(Args args);

@@ -16,16 +16,19 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"info", tavlenor::cli::run_info, "info FILE.wav"},
-    {"f0", tavlenor::cli::run_f0, "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ]"},
+    {"convert", tavlenor::cli::run_convert, "convert IN OUT.wav"},
+    {"f0", tavlenor::cli::run_f0, "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix]"},
     {"analyze", tavlenor::cli::run_analyze,
-     "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [-o OUT.tvl] [--csv OUT.csv]"},
+     "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix] [-o OUT.tvl] "
+     "[--csv OUT.csv]"},
     {"syllables", tavlenor::cli::run_syllables, "syllables IN.tvl LYRICS.txt -o OUT.tvl"},
     {"export-vsq", tavlenor::cli::run_export_vsq, "export-vsq IN.tvl OUT.vsq"},
     {"export-smf", tavlenor::cli::run_export_smf, "export-smf IN.tvl OUT.mid"},
 };
 
 void print_help(std::FILE* out) {
-  std::fprintf(out, "usage: tavlenor-cli COMMAND ARGS...\ncommands:\n");
+  std::fprintf(out, "usage: tavlenor-cli COMMAND ARGS...\n       tavlenor-cli --help | --version\n");
+  std::fprintf(out, "commands:\n");
   for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.usage);
 }
 
@@ -38,6 +41,10 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     print_help(stdout);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("tavlenor-cli %s\n", TAVLENOR_VERSION);
     return 0;
   }
   for (const Command& c : kCommands) {

@@ -16,10 +16,12 @@ namespace {
 // blocks of at most 0.5 ms and so a half-width of at least 40.
 constexpr int32_t kMaxHalfWindow = 1 << 24;
 
-// The volume of one frame: the mean peak magnitude over the 2W blocks around the block at
-// (m + 1) x 10 ms, as 40 x log10 of it.
-int8_t frame_volume(const Recording& d, int32_t m, int32_t half_window) {
-  const auto centre = static_cast<int64_t>(static_cast<float>(m + 1) * 0.01f / d.block_seconds);
+// The volume of one frame: the mean peak magnitude over the 2W blocks around the block at the
+// time of frame m + 1, as 40 x log10 of it.
+int8_t frame_volume(const Recording& d, const FrameClock& clock, int32_t m, int32_t half_window) {
+  // Product and quotient in single precision: frame 99 of a 10 s, 44.1 kHz recording centres on
+  // block 2450 (double precision would give 2449).
+  const auto centre = static_cast<int64_t>(clock.seconds(m + 1) / d.block_seconds);
   const int64_t end = std::min<int64_t>(centre + half_window, d.block_count);
   int64_t sum = 0;
   for (int64_t j = std::max<int64_t>(centre - half_window, 1); j < end; ++j) {
@@ -39,6 +41,8 @@ int8_t frame_volume(const Recording& d, int32_t m, int32_t half_window) {
 
 int32_t volume_half_window(float block_seconds) {
   if (!(block_seconds > 0)) return 0;
+  // A width, not a place in time: it stays 5 ms at every rate, while the window's centre follows
+  // the frame clock.
   const double blocks_in_5ms =
       std::floor(static_cast<double>(0.01f) / static_cast<double>(block_seconds) * 0.5);
   return static_cast<int32_t>(4 * std::min<double>(blocks_in_5ms, kMaxHalfWindow / 4));
@@ -51,11 +55,12 @@ void derive_volume_frames(VoiceDocument& document, int32_t first, int32_t last) 
   first = std::max(first, 0);
   last = std::min(last, held);
   const int32_t half_window = volume_half_window(r.block_seconds);
+  const FrameClock clock = frame_clock(document);
   const bool envelopes_complete = r.envelope_high.size() >= static_cast<size_t>(r.block_count) &&
                                   r.envelope_low.size() >= static_cast<size_t>(r.block_count);
   for (int32_t m = first; m < last; ++m) {
     volume[static_cast<size_t>(m)] =
-        half_window > 0 && envelopes_complete ? frame_volume(r, m, half_window) : 0;
+        half_window > 0 && envelopes_complete ? frame_volume(r, clock, m, half_window) : 0;
   }
 }
 

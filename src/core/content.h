@@ -16,16 +16,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "pitch/records.h"
 
 namespace tavlenor {
 
 // The tracker's result as the document keeps it. The limits and the frame period are those the
-// analysis was made with (or that a project file names); the defaults are the tracker's.
+// analysis was made with (or that a project file names); all 0 before there is an analysis.
 struct Analysis {
-  float f0_floor = pitch::PitchParams{}.f0_floor;
-  float f0_ceiling = pitch::PitchParams{}.f0_ceiling;
-  float frame_period = pitch::PitchParams{}.frame_period;
+  float f0_floor = 0;
+  float f0_ceiling = 0;
+  float frame_period = 0;
   int32_t frame_count = 0;
   std::vector<float> f0_track;       // per frame, Hz, 0 = unvoiced
   std::vector<int8_t> volume_track;  // per frame, 0..72

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "core/numeric.h"
 #include "platform/silent_dialogs.h"
@@ -57,11 +58,38 @@ int32_t readable_frames(const VoiceDocument& document) {
   return readable_frames(document.content.analysis);
 }
 
-int32_t time_to_frame(float seconds) {
-  const float quotient = seconds / 0.01f;
-  return round_half_away(quotient);
+FrameClock::FrameClock(const pitch::PitchParams& params, int32_t sample_rate) {
+  if (sample_rate <= 0) return;
+  // The tracker's own rule for its step: the single-precision period times the rate, rounded
+  // half away from zero.
+  const double samples = double{params.frame_period} * sample_rate;
+  // No period (or NaN, or one too long for a step): nothing better than 10 ms is known.
+  if (!(samples > 0 && samples < std::numeric_limits<int32_t>::max())) return;
+  step_ = std::max(pitch::round_away(samples), 1);
+  rate_ = sample_rate;
+  interval_ = static_cast<float>(step_ / static_cast<double>(rate_));
 }
 
-float frame_to_seconds(int32_t frame) { return static_cast<float>(frame) * 0.01f; }
+int32_t FrameClock::frame_at(float seconds) const { return round_half_away(seconds / interval_); }
+
+FrameClock frame_clock(const Recording& recording, const Analysis& a) {
+  // Before an analysis there is no frame period: 10 ms frames.
+  if (!(a.frame_period > 0)) return FrameClock{};
+  pitch::PitchParams params;
+  params.frame_period = a.frame_period;
+  return FrameClock(params, recording.signal.sample_rate);
+}
+
+FrameClock frame_clock(const VoiceDocument& document) {
+  return frame_clock(document.recording, document.content.analysis);
+}
+
+int32_t time_to_frame(const VoiceDocument& document, float seconds) {
+  return frame_clock(document).frame_at(seconds);
+}
+
+float frame_to_seconds(const VoiceDocument& document, int32_t frame) {
+  return frame_clock(document).seconds(frame);
+}
 
 }  // namespace tavlenor

@@ -9,6 +9,7 @@
 
 #include "core/content.h"
 #include "core/recording.h"
+#include "pitch/records.h"
 #include "platform/dialogs.h"
 
 namespace tavlenor {
@@ -39,6 +40,8 @@ class VoiceDocument {
   DocumentPorts ports;
   Recording recording;
   Content content;
+  // The channel the next load is to read (set by the caller before load_wave; read by the loader).
+  int32_t requested_channel = kDefaultChannel;
 };
 
 // The number of frames of the open recording's analysis.
@@ -57,9 +60,45 @@ platform::Answer show_message(const VoiceDocument& document, platform::Owner own
                               std::string_view text, std::string_view caption,
                               platform::Buttons buttons = platform::Buttons::ok);
 
-// Seconds to frame: t / 0.01 as a float, then round_half_away.
-int32_t time_to_frame(float seconds);
-// Frame to seconds: frame * 0.01 in single precision.
-float frame_to_seconds(int32_t frame);
+// The time base of the frames. A frame lasts as long as the tracker's frame step: `step` samples
+// at the sample rate, the step being the frame period times the rate rounded to whole samples
+// (160 at 16 kHz, 441 at 44.1 kHz, but 220 at 22.05 kHz). The interval is step / rate rounded to
+// single precision, as the tracker computes it. Where the step is exact (8, 16, 32, 44.1, 48,
+// 88.2 and 96 kHz) the interval is the single-precision 0.01 itself, so every time and frame
+// comes out bit for bit as on a fixed 10 ms grid; at 22.05 kHz it is 9.977 ms, and a grid of
+// 10 ms would drift from the recording by 0.23 %.
+class FrameClock {
+ public:
+  // Frames of 10 ms (one sample at 100 Hz): the time base of a document without a recording.
+  FrameClock() = default;
+  // The frames a tracker with `params` makes of a signal at `sample_rate`. Without a usable rate
+  // or period the frames are 10 ms; a period shorter than half a sample counts as one sample.
+  FrameClock(const pitch::PitchParams& params, int32_t sample_rate);
+
+  int32_t step() const { return step_; }  // samples per frame
+  int32_t rate() const { return rate_; }  // samples per second
+  // Seconds per frame: step / rate in double, rounded to single precision.
+  float interval() const { return interval_; }
+  // True when the interval is the single-precision 0.01 that the 10 ms grid uses.
+  bool ten_milliseconds() const { return interval_ == 0.01f; }
+
+  // Frame to seconds: frame x interval in single precision.
+  float seconds(int32_t frame) const { return static_cast<float>(frame) * interval_; }
+  // Seconds to frame: t / interval as a float, then round_half_away.
+  int32_t frame_at(float seconds) const;
+
+ private:
+  int32_t step_ = 1;
+  int32_t rate_ = 100;
+  float interval_ = 0.01f;
+};
+
+// The frames of a recording's analysis: its frame period at the rate of the signal (10 ms frames
+// before there is an analysis).
+FrameClock frame_clock(const Recording& recording, const Analysis& analysis);
+FrameClock frame_clock(const VoiceDocument& document);
+// Seconds to frame and back on the document's own frame clock.
+int32_t time_to_frame(const VoiceDocument& document, float seconds);
+float frame_to_seconds(const VoiceDocument& document, int32_t frame);
 
 }  // namespace tavlenor

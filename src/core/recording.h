@@ -23,16 +23,22 @@ struct WaveFormat {
   bool operator==(const WaveFormat&) const = default;
 };
 
-// The silence of a format's sample bytes: the unsigned midpoint for 8-bit data, zero bytes for
-// every wider sample.
-inline uint8_t silence_byte(const WaveFormat& format) {
-  return format.wBitsPerSample == 8 ? 128 : 0;
-}
+// Which channel of a recording the tracker and the volume curve read, as asked before a load.
+// 0, 1, ...: that channel. kDefaultChannel: the second channel (a mono file's only one), or the
+// loudest channel when that one is silent. kMixedChannels: the mean of all channels.
+inline constexpr int32_t kDefaultChannel = -2;
+inline constexpr int32_t kMixedChannels = -1;
 
-struct Recording {
+// Where a WAVE file's samples lie and how they are coded.
+struct WaveChunk {
   WaveFormat wave_format;
-  int32_t data_size = 0;    // bytes of the data chunk
+  int32_t data_size = 0;    // bytes of the data chunk (-1: more than 32 bits hold)
   int32_t data_offset = 0;  // file offset of its first byte
+};
+
+struct Recording : WaveChunk {
+  int32_t analysed_channel = 0;          // what the loader read, or kMixedChannels
+  int32_t replaced_silent_channel = -1;  // the default channel, when it was silent and replaced
   std::vector<uint8_t> envelope_high;  // per block, 1..65 (1 = positive full scale)
   std::vector<uint8_t> envelope_low;   // per block, 65..130
   pitch::SignalBuffer signal;

@@ -4,7 +4,7 @@ namespace tavlenor {
 
 using platform::Owner;
 
-MessageText message_text(MessageId id, int error_number) {
+MessageText message_text(MessageId id, int error_number, std::string_view detail) {
   const std::string number = std::to_string(error_number);
   switch (id) {
     case MessageId::none:
@@ -32,6 +32,13 @@ MessageText message_text(MessageId id, int error_number) {
       return {"WAVEファイルを開けません", "Tavlenor"};
     case MessageId::wave_differs_from_project:
       return {"Waveファイルがtvlファイルの.wavと異なります", "Tavlenor"};
+    case MessageId::wave_bad_rate:
+      return {"WAVEファイルのサンプリング周波数には対応していません\n\n4000～768000Hzのファイルを開けます",
+              "WAVE", Owner::none};
+    case MessageId::wave_no_such_channel:
+      return {"指定されたチャンネルがWAVEファイルにありません", "WAVE", Owner::none};
+    case MessageId::wave_header_refused:
+      return {std::string(detail), "WAVE", Owner::none};
     case MessageId::lyric_too_long:
       return {"歌詞が長すぎます\n\n歌詞は9バイト(かな4文字)までにして下さい", "Tavlenor"};
     case MessageId::syllables_overlap:
@@ -40,6 +47,12 @@ MessageText message_text(MessageId id, int error_number) {
       return {"音節数が1000を越えました\n\nこれ以上の音節追加は出来ません", "Tavlenor"};
     case MessageId::project_not_saved:
       return {"ファイルが保存できません:" + number, "ファイル保存", Owner::none};
+    case MessageId::wave_path_too_long_to_save:
+      return {"WAVEファイルの絶対パスが長すぎます(255バイトまで)\n\nファイルが保存できません",
+              "ファイル保存", Owner::none};
+    case MessageId::wave_folder_unknown:
+      return {"WAVEファイルの場所が分かりません\n\nファイルが保存できません", "ファイル保存",
+              Owner::none};
     case MessageId::project_not_read:
       return {"ファイルが読み込めません:" + number, "ファイル読込"};
     case MessageId::not_a_project:
@@ -49,7 +62,9 @@ MessageText message_text(MessageId id, int error_number) {
     case MessageId::export_failed:
       return {"midファイルを作成できません", "smf保存"};
     case MessageId::vsq_text_too_long:
-      return {"VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません", "smf保存"};
+      return {"VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません" +
+                  std::string(detail),
+              "smf保存"};
     case MessageId::export_buffer_full:
       return {"smfbuf wroted over smfsize!", "Tavlenor"};
   }
@@ -57,7 +72,7 @@ MessageText message_text(MessageId id, int error_number) {
 }
 
 void show_result(platform::Dialogs& dialogs, const Result& result) {
-  const MessageText m = message_text(result.message, result.error_number);
+  const MessageText m = message_text(result.message, result.error_number, result.detail);
   if (m.text.empty()) return;
   dialogs.message_box(m.owner, m.text, m.caption, platform::Buttons::ok);
 }

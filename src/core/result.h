@@ -28,6 +28,9 @@ enum class MessageId : uint8_t {
   wave_out_of_memory,
   wave_cannot_open_other,
   wave_differs_from_project,
+  wave_bad_rate,
+  wave_no_such_channel,
+  wave_header_refused,  // the header reader's own wording, in the detail
   // The tracker (its own messages, shown while it runs).
   analysis_failed,
   // Syllables.
@@ -36,6 +39,8 @@ enum class MessageId : uint8_t {
   too_many_syllables,
   // Project files and exports (their text carries the error number).
   project_not_saved,
+  wave_path_too_long_to_save,
+  wave_folder_unknown,
   project_not_read,
   not_a_project,
   wrong_project_version,
@@ -48,10 +53,11 @@ struct Result {
   bool done = true;
   MessageId message = MessageId::none;
   int error_number = 0;  // for the messages that show one
+  std::string detail;    // for the messages whose wording comes from elsewhere
 
   static Result ok() { return {}; }
   static Result failed(MessageId id = MessageId::none, int error_number = 0) {
-    return {false, id, error_number};
+    return {false, id, error_number, {}};
   }
   explicit operator bool() const { return done; }
 };
@@ -63,9 +69,9 @@ struct MessageText {
   platform::Owner owner = platform::Owner::main_window;
 };
 
-// The text, caption and owner of `id` (with the error number where its text has one). An empty
-// text for MessageId::none and for the tracker's messages, which it words itself.
-MessageText message_text(MessageId id, int error_number = 0);
+// The text, caption and owner of `id` (with the error number or the detail where its text has
+// one). An empty text for MessageId::none and for the tracker's messages, which it words itself.
+MessageText message_text(MessageId id, int error_number = 0, std::string_view detail = {});
 
 // Shows the message of a result that carries one.
 void show_result(platform::Dialogs& dialogs, const Result& result);

@@ -39,8 +39,9 @@ Registration register_syllable(VoiceDocument& d, float a, float b, std::string_v
   if (a == b) return refused(MessageId::none);
   // The box's text ends at its first terminator, as it would in a C buffer.
   lyric = lyric.substr(0, lyric.find('\0'));
-  int32_t c = time_to_frame(a);
-  int32_t e = time_to_frame(b);
+  const FrameClock clock = frame_clock(d);
+  int32_t c = clock.frame_at(a);
+  int32_t e = clock.frame_at(b);
   if (c == e) return refused(MessageId::none);
   const int32_t last = frame_count(d) - 1;
   if (c > last || e < 0) return refused(MessageId::none);

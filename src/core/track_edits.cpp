@@ -15,9 +15,10 @@ namespace {
 // Applies `edit` to every entry of `track` that the selection start..end covers. False when both
 // ends give the same frame: then nothing at all is to happen, not even a refresh.
 template <typename T, typename Edit>
-bool edit_selection(int32_t frames, std::vector<T>& track, float start, float end, Edit edit) {
-  int32_t c = time_to_frame(start);
-  int32_t e = time_to_frame(end);
+bool edit_selection(const FrameClock& clock, int32_t frames, std::vector<T>& track, float start,
+                    float end, Edit edit) {
+  int32_t c = clock.frame_at(start);
+  int32_t e = clock.frame_at(end);
   if (c == e) return false;
   c = std::max(c, 0);
   e = std::min({e, frames, static_cast<int32_t>(track.size())});
@@ -51,22 +52,22 @@ float parse_f0_limit(std::string_view text) {
 
 bool zero_f0(VoiceDocument& d, float start, float end) {
   Analysis& a = d.content.analysis;
-  return edit_selection(a.frame_count, a.f0_track, start, end, [](float& f0) { f0 = 0.0f; });
+  return edit_selection(frame_clock(d), a.frame_count, a.f0_track, start, end, [](float& f0) { f0 = 0.0f; });
 }
 
 bool double_f0(VoiceDocument& d, float start, float end) {
   Analysis& a = d.content.analysis;
-  return edit_selection(a.frame_count, a.f0_track, start, end, [](float& f0) { f0 *= 2.0f; });
+  return edit_selection(frame_clock(d), a.frame_count, a.f0_track, start, end, [](float& f0) { f0 *= 2.0f; });
 }
 
 bool halve_f0(VoiceDocument& d, float start, float end) {
   Analysis& a = d.content.analysis;
-  return edit_selection(a.frame_count, a.f0_track, start, end, [](float& f0) { f0 *= 0.5f; });
+  return edit_selection(frame_clock(d), a.frame_count, a.f0_track, start, end, [](float& f0) { f0 *= 0.5f; });
 }
 
 bool zero_volume(VoiceDocument& d, float start, float end) {
   Analysis& a = d.content.analysis;
-  return edit_selection(a.frame_count, a.volume_track, start, end, [](int8_t& v) { v = 0; });
+  return edit_selection(frame_clock(d), a.frame_count, a.volume_track, start, end, [](int8_t& v) { v = 0; });
 }
 
 void recompute_volume(VoiceDocument& d) {

@@ -26,9 +26,11 @@ void reduce_envelope(ViewCaches& c, const Recording& r, float column_seconds) {
   }
 }
 
-void reduce_tracks(ViewCaches& c, const Analysis& a, const F0Axis& axis, float column_seconds) {
-  const float frame_period = a.frame_period;
-  if (!(frame_period > 0)) return;
+void reduce_tracks(ViewCaches& c, const Recording& r, const Analysis& a, const F0Axis& axis,
+                   float column_seconds) {
+  if (!(a.frame_period > 0)) return;  // no analysis yet
+  // Columns are times of the recording; the frame of a time follows the tracker's real step.
+  const float frame_period = frame_clock(r, a).interval();
   const int32_t frames = readable_frames(a);
   const int32_t per_column = trunc_to_int(column_seconds / frame_period);
   const float scale =
@@ -91,7 +93,7 @@ void build_view_caches(ViewCaches& c, const Recording& r, const Analysis& a, con
   c.blocks_per_pixel = ((r.block_count / kZoomColumns) >> zoom) + 1;
   const float seconds = column_seconds(c.blocks_per_pixel, r.block_seconds);
   if (r.block_seconds > 0) reduce_envelope(c, r, seconds);
-  reduce_tracks(c, a, axis, seconds);
+  reduce_tracks(c, r, a, axis, seconds);
 }
 
 }  // namespace tavlenor

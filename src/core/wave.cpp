@@ -1,12 +1,16 @@
 #include "core/wave.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <string>
 
 #include "core/geometry.h"
+#include "platform/g711.h"
 
 namespace tavlenor {
 
@@ -16,15 +20,202 @@ using platform::Owner;
 
 namespace {
 
+// The header reader's refusals, which it words itself (the coding's name goes into one of them).
+const std::string kNotPcm = message_text(MessageId::wave_not_pcm).text;
+const std::string kBadFormat = message_text(MessageId::wave_bad_format).text;
 
-uint32_t read_le(std::FILE* f, int bytes) {
-  uint32_t value = 0;
-  for (int i = 0; i < bytes; ++i) {
-    const int c = std::fgetc(f);
-    if (c == EOF) return 0;
-    value |= static_cast<uint32_t>(c) << (8 * i);
+constexpr uint16_t kTagPcm = 0x0001;
+constexpr uint16_t kTagFloat = 0x0003;
+constexpr uint16_t kTagAlaw = 0x0006;
+constexpr uint16_t kTagMulaw = 0x0007;
+constexpr uint16_t kTagExtensible = 0xFFFE;
+
+uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24);
+}
+uint64_t le64(const unsigned char* p) { return le32(p) | (uint64_t{le32(p + 4)} << 32); }
+
+bool read_at(std::FILE* f, int64_t offset, void* out, size_t bytes) {
+  return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+         std::fread(out, 1, bytes, f) == bytes;
+}
+
+int64_t file_size(std::FILE* f) {
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0) return -1;
+  return st.st_size;
+}
+
+// Four printable ASCII characters, as every chunk id is.
+bool plausible_chunk_id(const unsigned char* id) {
+  return std::all_of(id, id + 4, [](unsigned char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// The names of the codings that WAVE files are known to carry and that the program does not read.
+std::string coding_name(uint16_t tag) {
+  switch (tag) {
+    case 0x0002: return "Microsoft ADPCM";
+    case 0x0011: return "IMA ADPCM";
+    case 0x0022: return "TrueSpeech";
+    case 0x0031: return "GSM 6.10";
+    case 0x0040: return "G.721 ADPCM";
+    case 0x0050: return "MPEG";
+    case 0x0055: return "MPEG Layer 3 (MP3)";
+    case 0x0064: return "G.726 ADPCM";
+    case 0x00FF:
+    case 0x1610:
+    case 0x4143:
+    case 0xA106: return "AAC";
+    case 0x0160:
+    case 0x0161:
+    case 0x0162:
+    case 0x0163: return "Windows Media Audio";
+    case 0x2000: return "AC-3";
+    case 0xF1AC: return "FLAC";
+    default: {
+      char text[32];
+      std::snprintf(text, sizeof text, "形式番号0x%04X", tag);
+      return text;
+    }
   }
-  return value;
+}
+
+std::string unsupported_coding(const std::string& name) {
+  return "WAVEファイルの形式(" + name + ")には対応していません";
+}
+
+// Reads a format chunk's payload into `format`; the message of a refusal, or empty.
+std::string parse_format_chunk(const unsigned char* p, uint32_t size, WaveFormat& format,
+                               std::string& unsupported) {
+  if (size < 16) return kBadFormat;
+  uint16_t tag = le16(p);
+  if (tag == kTagExtensible) {
+    // The sub-format GUID's first two bytes are a format tag; the other fourteen are the same
+    // for every coding that has a plain tag as well.
+    static constexpr unsigned char kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                    0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    if (size < 40) return kBadFormat;
+    if (std::memcmp(p + 26, kGuidTail, sizeof kGuidTail) != 0) {
+      unsupported = "EXTENSIBLE, 不明なサブフォーマット";
+      return unsupported_coding(unsupported);
+    }
+    tag = le16(p + 24);
+  }
+  if (tag != kTagPcm && tag != kTagFloat && tag != kTagAlaw && tag != kTagMulaw) {
+    unsupported = coding_name(tag);
+    return unsupported_coding(unsupported);
+  }
+  format.wFormatTag = tag;
+  format.nChannels = le16(p + 2);
+  format.nSamplesPerSec = le32(p + 4);
+  format.nAvgBytesPerSec = le32(p + 8);
+  format.nBlockAlign = le16(p + 12);
+  format.wBitsPerSample = le16(p + 14);
+  format.cbSize = 18;
+  if (tag == kTagFloat && format.wBitsPerSample != 32 && format.wBitsPerSample != 64) {
+    return kBadFormat;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool looks_like_wave(std::FILE* f) {
+  unsigned char head[12];
+  if (!read_at(f, 0, head, sizeof head)) return false;
+  const bool riff = std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0 ||
+                    std::memcmp(head, "BW64", 4) == 0;
+  return riff && std::memcmp(head + 8, "WAVE", 4) == 0;
+}
+
+WaveHeaderResult read_wave_header(std::FILE* f) {
+  WaveHeaderResult result;
+  const auto refuse_with = [&result](std::string message) {
+    result.message = std::move(message);
+    return result;
+  };
+  const int64_t size = file_size(f);
+  if (size < 0 || !looks_like_wave(f)) return refuse_with(kNotPcm);
+  unsigned char riff[4];
+  read_at(f, 0, riff, 4);
+  const bool rf64 = std::memcmp(riff, "RIFF", 4) != 0;
+
+  bool have_format = false;
+  std::string format_problem;
+  bool have_data = false;
+  int64_t data_offset = 0;
+  uint64_t claimed = 0;
+  uint64_t ds64_data_size = 0;
+  bool have_ds64 = false;
+  WaveFormat format;
+  // Chunk by chunk: an id, a 32-bit size, the payload and a pad byte after an odd size.
+  int64_t pos = 12;
+  while (pos + 8 <= size) {
+    unsigned char head[8];
+    if (!read_at(f, pos, head, sizeof head)) break;
+    const uint32_t chunk_size = le32(head + 4);
+    const int64_t body = pos + 8;
+    if (std::memcmp(head, "fmt ", 4) == 0 && !have_format) {
+      unsigned char payload[40] = {};
+      const size_t wanted = std::min<uint32_t>(chunk_size, sizeof payload);
+      if (body + static_cast<int64_t>(wanted) > size || !read_at(f, body, payload, wanted)) break;
+      have_format = true;
+      format_problem = parse_format_chunk(payload, chunk_size, format, result.unsupported_coding);
+    } else if (std::memcmp(head, "ds64", 4) == 0 && rf64 && chunk_size >= 16) {
+      unsigned char payload[16];
+      if (!read_at(f, body, payload, sizeof payload)) break;
+      ds64_data_size = le64(payload + 8);
+      have_ds64 = true;
+    } else if (std::memcmp(head, "data", 4) == 0 && !have_data) {
+      have_data = true;
+      data_offset = body;
+      claimed = rf64 && chunk_size == 0xFFFFFFFFu && have_ds64 ? ds64_data_size : chunk_size;
+      // The data usually comes last; a format chunk after it is looked for only when the data
+      // chunk's size can be stepped over.
+      if (have_format || claimed == 0 || claimed > static_cast<uint64_t>(size - body)) break;
+      pos = body + static_cast<int64_t>(claimed) + static_cast<int64_t>(claimed & 1);
+      continue;
+    }
+    int64_t next = body + chunk_size + (chunk_size & 1);
+    if ((chunk_size & 1) != 0 && next + 8 <= size) {
+      // Some writers leave out the pad byte after an odd size: follow them when only the unpadded
+      // position starts a chunk.
+      unsigned char padded[4];
+      unsigned char unpadded[4];
+      if (read_at(f, next, padded, 4) && read_at(f, next - 1, unpadded, 4) &&
+          !plausible_chunk_id(padded) && plausible_chunk_id(unpadded)) {
+        next -= 1;
+      }
+    }
+    pos = next;
+  }
+  if (!have_format) return refuse_with(kNotPcm);
+  if (!format_problem.empty()) return refuse_with(format_problem);
+  if (!have_data) return refuse_with(kNotPcm);
+
+  // The data reaches as far as the file holds it: a size of 0, a streaming writer's placeholder
+  // or any size past the end of the file means every whole sample frame up to the end.
+  const auto available = static_cast<uint64_t>(size - data_offset);
+  uint64_t data_size = claimed;
+  if (claimed == 0 || claimed > available) {
+    data_size = available;
+    if (format.nBlockAlign > 0) data_size -= data_size % format.nBlockAlign;
+  }
+  result.ok = true;
+  result.header.format = format;
+  result.header.data_offset = data_offset;
+  result.header.data_size = static_cast<int64_t>(data_size);
+  return result;
+}
+
+namespace {
+
+bool copy_path(char (&target)[256], const char* path) {
+  const size_t length = std::strlen(path);
+  if (length > 255) return false;
+  std::memcpy(target, path, length + 1);
+  return true;
 }
 
 // The loader's transient state: the header file and the streaming reader of one load.
@@ -34,72 +225,60 @@ struct Loader {
   SampleReader reader;
 };
 
-Result refuse(const VoiceDocument& document, MessageId id) {
-  const Result result = Result::failed(id);
+Result refuse(const VoiceDocument& document, MessageId id, std::string detail = {}) {
+  Result result = Result::failed(id);
+  result.detail = std::move(detail);
   show_result(document_dialogs(document), result);
   return result;
 }
 
-bool copy_path(char (&target)[256], const char* path) {
-  const size_t length = std::strlen(path);
-  if (length > 255) return false;
-  std::memcpy(target, path, length + 1);
-  return true;
-}
-
-// The RIFF tag, the PCM format tag, the format fields and the data chunk, on the opened file.
+// Reads the header of the open `wave_file` into the recording: format, data size and offset.
 Result read_header_fields(Loader& loader) {
-  std::FILE* f = loader.wave_file.get();
-  Recording& r = loader.document.recording;
-  char riff[4] = {};
-  if (std::fread(riff, 1, 4, f) != 4 || std::memcmp(riff, "RIFF", 4) != 0) {
-    return refuse(loader.document, MessageId::wave_not_pcm);
+  const WaveHeaderResult r = read_wave_header(loader.wave_file.get());
+  if (!r.ok) return refuse(loader.document, MessageId::wave_header_refused, r.message);
+  if (!take_wave_header(loader.document.recording, r.header)) {
+    return refuse(loader.document, MessageId::wave_too_large);
   }
-  unsigned char tag[2] = {};
-  if (std::fseek(f, 16, SEEK_CUR) != 0 || std::fread(tag, 1, 2, f) != 2 || tag[0] != 1 ||
-      tag[1] != 0) {
-    return refuse(loader.document, MessageId::wave_not_pcm);
-  }
-  read_format_fields(f, r.wave_format);
-  DataChunk chunk;
-  if (!find_data_chunk(f, chunk)) return refuse(loader.document, MessageId::wave_not_pcm);
-  r.data_size = chunk.data_size;
-  r.data_offset = chunk.data_offset;
   return Result::ok();
 }
 
-// Bytes of each sample frame that the sample modes read: the offsets of the one or two values
-// and whether they are 8-bit.
+// How one value is read from a channel's slot in a sample frame.
+enum class Decoder { u8, s16, f32, f64, alaw, mulaw };
+
+// The bytes of each sample frame that the loader reads.
 struct SampleLayout {
-  bool eight_bit = false;
-  bool two_channels = false;
-  int first = 0;   // byte offset of the mono value or the first channel's value
-  int second = 0;  // byte offset of the second channel's value
-  int shift = 15;  // envelope scale: 2^shift is full scale
-  int bytes_needed = 0;
+  Decoder decoder = Decoder::s16;
+  int width = 2;       // bytes of one channel's slot
+  int msb_offset = 0;  // where in the slot the value starts (the top 16 bits of wide integers)
+  int shift = 15;      // envelope scale: 2^shift is full scale
 };
 
 SampleLayout sample_layout(const WaveFormat& format) {
   SampleLayout layout;
-  layout.two_channels = format.nChannels >= 2;
+  switch (format.wFormatTag) {
+    case kTagFloat:
+      layout.width = format.wBitsPerSample / 8;
+      layout.decoder = layout.width == 8 ? Decoder::f64 : Decoder::f32;
+      return layout;
+    case kTagAlaw:
+    case kTagMulaw:
+      layout.width = 1;
+      layout.decoder = format.wFormatTag == kTagAlaw ? Decoder::alaw : Decoder::mulaw;
+      return layout;
+    default:
+      break;
+  }
   if (format.wBitsPerSample > 16) {
     // Wide integer samples: the most significant 16 bits of each channel's slot.
-    const int width = (format.wBitsPerSample + 7) / 8;
-    layout.first = width - 2;
-    layout.second = 2 * width - 2;
-    layout.bytes_needed = (layout.two_channels ? 2 : 1) * width;
+    layout.width = (format.wBitsPerSample + 7) / 8;
+    layout.msb_offset = layout.width - 2;
     return layout;
   }
-  const bool one_byte_frames = layout.two_channels ? format.nBlockAlign == 2
-                                                   : format.nBlockAlign == 1;
-  if (one_byte_frames) {
-    layout.eight_bit = true;
+  // One byte per channel makes 8-bit samples, whatever the number of channels.
+  if (format.nChannels > 0 && format.nBlockAlign == format.nChannels) {
+    layout.decoder = Decoder::u8;
+    layout.width = 1;
     layout.shift = 7;
-    layout.second = 1;
-    layout.bytes_needed = layout.two_channels ? 2 : 1;
-  } else {
-    layout.second = 2;
-    layout.bytes_needed = layout.two_channels ? 4 : 2;
   }
   return layout;
 }
@@ -107,66 +286,105 @@ SampleLayout sample_layout(const WaveFormat& format) {
 // Refusals made before any of the divisions of the geometry.
 Result format_is_usable(const VoiceDocument& document) {
   const WaveFormat& f = document.recording.wave_format;
-  if (f.nChannels == 0 || f.nSamplesPerSec == 0 || f.nAvgBytesPerSec == 0 || f.nBlockAlign == 0 ||
-      f.nAvgBytesPerSec > static_cast<uint32_t>(std::numeric_limits<int32_t>::max() / 2) ||
-      f.nBlockAlign < sample_layout(f).bytes_needed) {
+  if (f.nChannels == 0 || f.nSamplesPerSec == 0 || f.nAvgBytesPerSec == 0 || f.nBlockAlign == 0) {
     return refuse(document, MessageId::wave_bad_format);
+  }
+  if (f.nSamplesPerSec < kLowestSampleRate || f.nSamplesPerSec > kHighestSampleRate) {
+    return refuse(document, MessageId::wave_bad_rate);
+  }
+  if (f.nAvgBytesPerSec > static_cast<uint32_t>(std::numeric_limits<int32_t>::max() / 2) ||
+      f.nBlockAlign < f.nChannels * sample_layout(f).width) {
+    return refuse(document, MessageId::wave_bad_format);
+  }
+  if (document.requested_channel >= f.nChannels) {
+    return refuse(document, MessageId::wave_no_such_channel);
   }
   if (document.recording.data_size < 0) return refuse(document, MessageId::wave_too_large);
   return Result::ok();
 }
 
-template <bool EightBit, bool TwoChannels>
-void scan_block(const uint8_t* block, int32_t bytes, int align, const SampleLayout& layout,
-                int& max, int& min, float*& out) {
-  const auto value_at = [](const uint8_t* p) -> int {
-    if constexpr (EightBit) {
-      return static_cast<int>(p[0]) - 128;
-    } else {
-      return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-    }
-  };
-  for (int32_t offset = 0; offset < bytes; offset += align) {
-    const uint8_t* frame = block + offset;
-    const int a = value_at(frame + layout.first);
-    if constexpr (TwoChannels) {
-      const int b = value_at(frame + layout.second);
-      max = std::max({max, a, b});
-      min = std::min({min, a, b});
-      *out++ = static_cast<float>(b);
-    } else {
-      max = std::max(max, a);
-      min = std::min(min, a);
-      *out++ = static_cast<float>(a);
-    }
+// Floating-point samples on the 16-bit scale of integer ones: floor(x * 32768), the value a
+// 24- or 32-bit integer sample of the same level gives, clipped; NaN and infinities are silence.
+int float_sample(double x) {
+  if (!std::isfinite(x)) return 0;
+  const double scaled = std::floor(x * 32768.0);
+  return static_cast<int>(std::clamp(scaled, -32768.0, 32767.0));
+}
+
+template <Decoder D>
+int decode(const uint8_t* p) {
+  if constexpr (D == Decoder::u8) {
+    return static_cast<int>(p[0]) - 128;
+  } else if constexpr (D == Decoder::s16) {
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+  } else if constexpr (D == Decoder::f32) {
+    float x;
+    std::memcpy(&x, p, sizeof x);
+    return float_sample(x);
+  } else if constexpr (D == Decoder::f64) {
+    double x;
+    std::memcpy(&x, p, sizeof x);
+    return float_sample(x);
+  } else if constexpr (D == Decoder::alaw) {
+    return platform::alaw_to_linear(p[0]);
+  } else {
+    return platform::mulaw_to_linear(p[0]);
   }
 }
 
-// One pass over the data: both envelopes and the signal, block by block.
-void build_envelope(Loader& loader, int32_t block_bytes) {
+// Which values of each frame the block loop reads: the first channel for the envelope, the
+// analysed channel (or the mean of all) for the envelope and the signal, and, while the default
+// channel is still to be judged, the energy of every channel.
+struct ChannelReading {
+  int channels = 1;
+  int first_offset = 0;
+  int analysed_offset = 0;
+  bool mix = false;
+  bool measure = false;
+};
+
+struct BlockScan {
+  int max = 0;
+  int min = 0;
+};
+
+template <Decoder D>
+void scan_block(const uint8_t* block, int32_t bytes, int align, const SampleLayout& layout,
+                const ChannelReading& r, BlockScan& scan, float*& out, int64_t* energy) {
+  for (int32_t offset = 0; offset < bytes; offset += align) {
+    const uint8_t* frame = block + offset;
+    const int a = decode<D>(frame + r.first_offset);
+    int b;
+    if (r.mix || r.measure) {
+      int64_t sum = 0;
+      for (int c = 0; c < r.channels; ++c) {
+        const int v = decode<D>(frame + c * layout.width + layout.msb_offset);
+        sum += v;
+        if (r.measure) energy[c] += int64_t{v} * v;
+      }
+      b = r.mix ? static_cast<int>(sum / r.channels) : decode<D>(frame + r.analysed_offset);
+    } else {
+      b = decode<D>(frame + r.analysed_offset);
+    }
+    scan.max = std::max({scan.max, a, b});
+    scan.min = std::min({scan.min, a, b});
+    *out++ = static_cast<float>(b);
+  }
+}
+
+template <Decoder D>
+void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout& layout,
+                         const ChannelReading& reading, std::vector<int64_t>& energy) {
   Recording& recording = loader.document.recording;
-  const WaveFormat& format = recording.wave_format;
-  const SampleLayout layout = sample_layout(format);
-  const int align = format.nBlockAlign;
+  const int align = recording.wave_format.nBlockAlign;
   std::vector<uint8_t> scratch(static_cast<size_t>(block_bytes), 0);
   float* out = recording.signal.samples.data();
   for (int32_t i = 0; i < recording.block_count; ++i) {
     const bool complete = read_samples(loader.reader, scratch.data(), block_bytes);
-    int max = 0;
-    int min = 0;
-    if (layout.eight_bit) {
-      if (layout.two_channels) {
-        scan_block<true, true>(scratch.data(), block_bytes, align, layout, max, min, out);
-      } else {
-        scan_block<true, false>(scratch.data(), block_bytes, align, layout, max, min, out);
-      }
-    } else if (layout.two_channels) {
-      scan_block<false, true>(scratch.data(), block_bytes, align, layout, max, min, out);
-    } else {
-      scan_block<false, false>(scratch.data(), block_bytes, align, layout, max, min, out);
-    }
-    recording.envelope_high[i] = static_cast<uint8_t>(65 - ((max * 65) >> layout.shift));
-    recording.envelope_low[i] = static_cast<uint8_t>(65 - ((min * 65) >> layout.shift));
+    BlockScan scan;
+    scan_block<D>(scratch.data(), block_bytes, align, layout, reading, scan, out, energy.data());
+    recording.envelope_high[i] = static_cast<uint8_t>(65 - ((scan.max * 65) >> layout.shift));
+    recording.envelope_low[i] = static_cast<uint8_t>(65 - ((scan.min * 65) >> layout.shift));
     if (!complete) {
       // The data ends early: the blocks never read are silence, which is the zero line (65) in
       // the envelopes; a zero there would draw as full scale and derive the loudest volume.
@@ -177,7 +395,67 @@ void build_envelope(Loader& loader, int32_t block_bytes) {
   }
 }
 
-// The streaming handle, the envelope geometry and the block loop.
+// One pass over the data: both envelopes and the signal, block by block; `energy` receives the
+// sum of squares of every channel when the reading measures them.
+void build_envelope(Loader& document, int32_t block_bytes, const ChannelReading& reading,
+                    std::vector<int64_t>& energy) {
+  const SampleLayout layout = sample_layout(document.document.recording.wave_format);
+  switch (layout.decoder) {
+    case Decoder::u8: return build_envelope_with<Decoder::u8>(document, block_bytes, layout, reading, energy);
+    case Decoder::s16: return build_envelope_with<Decoder::s16>(document, block_bytes, layout, reading, energy);
+    case Decoder::f32: return build_envelope_with<Decoder::f32>(document, block_bytes, layout, reading, energy);
+    case Decoder::f64: return build_envelope_with<Decoder::f64>(document, block_bytes, layout, reading, energy);
+    case Decoder::alaw: return build_envelope_with<Decoder::alaw>(document, block_bytes, layout, reading, energy);
+    case Decoder::mulaw: return build_envelope_with<Decoder::mulaw>(document, block_bytes, layout, reading, energy);
+  }
+}
+
+ChannelReading channel_reading(const WaveFormat& format, int32_t channel) {
+  const SampleLayout layout = sample_layout(format);
+  ChannelReading r;
+  r.channels = format.nChannels;
+  r.first_offset = layout.msb_offset;
+  r.mix = channel == kMixedChannels && format.nChannels > 1;
+  const int analysed = channel >= 0 ? channel : format.nChannels > 1 ? 1 : 0;
+  r.analysed_offset = analysed * layout.width + layout.msb_offset;
+  return r;
+}
+
+// The loudest channel, when the default channel is silent beside it: all zero, or more than
+// 40 dB (a factor 10^4 in energy) below it over the whole file. -1 when the default stands.
+int replacement_for_silent(const std::vector<int64_t>& energy, int default_channel) {
+  const auto loudest = static_cast<int>(std::max_element(energy.begin(), energy.end()) -
+                                        energy.begin());
+  const double quiet = static_cast<double>(energy[static_cast<size_t>(default_channel)]);
+  if (loudest == default_channel || quiet * 1e4 >= static_cast<double>(energy[loudest])) return -1;
+  return loudest;
+}
+
+// The block loop with the channel the document asks for; with the default channel on a file of
+// several channels, a second pass over the loudest one when the default turned out silent.
+void read_channels(Loader& loader, int32_t block_bytes) {
+  Recording& r = loader.document.recording;
+  const WaveFormat& format = r.wave_format;
+  const int32_t requested = loader.document.requested_channel;
+  ChannelReading reading = channel_reading(format, requested);
+  const bool judge = requested == kDefaultChannel && format.nChannels > 1;
+  reading.measure = judge;
+  std::vector<int64_t> energy(judge ? format.nChannels : 1, 0);
+  r.analysed_channel = reading.mix ? kMixedChannels
+                       : requested >= 0 ? requested
+                                        : (format.nChannels > 1 ? 1 : 0);
+  r.replaced_silent_channel = -1;
+  build_envelope(loader, block_bytes, reading, energy);
+  if (!judge) return;
+  const int replacement = replacement_for_silent(energy, 1);
+  if (replacement < 0 || !loader.reader.stream_handle.seek(r.data_offset)) return;
+  loader.reader.data_read = 0;
+  r.replaced_silent_channel = 1;
+  r.analysed_channel = replacement;
+  build_envelope(loader, block_bytes, channel_reading(format, replacement), energy);
+}
+
+// Opening the streaming handle, the envelope geometry and the block loop.
 Result attach_and_scan(Loader& loader) {
   VoiceDocument& document = loader.document;
   Recording& r = document.recording;
@@ -187,8 +465,8 @@ Result attach_and_scan(Loader& loader) {
                       reader.stream_handle.seek(r.data_offset);
   loader.wave_file.reset();
   if (!opened) return Result::failed();
-  const EnvelopeGeometry g =
-      envelope_geometry(r.data_size, format.nAvgBytesPerSec, format.nBlockAlign);
+
+  const EnvelopeGeometry g = envelope_geometry(r.data_size, format.nAvgBytesPerSec, format.nBlockAlign);
   if (g.block_bytes == 0) return refuse(document, MessageId::wave_too_short);
   if (g.sample_capacity > std::numeric_limits<int32_t>::max()) {
     return refuse(document, MessageId::wave_too_large);
@@ -207,7 +485,7 @@ Result attach_and_scan(Loader& loader) {
     signal.first_sample = 0;
     signal.last_sample = signal.sample_count = static_cast<int32_t>(g.sample_capacity);
     signal.samples.assign(static_cast<size_t>(g.sample_capacity), 0.0f);
-    build_envelope(loader, g.block_bytes);
+    read_channels(loader, g.block_bytes);
   } catch (const std::bad_alloc&) {
     return refuse(document, MessageId::wave_out_of_memory);
   }
@@ -221,35 +499,24 @@ bool open_wave_file(Loader& loader, const char* path) {
 
 }  // namespace
 
-void read_format_fields(std::FILE* f, WaveFormat& format) {
-  format = WaveFormat{};
-  format.wFormatTag = 1;
-  format.cbSize = 18;
-  if (std::fseek(f, 22, SEEK_SET) != 0) return;
-  format.nChannels = static_cast<uint16_t>(read_le(f, 2));
-  format.nSamplesPerSec = read_le(f, 4);
-  format.nAvgBytesPerSec = read_le(f, 4);
-  format.nBlockAlign = static_cast<uint16_t>(read_le(f, 2));
-  format.wBitsPerSample = static_cast<uint16_t>(read_le(f, 2));
+bool take_wave_header(WaveChunk& chunk, const WaveHeader& header) {
+  if (header.data_offset > std::numeric_limits<int32_t>::max()) return false;
+  chunk.wave_format = header.format;
+  // A size the document cannot hold is kept as -1 and refused as too large.
+  chunk.data_size = header.data_size > std::numeric_limits<int32_t>::max()
+                        ? -1
+                        : static_cast<int32_t>(header.data_size);
+  chunk.data_offset = static_cast<int32_t>(header.data_offset);
+  return true;
 }
 
-bool find_data_chunk(std::FILE* f, DataChunk& chunk) {
-  if (f == nullptr || std::fseek(f, 36, SEEK_SET) != 0) return false;
-  uint32_t window = 0;  // the last four bytes read, the newest in the top byte
-  constexpr uint32_t kDataTag = 'd' | ('a' << 8) | ('t' << 16) | (uint32_t{'a'} << 24);
-  int seen = 0;
-  for (;;) {
-    const int c = std::fgetc(f);
-    if (c == EOF) return false;
-    window = (window >> 8) | (static_cast<uint32_t>(c) << 24);
-    if (++seen >= 4 && window == kDataTag) break;
+uint8_t silence_byte(const WaveFormat& format) {
+  switch (format.wFormatTag) {
+    case kTagAlaw: return 0xD5;
+    case kTagMulaw: return 0xFF;
+    case kTagFloat: return 0;
+    default: return format.wBitsPerSample == 8 ? 128 : 0;
   }
-  unsigned char size[4];
-  if (std::fread(size, 1, 4, f) != 4) return false;
-  const uint32_t value = size[0] | (size[1] << 8) | (size[2] << 16) | (uint32_t{size[3]} << 24);
-  chunk.data_size = static_cast<int32_t>(value);
-  chunk.data_offset = static_cast<int32_t>(std::ftell(f));
-  return true;
 }
 
 EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,

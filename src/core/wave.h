@@ -1,12 +1,14 @@
 #pragma once
-// Reading a PCM WAVE file into a document: header checks, the data chunk, the zoom geometry, both
-// display envelopes and the tracker's signal, in one pass over the samples. The loader writes the
-// document's recording and its content's wave_path, nothing else.
+// Reading a WAVE file into a document: the RIFF chunk list, the format and the data chunk, the
+// zoom geometry, both display envelopes and the tracker's signal, in one pass over the samples
+// (two when the channel read by default turns out to be silent). The loader writes the document's
+// recording and its content's wave_path, nothing else.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "core/document.h"
 #include "core/result.h"
@@ -14,7 +16,8 @@
 
 namespace tavlenor {
 
-// Loads the WAVE file at `path` into a document without a recording. Refusals show their message.
+// Loads the WAVE file at `path` into a document without a recording. The channel the tracker
+// reads is the document's `requested_channel`. Refusals show their message.
 Result load_wave(VoiceDocument& document, const char* path);
 
 // Opens the content's `wave_path` again for a project (asking the user for another file when it
@@ -34,19 +37,36 @@ struct SampleReader {
 // Delivers the next `length` bytes; a short read is completed with silence and reported as false.
 bool read_samples(SampleReader& reader, void* destination, int32_t length);
 
-// Reads the format fields at the fixed offsets of a canonical WAVE header (channels at 22 through
-// bits per sample at 34) into `format`, setting the format tag to PCM. Fields that cannot be read
-// stay 0.
-void read_format_fields(std::FILE* file, WaveFormat& format);
+// The byte that stands for silence in the recording's samples: 128 for unsigned 8-bit, the
+// coding's quietest value for A-law and mu-law, 0 otherwise.
+uint8_t silence_byte(const WaveFormat& format);
 
-// Where the data chunk lies.
-struct DataChunk {
-  int32_t data_size = 0;
-  int32_t data_offset = 0;
+// What the RIFF header of a WAVE file says, read by walking its chunk list.
+struct WaveHeader {
+  WaveFormat format;        // wFormatTag: 1 integer PCM, 3 IEEE float, 6 A-law, 7 mu-law
+  int64_t data_offset = 0;  // file offset of the first sample byte
+  // The bytes of sample data the file really holds: the data chunk's size, or (when that size is
+  // 0, a streaming writer's placeholder or reaches past the end of the file) the whole sample
+  // frames up to the end of the file.
+  int64_t data_size = 0;
 };
-// Scans `file` from offset 36 for the first "data" tag and reads the chunk size after it. False
-// when the file ends first.
-bool find_data_chunk(std::FILE* file, DataChunk& chunk);
+
+// Reads the header of the open `file`. On failure, nothing and the message to show.
+struct WaveHeaderResult {
+  bool ok = false;
+  std::string message;
+  std::string unsupported_coding;  // the name of a coding the loader does not read, when refused so
+  WaveHeader header;
+};
+WaveHeaderResult read_wave_header(std::FILE* file);
+
+// Takes a header into `chunk` (a recording's, or a playback's own): the format, the data size
+// (-1 when it exceeds what 32 bits hold) and the data offset. False, touching nothing, when the
+// data starts beyond a 32-bit offset.
+bool take_wave_header(WaveChunk& chunk, const WaveHeader& header);
+
+// Whether the first bytes of `file` are those of a RIFF/RF64/BW64 WAVE file.
+bool looks_like_wave(std::FILE* file);
 
 // The block geometry of a data chunk, derived as the loader does (exposed for tests and tools).
 struct EnvelopeGeometry {
@@ -60,6 +80,10 @@ struct EnvelopeGeometry {
 
 EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
                                    uint16_t block_align);
+
+// The sample rates the tracker and the sound output are both known to take.
+inline constexpr uint32_t kLowestSampleRate = 4000;
+inline constexpr uint32_t kHighestSampleRate = 768000;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }

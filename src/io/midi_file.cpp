@@ -30,9 +30,14 @@ Result report_export_failure(const VoiceDocument& document) {
 
 Result write_export(const VoiceDocument& document, const char* path,
                     const std::vector<uint8_t>& image) {
+  return write_export(document, path, {std::span<const uint8_t>(image)});
+}
+
+Result write_export(const VoiceDocument& document, const char* path,
+                    std::initializer_list<std::span<const uint8_t>> parts) {
   OutputFile file;
   if (file.open(path)) {
-    file.write(image.data(), image.size());
+    for (const std::span<const uint8_t> part : parts) file.write(part.data(), part.size());
     if (file.commit()) return Result::ok();
   }
   return report_export_failure(document);

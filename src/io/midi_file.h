@@ -3,6 +3,8 @@
 // message, and writing a finished image through a temporary file.
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "core/document.h"
@@ -23,5 +25,8 @@ Result report_export_failure(const VoiceDocument& document);
 // failure message otherwise.
 Result write_export(const VoiceDocument& document, const char* path,
                     const std::vector<uint8_t>& image);
+// The same for an image in parts, written one after the other (a large buffer is not copied).
+Result write_export(const VoiceDocument& document, const char* path,
+                    std::initializer_list<std::span<const uint8_t>> parts);
 
 }  // namespace tavlenor

@@ -22,6 +22,19 @@ double semitones(float hz) {
   return static_cast<double>(log_quotient) * static_cast<double>(kInvLn2) * 12.0;
 }
 
+int32_t frame_ticks(const FrameClock& clock, int64_t frame) {
+  using Wide = __int128;  // frame x step x 1200 can pass 64 bits for absurd periods
+  Wide ticks = Wide{frame} * 12;
+  if (!clock.ten_milliseconds()) {
+    const Wide numerator = Wide{frame} * clock.step() * 1200;
+    const Wide rate = clock.rate();
+    const Wide magnitude = ((numerator < 0 ? -numerator : numerator) * 2 + rate) / (2 * rate);
+    ticks = numerator < 0 ? -magnitude : magnitude;
+  }
+  return static_cast<int32_t>(std::clamp<Wide>(ticks, std::numeric_limits<int32_t>::min(),
+                                               std::numeric_limits<int32_t>::max()));
+}
+
 std::vector<int> syllables_in_time_order(const VoiceDocument& document) {
   std::vector<int> order;
   for (int i = 0; i < kSyllableCapacity; ++i) {
@@ -33,7 +46,8 @@ std::vector<int> syllables_in_time_order(const VoiceDocument& document) {
   return order;
 }
 
-int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllable, int bin_count) {
+int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllable, int bin_count,
+                           int32_t uncounted) {
   std::vector<int32_t> counters(static_cast<size_t>(bin_count), 0);
   const int32_t end = std::min(syllable.end_frame, readable_frames(document));
   for (int32_t f = std::max(syllable.start_frame, 0); f < end; ++f) {
@@ -42,8 +56,8 @@ int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllab
     const int32_t bin = round_half_away(static_cast<float>(semitones(f0)));
     if (bin >= 0 && bin < bin_count) ++counters[static_cast<size_t>(bin)];
   }
-  int32_t note = bin_count - 1;
-  int32_t most = 0;
+  int32_t note = uncounted;
+  int32_t most = 1;
   for (int32_t bin = 1; bin < bin_count; ++bin) {
     if (counters[static_cast<size_t>(bin)] >= most) {
       most = counters[static_cast<size_t>(bin)];
@@ -53,13 +67,30 @@ int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllab
   return note;
 }
 
-Notes assign_notes(const VoiceDocument& document, const std::vector<int>& order, int bin_count) {
+Notes assign_notes(const VoiceDocument& document, const std::vector<int>& order, int bin_count,
+                   int32_t uncounted) {
   Notes notes(kSyllableCapacity, 0);
   for (int index : order) {
     const Syllable& s = document.content.syllables[static_cast<size_t>(index)];
-    notes[static_cast<size_t>(index)] = most_frequent_note(document, s, bin_count);
+    notes[static_cast<size_t>(index)] = most_frequent_note(document, s, bin_count, uncounted);
   }
   return notes;
+}
+
+bool is_unvoiced(const VoiceDocument& document, const Syllable& syllable) {
+  const int32_t end = std::min(syllable.end_frame, readable_frames(document));
+  for (int32_t f = std::max(syllable.start_frame, 0); f < end; ++f) {
+    if (document.content.analysis.f0_track[static_cast<size_t>(f)] > 0) return false;
+  }
+  return true;
+}
+
+int32_t first_own_note(const Notes& notes, const std::vector<int>& order,
+                       const std::function<bool(int entry)>& has_note) {
+  for (int index : order) {
+    if (has_note(index)) return notes[static_cast<size_t>(index)];
+  }
+  return kFallbackNote;
 }
 
 std::vector<Segment> segments(const VoiceDocument& document, const std::vector<int>& order) {

@@ -5,6 +5,7 @@
 // exported files have to come out the same byte for byte.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/document.h"
@@ -15,18 +16,42 @@ namespace tavlenor {
 // to single precision, times the single-precision 1/ln 2, times 12, in double.
 double semitones(float hz);
 
+// Both sequences count 480 ticks per quarter note of 0.4 s: 1200 ticks per second, 12 per 10 ms.
+// The tick of frame f from the start of the recording is the frame's time in ticks: 12 f on the
+// 10 ms grid (wherever the frame step is exact), otherwise f x step x 1200 / rate rounded to the
+// nearest tick (halves away from zero) in exact integer arithmetic, 11.97 f at 22.05 kHz, so that
+// notes and curves stay where they were sung. Saturates at the int32 limits.
+int32_t frame_ticks(const FrameClock& clock, int64_t frame);
+
 // The occupied syllables in order of their start frame (indices into the table).
 std::vector<int> syllables_in_time_order(const VoiceDocument& document);
 
 // The most frequent semitone bin of the syllable's F0 values above 0 Hz, over the bins
-// 0..bin_count - 1: ties go to the higher bin, bin 0 is never chosen, and without any counted
-// frame the note is the highest bin. Frames whose bin falls outside the counters are left out.
-int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllable, int bin_count);
+// 0..bin_count - 1: ties go to the higher bin, bin 0 is never chosen, and without any frame
+// counted in bins 1 and up the note is `uncounted`. Frames whose bin falls outside the counters
+// are left out.
+int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllable, int bin_count,
+                           int32_t uncounted);
 
-// The note of every syllable of `order`, indexed like the table (entries not in `order` are 0):
-// its most frequent note over `bin_count` bins. The export's own working copy.
+// The notes of an export, indexed like the syllable table (entries not exported are 0). They are
+// the export's own working copy; the document does not change.
 using Notes = std::vector<int32_t>;
-Notes assign_notes(const VoiceDocument& document, const std::vector<int>& order, int bin_count);
+
+// The most frequent note over `bin_count` bins of every syllable in `order`.
+Notes assign_notes(const VoiceDocument& document, const std::vector<int>& order, int bin_count,
+                   int32_t uncounted);
+
+// True when no frame of the syllable has an F0 above 0 Hz.
+bool is_unvoiced(const VoiceDocument& document, const Syllable& syllable);
+
+// Middle C (MIDI note 60): the note of a syllable without one of its own when no syllable has one.
+constexpr int32_t kFallbackNote = 27;
+
+// The note that syllables without a note of their own take when no syllable before them has one:
+// that of the first entry in `order` for which `has_note` holds, so an unvoiced opening joins the
+// melody; kFallbackNote when there is none.
+int32_t first_own_note(const Notes& notes, const std::vector<int>& order,
+                       const std::function<bool(int entry)>& has_note);
 
 // Segment j: the frames from the end of syllable j - 1 (0 for the first) up to the end of
 // syllable j; it holds the syllable and the unregistered frames in front of it.

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/analysis.h"
 #include "core/wave.h"
 #include "io/output_file.h"
+#include "io/wave_location.h"
 
 namespace tavlenor {
 
@@ -63,8 +65,15 @@ std::array<char, size> terminated_field(const char (&text)[size]) {
 // ---------------------------------------------------------------------------------------------
 // Saving.
 
-std::vector<uint8_t> project_bytes(const VoiceDocument& d) {
+// The image of the project, with `wave_path` as the recording's path (at most 255 bytes).
+std::vector<uint8_t> project_bytes(const VoiceDocument& d, const std::string& wave_path) {
+  // Before an analysis there are no limits: the tracker's defaults stand in.
   const Analysis& a = d.content.analysis;
+  const pitch::PitchParams defaults;
+  const bool analysed = a.frame_period > 0;
+  const float f0_floor = analysed ? a.f0_floor : defaults.f0_floor;
+  const float f0_ceiling = analysed ? a.f0_ceiling : defaults.f0_ceiling;
+  const float frame_period = analysed ? a.frame_period : defaults.frame_period;
   const int32_t frames = std::max(a.frame_count, 0);
   // Tracks shorter than the frame count (never the case after a load or an analysis) read as 0.
   const auto volume = [&a](int32_t f) {
@@ -77,12 +86,13 @@ std::vector<uint8_t> project_bytes(const VoiceDocument& d) {
   std::vector<uint8_t> out;
   out.reserve(kHeaderBytes + 4 + size_t{kFrameRecordBytes} * static_cast<size_t>(frames));
   out.insert(out.end(), std::begin(kIdentification), std::end(kIdentification));
-  const auto path = terminated_field(d.content.wave_path);
+  std::array<char, 256> path{};
+  std::copy(wave_path.begin(), wave_path.end(), path.begin());
   out.insert(out.end(), path.begin(), path.end());
   put_i32(out, d.recording.data_size);
-  put_f32(out, a.f0_floor);
-  put_f32(out, a.f0_ceiling);
-  put_f32(out, a.frame_period);
+  put_f32(out, f0_floor);
+  put_f32(out, f0_ceiling);
+  put_f32(out, frame_period);
   put_i32(out, frames);
   for (int32_t f = 0; f < frames; ++f) {
     put_f32(out, f0(f));
@@ -217,10 +227,25 @@ Result refuse(const VoiceDocument& document, MessageId id, int error_number = 0)
   return refused;
 }
 
+// A recording that is not at its stored path but beside the project (moved with it) is taken from
+// there; otherwise the stored path stays and re-attaching reports it.
+void look_beside_project(Content& loaded, const char* project_path) {
+  const std::string found = locate_wave(loaded.wave_path, project_path);
+  std::memcpy(loaded.wave_path, found.c_str(), found.size() + 1);
+}
+
 }  // namespace
 
 Result save_project(const VoiceDocument& document, const char* path) {
-  const std::vector<uint8_t> bytes = project_bytes(document);
+  // The recording is stored by its absolute path, so that the project opens from any folder.
+  const char* stored = document.content.wave_path;
+  const std::optional<std::string> wave_path =
+      absolute_path(std::string(stored, strnlen(stored, 255)));
+  if (!wave_path || wave_path->size() > kLongestWavePath) {
+    return refuse(document, wave_path ? MessageId::wave_path_too_long_to_save
+                                      : MessageId::wave_folder_unknown);
+  }
+  const std::vector<uint8_t> bytes = project_bytes(document, *wave_path);
   OutputFile file;
   if (file.open(path)) {
     file.write(bytes.data(), bytes.size());
@@ -244,6 +269,7 @@ Result load_project(VoiceDocument& document, const char* path) {
         return refuse(document, MessageId::wrong_project_version);
     }
   }
+  look_beside_project(contents.content, path);
   return open_content(document, std::move(contents.content), contents.data_size);
 }
 

@@ -10,8 +10,11 @@
 namespace tavlenor {
 namespace {
 
-constexpr int kNoteBins = 50;
-constexpr uint32_t kTicksPerFrame = 12;
+// The same note range as the VSQ: MIDI 33 (55 Hz) to 102.
+constexpr int kNoteBins = 70;
+// The note of a syllable without a counted frame: the top of the note range this file had when
+// it counted 50 bins (MIDI 82).
+constexpr int32_t kUncountedNote = 49;
 constexpr int32_t kBendCentre = 8192;
 constexpr int32_t kLargestBend = 16383;  // two 7-bit data bytes
 
@@ -20,7 +23,7 @@ constexpr int32_t kLargestBend = 16383;  // two 7-bit data bytes
 // file, so the export then writes nothing.
 class EventStream {
  public:
-  explicit EventStream(platform::Dialogs& dialogs) : buffer_(dialogs) {}
+  EventStream(platform::Dialogs& dialogs, int64_t limit) : buffer_(dialogs, limit) {}
 
   void event(uint32_t delta, std::initializer_list<int> bytes) {
     uint8_t delta_bytes[5];
@@ -40,8 +43,23 @@ class EventStream {
   bool full_ = false;
 };
 
-void put_segment(EventStream& events, const VoiceDocument& d, const Segment& seg, int32_t note,
-                 const DynamicsScale& scale) {
+// A syllable without a voiced frame has no note of its own: it takes the previous syllable's, as
+// in the VSQ export (the first ones that of the first voiced syllable), rather than the highest
+// note bin, which would stand out of the melody.
+void give_unvoiced_syllables_previous_notes(const VoiceDocument& d, const std::vector<int>& order,
+                                            Notes& notes) {
+  const auto voiced = [&d](int entry) {
+    return !is_unvoiced(d, d.content.syllables[static_cast<size_t>(entry)]);
+  };
+  int32_t previous = first_own_note(notes, order, voiced);
+  for (int index : order) {
+    if (!voiced(index)) notes[static_cast<size_t>(index)] = previous;
+    previous = notes[static_cast<size_t>(index)];
+  }
+}
+
+void put_segment(EventStream& events, const VoiceDocument& d, const FrameClock& clock,
+                 const Segment& seg, int32_t note, const DynamicsScale& scale) {
   const Syllable& syllable = d.content.syllables[seg.syllable];
   const int key = note + 33;
   const int32_t p = bend_sensitivity(d, seg, note);
@@ -52,6 +70,8 @@ void put_segment(EventStream& events, const VoiceDocument& d, const Segment& seg
   events.event(0, {0xB0, 0x06, std::clamp(p, 0, 127)});
 
   const int32_t frames = readable_frames(d);
+  // Deltas come from the frames' ticks: 12 a frame on the 10 ms grid, 11 or 12 at 22.05 kHz.
+  int32_t frame_tick = frame_ticks(clock, seg.first);
   uint32_t delta = 0;
   int32_t previous_bend = 0;
   int32_t previous_dynamics = 0;
@@ -74,39 +94,55 @@ void put_segment(EventStream& events, const VoiceDocument& d, const Segment& seg
       events.event(delta, {0x90, key, 0x40});
       delta = 0;
     }
-    delta += kTicksPerFrame;
+    const int32_t next_tick = frame_ticks(clock, int64_t{f} + 1);
+    delta += static_cast<uint32_t>(next_tick - frame_tick);
+    frame_tick = next_tick;
   }
   events.event(delta, {0x80, key, 0x40});
 }
 
-}  // namespace
+constexpr uint8_t kEndOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
 
-std::vector<uint8_t> smf_file_image(const uint8_t* events, int32_t size) {
+// The header chunk and the track's header, whose length counts the stream and the end of track.
+std::vector<uint8_t> file_head(int64_t stream_bytes) {
   std::vector<uint8_t> out;
   put_header_chunk(out, 0, 1);
   put_text(out, "MTrk");
-  put_be(out, static_cast<uint32_t>(size) + 4, 4);
+  put_be(out, static_cast<uint32_t>(stream_bytes + sizeof kEndOfTrack), 4);
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> smf_file_image(const uint8_t* events, int64_t size) {
+  std::vector<uint8_t> out = file_head(size);
   out.insert(out.end(), events, events + size);
-  out.insert(out.end(), {0x00, 0xFF, 0x2F, 0x00});
+  out.insert(out.end(), std::begin(kEndOfTrack), std::end(kEndOfTrack));
   return out;
 }
 
 Notes smf_notes(const VoiceDocument& document) {
-  return assign_notes(document, syllables_in_time_order(document), kNoteBins);
+  const std::vector<int> order = syllables_in_time_order(document);
+  Notes notes = assign_notes(document, order, kNoteBins, kUncountedNote);
+  give_unvoiced_syllables_previous_notes(document, order, notes);
+  return notes;
 }
 
-Result export_smf(const VoiceDocument& document, const char* path) {
+Result export_smf(const VoiceDocument& document, const char* path, const ExportOptions& options) {
   const std::vector<int> order = syllables_in_time_order(document);
-  const Notes notes = assign_notes(document, order, kNoteBins);
-  EventStream events(document_dialogs(document));
+  const Notes notes = smf_notes(document);
+
+  EventStream events(document_dialogs(document), options.buffer_limit);
   events.event(0, {0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80});  // 400,000 µs per quarter note
   const DynamicsScale scale(document);
+  const FrameClock clock = frame_clock(document);
   for (const Segment& seg : segments(document, order)) {
-    put_segment(events, document, seg, notes[seg.syllable], scale);
+    put_segment(events, document, clock, seg, notes[static_cast<size_t>(seg.syllable)], scale);
   }
   if (events.full()) return report_export_failure(document);
   const SmfBuffer& buffer = events.buffer();
-  return write_export(document, path, smf_file_image(buffer.data(), buffer.used()));
+  const std::vector<uint8_t> head = file_head(buffer.used());
+  return write_export(document, path, {head, buffer.bytes(), kEndOfTrack});
 }
 
 }  // namespace tavlenor

@@ -1,15 +1,45 @@
 #include "io/smfbuf.h"
 
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
 #include "core/result.h"
 
 namespace tavlenor {
+namespace {
+
+constexpr size_t kFirstCapacity = 64 * 1024;
+
+}  // namespace
+
+SmfBuffer::SmfBuffer(platform::Dialogs& dialogs, int64_t limit)
+    : dialogs_(dialogs), smfbuf_limit(limit) {
+  smfbuf.reserve(kFirstCapacity);
+}
+
+// Makes room for one more byte, doubling the memory up to the limit. False when the limit is
+// reached or the memory cannot be had.
+bool SmfBuffer::room_for_a_byte() {
+  if (smfbuf.capacity() == 0 || smfbuf_used >= smfbuf_limit) return false;
+  if (smfbuf.size() < smfbuf.capacity()) return true;
+  const auto wanted = std::min<int64_t>(smfbuf_limit, 2 * static_cast<int64_t>(smfbuf.capacity()));
+  try {
+    smfbuf.reserve(static_cast<size_t>(wanted));
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
 
 bool SmfBuffer::put_byte(int value) {
-  if (smfbuf_used >= static_cast<int32_t>(smfbuf.size())) {
+  if (!room_for_a_byte()) {
     show_result(dialogs_, Result::failed(MessageId::export_buffer_full));
     return false;
   }
-  smfbuf[static_cast<size_t>(smfbuf_used)] = static_cast<uint8_t>(value & 0xff);
+  smfbuf.push_back(static_cast<uint8_t>(value & 0xff));
   ++smfbuf_used;
   return true;
 }

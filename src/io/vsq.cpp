@@ -1,6 +1,9 @@
 #include "io/vsq.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,28 +18,46 @@ namespace tavlenor {
 namespace {
 
 constexpr int kNoteBins = 70;
+constexpr int32_t kUncountedNote = 69;  // the top bin: above kHighestNote, so it is replaced
 constexpr int32_t kHighestNote = 65;   // higher notes take the previous syllable's
-constexpr int32_t kFallbackNote = 27;  // middle C, when no syllable has a usable note
 constexpr int32_t kPieceBytes = 119;
 constexpr int32_t kHighestBend = 8191;
+constexpr int32_t kPreMeasureTicks = 7680;  // four measures of 4/4
 
 
-// The tick of frame f: four pre-measures, then 12 ticks per 10 ms frame. Computed from the times,
-// f x 0.01 s x 480 / 0.4 s in double with the single-precision 0.01 and 0.4, rounded to single
-// precision and then to the nearest integer: 7680 + 12 f exactly up to frame 1 118 481, one tick
-// less from there on.
-int32_t tick(int32_t frame) {
-  const double t = static_cast<double>(frame) * static_cast<double>(0.01f) * 480.0 /
-                       static_cast<double>(0.4f) +
-                   7680.0;
-  return round_half_away(static_cast<float>(t));
-}
+// Where the sequence puts the frames: four pre-measures, then the frame's time in ticks.
+class VsqTicks {
+ public:
+  explicit VsqTicks(const FrameClock& clock) : clock_(clock) {}
+
+  // The tick of frame f. On the 10 ms grid it is computed as it always was, from the times:
+  // f x 0.01 s x 480 / 0.4 s in double with the single-precision 0.01 and 0.4, rounded to single
+  // precision and then to the nearest integer (7680 + 12 f exactly up to frame 1 118 481, one tick
+  // less from there on). At other frame steps it is 7680 + frame_ticks(f).
+  int32_t at(int32_t frame) const {
+    if (!clock_.ten_milliseconds()) {
+      return static_cast<int32_t>(std::min<int64_t>(
+          int64_t{kPreMeasureTicks} + frame_ticks(clock_, frame), INT32_MAX));
+    }
+    const double t = static_cast<double>(frame) * static_cast<double>(0.01f) * 480.0 /
+                         static_cast<double>(0.4f) +
+                     kPreMeasureTicks;
+    return round_half_away(static_cast<float>(t));
+  }
+  // The length of a note over frames first..end - 1 (12 ticks a frame on the 10 ms grid).
+  int32_t length(int32_t first, int32_t end) const {
+    return frame_ticks(clock_, end) - frame_ticks(clock_, first);
+  }
+
+ private:
+  FrameClock clock_;
+};
 
 // Collects the metadata text in the export's buffer, one line at a time, and stops taking lines
 // once the text is longer than a VSQ file can carry.
 class MetadataText {
  public:
-  explicit MetadataText(platform::Dialogs& dialogs) : buffer_(dialogs) {}
+  MetadataText(platform::Dialogs& dialogs, int64_t limit) : buffer_(dialogs, limit) {}
 
   void line(const char* text) {
     if (too_long()) return;
@@ -58,21 +79,15 @@ class MetadataText {
   SmfBuffer buffer_;
 };
 
-// The note a syllable of too high a note takes when no syllable before it has one: that of the
-// nearest later syllable that has a usable note, so an unvoiced first syllable joins the melody.
-int32_t first_replacement_note(const Notes& notes, const std::vector<int>& order) {
-  for (int index : order) {
-    if (notes[index] <= kHighestNote) return notes[index];
-  }
-  return kFallbackNote;
-}
-
-// Replaces every note too high for the synthesizer by the previous syllable's.
+// Replaces every note too high for the synthesizer by the previous syllable's (the first ones by
+// that of the first syllable with a usable note).
 void replace_high_notes(Notes& notes, const std::vector<int>& order) {
-  int32_t previous = first_replacement_note(notes, order);
+  int32_t previous = first_own_note(
+      notes, order, [&notes](int entry) { return notes[static_cast<size_t>(entry)] <= kHighestNote; });
   for (int index : order) {
-    if (notes[index] > kHighestNote) notes[index] = previous;
-    previous = notes[index];
+    int32_t& note = notes[static_cast<size_t>(index)];
+    if (note > kHighestNote) note = previous;
+    previous = note;
   }
 }
 
@@ -86,15 +101,16 @@ void put_common_part(MetadataText& text) {
   }
 }
 
-void put_event_list(MetadataText& text, const VoiceDocument& d, const std::vector<int>& order) {
+void put_event_list(MetadataText& text, const VoiceDocument& d, const VsqTicks& tick,
+                    const std::vector<int>& order) {
   for (size_t j = 1; j <= order.size(); ++j) {
-    text.linef("%d=ID#%04zu", tick(d.content.syllables[order[j - 1]].start_frame), j);
+    text.linef("%d=ID#%04zu", tick.at(d.content.syllables[order[j - 1]].start_frame), j);
   }
-  text.linef("%d=EOS", tick(frame_count(d)));
+  text.linef("%d=EOS", tick.at(frame_count(d)));
 }
 
-void put_notes(MetadataText& text, const VoiceDocument& d, const std::vector<int>& order,
-               const Notes& notes) {
+void put_notes(MetadataText& text, const VoiceDocument& d, const VsqTicks& tick,
+               const std::vector<int>& order, const Notes& notes) {
   text.line("[ID#0000]");
   text.line("Type=Singer");
   text.line("IconHandle=h#0000");
@@ -102,8 +118,8 @@ void put_notes(MetadataText& text, const VoiceDocument& d, const std::vector<int
     const Syllable& s = d.content.syllables[order[j - 1]];
     text.linef("[ID#%04zu]", j);
     text.line("Type=Anote");
-    text.linef("Length=%d", 12 * (s.end_frame - s.start_frame));
-    text.linef("Note#=%d", notes[order[j - 1]] + 33);
+    text.linef("Length=%d", tick.length(s.start_frame, s.end_frame));
+    text.linef("Note#=%d", notes[static_cast<size_t>(order[j - 1])] + 33);
     for (const char* line : {"Dynamics=64", "PMBendDepth=0", "PMBendLength=0",
                              "PMbPortamentoUse=0", "DEMdecGainRate=0", "DEMaccent=0"}) {
       text.line(line);
@@ -132,36 +148,38 @@ void put_handles(MetadataText& text, const VoiceDocument& d, const std::vector<i
 
 // The pitch-bend list, segment by segment; returns the sensitivity of each segment.
 std::vector<int32_t> put_pitch_bend(MetadataText& text, const VoiceDocument& d,
-                                    const std::vector<Segment>& segs, const Notes& notes) {
+                                    const VsqTicks& tick, const std::vector<Segment>& segs,
+                                    const Notes& notes) {
   text.line("[PitchBendBPList]");
   std::vector<int32_t> sensitivities;
   const int32_t frames = readable_frames(d);
   for (const Segment& seg : segs) {
-    const int32_t note = notes[seg.syllable];
+    const int32_t note = notes[static_cast<size_t>(seg.syllable)];
     const int32_t p = bend_sensitivity(d, seg, note);
     sensitivities.push_back(p);
     int32_t previous = 0;
     for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
       // The format's range ends at 8191; a rounded +8192 is written as the largest value.
       const int32_t value = std::min(bend_value(d.content.analysis.f0_track[f], note, p), kHighestBend);
-      if (f == seg.first || value != previous) text.linef("%d=%d", tick(f), value);
+      if (f == seg.first || value != previous) text.linef("%d=%d", tick.at(f), value);
       previous = value;
     }
   }
   return sensitivities;
 }
 
-void put_sensitivity(MetadataText& text, const std::vector<Segment>& segs,
+void put_sensitivity(MetadataText& text, const VsqTicks& tick, const std::vector<Segment>& segs,
                      const std::vector<int32_t>& sensitivities) {
   text.line("[PitchBendSensBPList]");
   for (size_t j = 0; j < segs.size(); ++j) {
     // A segment without voiced frames after a low note computes 0 or less; it has no bend, and a
     // negative sensitivity is no value the format knows.
-    text.linef("%d=%d", tick(segs[j].first), std::max(sensitivities[j], 0));
+    text.linef("%d=%d", tick.at(segs[j].first), std::max(sensitivities[j], 0));
   }
 }
 
-void put_dynamics(MetadataText& text, const VoiceDocument& d, const std::vector<Segment>& segs) {
+void put_dynamics(MetadataText& text, const VoiceDocument& d, const VsqTicks& tick,
+                  const std::vector<Segment>& segs) {
   text.line("[DynamicsBPList]");
   const DynamicsScale scale(d);
   const int32_t frames = readable_frames(d);
@@ -169,7 +187,7 @@ void put_dynamics(MetadataText& text, const VoiceDocument& d, const std::vector<
     int32_t previous = 0;
     for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
       const int32_t value = scale.value(d.content.analysis.volume_track[f]);
-      if (f == seg.first || value != previous) text.linef("%d=%d", tick(f), value);
+      if (f == seg.first || value != previous) text.linef("%d=%d", tick.at(f), value);
       previous = value;
     }
   }
@@ -185,6 +203,52 @@ void put_text_events(std::vector<uint8_t>& out, const uint8_t* text, int32_t siz
     put_text(out, number);
     out.insert(out.end(), text + offset, text + offset + length);
   }
+}
+
+// The whole metadata text of the syllables in `order` with their `counted` notes, in a buffer of
+// its own.
+MetadataText build_text(const VoiceDocument& document, const VsqTicks& tick,
+                        const std::vector<int>& order, const Notes& counted, int64_t limit) {
+  Notes notes = counted;
+  replace_high_notes(notes, order);
+  MetadataText text(document_dialogs(document), limit);
+  put_common_part(text);
+  put_event_list(text, document, tick, order);
+  put_notes(text, document, tick, order, notes);
+  put_handles(text, document, order);
+  const std::vector<Segment> segs = segments(document, order);
+  const std::vector<int32_t> sensitivities = put_pitch_bend(text, document, tick, segs, notes);
+  put_sensitivity(text, tick, segs, sensitivities);
+  put_dynamics(text, document, tick, segs);
+  return text;
+}
+
+// The end frame of the last syllable up to which the sequence fits a VSQ file, 0 when not even
+// the first one does: the text of the syllables from the first to the k-th, with their segments,
+// grows with k, so the largest k that fits is found by halving.
+int32_t fitting_end_frame(const VoiceDocument& d, const VsqTicks& tick,
+                          const std::vector<int>& order, const Notes& counted, int64_t limit) {
+  size_t fits = 0;  // no syllable: the fixed lines only
+  size_t too_long = order.size();
+  while (too_long - fits > 1) {
+    const size_t middle = fits + (too_long - fits) / 2;
+    const std::vector<int> first(order.begin(), order.begin() + static_cast<ptrdiff_t>(middle));
+    (build_text(d, tick, first, counted, limit).too_long() ? too_long : fits) = middle;
+  }
+  return fits == 0 ? 0 : d.content.syllables[order[fits - 1]].end_frame;
+}
+
+// The refusal, with the time up to which the syllables would fit (the end of the last one that
+// does), in hundredths of a second counted exactly from the frame's samples.
+std::string too_long_text(const FrameClock& clock, int32_t end_frame) {
+  const int64_t centiseconds =
+      (int64_t{end_frame} * clock.step() * 100 + clock.rate() / 2) / clock.rate();
+  const int64_t seconds = centiseconds / 100;
+  char reach[160];
+  std::snprintf(reach, sizeof reach, "\n\n収まるのは%lld.%02lld秒(%lld分%02lld秒)までの音節です",
+                static_cast<long long>(seconds), static_cast<long long>(centiseconds % 100),
+                static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+  return reach;
 }
 
 }  // namespace
@@ -212,30 +276,27 @@ std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size) {
 
 Notes vsq_notes(const VoiceDocument& document) {
   const std::vector<int> order = syllables_in_time_order(document);
-  Notes notes = assign_notes(document, order, kNoteBins);
+  Notes notes = assign_notes(document, order, kNoteBins, kUncountedNote);
   replace_high_notes(notes, order);
   return notes;
 }
 
-Result export_vsq(const VoiceDocument& document, const char* path) {
+Result export_vsq(const VoiceDocument& document, const char* path, const ExportOptions& options) {
   const std::vector<int> order = syllables_in_time_order(document);
-  const Notes notes = vsq_notes(document);
-  MetadataText text(document_dialogs(document));
-  put_common_part(text);
-  put_event_list(text, document, order);
-  put_notes(text, document, order, notes);
-  put_handles(text, document, order);
-  const std::vector<Segment> segs = segments(document, order);
-  const std::vector<int32_t> sensitivities = put_pitch_bend(text, document, segs, notes);
-  put_sensitivity(text, segs, sensitivities);
-  put_dynamics(text, document, segs);
+  const Notes counted = assign_notes(document, order, kNoteBins, kUncountedNote);
+  const FrameClock clock = frame_clock(document);
+  const VsqTicks tick(clock);
+  const MetadataText text = build_text(document, tick, order, counted, options.buffer_limit);
   if (text.too_long()) {
-    const Result refused = Result::failed(MessageId::vsq_text_too_long);
+    const int32_t reach = fitting_end_frame(document, tick, order, counted, options.buffer_limit);
+    Result refused = Result::failed(MessageId::vsq_text_too_long);
+    refused.detail = too_long_text(clock, reach);
     show_result(document_dialogs(document), refused);
     return refused;
   }
   const SmfBuffer& buffer = text.buffer();
-  return write_export(document, path, vsq_file_image(buffer.data(), buffer.used()));
+  return write_export(document, path,
+                      vsq_file_image(buffer.data(), static_cast<int32_t>(buffer.used())));
 }
 
 }  // namespace tavlenor

@@ -9,13 +9,22 @@
 
 namespace tavlenor::platform {
 
-// The PCM format of a WAVE file, as the device is asked to play it.
+// How the samples of a sound buffer are coded.
+enum class SampleKind : uint8_t {
+  integer,     // unsigned 8-bit, signed 16/24/32-bit little-endian
+  ieee_float,  // 32- or 64-bit little-endian floating point, full scale +-1
+  alaw,        // 8-bit A-law
+  mulaw,       // 8-bit mu-law
+};
+
+// The sample format of a WAVE file, as the device is asked to play it.
 struct PcmFormat {
   uint16_t channels = 0;
   uint32_t samples_per_second = 0;
   uint32_t bytes_per_second = 0;
   uint16_t block_align = 0;  // bytes per sample frame
   uint16_t bits_per_sample = 0;
+  SampleKind kind = SampleKind::integer;
 };
 
 // A writable stretch of a locked buffer.

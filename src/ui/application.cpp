@@ -98,12 +98,25 @@ void Application::enable_document_ui(bool enabled) {
   }
 }
 
+std::string silent_channel_note(const VoiceDocument& document) {
+  const Recording& d = document.recording;
+  if (d.replaced_silent_channel < 0) return {};
+  if (d.wave_format.nChannels == 2) return "右チャンネルが無音のため、左チャンネルを解析しました";
+  return "チャンネル" + std::to_string(d.replaced_silent_channel + 1) + "が無音のため、チャンネル" +
+         std::to_string(d.analysed_channel + 1) + "を解析しました";
+}
+
 void Application::show_title(std::string_view path) {
   if (path.empty()) {
     window().set_title(kProgramName);
-  } else {
-    window().set_title(std::string(kProgramName) + " [" + std::string(path) + "]");
+    return;
   }
+  std::string title = std::string(kProgramName) + " [" + std::string(path) + "]";
+  // A recording whose voice is not where it was looked for says so here, without stopping the
+  // user with a box.
+  const std::string note = document ? silent_channel_note(*document) : std::string();
+  if (!note.empty()) title += " - " + note;
+  window().set_title(title);
 }
 
 void Application::on_tick() {
@@ -145,6 +158,10 @@ void Application::move_play_cursor() {
 }
 
 TimeAxis Application::time_axis() const { return ui::time_axis(document->recording, view); }
+
+int32_t Application::frame_under(int x) const {
+  return frame_under_x(time_axis(), frame_clock(*document), x);
+}
 
 void Application::invalidate_cursor() {
   for (const ClientRect& column : cursor_rects(cursor_x)) {

@@ -33,6 +33,10 @@ struct ShellPorts {
 // Paths are kept in 256-byte fields (the project file stores the WAVE path that way).
 inline constexpr size_t kMaxPathBytes = 255;
 
+// What the title adds when the recording's default channel was silent and another one was
+// analysed; empty otherwise.
+std::string silent_channel_note(const VoiceDocument& document);
+
 class Application final : public platform::WindowEvents, public DocumentListener {
  public:
   // Every port must outlive the Application.
@@ -78,6 +82,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
 
   // The views' time axis now.
   TimeAxis time_axis() const;
+  // The frame under client x, on the document's frame clock.
+  int32_t frame_under(int x) const;
 
   // platform::WindowEvents
   void on_command(int id) override;
@@ -95,6 +101,9 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // Commands.
   void open_project();
   void open_wave_file();
+  // The WAVE file to open for the chosen file: itself, or (for another audio format, with the
+  // user's consent) a converted copy; nothing when there is none to open.
+  std::optional<std::string> wave_to_open(const std::string& chosen);
   void save();
   void save_as();
   void export_file(int id);

@@ -7,6 +7,7 @@
 #include "core/syllables.h"
 #include "core/track_edits.h"
 #include "core/text.h"
+#include "import/audio_import.h"
 #include "io/project.h"
 #include "io/smf.h"
 #include "io/vsq.h"
@@ -50,6 +51,8 @@ FileDialogSpec file_dialog_spec(FileDialogUse use) {
       return dialog_spec(Kind::open, "打开文件", "Tavlenor files(*.tvl)", "*.tvl", "tvl");
     case FileDialogUse::open_wave:
       return dialog_spec(Kind::open, "WAVE打开", "Wave files(*.wav)", "*.wav", "wav");
+    case FileDialogUse::save_converted_wave:
+      return dialog_spec(Kind::save, "WAVEファイルに変換して保存", "Wave files(*.wav)", "*.wav", "wav");
     case FileDialogUse::save_project:
       return dialog_spec(Kind::save, "保存工作文件", "Tavlenor files(*.tvl)", "*.tvl", "tvl");
     case FileDialogUse::export_vsq:
@@ -186,7 +189,9 @@ void Application::open_project() {
 }
 
 void Application::open_wave_file() {
-  const auto path = ask_path(file_dialog_spec(FileDialogUse::open_wave));
+  const auto chosen = ask_path(file_dialog_spec(FileDialogUse::open_wave));
+  if (!chosen) return;
+  const std::optional<std::string> path = wave_to_open(*chosen);
   if (!path) return;
   destroy_document();
   if (create_document([&path](VoiceDocument& d) { return open_wave(d, path->c_str()); })) {
@@ -195,6 +200,31 @@ void Application::open_wave_file() {
   } else {
     reset_to_no_document();
   }
+}
+
+std::optional<std::string> Application::wave_to_open(const std::string& chosen) {
+  const import::AudioProbe probe = import::probe_audio(chosen.c_str());
+  if (probe.kind == import::FileKind::wave) return chosen;
+  // Another format: nothing is touched until the user has agreed to a converted copy and it is
+  // written; the open document stays as it was otherwise.
+  if (probe.kind == import::FileKind::unknown) {
+    dialogs().message_box(Owner::main_window, import::kUnreadableAudio, "WAVE打开", Buttons::ok);
+    return std::nullopt;
+  }
+  if (dialogs().message_box(Owner::main_window, import::conversion_question(probe), "WAVE打开",
+                            Buttons::ok_cancel) != Answer::ok) {
+    return std::nullopt;
+  }
+  FileDialogSpec spec = file_dialog_spec(FileDialogUse::save_converted_wave);
+  spec.initial_path = import::default_wave_path(chosen);
+  const auto target = ask_path(spec);
+  if (!target || !path_fits(*target)) return std::nullopt;
+  const import::ConversionResult converted = import::convert_to_wave(chosen.c_str(), target->c_str());
+  if (!converted.ok) {
+    dialogs().message_box(Owner::main_window, converted.message, "WAVE打开", Buttons::ok);
+    return std::nullopt;
+  }
+  return target;
 }
 
 void Application::enter_loaded_state() {

@@ -8,7 +8,14 @@
 
 namespace tavlenor::ui {
 
-enum class FileDialogUse { open_project, open_wave, save_project, export_vsq, export_smf };
+enum class FileDialogUse {
+  open_project,
+  open_wave,
+  save_converted_wave,
+  save_project,
+  export_vsq,
+  export_smf
+};
 platform::FileDialogSpec file_dialog_spec(FileDialogUse use);
 
 // The confirmation asked before a track edit (menu items 110..114); null for other ids.

@@ -22,9 +22,9 @@ void Application::on_mouse_move(int x, int y) {
   if (dragging_selection) {
     sel_end = x_to_seconds(time_axis(), x);
   } else if (dragging_syl_start) {
-    move_syllable_start(d, selected_syllable, frame_under_x(time_axis(), x));
+    move_syllable_start(d, selected_syllable, frame_under(x));
   } else if (dragging_syl_end) {
-    move_syllable_end(d, selected_syllable, frame_under_x(time_axis(), x));
+    move_syllable_end(d, selected_syllable, frame_under(x));
   } else {
     const bool on_selection_edge =
         (hits_edge(hits.sel_start_x, x) || hits_edge(hits.sel_end_x, x)) && in_curve_panel(y);
@@ -74,12 +74,12 @@ void Application::on_button_down() {
 }
 
 void Application::select_syllable_under(int x) {
-  const int32_t hit = syllable_at(*document, frame_under_x(time_axis(), x));
+  const int32_t hit = syllable_at(*document, frame_under(x));
   if (hit >= 0 && hit == selected_syllable) {
     // A second press on the selected syllable makes its span the selection.
     const Syllable& s = document->content.syllables[static_cast<size_t>(hit)];
-    sel_start = frame_to_seconds(s.start_frame);
-    sel_end = frame_to_seconds(s.end_frame);
+    sel_start = frame_to_seconds(*document, s.start_frame);
+    sel_end = frame_to_seconds(*document, s.end_frame);
   } else {
     selected_syllable = hit;
   }

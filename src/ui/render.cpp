@@ -91,8 +91,9 @@ void draw_ruler(ViewState& view, platform::TextPainter& text, const ViewAxis& ax
   }
 }
 
-void draw_syllables(const SyllableTable& table, int32_t selected_syllable, ViewState& view,
-                    platform::TextPainter& text, const ViewAxis& axis, HitZones& hits) {
+void draw_syllables(const SyllableTable& table, const FrameClock& clock, int32_t selected_syllable,
+                    ViewState& view, platform::TextPainter& text, const ViewAxis& axis,
+                    HitZones& hits) {
   Raster& lane = view.surfaces.syllables;
   const float t0 = axis.start_seconds;
   const float a = axis.column_seconds;
@@ -101,8 +102,8 @@ void draw_syllables(const SyllableTable& table, int32_t selected_syllable, ViewS
   for (int i = 0; i < kSyllableCapacity; ++i) {
     const Syllable& syllable = table[static_cast<size_t>(i)];
     if (!syllable.occupied()) continue;
-    const float ts = frame_to_seconds(syllable.start_frame);
-    const float te = frame_to_seconds(syllable.end_frame);
+    const float ts = clock.seconds(syllable.start_frame);
+    const float te = clock.seconds(syllable.end_frame);
     const bool visible = (ts <= t0 && te > t0) || (ts >= t0 && ts < view_end);
     if (!visible) continue;
     const int32_t x0 = std::max(trunc_to_int((ts - t0) / a), 0);
@@ -302,7 +303,8 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   if (axis.column_seconds > 0) {
     draw_curves(view, axis);
     draw_ruler(view, text, axis);
-    draw_syllables(d.content.syllables, selection.selected_syllable, view, text, axis, hits);
+    draw_syllables(d.content.syllables, frame_clock(d), selection.selected_syllable, view, text,
+                   axis, hits);
     shade_selection(view, axis, selection.sel_start, selection.sel_end, hits);
   }
 

@@ -10,7 +10,9 @@ float x_to_seconds(const TimeAxis& a, int x) {
   return columns * a.block_seconds + a.start_seconds();
 }
 
-int32_t frame_under_x(const TimeAxis& a, int x) { return time_to_frame(x_to_seconds(a, x)); }
+int32_t frame_under_x(const TimeAxis& a, const FrameClock& clock, int x) {
+  return clock.frame_at(x_to_seconds(a, x));
+}
 
 int32_t scroll_page(const TimeAxis& a) {
   return clamp_to_int(floor_div(int64_t{a.blocks_per_pixel} * kZoomColumns, kBlocksPerScrollUnit));

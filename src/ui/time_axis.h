@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/document.h"
 #include "core/geometry.h"
 
 namespace tavlenor::ui {
@@ -13,8 +14,8 @@ using tavlenor::kFirstDataX;
 // The time under client x: ((x - 34) * blocks_per_pixel + scroll_pos * 64) * block_seconds.
 float x_to_seconds(const TimeAxis& axis, int x);
 
-// The frame under client x (time_to_frame of x_to_seconds).
-int32_t frame_under_x(const TimeAxis& axis, int x);
+// The frame under client x on the frame clock `clock` (its frame of x_to_seconds).
+int32_t frame_under_x(const TimeAxis& axis, const FrameClock& clock, int x);
 
 // One view width in scroll units.
 int32_t scroll_page(const TimeAxis& axis);

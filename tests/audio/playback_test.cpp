@@ -283,6 +283,7 @@ TEST(Playback, RefillPadsShortReadsWithTheSilenceOfTheSampleWidth) {
     SCOPED_TRACE(c.bits);
     PlaybackRig rig;
     Player& doc = rig.load(WaveSpec().with_bits(c.bits).with_sample_rate(kRate), numbered_bytes(24000));
+    EXPECT_EQ(rig.sound.last_format.kind, platform::SampleKind::integer);
     ASSERT_TRUE(prepare_stream(doc, rig.path.c_str()));
     EXPECT_EQ(doc.stream->reader.data_read, 0);
     doc.stream->short_reads = 0;
@@ -308,6 +309,45 @@ TEST(Playback, RefillPadsShortReadsWithTheSilenceOfTheSampleWidth) {
     EXPECT_EQ(doc.stream->short_reads, 1);
     EXPECT_EQ(doc.stream->reader.data_read, 14);
   }
+}
+
+TEST(Playback, FloatAndTelephoneCodingsReachTheDeviceWithTheirKindAndSilence) {
+  struct Case {
+    uint16_t tag;
+    uint16_t bits;
+    platform::SampleKind kind;
+    uint8_t silence;
+  };
+  for (const Case& c : {Case{3, 32, platform::SampleKind::ieee_float, 0},
+                        Case{3, 64, platform::SampleKind::ieee_float, 0},
+                        Case{6, 8, platform::SampleKind::alaw, 0xD5},
+                        Case{7, 8, platform::SampleKind::mulaw, 0xFF}}) {
+    SCOPED_TRACE(c.tag * 100 + c.bits);
+    PlaybackRig rig;
+    Player& doc = rig.load(
+        WaveSpec().with_format_tag(c.tag).with_bits(c.bits).with_sample_rate(kRate),
+        std::vector<uint8_t>(static_cast<size_t>(c.bits / 8) * 8000, c.silence));
+    ASSERT_TRUE(prepare_stream(doc, rig.path.c_str()));
+    EXPECT_EQ(rig.sound.last_format.kind, c.kind);
+    EXPECT_EQ(rig.sound.last_format.bits_per_sample, c.bits);
+    doc.stream->reader.stream_limit = 0;
+    std::vector<uint8_t> a(8, 0x55);
+    EXPECT_FALSE(refill(*doc.stream, {a.data(), 8}, {}));
+    EXPECT_EQ(a, std::vector<uint8_t>(8, c.silence));
+  }
+}
+
+TEST(Playback, TheHeaderReadAgainTakesTheLengthTheFileHolds) {
+  // A streaming writer's placeholder size: playback ends where the samples end, as loading does.
+  PlaybackRig rig;
+  Player& doc =
+      rig.load(WaveSpec().with_bits(8).with_sample_rate(kRate).with_data_size(0x7FFFF000u),
+               numbered_bytes(12000));
+  EXPECT_EQ(rig.document->recording.data_size, 12000);
+  ASSERT_TRUE(prepare_stream(doc, rig.path.c_str()));
+  // The playback's own copy of the header; the recording keeps what was loaded.
+  EXPECT_EQ(doc.header.data_size, 12000);
+  EXPECT_EQ(doc.header.data_offset, 44);
 }
 
 // The silent device keeps time by the clock: a half-second range ends at the same moment as on

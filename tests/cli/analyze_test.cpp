@@ -45,15 +45,41 @@ TEST(CliAnalyze, WritesOneCsvRowPerFrame) {
   const std::vector<std::string> rows = lines(r.out);
   ASSERT_GT(rows.size(), 400u);  // 4.6 s of frames
   EXPECT_EQ(rows[0], "frame,time,f0,volume");
-  EXPECT_EQ(rows[1].rfind("0,0.00,", 0), 0u) << rows[1];
-  EXPECT_EQ(rows[101].rfind("100,1.00,", 0), 0u) << rows[101];
+  // The example is at 22.05 kHz: frames of 220 samples, 9.977 ms, timed to a tenth of a ms.
+  EXPECT_EQ(rows[1].rfind("0,0.0000,", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[101].rfind("100,0.9977,", 0), 0u) << rows[101];
   // Frame 50 lies in the first note (261.63 Hz, starting a little flat).
   double f0 = 0;
   int volume = 0;
-  ASSERT_EQ(std::sscanf(rows[51].c_str(), "50,0.50,%lf,%d", &f0, &volume), 2) << rows[51];
+  ASSERT_EQ(std::sscanf(rows[51].c_str(), "50,0.4989,%lf,%d", &f0, &volume), 2) << rows[51];
   EXPECT_NEAR(f0, 261.63, 8.0);
   EXPECT_GT(volume, 40);
   EXPECT_EQ(r.err, "");
+}
+
+// The time column is the frame's time on the recording's frame clock: hundredths where frames
+// are 10 ms, as always; tenths of a millisecond where they are 220 (110) samples.
+TEST(CliAnalyze, TheTimeColumnIsTheFramesTime) {
+  struct Case {
+    uint32_t rate;
+    const char* row_100;
+  };
+  testing::TempDir dir;
+  for (const Case& c : {Case{8000, "100,1.00,"}, Case{11025, "100,0.9977,"},
+                        Case{16000, "100,1.00,"}, Case{22050, "100,0.9977,"},
+                        Case{44100, "100,1.00,"}, Case{48000, "100,1.00,"}}) {
+    const std::string wave = dir.write(
+        "tone-" + std::to_string(c.rate) + ".wav",
+        testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(c.rate),
+                            std::vector<uint8_t>(static_cast<size_t>(c.rate) * 3, 0)));
+    for (const std::string command : {"analyze ", "f0 "}) {
+      const CliResult r = run_cli(command + in_quotes(wave), dir);
+      ASSERT_EQ(r.status, 0) << r.err;
+      const std::vector<std::string> rows = lines(r.out);
+      ASSERT_GT(rows.size(), 101u) << c.rate;
+      EXPECT_EQ(rows[101].rfind(c.row_100, 0), 0u) << command << rows[101];
+    }
+  }
 }
 
 TEST(CliAnalyze, WritesProjectAndCsvFile) {
@@ -72,8 +98,8 @@ TEST(CliAnalyze, WritesProjectAndCsvFile) {
   EXPECT_EQ(d.content.analysis.f0_floor, 100.0f);
   EXPECT_EQ(d.content.analysis.f0_ceiling, 800.0f);
   char expected[64];
-  std::snprintf(expected, sizeof expected, "50,0.50,%.3f,%d", static_cast<double>(d.content.analysis.f0_track[50]),
-                d.content.analysis.volume_track[50]);
+  std::snprintf(expected, sizeof expected, "50,0.4989,%.3f,%d",
+                static_cast<double>(d.content.analysis.f0_track[50]), d.content.analysis.volume_track[50]);
   EXPECT_EQ(rows[51], expected);
 }
 
@@ -142,6 +168,7 @@ std::string demo_project(const testing::TempDir& dir) {
   auto d = fakes.started_document();
   if (!load_wave(*d, TAVLENOR_DEMO_WAV)) return "";
   d->content.analysis.frame_count = 460;
+  testing::default_limits(d->content.analysis);
   d->content.analysis.f0_track.assign(460, 0.0f);
   d->content.analysis.volume_track.assign(460, 0);
   const std::string path = dir.file("in.tvl");
@@ -182,8 +209,9 @@ TEST_F(CliSyllables, RegistersTheBundledLyrics) {
   EXPECT_EQ(table[0].start_frame, 30);
   EXPECT_EQ(table[0].end_frame, 75);
   EXPECT_STREQ(table[0].lyric, "\x82\xa9");  // か in Shift-JIS
-  EXPECT_EQ(table[6].start_frame, 330);
-  EXPECT_EQ(table[6].end_frame, 420);
+  // 3.30 s to 4.20 s: frames of 220 samples at 22.05 kHz (330 and 420 on a 10 ms grid).
+  EXPECT_EQ(table[6].start_frame, 331);
+  EXPECT_EQ(table[6].end_frame, 421);
   EXPECT_STREQ(table[6].lyric, "\x82\xaa");  // が
   EXPECT_FALSE(table[7].occupied());
 }
@@ -217,8 +245,8 @@ TEST_F(CliSyllables, ReportsEveryRefusedLineAndSavesTheRest) {
   EXPECT_STREQ(table[0].lyric, "\x82\xab\x82\xe1");  // きゃ
   EXPECT_EQ(table[1].start_frame, 60);
   EXPECT_STREQ(table[1].lyric, "");
-  EXPECT_EQ(table[2].start_frame, 300);
-  EXPECT_EQ(table[2].end_frame, 310);
+  EXPECT_EQ(table[2].start_frame, 301);  // 3.00 s at 220 samples per frame (22.05 kHz)
+  EXPECT_EQ(table[2].end_frame, 311);
   EXPECT_FALSE(table[3].occupied());
 }
 

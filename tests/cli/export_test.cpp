@@ -72,6 +72,26 @@ TEST_F(CliExport, AMissingWaveFilePrintsTheMessagesAndFails) {
   }
 }
 
+TEST_F(CliExport, AnAnalysedProjectOpensFromAnotherFolderAndAfterMovingWithItsRecording) {
+  const std::filesystem::path take = dir.path() / "take";
+  std::filesystem::create_directory(take);
+  std::filesystem::rename(wave, take / "voice.wav");
+  // The recording named relative to the folder the analysis runs in.
+  const testing::CliResult analysed =
+      run_cli("analyze voice.wav -o p.tvl", dir, "cd " + shell_quoted(take.string()) + " && ");
+  ASSERT_EQ(analysed.status, 0) << analysed.err;
+  const std::filesystem::path moved = dir.path() / "moved";
+  for (const std::filesystem::path& folder : {take, moved}) {
+    if (folder == moved) std::filesystem::rename(take, moved);
+    const std::string project = (folder / "p.tvl").string();
+    const std::string out = (folder / "p.mid").string();
+    const testing::CliResult r =
+        run_cli("export-smf " + shell_quoted(project) + " " + shell_quoted(out), dir, "cd / && ");
+    EXPECT_EQ(r.status, 0) << folder << ": " << r.err;
+    EXPECT_TRUE(std::filesystem::exists(out)) << folder;
+  }
+}
+
 TEST_F(CliExport, ARefusedProjectFails) {
   const std::string bad = dir.write("bad.tvl", "tvl01.00 and more");
   const testing::CliResult r = run_cli("export-vsq " + shell_quoted(bad) + " " + shell_quoted(dir.file("out.vsq")), dir);

@@ -17,11 +17,12 @@ struct CliResult {
   std::string err;
 };
 
-// Runs tavlenor-cli with `args` (already quoted for the shell); stderr goes through a file in
-// `dir`.
-inline CliResult run_cli(const std::string& args, const TempDir& dir) {
+// Runs tavlenor-cli with `args` (already quoted for the shell), after the shell commands in
+// `before` (e.g. a change of folder); stderr goes through a file in `dir`.
+inline CliResult run_cli(const std::string& args, const TempDir& dir,
+                         const std::string& before = "") {
   const std::string err_path = dir.file("stderr.txt");
-  const std::string command = std::string(TAVLENOR_CLI) + " " + args + " 2>" + err_path;
+  const std::string command = before + std::string(TAVLENOR_CLI) + " " + args + " 2>" + err_path;
   CliResult r;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return r;

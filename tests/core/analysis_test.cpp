@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "built_document.h"
@@ -28,6 +30,7 @@ class LoadedEnvelopes : public ::testing::Test {
     d = fakes.started_document();
     ASSERT_TRUE(load_wave(*d, dir.write("in.wav", wave_bytes(spec, data)).c_str()));
     d->content.analysis.frame_count = frames;
+    testing::default_limits(d->content.analysis);
     d->content.analysis.f0_track.assign(static_cast<size_t>(frames), 0.0f);
     d->content.analysis.volume_track.assign(static_cast<size_t>(frames), -1);
   }
@@ -91,6 +94,33 @@ std::unique_ptr<VoiceDocument> blocks_loud(FakePorts& fakes, int first, int last
     d->recording.envelope_low[static_cast<size_t>(j)] = 130;
   }
   return d;
+}
+
+// At 22.05 kHz the window of frame m is centred on the time of frame m + 1 in 220-sample frames;
+// where the step is exact, on the same blocks as on the 10 ms grid.
+TEST(DeriveVolume, TheWindowFollowsTheFrameClock) {
+  FakePorts fakes;
+  // 240 s of 0.5 ms blocks, loud around 200 s.
+  auto grid = testing::document_with_tracks(fakes, 24100, 480000, 0.0005f);
+  for (int j = 399980; j < 400020; ++j) grid->recording.envelope_high[static_cast<size_t>(j)] = 1;
+  derive_volume(*grid);
+  auto at_22050 = testing::document_with_tracks(fakes, 24100, 480000, 0.0005f);
+  at_22050->recording.envelope_high = grid->recording.envelope_high;
+  at_22050->recording.signal.sample_rate = 22050;
+  derive_volume(*at_22050);
+  const auto loudest = [](const VoiceDocument& d) {
+    return static_cast<int>(std::max_element(d.content.analysis.volume_track.begin(), d.content.analysis.volume_track.end()) -
+                            d.content.analysis.volume_track.begin());
+  };
+  EXPECT_EQ(loudest(*grid), 19999);      // (m + 1) x 10 ms = 200 s
+  EXPECT_EQ(loudest(*at_22050), 20044);  // (m + 1) x 220 / 22050 s = 200.0 s
+  for (int32_t rate : {8000, 16000, 44100, 48000}) {
+    auto exact = testing::document_with_tracks(fakes, 24100, 480000, 0.0005f);
+    exact->recording.envelope_high = grid->recording.envelope_high;
+    exact->recording.signal.sample_rate = rate;
+    derive_volume(*exact);
+    EXPECT_EQ(exact->content.analysis.volume_track, grid->content.analysis.volume_track) << rate;
+  }
 }
 
 TEST(DeriveVolume, WindowIsCentredOneFrameLate) {

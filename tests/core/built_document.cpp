@@ -7,6 +7,7 @@ std::unique_ptr<VoiceDocument> document_with_tracks(FakePorts& fakes, int frames
   auto d = fakes.started_document();
   Analysis& a = d->content.analysis;
   a.frame_count = frames;
+  default_limits(a);
   a.f0_track.assign(static_cast<size_t>(frames), 0.0f);
   a.volume_track.assign(static_cast<size_t>(frames), 0);
   Recording& r = d->recording;

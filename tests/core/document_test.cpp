@@ -31,14 +31,106 @@ TEST(RoundHalfAway, StaysDefinedFarOutside) {
 }
 
 TEST(TimeToFrame, UsesTheSinglePrecisionQuotient) {
-  EXPECT_EQ(time_to_frame(1.0f), 100);
-  EXPECT_EQ(time_to_frame(0.004f), 0);
-  EXPECT_EQ(time_to_frame(0.005f), 1);
-  EXPECT_EQ(time_to_frame(1.005f), 101);
-  EXPECT_EQ(time_to_frame(1.995f), 200);
-  EXPECT_EQ(time_to_frame(-0.3f), -30);
-  EXPECT_EQ(frame_to_seconds(150), 1.5f);
-  EXPECT_EQ(frame_to_seconds(1), 0.01f);
+  const FrameClock ten_ms;
+  EXPECT_EQ(ten_ms.frame_at(1.0f), 100);
+  EXPECT_EQ(ten_ms.frame_at(0.004f), 0);
+  EXPECT_EQ(ten_ms.frame_at(0.005f), 1);
+  EXPECT_EQ(ten_ms.frame_at(1.005f), 101);
+  EXPECT_EQ(ten_ms.frame_at(1.995f), 200);
+  EXPECT_EQ(ten_ms.frame_at(-0.3f), -30);
+  EXPECT_EQ(ten_ms.seconds(150), 1.5f);
+  EXPECT_EQ(ten_ms.seconds(1), 0.01f);
+}
+
+// The frame clock at the common rates. `exact` marks the rates whose step is exactly 10 ms.
+struct RateCase {
+  int32_t rate;
+  int32_t step;
+  bool exact;
+};
+constexpr RateCase kRates[] = {{8000, 80, true},    {11025, 110, false}, {16000, 160, true},
+                               {22050, 220, false}, {32000, 320, true},  {44100, 441, true},
+                               {48000, 480, true},  {88200, 882, true},  {96000, 960, true}};
+
+TEST(FrameClock, FollowsTheTrackersStepAtEveryRate) {
+  const pitch::PitchParams defaults;
+  for (const RateCase& c : kRates) {
+    const FrameClock clock(defaults, c.rate);
+    const pitch::AnalysisConstants tracker = pitch::derive_constants(defaults, c.rate);
+    EXPECT_EQ(clock.step(), c.step) << c.rate;
+    EXPECT_EQ(clock.step(), tracker.step) << c.rate;
+    EXPECT_EQ(clock.rate(), c.rate);
+    EXPECT_EQ(clock.interval(), tracker.frame_seconds) << c.rate;
+    EXPECT_EQ(clock.interval(), static_cast<float>(c.step / static_cast<double>(c.rate)));
+    EXPECT_EQ(clock.ten_milliseconds(), c.exact) << c.rate;
+    EXPECT_EQ(clock.interval() == 0.01f, c.exact) << c.rate;
+  }
+  EXPECT_NEAR(FrameClock(defaults, 22050).interval(), 0.0099773f, 1e-7f);
+}
+
+// Where the step is exact the clock reproduces the 10 ms rules bit for bit: frame x 0.01f, and
+// round_half_away of the single-precision quotient t / 0.01f.
+TEST(FrameClock, ExactStepsGiveTheTenMillisecondRulesBitForBit) {
+  const pitch::PitchParams defaults;
+  for (const RateCase& c : kRates) {
+    if (!c.exact) continue;
+    const FrameClock clock(defaults, c.rate);
+    for (int32_t f = -1000; f < 400000; f += 7) {
+      ASSERT_EQ(clock.seconds(f), static_cast<float>(f) * 0.01f) << c.rate << " frame " << f;
+    }
+    for (int32_t f : {1118481, 1118482, 20000000, INT32_MAX}) {
+      ASSERT_EQ(clock.seconds(f), static_cast<float>(f) * 0.01f) << c.rate << " frame " << f;
+    }
+    for (int32_t i = 0; i < 1000000; ++i) {  // -5 s to about 70 minutes
+      const float t = -5.0f + static_cast<float>(i) * 0.00421f;
+      ASSERT_EQ(clock.frame_at(t), round_half_away(t / 0.01f)) << c.rate << " at " << t;
+    }
+    for (float t : {0.005f, 1.005f, 1.995f, -0.005f, 1e7f}) {
+      ASSERT_EQ(clock.frame_at(t), round_half_away(t / 0.01f)) << c.rate << " at " << t;
+    }
+  }
+}
+
+TEST(FrameClock, At22050HzFramesAre220Samples) {
+  const FrameClock clock(pitch::PitchParams{}, 22050);
+  // Four minutes in, a 10 ms grid would be 0.55 s late; the clock stays on the samples.
+  const int32_t frame = clock.frame_at(240.0f);
+  EXPECT_EQ(frame, 24055);
+  EXPECT_NEAR(clock.seconds(frame), 240.0, 0.005);
+  EXPECT_NEAR(static_cast<double>(frame) * 220 / 22050, 240.0, 0.005);
+  EXPECT_EQ(clock.frame_at(clock.seconds(24055)), 24055);
+  EXPECT_EQ(FrameClock(pitch::PitchParams{}, 11025).frame_at(240.0f), 24055);
+}
+
+TEST(FrameClock, WithoutARateOrPeriodFramesAreTenMilliseconds) {
+  EXPECT_EQ(FrameClock{}.interval(), 0.01f);
+  EXPECT_EQ(FrameClock{}.step(), 1);
+  EXPECT_EQ(FrameClock{}.rate(), 100);
+  pitch::PitchParams params;
+  EXPECT_TRUE(FrameClock(params, 0).ten_milliseconds());
+  EXPECT_TRUE(FrameClock(params, -22050).ten_milliseconds());
+  for (float period : {0.0f, -0.01f, std::nanf(""), INFINITY, 1e30f}) {
+    params.frame_period = period;
+    EXPECT_TRUE(FrameClock(params, 22050).ten_milliseconds()) << period;
+  }
+  params.frame_period = 1e-6f;  // shorter than a sample: one sample per frame
+  EXPECT_EQ(FrameClock(params, 8000).step(), 1);
+  EXPECT_EQ(FrameClock(params, 8000).interval(), 1.0f / 8000);
+}
+
+TEST(FrameClock, ADocumentCountsInItsTrackersFramesAtItsSignalsRate) {
+  FakePorts fakes;
+  auto document = fakes.started_document();
+  document->recording.signal.sample_rate = 22050;
+  EXPECT_TRUE(frame_clock(*document).ten_milliseconds());  // no analysis yet
+  testing::default_limits(document->content.analysis);
+  EXPECT_EQ(frame_clock(*document).step(), 220);
+  EXPECT_EQ(time_to_frame(*document, 240.0f), 24055);
+  EXPECT_EQ(frame_to_seconds(*document, 24055), FrameClock(pitch::PitchParams{}, 22050).seconds(24055));
+  document->content.analysis.frame_period = 0.02f;
+  EXPECT_EQ(frame_clock(*document).step(), 441);
+  document->recording.signal.sample_rate = 16000;
+  EXPECT_EQ(frame_clock(*document).interval(), 0.02f);
 }
 
 TEST(VoiceDocument, AFreshDocumentHoldsNothing) {
@@ -54,9 +146,9 @@ TEST(VoiceDocument, AFreshDocumentHoldsNothing) {
   EXPECT_FALSE(Syllable{}.occupied());  // a default entry is a free one
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_EQ(frame_count(*document), 0);
-  EXPECT_EQ(document->content.analysis.f0_floor, 100.0f);
-  EXPECT_EQ(document->content.analysis.f0_ceiling, 800.0f);
-  EXPECT_EQ(document->content.analysis.frame_period, 0.01f);
+  EXPECT_EQ(document->content.analysis, Analysis{});  // no analysis: no limits, no period
+  EXPECT_EQ(document->content.analysis.frame_period, 0.0f);
+  EXPECT_TRUE(frame_clock(*document).ten_milliseconds());
 }
 
 TEST(SyllableTable, FreeingAndPuttingEntries) {

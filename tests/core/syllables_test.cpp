@@ -55,8 +55,8 @@ class Syllables : public ::testing::Test {
   bool click(int frame) {
     const int32_t hit = syllable_at(*d, frame);
     if (hit >= 0 && hit == selected) {
-      syl_sel_start = frame_to_seconds(d->content.syllables[static_cast<size_t>(hit)].start_frame);
-      syl_sel_end = frame_to_seconds(d->content.syllables[static_cast<size_t>(hit)].end_frame);
+      syl_sel_start = frame_to_seconds(*d, d->content.syllables[static_cast<size_t>(hit)].start_frame);
+      syl_sel_end = frame_to_seconds(*d, d->content.syllables[static_cast<size_t>(hit)].end_frame);
       return true;
     }
     selected = hit;
@@ -81,8 +81,8 @@ TEST_F(Syllables, RangesMayTouchButNotOverlap) {
     SetUp();
     fakes.dialogs.clear();
     place(0, 100, 150);
-    ASSERT_EQ(time_to_frame(at(c.start)), c.start);
-    ASSERT_EQ(time_to_frame(at(c.end)), c.end);
+    ASSERT_EQ(time_to_frame(*d, at(c.start)), c.start);
+    ASSERT_EQ(time_to_frame(*d, at(c.end)), c.end);
     register_lyric(at(c.start), at(c.end), "\x82\xa9");  // か
     const Syllable& added = d->content.syllables[1];
     if (c.accepted) {
@@ -135,6 +135,7 @@ TEST_F(Syllables, SelectionsThatLeaveNoFramesRegisterNothingSilently) {
 
 TEST_F(Syllables, NothingCanBeRegisteredWithoutFrames) {
   d->content.analysis.frame_count = 0;
+  testing::default_limits(d->content.analysis);
   register_lyric(-1.0f, 1.0f, "");
   d->content.analysis = Analysis{};
   register_lyric(-1.0f, 1.0f, "");

@@ -107,6 +107,7 @@ TEST_F(TrackEdits, OctaveStepsUpAndDownGiveBackTheExactValues) {
 
 TEST_F(TrackEdits, EditsNeverReachPastTheTracks) {
   d->content.analysis.frame_count = kFrames + 50;  // a count the tracks do not cover
+  testing::default_limits(d->content.analysis);
   zero_f0(*d, 0.0f, 10.0f);
   zero_volume(*d, 0.0f, 10.0f);
   EXPECT_EQ(d->content.analysis.f0_track.size(), static_cast<size_t>(kFrames));

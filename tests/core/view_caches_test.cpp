@@ -168,9 +168,58 @@ TEST(ViewCaches, StayInsideTracksShorterThanTheFrameCount) {
   ViewCaches c;
   int32_t zoom = 0;
   d->content.analysis.frame_count = 80;  // a count the tracks do not cover
+  testing::default_limits(d->content.analysis);
   axis = build_f0_axis(d->content.analysis);
   build_view_caches(c, d->recording, d->content.analysis, axis, zoom);
   EXPECT_EQ(c.view_f0_y[60], kF0RowFill);
+}
+
+// At 22.05 kHz a frame is 220 samples: the F0 curve rises in the column where the waveform's
+// note begins, not 0.54 s later as on a 10 ms grid.
+TEST(ViewCaches, TheTracksFollowTheWaveformAt22050Hz) {
+  testing::FakePorts fakes;
+  constexpr int kFrames = 24150;
+  auto d = document_with_tracks(fakes, kFrames, 48200, 0.005f);  // 241 s, 0.32 s a column
+  d->recording.signal.sample_rate = 22050;
+  constexpr int kOnsetFrame = 23900;  // 23900 x 220 / 22050 s = 238.46 s
+  for (int f = kOnsetFrame; f < kFrames; ++f) d->content.analysis.f0_track[f] = 440.0f;
+  const int onset_block = static_cast<int>(kOnsetFrame * 220.0 / 22050 / 0.005);  // 47692
+  for (int j = onset_block; j < 48200; ++j) d->recording.envelope_high[j] = 10;
+  const F0Axis axis = build_f0_axis(d->content.analysis);
+  ViewCaches c;
+  build_view_caches(c, d->recording, d->content.analysis, axis, 0);
+  ASSERT_EQ(c.blocks_per_pixel, 64);
+  const int onset_column = onset_block / 64;  // 745
+  EXPECT_EQ(c.view_high[onset_column], 10);
+  EXPECT_EQ(c.view_high[onset_column - 1], 65);
+  EXPECT_EQ(c.view_f0_y[onset_column], 62);  // 440 Hz on the 400..500 axis
+  EXPECT_GT(c.view_f0_y[onset_column - 1], 102);  // unvoiced: below the panel
+}
+
+// Where the step is exact the columns read the frames they always did.
+TEST(ViewCaches, ExactStepRatesReadTheFramesOfTheTenMillisecondGrid) {
+  testing::FakePorts fakes;
+  auto grid = document_with_tracks(fakes, 3000, 7000, 0.00390625f);
+  for (int f = 0; f < 3000; ++f) {
+    grid->content.analysis.f0_track[f] = static_cast<float>(100 + f % 337);
+    grid->content.analysis.volume_track[f] = static_cast<int8_t>(f % 73);
+  }
+  for (int zoom : {0, 3}) {
+    ViewCaches grid_caches;
+    build_view_caches(grid_caches, grid->recording, grid->content.analysis,
+                      build_f0_axis(grid->content.analysis), zoom);
+    for (int32_t rate : {8000, 16000, 44100, 48000, 96000}) {
+      auto d = document_with_tracks(fakes, 3000, 7000, 0.00390625f);
+      d->content.analysis.f0_track = grid->content.analysis.f0_track;
+      d->content.analysis.volume_track = grid->content.analysis.volume_track;
+      d->recording.signal.sample_rate = rate;
+      ViewCaches c;
+      build_view_caches(c, d->recording, d->content.analysis, build_f0_axis(d->content.analysis),
+                        zoom);
+      EXPECT_EQ(c.view_f0_y, grid_caches.view_f0_y) << rate << " zoom " << zoom;
+      EXPECT_EQ(c.view_volume_y, grid_caches.view_volume_y) << rate << " zoom " << zoom;
+    }
+  }
 }
 
 }  // namespace

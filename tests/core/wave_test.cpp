@@ -79,14 +79,17 @@ TEST_F(WaveLoading, FullScaleSquareWaveGivesOneAnd130InEveryBlock) {
 }
 
 TEST_F(WaveLoading, StereoEnvelopeSeesBothChannelsTrackerOnlyTheSecond) {
+  // The second channel is quieter, but by less than 40 dB: it stays the analysed one.
   const auto data = testing::pcm16_frames(2000, 2, [](int frame, int channel) -> int16_t {
-    if (channel == 0) return frame % 2 ? 16384 : 0;  // loud first channel
-    return static_cast<int16_t>(-(frame % 7));        // quiet second channel
+    if (channel == 0) return frame % 2 ? 16384 : 0;     // loud first channel
+    return static_cast<int16_t>(-(frame % 7) * 200);    // quieter second channel
   });
   ASSERT_TRUE(load(WaveSpec().with_channels(2), data));
   EXPECT_EQ(document->recording.envelope_high[0], 65 - (16384 * 65 >> 15));
-  EXPECT_EQ(document->recording.envelope_low[0], 66);  // -6 * 65 >> 15 rounds down to -1
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(document->recording.signal.samples[i], -(i % 7)) << i;
+  EXPECT_EQ(document->recording.envelope_low[0], 66);  // -200 * 65 >> 15 rounds down to -1
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(document->recording.signal.samples[i], -(i % 7) * 200) << i;
+  EXPECT_EQ(document->recording.analysed_channel, 1);
+  EXPECT_EQ(document->recording.replaced_silent_channel, -1);
 }
 
 TEST_F(WaveLoading, EightBitFilesAreUnsignedAroundTheMidpoint) {
@@ -122,15 +125,14 @@ TEST_F(WaveLoading, LastPartialBlockIsPaddedWithSilence) {
   EXPECT_EQ(document->recording.envelope_low.back(), 65);
 }
 
-TEST_F(WaveLoading, DataSizeBeyondTheFileReadsTheRestAsSilence) {
+TEST_F(WaveLoading, DataSizeBeyondTheFileEndsWithTheFile) {
+  // A recording is as long as its samples: a claimed size past the end of the file is not padded.
   std::vector<int16_t> loud(4000, 20000);
   ASSERT_TRUE(load(WaveSpec().with_data_size(16000), testing::pcm16(loud)));
-  EXPECT_EQ(document->recording.data_size, 16000);
+  EXPECT_EQ(document->recording.data_size, 8000);
   EXPECT_EQ(document->recording.signal.samples[3999], 20000.0f);
   EXPECT_EQ(document->recording.signal.samples[4000], 0.0f);
-  // The blocks never read show as silence on the zero line, not as a full-scale peak.
-  EXPECT_EQ(document->recording.envelope_high.back(), 65);
-  EXPECT_EQ(document->recording.envelope_low.back(), 65);
+  EXPECT_EQ(document->recording.duration, 8000.0f / 88200.0f);
 }
 
 TEST_F(WaveLoading, DataTagIsFoundAfterOtherChunks) {
@@ -169,12 +171,18 @@ TEST_F(WaveLoading, RefusesFilesItCannotRead) {
     std::string bytes;
     const char* message;
   };
-  const std::string not_pcm = wave_bytes(WaveSpec().with_format_tag(3), silence16(1000));
+  const std::string adpcm = wave_bytes(WaveSpec().with_format_tag(2), silence16(1000));
   std::string not_riff = wave_bytes({}, silence16(1000));
   not_riff.replace(0, 4, "RIFX");
+  std::string no_format = "WAVE" + testing::chunk("data", std::string(2000, '\0'));
+  no_format = "RIFF" + std::string("\0\0\0\0", 4) + no_format;
   const Case cases[] = {
       {"not RIFF", not_riff, "WAVE(PCM)ファイルではありません"},
-      {"float format", not_pcm, "WAVE(PCM)ファイルではありません"},
+      {"no format chunk", no_format, "WAVE(PCM)ファイルではありません"},
+      {"format chunk too short",
+       std::string("RIFF\x20\0\0\0WAVE", 12) + testing::chunk("fmt ", std::string("\x01\0\x01\0", 4)) +
+           testing::chunk("data", std::string(2000, '\0')), "WAVEファイルの形式が正しくありません"},
+      {"ADPCM", adpcm, "WAVEファイルの形式(Microsoft ADPCM)には対応していません"},
       {"no data chunk", wave_bytes(WaveSpec().without_data_chunk(), {}), "WAVE(PCM)ファイルではありません"},
       {"empty file", "", "WAVE(PCM)ファイルではありません"},
       {"zero bytes per second", wave_bytes(WaveSpec().with_bytes_per_second(0), silence16(1000)),
@@ -185,8 +193,6 @@ TEST_F(WaveLoading, RefusesFilesItCannotRead) {
        "WAVEファイルの形式が正しくありません"},
       {"stereo frames too narrow", wave_bytes(WaveSpec().with_channels(2).with_block_align(3), silence16(1000)),
        "WAVEファイルの形式が正しくありません"},
-      {"data size beyond 2^31", wave_bytes(WaveSpec().with_data_size(0x80000000u), silence16(1000)),
-       "WAVEファイルのデータが大きすぎます"},
       {"fewer than 754 frames", wave_bytes({}, silence16(753)), "WAVEファイルのデータが短すぎます"},
       {"empty data chunk", wave_bytes({}, {}), "WAVEファイルのデータが短すぎます"},
   };
@@ -300,6 +306,27 @@ TEST_F(Reattaching, CancelledDialogOrUnreadableChoiceFails) {
   ASSERT_EQ(messages().size(), 2u);
   EXPECT_EQ(messages()[1], "WAVEファイルを開けません");
   EXPECT_EQ(fakes.dialogs.messages[1].caption, "Tavlenor");
+}
+
+}  // namespace
+}  // namespace tavlenor
+
+namespace tavlenor {
+namespace {
+
+TEST(SilenceByte, IsTheQuietestValueOfEachCoding) {
+  struct Case {
+    uint16_t tag;
+    uint16_t bits;
+    uint8_t silence;
+  };
+  for (const Case& c : {Case{1, 8, 128}, Case{1, 16, 0}, Case{1, 24, 0}, Case{3, 32, 0},
+                        Case{3, 64, 0}, Case{6, 8, 0xD5}, Case{7, 8, 0xFF}}) {
+    WaveFormat format;
+    format.wFormatTag = c.tag;
+    format.wBitsPerSample = c.bits;
+    EXPECT_EQ(silence_byte(format), c.silence) << c.tag << "/" << c.bits;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class ExportFixture : public ::testing::Test {
   void make_document(int32_t frames) {
     document = fakes.started_document();
     document->content.analysis.frame_count = frames;
+    testing::default_limits(document->content.analysis);
     document->content.analysis.f0_track.assign(static_cast<size_t>(frames), 0.0f);
     document->content.analysis.volume_track.assign(static_cast<size_t>(frames), 40);
   }
@@ -95,6 +97,77 @@ inline std::string smf_events(const std::string& file) {
   EXPECT_EQ(file.size(), 22 + size_t{length});
   EXPECT_EQ(file.substr(file.size() - 4), bytes_of({0, 0xFF, 0x2F, 0}));
   return file.substr(22, length - 4);
+}
+
+// A note of an exported sequence: its first tick, its length in ticks and its MIDI key.
+struct SequenceNote {
+  int64_t tick = 0;
+  int64_t length = 0;
+  int key = 0;
+};
+
+// The notes of a VSQ metadata text: the ticks of the event list with the length and note number
+// of each note's block, in order.
+inline std::vector<SequenceNote> vsq_notes(const std::string& text) {
+  std::vector<SequenceNote> notes;
+  std::istringstream in(text);
+  size_t block = 0;  // the note whose block is being read, counted from 1
+  for (std::string line; std::getline(in, line);) {
+    long long tick = 0;
+    unsigned id = 0;
+    int value = 0;
+    if (std::sscanf(line.c_str(), "%lld=ID#%u", &tick, &id) == 2 && id > 0) {
+      notes.push_back({tick, 0, 0});
+    } else if (line.starts_with("[")) {
+      block = std::sscanf(line.c_str(), "[ID#%u]", &id) == 1 ? id : 0;
+    } else if (block > 0 && block <= notes.size() &&
+               std::sscanf(line.c_str(), "Length=%d", &value) == 1) {
+      notes[block - 1].length = value;
+    } else if (block > 0 && block <= notes.size() &&
+               std::sscanf(line.c_str(), "Note#=%d", &value) == 1) {
+      notes[block - 1].key = value;
+    }
+  }
+  return notes;
+}
+
+// The notes of an SMF event stream as smf_events gives it (every status byte in full, as the
+// exporter writes them), from note on to note off.
+inline std::vector<SequenceNote> smf_notes(const std::string& events) {
+  std::vector<SequenceNote> notes;
+  int64_t tick = 0;
+  size_t at = 0;
+  const auto byte = [&events, &at]() { return at < events.size() ? static_cast<uint8_t>(events[at++]) : 0; };
+  const auto varlen = [&byte]() {
+    int64_t value = 0;
+    for (int i = 0; i < 5; ++i) {
+      const uint8_t b = byte();
+      value = value << 7 | (b & 0x7F);
+      if (!(b & 0x80)) break;
+    }
+    return value;
+  };
+  while (at < events.size()) {
+    tick += varlen();
+    const uint8_t status = byte();
+    if (status == 0xFF) {
+      byte();
+      at += static_cast<size_t>(varlen());
+      continue;
+    }
+    const int first = byte();
+    byte();
+    if (status == 0x90) notes.push_back({tick, 0, first});
+    if (status == 0x80) {
+      for (auto note = notes.rbegin(); note != notes.rend(); ++note) {
+        if (note->key == first && note->length == 0) {
+          note->length = tick - note->tick;
+          break;
+        }
+      }
+    }
+  }
+  return notes;
 }
 
 }  // namespace tavlenor::testing

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   auto d = fakes.started_document();
   constexpr int kFrames = 400;
   d->content.analysis.frame_count = kFrames;
+  tavlenor::testing::default_limits(d->content.analysis);
   d->content.analysis.f0_track.assign(kFrames, 0.0f);
   d->content.analysis.volume_track.assign(kFrames, 40);
   // か at 220 Hz over frames 100..149, the example every exporter check starts from.

@@ -52,6 +52,7 @@ class ProjectFile : public ::testing::Test {
     auto d = fakes.started_document();
     EXPECT_TRUE(load_wave(*d, wave_path.c_str()));
     d->content.analysis.frame_count = kFrames;
+    testing::default_limits(d->content.analysis);
     d->content.analysis.f0_track.resize(kFrames);
     d->content.analysis.volume_track.resize(kFrames);
     for (int f = 0; f < kFrames; ++f) {
@@ -330,6 +331,34 @@ TEST_F(ProjectFile, ALongestFramePeriodOfOneTenthIsAccepted) {
   EXPECT_TRUE(loaded);
 }
 
+// The file keeps the tracker's frame period (0.01) and the recording its rate: a loaded project
+// counts in the frames it was analysed in, 220 samples at 22.05 kHz, and saves the same bytes.
+TEST_F(ProjectFile, ALoadedProjectCountsInTheFramesOfItsRecordingsRate) {
+  struct Case {
+    uint32_t rate;
+    int32_t step;
+  };
+  for (const Case& c : {Case{8000, 80}, Case{11025, 110}, Case{16000, 160}, Case{22050, 220},
+                        Case{44100, 441}, Case{48000, 480}}) {
+    const uint32_t data_size = c.rate * 2;  // one second, 16-bit mono
+    ProjectImage image = valid_image();
+    image.wave_path = dir.write("voice-" + std::to_string(c.rate) + ".wav",
+                                testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(c.rate),
+                                                    std::vector<uint8_t>(data_size, 0)));
+    image.data_size = data_size;
+    const std::string path = dir.write("p.tvl", image.bytes());
+    auto d = load(path);
+    ASSERT_TRUE(loaded) << c.rate << ::testing::PrintToString(fakes.dialogs.texts());
+    const FrameClock clock = frame_clock(*d);
+    EXPECT_EQ(clock.step(), c.step) << c.rate;
+    EXPECT_EQ(clock.interval(), static_cast<float>(c.step / static_cast<double>(c.rate)));
+    EXPECT_EQ(clock.ten_milliseconds(), c.step * 100 == static_cast<int32_t>(c.rate)) << c.rate;
+    const std::string again = dir.file("again.tvl");
+    ASSERT_TRUE(save_project(*d, again.c_str()));
+    EXPECT_EQ(testing::read_file(again), testing::read_file(path)) << c.rate;
+  }
+}
+
 TEST_F(ProjectFile, WaveOfAnotherSizeIsRefusedWithTheWaveMessage) {
   ProjectImage image = valid_image();
   image.data_size = 16002;
@@ -357,6 +386,132 @@ TEST_F(ProjectFile, MovedWaveChosenByTheUserIsAttachedAndRemembered) {
   auto d = load(dir.write("p.tvl", image.bytes()));
   ASSERT_TRUE(loaded);
   EXPECT_STREQ(d->content.wave_path, wave_path.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where the recording is stored and found.
+
+// Runs in another working folder and returns to the previous one afterwards.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::filesystem::path& folder)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~WorkingFolder() { std::filesystem::current_path(previous_); }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+class WaveLocation : public ProjectFile {
+ protected:
+  std::string stored_path(const std::string& project) {
+    return testing::read_file(project).substr(10, 256).c_str();
+  }
+  // A project of the test recording saved after opening it as `wave` from `folder`.
+  std::string save_opened_from(const std::filesystem::path& folder, const std::string& wave,
+                               const std::string& project) {
+    const WorkingFolder in(folder);
+    auto d = fakes.started_document();
+    EXPECT_TRUE(load_wave(*d, wave.c_str()));
+    testing::default_limits(d->content.analysis);
+    EXPECT_TRUE(save_project(*d, project.c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+    return project;
+  }
+};
+
+TEST_F(WaveLocation, ARelativePathIsStoredAbsolute) {
+  const std::filesystem::path sub = dir.path() / "sub";
+  std::filesystem::create_directory(sub);
+  const std::pair<const char*, std::string> cases[] = {
+      {"voice.wav", wave_path},
+      {"./voice.wav", wave_path},
+      {"sub/.././voice.wav", dir.file("sub/../voice.wav")},  // ".." stays: "sub" may be a link
+      {"sub//../voice.wav", dir.file("sub/../voice.wav")},
+  };
+  for (const auto& [typed, expected] : cases) {
+    const std::string project = save_opened_from(dir.path(), typed, dir.file("p.tvl"));
+    EXPECT_EQ(stored_path(project), expected) << typed;
+  }
+  // An absolute path is stored as it is.
+  EXPECT_EQ(stored_path(save_opened_from("/", wave_path, dir.file("p.tvl"))), wave_path);
+}
+
+TEST_F(WaveLocation, AProjectSavedInOneFolderOpensFromAnother) {
+  const std::filesystem::path elsewhere = dir.path() / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  const std::string project = save_opened_from(dir.path(), "voice.wav", "p.tvl");
+  const WorkingFolder in(elsewhere);
+  auto d = load(dir.file("p.tvl"));
+  ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_STREQ(d->content.wave_path, wave_path.c_str());
+}
+
+TEST_F(WaveLocation, AProjectMovedWithItsRecordingFindsItBesideItself) {
+  const std::filesystem::path before = dir.path() / "before";
+  const std::filesystem::path after = dir.path() / "after";
+  std::filesystem::create_directory(before);
+  std::filesystem::rename(wave_path, before / "voice.wav");
+  save_opened_from(before, "voice.wav", (before / "p.tvl").string());
+  std::filesystem::rename(before, after);
+  for (const std::filesystem::path& folder : {dir.path(), after}) {
+    const WorkingFolder in(folder);
+    // Named as the user would: absolute from the test folder, relative from the project's.
+    auto d = load(folder == after ? "p.tvl" : (after / "p.tvl").string());
+    ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+    EXPECT_STREQ(d->content.wave_path, (after / "voice.wav").c_str());
+    // Saved again, the project remembers where the recording is now.
+    ASSERT_TRUE(save_project(*d, (after / "again.tvl").c_str()));
+    EXPECT_EQ(stored_path((after / "again.tvl").string()), (after / "voice.wav").string());
+  }
+}
+
+TEST_F(WaveLocation, TheStoredPathComesFirstAndABackslashPathIsLookedUpByItsName) {
+  const std::filesystem::path other = dir.path() / "other";
+  std::filesystem::create_directory(other);
+  // A different recording of the same name beside the project: the stored path still wins.
+  std::ofstream(other / "voice.wav") << "not this one";
+  ProjectImage image = valid_image();
+  auto d = load(dir.write("other/p.tvl", image.bytes()));
+  EXPECT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_STREQ(d->content.wave_path, wave_path.c_str());
+  // A path written on Windows finds the file of its last name beside the project.
+  image.wave_path = "C:\\takes\\voice.wav";
+  d = load(dir.write("p2.tvl", image.bytes()));
+  EXPECT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_STREQ(d->content.wave_path, wave_path.c_str());
+}
+
+TEST_F(WaveLocation, WithNeitherTheStoredPathNorAFileBesideTheUserIsAsked) {
+  ProjectImage image = valid_image();
+  image.wave_path = "/nowhere/voice2.wav";
+  fakes.dialogs.answers = {Answer::cancel};
+  auto d = load(dir.write("p.tvl", image.bytes()));
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(fakes.dialogs.texts(),
+            std::vector<std::string>{"WAVEファイルが見つかりません\n\n探しますか？"});
+}
+
+TEST_F(WaveLocation, AnAbsolutePathLongerThanTheFieldRefusesTheSave) {
+  // A folder deep enough that the short relative name only fits the field before it is made
+  // absolute.
+  std::filesystem::path deep = dir.path();
+  while (deep.string().size() < 250) deep /= "folder";
+  std::filesystem::create_directories(deep);
+  std::filesystem::copy_file(wave_path, deep / "voice.wav");
+  const std::string project = dir.write("p.tvl", "the previous project");
+  const WorkingFolder in(deep);
+  auto d = fakes.started_document();
+  ASSERT_TRUE(load_wave(*d, "voice.wav"));
+  EXPECT_FALSE(save_project(*d, project.c_str()));
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  EXPECT_EQ(fakes.dialogs.messages[0].text,
+            "WAVEファイルの絶対パスが長すぎます(255バイトまで)\n\nファイルが保存できません");
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル保存");
+  EXPECT_EQ(testing::read_file(project), "the previous project");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "io/export_fixture.h"
 #include "io/performance.h"
 #include "io/smfbuf.h"
+#include "io/vsq.h"
 
 namespace tavlenor {
 namespace {
@@ -65,18 +66,51 @@ TEST_F(SmfExport, EventsOfAFrameComeInTheOrderBendExpressionNoteOn) {
                 bytes_of({0x0C, 0xE0, 0x00, 0x40, 0x00, 0xB0, 0x0B, 50}) +
                 // The note off and the next segment's sensitivity share a tick.
                 bytes_of({0x0C, 0x80, 0x39, 0x40}) + sensitivity(0) +
-                bytes_of({0x00, 0xE0, 0x00, 0x40, 0x00, 0xB0, 0x0B, 100, 0x00, 0x90, 0x52, 0x40}) +
-                bytes_of({0x18, 0x80, 0x52, 0x40}));
-  // The unvoiced syllable: note 49 (MIDI 82), sensitivity trunc(49 - 50.21) + 1 = 0.
-  EXPECT_EQ(smf_notes(*document)[1], 49);
+                bytes_of({0x00, 0xE0, 0x00, 0x40, 0x00, 0xB0, 0x0B, 100, 0x00, 0x90, 0x39, 0x40}) +
+                bytes_of({0x18, 0x80, 0x39, 0x40}));
+  // The unvoiced syllable takes the previous note, 24; its sensitivity trunc(24 - 50.21) + 1 is
+  // below 0 and written as 0.
+  EXPECT_EQ(smf_notes(*document)[1], 24);
+}
+
+// An unvoiced syllable gets the note the VSQ export gives it: the previous syllable's, for the
+// first ones that of the first voiced syllable, middle C when none is voiced.
+TEST_F(SmfExport, UnvoicedSyllablesTakeTheNotesTheyHaveInTheVsq) {
+  struct Case {
+    const char* name;
+    std::vector<float> f0;  // of each syllable; 0 for an unvoiced one
+    std::vector<int32_t> notes;
+  };
+  const Case cases[] = {
+      {"after a voiced one", {220.0f, 0.0f}, {24, 24}},
+      {"a chain", {440.0f, 0.0f, 0.0f, 220.0f, 0.0f}, {36, 36, 36, 24, 24}},
+      {"before the first voiced one", {0.0f, 0.0f, 440.0f, 220.0f}, {36, 36, 36, 24}},
+      {"none voiced", {0.0f, 0.0f}, {27, 27}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_document(100);
+    // Syllables in reverse table order, so that time order is what counts.
+    const int n = static_cast<int>(c.f0.size());
+    for (int j = 0; j < n; ++j) {
+      add_syllable(n - 1 - j, 10 * j, 10 * j + 8);
+      set_f0(10 * j, 10 * j + 8, c.f0[static_cast<size_t>(j)]);
+    }
+    exported_events();
+    std::vector<int32_t> notes;
+    for (int j = 0; j < n; ++j) notes.push_back(tavlenor::smf_notes(*document)[n - 1 - j]);
+    EXPECT_EQ(notes, c.notes);
+    ASSERT_TRUE(export_vsq(*document, dir.file("out.vsq").c_str()));
+    for (int j = 0; j < n; ++j) EXPECT_EQ(vsq_notes(*document)[n - 1 - j], c.notes[j]) << j;
+  }
 }
 
 TEST_F(SmfExport, LongSilencesTakeThreeDeltaBytes) {
   make_document(2000);
   add_syllable(0, 1366, 1400);
   const std::string events = exported_events();
-  // 1366 frames of 12 ticks: 16 392 = 0x4008.
-  EXPECT_NE(events.find(bytes_of({0x81, 0x80, 0x08, 0x90, 0x52, 0x40})), std::string::npos);
+  // 1366 frames of 12 ticks: 16 392 = 0x4008. The one syllable is unvoiced: middle C.
+  EXPECT_NE(events.find(bytes_of({0x81, 0x80, 0x08, 0x90, 0x3C, 0x40})), std::string::npos);
 }
 
 TEST_F(SmfExport, ARoundedBendOfPlus8192IsTheLargest14BitValueAndComparedAsWritten) {
@@ -105,25 +139,81 @@ TEST_F(SmfExport, TheSensitivityByteStaysADataByte) {
 TEST_F(SmfExport, FrequenciesOutsideTheNoteBinsAreLeftOut) {
   make_document(100);
   add_syllable(0, 0, 10);
-  set_f0(0, 8, 1000.0f);  // bin 50: beyond the 50 counters
+  set_f0(0, 8, 3100.0f);  // bin 70: beyond the 70 counters
   set_f0(8, 10, 440.0f);
   exported_events();
   EXPECT_EQ(smf_notes(*document)[0], 36);
 }
 
+// The notes are counted over the VSQ's 70 bins (MIDI 33 to 102): a soprano's B5 to C#6 are
+// notes of their own, and the top of the range is kept as sung.
+TEST_F(SmfExport, SungNotesUpToF7sharpAreCounted) {
+  struct Case {
+    float hz;
+    int key;
+  };
+  for (const Case& c : {Case{932.33f, 82}, Case{987.77f, 83}, Case{1046.5f, 84},
+                        Case{1108.73f, 85}, Case{2489.0f, 99}, Case{2960.0f, 102}}) {
+    make_document(40);
+    add_syllable(0, 0, 10);
+    set_f0(0, 10, 220.0f);
+    add_syllable(1, 10, 20);
+    set_f0(10, 20, c.hz);
+    const std::vector<testing::SequenceNote> notes = testing::smf_notes(exported_events());
+    ASSERT_EQ(notes.size(), 2u) << c.hz;
+    EXPECT_EQ(notes[1].key, c.key) << c.hz;
+    EXPECT_EQ(notes[1].tick, 120);
+    EXPECT_EQ(notes[1].length, 120);
+    EXPECT_EQ(tavlenor::smf_notes(*document)[1], c.key - 33);
+  }
+}
+
+// A note the 50 bins already held comes out as before, whatever frames lie above them.
+TEST_F(SmfExport, NotesWithinTheFormerRangeAreUnchanged) {
+  make_document(40);
+  add_syllable(0, 0, 12);
+  set_f0(0, 7, 220.0f);    // bin 24: the most frequent
+  set_f0(7, 12, 1046.5f);  // bin 51: counted now, but less often
+  const std::vector<testing::SequenceNote> notes = testing::smf_notes(exported_events());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].key, 57);
+  EXPECT_EQ(tavlenor::smf_notes(*document)[0], 24);
+}
+
 class SmfExportFailure : public testing::ExportFixture {};
 
-TEST_F(SmfExportFailure, AStreamPastTheBufferIsNotWrittenCut) {
-  // Every frame changes the bend and the expression: eight bytes per frame.
-  const int32_t frames = 270000;
-  make_document(frames);
-  add_syllable(0, 0, frames - 1);
+// Every frame changes the bend and the expression: eight bytes per frame.
+void make_dense_curves(VoiceDocument& d, int32_t frames) {
   for (int32_t f = 0; f < frames; ++f) {
-    document->content.analysis.f0_track[f] = f % 2 ? 220.0f : 230.0f;
-    document->content.analysis.volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
+    d.content.analysis.f0_track[f] = f % 2 ? 220.0f : 230.0f;
+    d.content.analysis.volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
   }
+}
+
+TEST_F(SmfExport, AStreamFarPastTwoMegabytesIsWrittenWhole) {
+  // 76 minutes of curves.
+  const int32_t frames = 460000;
+  make_document(frames);
+  add_syllable(0, 0, 100);
+  add_syllable(1, frames - 100, frames - 1);
+  make_dense_curves(*document, frames);
+  const std::string events = exported_events();
+  EXPECT_GT(events.size(), size_t{3'600'000});
+  // The last syllable's note on and off close the stream.
+  const int key = tavlenor::smf_notes(*document)[1] + 33;
+  EXPECT_EQ(key, 58);
+  EXPECT_EQ(events.substr(events.size() - 4, 4), bytes_of({0x0C, 0x80, key, 0x40}));
+  EXPECT_NE(events.find(bytes_of({0x00, 0x90, key, 0x40}), events.size() - 99 * 9), std::string::npos);
+}
+
+TEST_F(SmfExportFailure, AStreamPastTheLimitIsNotWrittenCut) {
+  make_document(1000);
+  add_syllable(0, 0, 999);
+  make_dense_curves(*document, 1000);
   const std::string path = dir.write("out.mid", "previous export");
-  EXPECT_FALSE(export_smf(*document, path.c_str()));
+  ExportOptions lowered;
+  lowered.buffer_limit = 5000;  // the real limit, 4 GiB, stands lowered
+  EXPECT_FALSE(export_smf(*document, path.c_str(), lowered));
   EXPECT_EQ(fakes.dialogs.texts(),
             (std::vector<std::string>{"smfbuf wroted over smfsize!", "midファイルを作成できません"}));
   EXPECT_EQ(fakes.dialogs.messages[1].caption, "smf保存");

@@ -22,11 +22,20 @@ class SmfBuffer : public ::testing::Test {
   std::unique_ptr<Buffer> buffer = std::make_unique<Buffer>(fakes.dialogs);
 };
 
-TEST_F(SmfBuffer, ANewBufferIsEmptyZeroFilledAndTwoMegabytes) {
-  EXPECT_EQ(kSmfSize, 2097152);
-  ASSERT_EQ(buffer->capacity(), kSmfSize);
+TEST_F(SmfBuffer, ANewBufferIsEmptyAndMayGrowToTheLengthOfAMidiTrack) {
   EXPECT_EQ(buffer->used(), 0);
-  EXPECT_EQ(buffer->data()[5], 0);
+  EXPECT_GT(buffer->capacity(), 0u);
+  // The 32-bit track length counts the stream and the four bytes of the end of track.
+  EXPECT_EQ(kSmfLimit, int64_t{4294967291});
+}
+
+TEST_F(SmfBuffer, GrowsFarPastTwoMegabytes) {
+  constexpr int32_t kBytes = 5 * 1024 * 1024 + 3;
+  for (int32_t i = 0; i < kBytes; ++i) ASSERT_TRUE(buffer->put_byte(i * 7));
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  ASSERT_EQ(buffer->used(), kBytes);
+  ASSERT_EQ(buffer->bytes().size(), size_t{kBytes});
+  for (int32_t i = 0; i < kBytes; i += 4099) ASSERT_EQ(buffer->data()[i], (i * 7) & 0xFF) << i;
 }
 
 TEST_F(SmfBuffer, VariableLengthQuantities) {
@@ -61,24 +70,29 @@ TEST_F(SmfBuffer, ABytePutKeepsItsLowEightBits) {
   EXPECT_EQ(stored(), (std::vector<uint8_t>{0xFF, 0xFF}));
 }
 
-TEST_F(SmfBuffer, HoldsExactlyItsCapacityThenRefusesEachByteWithTheMessage) {
-  for (int32_t i = 0; i < kSmfSize; ++i) ASSERT_TRUE(buffer->put_byte(i));
+// The limit lowered (as tests may) to a size past the first allocation.
+constexpr int32_t kLimit = 200'000;
+
+TEST_F(SmfBuffer, HoldsExactlyItsLimitThenRefusesEachByteWithTheMessage) {
+  buffer = std::make_unique<Buffer>(fakes.dialogs, kLimit);
+  for (int32_t i = 0; i < kLimit; ++i) ASSERT_TRUE(buffer->put_byte(i));
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_FALSE(buffer->put_byte(1));
-  EXPECT_EQ(buffer->used(), kSmfSize);
+  EXPECT_EQ(buffer->used(), kLimit);
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].text, "smfbuf wroted over smfsize!");
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
   EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
-  EXPECT_EQ(buffer->data()[kSmfSize - 1], (kSmfSize - 1) & 0xFF);
+  EXPECT_EQ(buffer->data()[kLimit - 1], (kLimit - 1) & 0xFF);
 }
 
-TEST_F(SmfBuffer, ALineThatDoesNotFitIsStoredUpToTheCapacity) {
-  for (int32_t i = 0; i < kSmfSize - 3; ++i) buffer->put_byte('x');
+TEST_F(SmfBuffer, ALineThatDoesNotFitIsStoredUpToTheLimit) {
+  buffer = std::make_unique<Buffer>(fakes.dialogs, kLimit);
+  for (int32_t i = 0; i < kLimit - 3; ++i) buffer->put_byte('x');
   EXPECT_FALSE(buffer->put_line("abcdef"));
-  EXPECT_EQ(buffer->used(), kSmfSize);
-  EXPECT_EQ(buffer->data()[kSmfSize - 3], 'a');
-  EXPECT_EQ(buffer->data()[kSmfSize - 1], 'c');
+  EXPECT_EQ(buffer->used(), kLimit);
+  EXPECT_EQ(buffer->data()[kLimit - 3], 'a');
+  EXPECT_EQ(buffer->data()[kLimit - 1], 'c');
   // d, e, f and the line feed each raise the message.
   EXPECT_EQ(fakes.dialogs.messages.size(), 4u);
   EXPECT_FALSE(buffer->put_varlen(0x4000));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "io/export_fixture.h"
@@ -224,8 +226,10 @@ TEST_F(VsqExport, TicksOfLargeFramesFollowTheSinglePrecisionRounding) {
   // The tracks may be shorter than the frame count: only the end of the event list reads it.
   make_document(0);
   document->content.analysis.frame_count = 1118481;
+  testing::default_limits(document->content.analysis);
   EXPECT_NE(exported_text().find("\n13429452=EOS\n"), std::string::npos);
   document->content.analysis.frame_count = 1118482;
+  testing::default_limits(document->content.analysis);
   EXPECT_NE(exported_text().find("\n13429463=EOS\n"), std::string::npos);  // not ...464
 }
 
@@ -271,18 +275,62 @@ class VsqExportFailure : public testing::ExportFixture {
   }
 };
 
+// A document whose curves change on every frame: about 25 bytes of text per frame.
+void make_dense_curves(VoiceDocument& d, int32_t frames) {
+  for (int32_t f = 0; f < frames; ++f) {
+    d.content.analysis.f0_track[f] = f % 2 ? 220.0f : 230.0f;
+    d.content.analysis.volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
+  }
+}
+
 TEST_F(VsqExportFailure, ATextLongerThanThePiecesCanNumberIsRefusedBeforeTheFileIsOpened) {
-  // Every frame changes both curves: about 25 bytes of text per frame.
   make_document(60000);
   add_syllable(0, 0, 59999);
-  for (int f = 0; f < 60000; ++f) {
-    document->content.analysis.f0_track[f] = f % 2 ? 220.0f : 230.0f;
-    document->content.analysis.volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
-  }
+  make_dense_curves(*document, 60000);
   const std::string path = dir.write("out.vsq", "previous export");
   EXPECT_FALSE(export_vsq(*document, path.c_str()));
-  expect_one_message("VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません");
+  // The one syllable alone is too long: nothing fits.
+  expect_one_message("VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません\n\n"
+                     "収まるのは0.00秒(0分00秒)までの音節です");
   EXPECT_EQ(testing::read_file(path), "previous export");
+}
+
+TEST_F(VsqExportFailure, TheRefusalSaysUpToWhichTimeTheSyllablesFit) {
+  constexpr int32_t kFrames = 70000;
+  make_document(kFrames);
+  make_dense_curves(*document, kFrames);
+  // Syllables of 99 frames every 100 frames; the first one unvoiced, so it takes the note of the
+  // second even when the search tries it alone.
+  for (int entry = 0; entry < 699; ++entry) add_syllable(entry, 100 * entry, 100 * entry + 99);
+  set_f0(0, 99, 0.0f);
+  const std::string path = dir.write("out.vsq", "previous export");
+  EXPECT_FALSE(export_vsq(*document, path.c_str()));
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  const std::string text = fakes.dialogs.messages[0].text;
+  int seconds = 0, hundredths = 0;
+  ASSERT_EQ(std::sscanf(text.c_str() + text.find("収まるのは") + std::strlen("収まるのは"), "%d.%d",
+                        &seconds, &hundredths),
+            2)
+      << text;
+  const int32_t reach = seconds * 100 + hundredths;
+  char expected[256];
+  std::snprintf(expected, sizeof expected,
+                "VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません\n\n"
+                "収まるのは%d.%02d秒(%d分%02d秒)までの音節です",
+                reach / 100, reach % 100, reach / 6000, reach / 100 % 60);
+  expect_one_message(expected);
+  EXPECT_EQ(reach % 100, 99);  // the end of a syllable
+  EXPECT_GT(reach, 40000);
+  EXPECT_EQ(testing::read_file(path), "previous export");
+  EXPECT_EQ(vsq_notes(*document)[0], vsq_notes(*document)[1]);
+  EXPECT_EQ(vsq_notes(*document)[1], 25);
+
+  // The syllables up to that time export; one more syllable is refused again.
+  for (int entry = reach / 100 + 1; entry < 699; ++entry) document->content.syllables.free_entry(entry);
+  fakes.dialogs.clear();
+  EXPECT_TRUE(export_vsq(*document, path.c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+  add_syllable(reach / 100 + 1, reach + 1, reach + 100);
+  EXPECT_FALSE(export_vsq(*document, path.c_str()));
 }
 
 TEST_F(VsqExportFailure, AnOutputThatCannotBeCreatedIsReportedAndTheNotesStay) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,27 @@ TEST(RingReader, WidensTwentyFourBitSamplesToThirtyTwo) {
   EXPECT_EQ(read_ring(ring.data(), 6, 3, 3, out.data(), 12), 0u);
   EXPECT_EQ(out, (std::vector<uint8_t>{0, 0x56, 0x34, 0x12, 0, 0xFE, 0xFF, 0xFF, 0, 0x56, 0x34,
                                        0x12}));
+}
+
+TEST(RingReader, ConvertsWhatSdlHasNoFormatFor) {
+  // 64-bit floats narrowed to 32-bit ones, across the ring's end.
+  const double values[2] = {0.5, -0.25};
+  std::vector<uint8_t> ring(16);
+  std::memcpy(ring.data(), values, 16);
+  std::vector<uint8_t> out(12);
+  EXPECT_EQ(read_ring(ring.data(), 16, 8, RingCoding::double_to_float, out.data(), 12), 0u);
+  float got[3];
+  std::memcpy(got, out.data(), 12);
+  EXPECT_EQ(got[0], -0.25f);
+  EXPECT_EQ(got[1], 0.5f);
+  EXPECT_EQ(got[2], -0.25f);
+  // A-law and mu-law expanded to 16-bit samples.
+  const std::vector<uint8_t> codes = {0xAA, 0x80};
+  std::vector<uint8_t> pcm(4);
+  EXPECT_EQ(read_ring(codes.data(), 2, 0, RingCoding::alaw, pcm.data(), 4), 0u);
+  EXPECT_EQ(pcm, (std::vector<uint8_t>{0x00, 0x7E, 0x80, 0x15}));  // 32256, 5504
+  EXPECT_EQ(read_ring(codes.data(), 2, 1, RingCoding::mulaw, pcm.data(), 2), 0u);
+  EXPECT_EQ(pcm[0] | (pcm[1] << 8), 32124);
 }
 
 TEST(SoundChoice, ReadsTheEnvironmentValue) {
@@ -109,7 +131,11 @@ TEST(SdlSound, OpensEveryPlayableFormatOnTheDummyDriver) {
     for (const PcmFormat& f : {PcmFormat{1, 8000, 8000, 1, 8}, PcmFormat{2, 44100, 176400, 4, 16},
                                PcmFormat{3, 22050, 198450, 9, 24}, PcmFormat{1, 48000, 192000, 4, 32},
                                PcmFormat{8, 11025, 176400, 16, 16},
-                               PcmFormat{1, 44100, 88200, 2, 12}}) {
+                               PcmFormat{1, 44100, 88200, 2, 12},
+                               PcmFormat{2, 48000, 384000, 8, 32, SampleKind::ieee_float},
+                               PcmFormat{1, 44100, 352800, 8, 64, SampleKind::ieee_float},
+                               PcmFormat{1, 8000, 8000, 1, 8, SampleKind::alaw},
+                               PcmFormat{2, 8000, 16000, 2, 8, SampleKind::mulaw}}) {
       SCOPED_TRACE(::testing::Message() << f.channels << " x " << f.bits_per_sample << " bit");
       play_briefly(*device, f);
     }
@@ -122,7 +148,9 @@ TEST(SdlSound, OpensEveryPlayableFormatOnTheDummyDriver) {
                            Bad{"frame not whole samples", {2, 8000, 24000, 3, 8}},
                            Bad{"bits wider than the slot", {1, 8000, 16000, 2, 24}},
                            Bad{"five-byte samples", {1, 8000, 40000, 5, 40}},
-                           Bad{"no rate", {1, 0, 0, 1, 8}}}) {
+                           Bad{"no rate", {1, 0, 0, 1, 8}},
+                           Bad{"16-bit float", {1, 8000, 16000, 2, 16, SampleKind::ieee_float}},
+                           Bad{"16-bit A-law", {1, 8000, 16000, 2, 16, SampleKind::alaw}}}) {
       EXPECT_FALSE(device->create_buffer(bad.format, 14400)) << bad.what;  // whole frames in all
     }
   }

@@ -4,6 +4,13 @@
 
 namespace tavlenor::testing {
 
+void default_limits(Analysis& analysis) {
+  const pitch::PitchParams defaults;
+  analysis.f0_floor = defaults.f0_floor;
+  analysis.f0_ceiling = defaults.f0_ceiling;
+  analysis.frame_period = defaults.frame_period;
+}
+
 void put_syllable(VoiceDocument& document, int entry, int32_t start, int32_t end,
                   const char* lyric) {
   Syllable s;

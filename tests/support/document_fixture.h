@@ -10,6 +10,10 @@
 
 namespace tavlenor::testing {
 
+// Gives `analysis` the limits and frame period of the tracker's defaults, as an analysis made
+// with them has.
+void default_limits(Analysis& analysis);
+
 // Puts an occupied entry straight into the document's syllable table (the lyric cut to 9 bytes).
 void put_syllable(VoiceDocument& document, int entry, int32_t start, int32_t end,
                   const char* lyric = "");

@@ -175,7 +175,8 @@ TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
   click(IDC_REGISTER);
   ASSERT_TRUE(d.content.syllables[0].occupied());
   EXPECT_EQ(std::string(d.content.syllables[0].lyric), "\x82\xa9");
-  EXPECT_EQ(d.content.syllables[0].start_frame, time_to_frame(x_to_seconds(shell().time_axis(), 220)));
+  EXPECT_EQ(d.content.syllables[0].start_frame,
+            time_to_frame(d, x_to_seconds(shell().time_axis(), 220)));
 
   // The window shows the tinted selection, the red (selected) syllable and the curves.
   QImage image = program().grab_client();
@@ -266,7 +267,7 @@ TEST_F(DesktopTest, SyllableEdgeDragInTheLane) {
   VoiceDocument& d = *shell().document;
   QWindow* handle = window().windowHandle();
   int x = 34;
-  while (frame_under_x(shell().time_axis(), x) < 75) ++x;
+  while (shell().frame_under(x) < 75) ++x;
   QTest::mouseMove(handle, at(x, 240));
   QTest::mouseClick(handle, Qt::LeftButton, {}, at(x, 240));
   settle();
@@ -276,7 +277,7 @@ TEST_F(DesktopTest, SyllableEdgeDragInTheLane) {
   EXPECT_EQ(window().client_area()->cursor().shape(), Qt::SizeHorCursor);
   drag(edge, edge + 40, 240);
   EXPECT_GT(d.content.syllables[0].end_frame, 100);
-  EXPECT_EQ(d.content.syllables[0].end_frame, frame_under_x(shell().time_axis(), edge + 40));
+  EXPECT_EQ(d.content.syllables[0].end_frame, shell().frame_under(edge + 40));
 }
 
 TEST_F(DesktopTest, ScrollBarMovesTheView) {

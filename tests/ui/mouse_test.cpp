@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "audio/playback.h"
+#include "io/project_bytes.h"
 #include "platform/cp932.h"
+#include "support/wave_builder.h"
 #include "ui/ids.h"
 #include "ui/shell_fixture.h"
 #include "ui/time_axis.h"
@@ -49,14 +54,15 @@ class AxisTest : public ShellTest {
 };
 
 TEST_F(AxisTest, XToSecondsCountsColumnsFromClientX34) {
-  axis(100000, 4);
+  const VoiceDocument& d = axis(100000, 4);
   EXPECT_EQ(x_to_seconds(app.time_axis(), 34), 0.0f);
   EXPECT_EQ(x_to_seconds(app.time_axis(), 33), -4.0f / 256);  // one column before time 0
   EXPECT_EQ(x_to_seconds(app.time_axis(), 98), 1.0f);
   app.view.scroll_pos = 4;  // 256 blocks: 1 s
   EXPECT_EQ(x_to_seconds(app.time_axis(), 34), 1.0f);
-  EXPECT_EQ(frame_under_x(app.time_axis(), 98), 200);
-  EXPECT_EQ(frame_under_x(app.time_axis(), -30000), time_to_frame(x_to_seconds(app.time_axis(), -30000)));
+  EXPECT_EQ(app.frame_under(98), 200);
+  EXPECT_EQ(app.frame_under(-30000),
+            time_to_frame(d, x_to_seconds(app.time_axis(), -30000)));
 }
 
 TEST_F(AxisTest, ScrollPageLimitAndLineStep) {
@@ -269,7 +275,7 @@ class LaneTest : public ShellTest {
   // A client x over `frame`.
   int x_of(int32_t frame) {
     for (int x = 34; x < 788; ++x) {
-      if (frame_under_x(app.time_axis(), x) == frame) return x;
+      if (app.frame_under(x) == frame) return x;
     }
     throw std::runtime_error("frame not on screen");
   }
@@ -289,10 +295,53 @@ TEST_F(LaneTest, FirstClickSelectsSecondClickTakesTheSpanEmptyClickDeselects) {
   EXPECT_FALSE(window.invalidated.empty());  // drawn at once, red
   EXPECT_EQ(app.view.surfaces.syllables.pixel(x_of(165) - 33, 10), (platform::Rgb{255, 0, 0}));
   click(x_of(165));
-  EXPECT_EQ(app.sel_start, frame_to_seconds(150));
-  EXPECT_EQ(app.sel_end, frame_to_seconds(180));
+  EXPECT_EQ(app.sel_start, frame_to_seconds(*app.document, 150));
+  EXPECT_EQ(app.sel_end, frame_to_seconds(*app.document, 180));
   click(x_of(190));
   EXPECT_EQ(app.selected_syllable, -1);
+}
+
+// At 22.05 kHz a frame is 220 samples: a syllable is drawn, hit, selected and played at the
+// time of its own samples, 2.993 s for frame 300 (3.000 s on a 10 ms grid).
+class LaneAt22050Hz : public LaneTest {
+ protected:
+  void SetUp() override {
+    ProjectImage image;
+    image.wave_path = dir.write("take-22050-1-16.wav",
+                                wave_bytes(WaveSpec{}.with_sample_rate(22050),
+                                           std::vector<uint8_t>(5 * 22050 * 2, 0)));
+    image.data_size = 5 * 22050 * 2;
+    image.f0.assign(500, 0.0f);
+    image.volume.assign(500, 0);
+    image.syllables = {{300, 350, "\x82\xa9"}};
+    start(dir.write("take-22050.tvl", image.bytes()));
+    ASSERT_TRUE(app.document);
+  }
+  static constexpr double kStart = 300 * 220.0 / 22050;
+  static constexpr double kEnd = 350 * 220.0 / 22050;
+};
+
+TEST_F(LaneAt22050Hz, ASyllableIsDrawnSelectedAndPlayedAtItsSamples) {
+  VoiceDocument& d = *app.document;
+  ASSERT_EQ(frame_clock(d).step(), 220);
+  const float column_seconds = static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds;
+  EXPECT_EQ(x_of(300), 34 + static_cast<int>(std::lround(kStart / column_seconds)));
+  click(x_of(310));
+  click(x_of(310));
+  EXPECT_NEAR(app.sel_start, kStart, 1e-5);
+  EXPECT_NEAR(app.sel_end, kEnd, 1e-5);
+  render_now();
+  EXPECT_EQ(app.view.hits.syl_start_x, static_cast<int>(kStart / column_seconds) + 2);
+  EXPECT_EQ(app.view.hits.syl_end_x, static_cast<int>(kEnd / column_seconds) + 2);
+  app.on_command(IDC_PLAY);
+  EXPECT_TRUE(app.playing);
+  EXPECT_EQ(app.player->timing.play_from, static_cast<double>(app.sel_start));
+  // The stream starts at the syllable's first sample (66 000), within a sample of rounding.
+  const int32_t first_byte = data_byte_offset(static_cast<float>(app.player->timing.play_from),
+                                              d.recording.wave_format.nAvgBytesPerSec,
+                                              d.recording.wave_format.nBlockAlign, d.recording.data_size);
+  EXPECT_NEAR(first_byte, 300 * 220 * 2, 2);
+  app.on_command(IDC_STOP);
 }
 
 TEST_F(LaneTest, ClickWhereTwoSyllablesTouchSelectsTheLowerSlot) {

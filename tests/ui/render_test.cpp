@@ -228,8 +228,8 @@ TEST_F(RenderTest, SelectedSyllableIsRedAndLeavesItsEdges) {
   render();
   const Raster& lane = view.surfaces.syllables;
   EXPECT_EQ(lane.pixel(40, 10), (Rgb{100, 200, 0}));
-  const int x0 = static_cast<int>((frame_to_seconds(340) - 2.5f) * 64);
-  const int x1 = static_cast<int>((frame_to_seconds(380) - 2.5f) * 64);
+  const int x0 = static_cast<int>((frame_to_seconds(d, 340) - 2.5f) * 64);
+  const int x1 = static_cast<int>((frame_to_seconds(d, 380) - 2.5f) * 64);
   EXPECT_EQ(view.hits.syl_start_x, x0 + 2);
   EXPECT_EQ(view.hits.syl_end_x, x1 + 2);
   EXPECT_EQ(lane.pixel(x0 + 3, 10), kRed);
@@ -352,6 +352,7 @@ TEST_F(RenderTest, RenderInvalidatesTheFiveViewAreas) {
 
 TEST_F(RenderTest, F0ScaleFor150To420HzLabels100To400) {
   d.content.analysis.frame_count = 3;
+  testing::default_limits(d.content.analysis);
   d.content.analysis.f0_track = {150.0f, 0.0f, 420.0f};
   d.content.analysis.volume_track = {0, 0, 0};
   view.f0_axis = build_f0_axis(d.content.analysis);  // the shell draws it next

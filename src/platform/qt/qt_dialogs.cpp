@@ -54,6 +54,7 @@ std::optional<std::string> QtDialogs::file_dialog(Owner owner, const FileDialogS
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.prompt_overwrite);
   }
+  if (!spec.initial_path.empty()) dialog.selectFile(QFile::decodeName(spec.initial_path.c_str()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   // The file system's own bytes, as the program keeps paths.
   return QFile::encodeName(dialog.selectedFiles().front()).toStdString();

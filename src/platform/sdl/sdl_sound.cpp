@@ -13,22 +13,35 @@
 namespace tavlenor::platform {
 namespace {
 
-// The SDL sample format for a PCM format, and the width of one sample in the buffer; 0 when SDL
-// cannot play it. 24-bit samples are widened to 32 bits by the callback.
+// The SDL sample format for a sample format, and how the callback converts the buffer's samples
+// for it; no format when SDL cannot play it. SDL has no 24-bit, 64-bit float, A-law or mu-law
+// formats: the callback widens, narrows or expands those.
 struct DeviceFormat {
   SDL_AudioFormat format = 0;
-  uint32_t sample_bytes = 0;
+  RingCoding coding = RingCoding::copy;
 };
 
 DeviceFormat device_format(const PcmFormat& pcm) {
   if (pcm.channels == 0 || pcm.channels > 8 || pcm.block_align % pcm.channels != 0) return {};
   const uint32_t width = pcm.block_align / pcm.channels;
   if (pcm.bits_per_sample == 0 || pcm.bits_per_sample > width * 8) return {};
+  switch (pcm.kind) {
+    case SampleKind::ieee_float:
+      if (width == 4) return {AUDIO_F32LSB, RingCoding::copy};
+      if (width == 8) return {AUDIO_F32LSB, RingCoding::double_to_float};
+      return {};
+    case SampleKind::alaw:
+    case SampleKind::mulaw:
+      if (width != 1) return {};
+      return {AUDIO_S16LSB, pcm.kind == SampleKind::alaw ? RingCoding::alaw : RingCoding::mulaw};
+    case SampleKind::integer:
+      break;
+  }
   switch (width) {
-    case 1: return {AUDIO_U8, 1};
-    case 2: return {AUDIO_S16LSB, 2};
-    case 3: return {AUDIO_S32LSB, 3};
-    case 4: return {AUDIO_S32LSB, 4};
+    case 1: return {AUDIO_U8, RingCoding::copy};
+    case 2: return {AUDIO_S16LSB, RingCoding::copy};
+    case 3: return {AUDIO_S32LSB, RingCoding::widen24};
+    case 4: return {AUDIO_S32LSB, RingCoding::copy};
     default: return {};
   }
 }
@@ -47,11 +60,11 @@ class SdlBuffer final : public SoundBuffer {
   // Opens an SDL device for `format` with a looping buffer of `bytes` bytes; nothing on failure.
   static std::unique_ptr<SdlBuffer> open(const PcmFormat& format, uint32_t bytes) {
     const DeviceFormat device = device_format(format);
-    if (device.sample_bytes == 0 || bytes == 0 || bytes % format.block_align != 0 ||
+    if (device.format == 0 || bytes == 0 || bytes % format.block_align != 0 ||
         format.samples_per_second == 0 || format.samples_per_second > INT_MAX) {
       return nullptr;
     }
-    auto buffer = std::unique_ptr<SdlBuffer>(new SdlBuffer(bytes, device.sample_bytes));
+    auto buffer = std::unique_ptr<SdlBuffer>(new SdlBuffer(bytes, device.coding));
     SDL_AudioSpec desired;
     SDL_zero(desired);
     desired.freq = static_cast<int>(format.samples_per_second);
@@ -107,8 +120,7 @@ class SdlBuffer final : public SoundBuffer {
   uint32_t play_position() override { return position_.load(); }
 
  private:
-  SdlBuffer(uint32_t bytes, uint32_t sample_bytes)
-      : ring_(bytes), staging_(bytes), sample_bytes_(sample_bytes) {}
+  SdlBuffer(uint32_t bytes, RingCoding coding) : ring_(bytes), staging_(bytes), coding_(coding) {}
 
   static void SDLCALL callback(void* self, Uint8* out, int len) {
     static_cast<SdlBuffer*>(self)->fill(out, static_cast<uint32_t>(len));
@@ -121,13 +133,13 @@ class SdlBuffer final : public SoundBuffer {
       return;
     }
     const uint32_t next = read_ring(ring_.data(), static_cast<uint32_t>(ring_.size()),
-                                    position_.load(), sample_bytes_, out, len);
+                                    position_.load(), coding_, out, len);
     position_.store(next);
   }
 
   std::vector<uint8_t> ring_;     // what the callback plays
   std::vector<uint8_t> staging_;  // what lock hands out
-  const uint32_t sample_bytes_;
+  const RingCoding coding_;
   SDL_AudioDeviceID device_ = 0;
   Uint8 silence_ = 0;
   std::atomic<bool> playing_{false};

@@ -1,0 +1,27 @@
+// tavlenor-cli convert IN OUT.wav: a PCM WAVE copy of a recording in any format libsndfile reads
+// (FLAC, Ogg Vorbis/Opus, MP3, AIFF, CAF, W64, WAVE codings the loader does not read, ...).
+
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/session.h"
+#include "import/audio_import.h"
+
+namespace tavlenor::cli {
+
+int run_convert(Args args) {
+  if (args.size() != 2) return usage_error("convert IN OUT.wav");
+  Session session;
+  const import::ConversionResult r = import::convert_to_wave(args[0], args[1]);
+  if (!r.ok) {
+    session.dialogs().message_box(platform::Owner::none, r.message, "WAVE打开",
+                                  platform::Buttons::ok);
+    return 1;
+  }
+  std::printf("%s: %s -> %d-bit PCM WAVE, %d channel(s), %d Hz, %lld frames\n", args[1],
+              r.format_name.c_str(), r.bits, r.channels, r.sample_rate,
+              static_cast<long long>(r.frames));
+  return 0;
+}
+
+}  // namespace tavlenor::cli

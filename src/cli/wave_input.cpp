@@ -1,0 +1,48 @@
+#include "cli/wave_input.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "import/audio_import.h"
+
+namespace tavlenor::cli {
+
+bool accept_wave_input(Session& session, const char* path) {
+  const import::AudioProbe probe = import::probe_audio(path);
+  switch (probe.kind) {
+    case import::FileKind::wave:
+      return true;
+    case import::FileKind::convertible:
+      std::fprintf(stderr,
+                   "tavlenor-cli: %s is %s, which the analysis does not read; make a PCM WAVE "
+                   "copy first:\n"
+                   "  tavlenor-cli convert '%s' OUT.wav\n",
+                   path, probe.format_name.c_str(), path);
+      return false;
+    case import::FileKind::unknown:
+      break;
+  }
+  session.dialogs().message_box(platform::Owner::none, import::kUnreadableAudio, "WAVE打开",
+                                platform::Buttons::ok);
+  return false;
+}
+
+std::optional<int32_t> parse_channel(const char* text) {
+  if (std::strcmp(text, "mix") == 0) return kMixedChannels;
+  int32_t value = -1;
+  const char* end = text + std::strlen(text);
+  const auto [rest, error] = std::from_chars(text, end, value);
+  if (error != std::errc{} || rest != end || value < 0 || value > 65535) return std::nullopt;
+  return value;
+}
+
+void report_channel_choice(const VoiceDocument& d) {
+  if (d.recording.replaced_silent_channel < 0) return;
+  std::fprintf(stderr,
+               "tavlenor-cli: channel %d is silent; analysing channel %d, the loudest "
+               "(--channel N or --channel mix chooses)\n",
+               d.recording.replaced_silent_channel, d.recording.analysed_channel);
+}
+
+}  // namespace tavlenor::cli

@@ -1,0 +1,22 @@
+#pragma once
+// What the commands that read a recording share: refusing other audio formats with a pointer to
+// `convert`, the --channel option and the note about a silent channel.
+
+#include <cstdint>
+#include <optional>
+
+#include "cli/session.h"
+
+namespace tavlenor::cli {
+
+// True when `path` is for the WAVE loader; otherwise prints why not (another audio format: how to
+// convert it; nothing readable: the formats that open) and returns false.
+bool accept_wave_input(Session& session, const char* path);
+
+// The value of --channel: a channel number from 0, or "mix".
+std::optional<int32_t> parse_channel(const char* text);
+
+// Tells on stderr, once, that the default channel was silent and which one was read instead.
+void report_channel_choice(const VoiceDocument& document);
+
+}  // namespace tavlenor::cli

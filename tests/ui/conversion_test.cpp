@@ -1,0 +1,141 @@
+// Opening a recording that is not a WAVE file: the window offers a converted copy and opens it;
+// every refusal leaves the open document as it was.
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "import/audio_import.h"
+#include "shell_fixture.h"
+#include "support/wave_layouts.h"
+#include "ui/ids.h"
+
+namespace tavlenor::testing {
+namespace {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::Owner;
+
+class OpeningOtherFormats : public ShellTest {
+ protected:
+  // A second of a 220 Hz tone at 16 kHz as FLAC.
+  std::string write_flac(const std::string& name) {
+    const std::string path = dir.file(name);
+    SF_INFO info{};
+    info.samplerate = 16000;
+    info.channels = 1;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    EXPECT_NE(f, nullptr);
+    std::vector<short> samples(16000);
+    for (size_t n = 0; n < samples.size(); ++n) {
+      samples[n] = static_cast<short>(12000 * std::sin(2 * 3.14159265358979 * 220 * n / 16000.0));
+    }
+    EXPECT_EQ(sf_writef_short(f, samples.data(), 16000), 16000);
+    sf_close(f);
+    return path;
+  }
+
+  // Starts with a recording open, which the refusals below must leave in place.
+  VoiceDocument* start_with_a_recording() {
+    start("");
+    fakes.dialogs.chosen_paths.push_back(write_wave(1.0, "first.wav"));
+    app.on_command(ui::IDM_OPEN_WAVE);
+    fakes.dialogs.clear();
+    return app.document.get();
+  }
+};
+
+TEST_F(OpeningOtherFormats, FlacIsConvertedThroughTheSaveDialogAndOpened) {
+  start("");
+  const std::string flac = write_flac("take.flac");
+  const std::string copy = dir.file("chosen copy.wav");
+  fakes.dialogs.chosen_paths = {flac, copy};
+  fakes.dialogs.answers = {Answer::ok};
+  app.on_command(ui::IDM_OPEN_WAVE);
+
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  const MessageCall& question = fakes.dialogs.messages[0];
+  EXPECT_EQ(question.text, "このファイルはWAVEではありません(FLAC)\n\nPCMのWAVEファイルに変換して開きますか？");
+  EXPECT_EQ(question.caption, "WAVE打开");
+  EXPECT_EQ(question.owner, Owner::main_window);
+  EXPECT_EQ(question.buttons, Buttons::ok_cancel);
+  ASSERT_EQ(fakes.dialogs.file_dialogs.size(), 2u);
+  const platform::FileDialogSpec& save = fakes.dialogs.file_dialogs[1].spec;
+  EXPECT_EQ(save.kind, platform::FileDialogSpec::Kind::save);
+  EXPECT_EQ(save.title, "WAVEファイルに変換して保存");
+  EXPECT_EQ(save.initial_path, dir.file("take.wav"));
+  EXPECT_EQ(save.default_extension, "wav");
+  EXPECT_TRUE(save.prompt_overwrite);
+  EXPECT_EQ(save.filters[0].pattern, "*.wav");
+
+  ASSERT_NE(app.document, nullptr);
+  EXPECT_EQ(std::string(app.document->content.wave_path), copy);
+  EXPECT_EQ(window.title, "Tavlenor [" + copy + "]");
+  EXPECT_EQ(app.document->recording.data_offset, 44);
+  EXPECT_EQ(app.document->recording.data_size, 32000);
+  EXPECT_NEAR(app.document->content.analysis.f0_track[50], 220.0f, 2.2f);
+  EXPECT_TRUE(window.control_enabled(ui::IDC_PLAY));
+}
+
+TEST_F(OpeningOtherFormats, DeclinedCancelledOrFailedConversionsKeepTheOpenDocument) {
+  VoiceDocument* before = start_with_a_recording();
+  ASSERT_NE(before, nullptr);
+  const std::string title = window.title;
+  const std::string flac = write_flac("take.flac");
+  const std::string m4a = dir.write("take.m4a", std::string("\0\0\0\x20" "ftypM4A ", 12) +
+                                                    std::string(100, '\x01'));
+  struct Case {
+    const char* what;
+    std::deque<std::string> paths;
+    std::deque<Answer> answers;
+    std::vector<std::string> messages;  // beyond the question, when there is one
+  };
+  const std::string question = "このファイルはWAVEではありません(FLAC)\n\nPCMのWAVEファイルに変換して開きますか？";
+  const Case cases[] = {
+      {"declined", {flac}, {Answer::cancel}, {question}},
+      {"save dialog cancelled", {flac}, {Answer::ok}, {question}},
+      {"copy cannot be written", {flac, dir.file("no/folder/take.wav")}, {Answer::ok},
+       {question, "WAVEファイルを書き込めません\n\nNo such file or directory"}},
+      {"unreadable format", {m4a}, {}, {import::kUnreadableAudio}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes.dialogs.clear();
+    fakes.dialogs.chosen_paths = c.paths;
+    fakes.dialogs.answers = c.answers;
+    app.on_command(ui::IDM_OPEN_WAVE);
+    EXPECT_EQ(app.document.get(), before);
+    EXPECT_EQ(window.title, title);
+    EXPECT_EQ(fakes.dialogs.texts(), c.messages);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("take.wav")));
+}
+
+TEST_F(OpeningOtherFormats, ASilentDefaultChannelIsNotedInTheTitle) {
+  start("");
+  LayoutSpec left_only;
+  left_only.tone.channels = 2;
+  left_only.tone.voice_channel = 0;
+  const std::string path = dir.write("left.wav", build_layout(left_only).bytes);
+  fakes.dialogs.chosen_paths = {path};
+  app.on_command(ui::IDM_OPEN_WAVE);
+  ASSERT_NE(app.document, nullptr);
+  EXPECT_TRUE(fakes.dialogs.messages.empty());  // nothing stops the user
+  EXPECT_EQ(window.title,
+            "Tavlenor [" + path + "] - 右チャンネルが無音のため、左チャンネルを解析しました");
+
+  VoiceDocument d;
+  d.recording.wave_format.nChannels = 6;
+  d.recording.replaced_silent_channel = 1;
+  d.recording.analysed_channel = 3;
+  EXPECT_EQ(ui::silent_channel_note(d), "チャンネル2が無音のため、チャンネル4を解析しました");
+  d.recording.replaced_silent_channel = -1;
+  EXPECT_EQ(ui::silent_channel_note(d), "");
+}
+
+}  // namespace
+}  // namespace tavlenor::testing
