@@ -286,13 +286,17 @@ TEST_F(DesktopTest, ScrollBarMovesTheView) {
   click(IDC_ZOOM_IN);
   auto* bar = window().findChild<QScrollBar*>();
   const int before = d.scroll_pos;
+  // The tick moves the thumb after the view; on a busy machine it may take more than one settle.
+  const auto thumb_follows = [&] {
+    return QTest::qWaitFor([&] { return bar->value() == d.scroll_pos; }, 5000);
+  };
   bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
   settle();
   EXPECT_EQ(d.scroll_pos, std::min(before + scroll_page(d), scroll_limit(d)));
-  EXPECT_EQ(bar->value(), d.scroll_pos);
+  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << d.scroll_pos;
   bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
   settle();
-  EXPECT_EQ(bar->value(), d.scroll_pos);
+  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << d.scroll_pos;
 }
 
 TEST_F(DesktopTest, FollowToggleIsReadAsTheCheckState) {
