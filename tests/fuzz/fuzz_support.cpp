@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -184,13 +183,6 @@ void check_smf(const std::string& file) {
     for (int i = 0; i < data_bytes; ++i) require(r.byte() < 0x80, "a data byte of 8 bits");
   }
   require(ended && r.at() == end && r.done(), "the track does not end with its end event");
-}
-
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace tavlenor::fuzz

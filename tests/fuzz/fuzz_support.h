@@ -27,6 +27,4 @@ void check_vsq(const std::string& file);
 // Checks a Standard MIDI File: its structure, and that every data byte has 7 bits.
 void check_smf(const std::string& file);
 
-std::string read_whole_file(const std::string& path);
-
 }  // namespace tavlenor::fuzz

@@ -61,11 +61,11 @@ std::pair<std::string, std::string> exports(VoiceDocument& d, const testing::Tem
   const std::string smf = dir.file("out.mid");
   std::pair<std::string, std::string> files;
   if (export_vsq(d, vsq.c_str())) {
-    files.first = fuzz::read_whole_file(vsq);
+    files.first = testing::read_file(vsq);
     fuzz::check_vsq(files.first);
   }
   if (export_smf(d, smf.c_str())) {
-    files.second = fuzz::read_whole_file(smf);
+    files.second = testing::read_file(smf);
     fuzz::check_smf(files.second);
   }
   return files;
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "the tracks changed in a save and load");
   const std::string resaved = dir.file("resaved.tvl");
   fuzz::require(save_project(*again, resaved.c_str()), "a reloaded project cannot be saved");
-  fuzz::require(fuzz::read_whole_file(saved) == fuzz::read_whole_file(resaved),
+  fuzz::require(testing::read_file(saved) == testing::read_file(resaved),
                 "saving a reloaded project gives other bytes");
   fuzz::require(exports(*again, dir) == exported, "the exports changed in a save and load");
   return 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "support/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   }
   for (const auto& input : inputs) {
     std::fprintf(stderr, "%s\n", input.c_str());
-    const std::string bytes = tavlenor::fuzz::read_whole_file(input.string());
+    const std::string bytes = tavlenor::testing::read_file(input.string());
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
   std::printf("%zu inputs ran\n", inputs.size());
