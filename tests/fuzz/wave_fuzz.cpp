@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "core/analysis.h"
 #include "core/view_caches.h"
@@ -34,6 +35,17 @@ void check_loaded(const VoiceDocument& d) {
                 "signal shorter than its sample count");
 }
 
+// The loaders report how it went as a bool or as a result value that converts to one; a refusal
+// reported as a bool must have shown its message.
+template <typename Result>
+bool succeeded(const Result& result, const testing::FakePorts& fakes) {
+  const bool ok = static_cast<bool>(result);
+  if constexpr (std::is_same_v<Result, bool>) {
+    fuzz::require(ok || !fakes.dialogs.messages.empty(), "a WAVE file refused without a message");
+  }
+  return ok;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,11 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       dir.write("input.wav", std::string(reinterpret_cast<const char*>(data), size));
   testing::FakePorts fakes;
   auto document = fakes.started_document();
-  // Whatever the loader returns: a refusal must come with its message.
-  if (!load_wave(*document, path.c_str())) {
-    fuzz::require(!fakes.dialogs.messages.empty(), "a WAVE file refused without a message");
-    return 0;
-  }
+  if (!succeeded(load_wave(*document, path.c_str()), fakes)) return 0;
   check_loaded(*document);
   for (int32_t zoom : {0, document->max_zoom}) {
     document->zoom = zoom;
@@ -54,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (document->signal.sample_count <= kAnalysedSamples) {
     auto analysed = fakes.started_document();
-    if (open_wave(*analysed, path.c_str())) {
+    if (succeeded(open_wave(*analysed, path.c_str()), fakes)) {
       fuzz::require(analysed->f0_track.size() == static_cast<size_t>(frame_count(*analysed)) &&
                         analysed->volume_track.size() == analysed->f0_track.size(),
                     "tracks of another length than the frame count");
