@@ -99,16 +99,17 @@ void check_metadata_line(const std::string& section, const std::string& line) {
     const char* section;
     long low, high;
   };
-  for (const Range& r : {Range{"[PitchBendBPList]", -8192, 8191},
-                         Range{"[PitchBendSensBPList]", 0, 24},
-                         Range{"[DynamicsBPList]", 0, 100}}) {
+  for (const Range& r :
+       {Range{"[PitchBendBPList]", -8192, 8191}, Range{"[PitchBendSensBPList]", 0, 24},
+        Range{"[DynamicsBPList]", 0, 100}}) {
     if (section != r.section) continue;
     const size_t equals = line.find('=');
     require(equals != std::string::npos, "a curve line without '=': " + line);
     const long tick = number_after(line.substr(0, equals), 0);
     const long value = number_after(line, equals + 1);
     require(tick >= 0, "a negative tick: " + line);
-    require(value >= r.low && value <= r.high, "a curve value out of range in " + section + ": " + line);
+    require(value >= r.low && value <= r.high,
+            "a curve value out of range in " + section + ": " + line);
   }
 }
 

@@ -32,12 +32,14 @@ void check_table(const VoiceDocument& d) {
   for (size_t i = 0; i < d.syllables.size(); ++i) {
     const Syllable& s = d.syllables[i];
     if (!s.occupied()) continue;
-    fuzz::require(s.start_frame < s.end_frame && s.end_frame <= kFrames - 1, "a syllable out of range");
+    fuzz::require(s.start_frame < s.end_frame && s.end_frame <= kFrames - 1,
+                  "a syllable out of range");
     fuzz::require(!lyric_refusal(s.lyric), "a lyric registration would refuse");
     for (size_t j = i + 1; j < d.syllables.size(); ++j) {
       const Syllable& t = d.syllables[j];
       if (!t.occupied()) continue;
-      fuzz::require(s.end_frame <= t.start_frame || t.end_frame <= s.start_frame, "overlapping syllables");
+      fuzz::require(s.end_frame <= t.start_frame || t.end_frame <= s.start_frame,
+                    "overlapping syllables");
     }
   }
 }

@@ -32,7 +32,9 @@ class SeedFolder {
   std::filesystem::path dir_;
 };
 
-int16_t ramp(int frame, int channel) { return static_cast<int16_t>((frame * 397 + channel * 5000) % 20000 - 10000); }
+int16_t ramp(int frame, int channel) {
+  return static_cast<int16_t>((frame * 397 + channel * 5000) % 20000 - 10000);
+}
 
 std::vector<uint8_t> samples(int frames, int channels, int bytes_per_sample) {
   std::vector<uint8_t> data;
@@ -58,20 +60,24 @@ void wave_seeds(const SeedFolder& out) {
     uint16_t channels, bits;
     int frames;
   };
-  for (const Seed& s : {Seed{"8000-1-8", 8000, 1, 8, 800}, Seed{"8000-1-16", 8000, 1, 16, 800},
-                        Seed{"8000-2-16", 8000, 2, 16, 800}, Seed{"11025-1-24", 11025, 1, 24, 800},
-                        Seed{"16000-1-32", 16000, 1, 32, 800}, Seed{"22050-3-8", 22050, 3, 8, 800}}) {
+  for (const Seed& s :
+       {Seed{"8000-1-8", 8000, 1, 8, 800}, Seed{"8000-1-16", 8000, 1, 16, 800},
+        Seed{"8000-2-16", 8000, 2, 16, 800}, Seed{"11025-1-24", 11025, 1, 24, 800},
+        Seed{"16000-1-32", 16000, 1, 32, 800}, Seed{"22050-3-8", 22050, 3, 8, 800}}) {
     WaveSpec spec;
     spec.with_sample_rate(s.rate).with_channels(s.channels).with_bits(s.bits);
-    out.add(std::string(s.name) + ".wav", testing::wave_bytes(spec, samples(s.frames, s.channels, s.bits / 8)));
+    out.add(std::string(s.name) + ".wav",
+            testing::wave_bytes(spec, samples(s.frames, s.channels, s.bits / 8)));
   }
   WaveSpec listed;
-  listed.with_sample_rate(8000).with_chunks_before_data(testing::chunk("LIST", "INFOISFT\4\0\0\0abc"));
+  listed.with_sample_rate(8000).with_chunks_before_data(
+      testing::chunk("LIST", "INFOISFT\4\0\0\0abc"));
   out.add("8000-1-16-list.wav", testing::wave_bytes(listed, samples(800, 1, 2)));
   WaveSpec longer;
   longer.with_sample_rate(8000).with_data_size(4000);  // more than the file holds
   out.add("8000-1-16-claims-more.wav", testing::wave_bytes(longer, samples(800, 1, 2)));
-  out.add("too-short.wav", testing::wave_bytes(WaveSpec{}.with_sample_rate(8000), samples(100, 1, 2)));
+  out.add("too-short.wav",
+          testing::wave_bytes(WaveSpec{}.with_sample_rate(8000), samples(100, 1, 2)));
   out.add("no-data-chunk.wav", testing::wave_bytes(WaveSpec{}.without_data_chunk(), {}));
 }
 
@@ -90,7 +96,8 @@ void project_seeds(const SeedFolder& out) {
   ProjectImage plain = harness_project(fuzz::kHarnessFrames);
   out.add("no-syllables.tvl", plain.bytes());
   ProjectImage sung = plain;
-  sung.syllables = {{2, 10, "\x82\xa9"}, {10, 20, "\x82\xab\x82\xe1"}, {25, 49, "\x82\xf1"}, {22, 24, ""}};
+  sung.syllables = {
+      {2, 10, "\x82\xa9"}, {10, 20, "\x82\xab\x82\xe1"}, {25, 49, "\x82\xf1"}, {22, 24, ""}};
   out.add("syllables.tvl", sung.bytes());
   ProjectImage edited = sung;
   edited.f0[12] = 1e30f;  // an F0 doubled again and again
@@ -109,14 +116,25 @@ void project_seeds(const SeedFolder& out) {
 void lyrics_seeds(const SeedFolder& out) {
   out.add("plain.txt", "0.10 0.50 か\n0.50 0.90 きゃ\n1.00 1.20\n");
   out.add("marked.txt", "\xEF\xBB\xBF# start end lyric\r\n0.1 0.2 ん\r\n\r\n2.5 3 を\r\n");
-  out.add("refused.txt",
-          "0.4 0.6 か\n0.5 0.7 き\nzero 1 さ\n1 1.2 あいうえお\n40 41 し\n2 1.5 す\n3 3.1 a\"b,c\n");
+  out.add(
+      "refused.txt",
+      "0.4 0.6 か\n0.5 0.7 き\nzero 1 さ\n1 1.2 あいうえお\n40 41 し\n2 1.5 す\n3 3.1 a\"b,c\n");
   out.add("tabs.txt", "\t0.25\t0.75\tぱ \n-1 0.3 ぴ\n1e3 1e4 ぷ\n");
 }
 
 void lyric_box_seeds(const SeedFolder& out) {
-  const char* texts[] = {"か", "きゃ", "んにゃ", "かきくけこさしすせそ", "aかかかかかかかかかか", "ka",
-                         "ｶ", "ゔ", "a\"b", "か,き", "Ｆ０", "～"};
+  const char* texts[] = {"か",
+                         "きゃ",
+                         "んにゃ",
+                         "かきくけこさしすせそ",
+                         "aかかかかかかかかかか",
+                         "ka",
+                         "ｶ",
+                         "ゔ",
+                         "a\"b",
+                         "か,き",
+                         "Ｆ０",
+                         "～"};
   int n = 0;
   for (const char* t : texts) out.add("text-" + std::to_string(n++) + ".txt", t);
 }

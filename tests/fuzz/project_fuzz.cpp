@@ -34,7 +34,8 @@ struct Scratch {
 std::string with_harness_wave(std::string bytes, const std::string& wave) {
   if (bytes.size() < kPathField + kPathBytes) return bytes;
   const std::string placeholder(fuzz::kWavePlaceholder);
-  if (bytes.compare(kPathField, placeholder.size() + 1, placeholder.c_str(), placeholder.size() + 1) != 0) {
+  if (bytes.compare(kPathField, placeholder.size() + 1, placeholder.c_str(),
+                    placeholder.size() + 1) != 0) {
     return bytes;
   }
   std::string field(kPathBytes, '\0');
@@ -96,8 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto again = again_fakes.started_document();
   fuzz::require(load_project(*again, saved.c_str()), "a saved project does not load again");
   check_document(*again);
-  fuzz::require(again->f0_track == document->f0_track && again->volume_track == document->volume_track,
-                "the tracks changed in a save and load");
+  fuzz::require(
+      again->f0_track == document->f0_track && again->volume_track == document->volume_track,
+      "the tracks changed in a save and load");
   const std::string resaved = dir.file("resaved.tvl");
   fuzz::require(save_project(*again, resaved.c_str()), "a reloaded project cannot be saved");
   fuzz::require(testing::read_file(saved) == testing::read_file(resaved),

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::require(analysed->f0_track.size() == static_cast<size_t>(frame_count(*analysed)) &&
                         analysed->volume_track.size() == analysed->f0_track.size(),
                     "tracks of another length than the frame count");
-      for (int8_t v : analysed->volume_track) fuzz::require(v >= 0 && v <= 72, "volume outside 0..72");
+      for (int8_t v : analysed->volume_track)
+        fuzz::require(v >= 0 && v <= 72, "volume outside 0..72");
     }
   }
   return 0;
