@@ -56,8 +56,8 @@ void register_syllable(VoiceDocument& d, float a, float b, std::string_view lyri
   e = std::min(e, last);
   // Also catches a reversed selection and a recording without frames.
   if (c >= e) return;
-  if (lyric.size() > static_cast<size_t>(kLyricBytes - 1)) {
-    show_message(d, Owner::main_window, kLyricTooLong, "Tavlenor");
+  if (const auto refusal = lyric_refusal(lyric)) {
+    show_message(d, Owner::main_window, *refusal, "Tavlenor");
     return;
   }
   if (first_collision(d, c, e) >= 0) {

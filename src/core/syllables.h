@@ -5,16 +5,14 @@
 #include <string_view>
 
 #include "core/document.h"
+#include "core/lyric.h"
 
 namespace tavlenor {
 
-// Shown when the typed lyric does not fit a syllable's lyric field (9 bytes of Shift-JIS text).
-inline constexpr std::string_view kLyricTooLong =
-    "歌詞が長すぎます\n\n歌詞は9バイト(かな4文字)までにして下さい";
-
 // Registers a syllable over the selection a..b (seconds) with `lyric` (Shift-JIS bytes, as typed
-// into the lyric box), after the checks and messages of the registration rules. A lyric longer
-// than 9 bytes is refused with kLyricTooLong; nothing is cut short.
+// into the lyric box), after the checks and messages of the registration rules. A lyric that
+// lyric_refusal turns down (too long, a forbidden character, no Shift-JIS text) is refused with its
+// message; nothing is cut short.
 void register_syllable(VoiceDocument& document, float a, float b, std::string_view lyric);
 
 // Frees the selected syllable, if any.

@@ -91,7 +91,11 @@ void zero_f0(VoiceDocument& d, float start, float end) {
 }
 
 void double_f0(VoiceDocument& d, float start, float end) {
-  if (edit_selection(d, d.f0_track, start, end, [](float& f0) { f0 *= 2.0f; })) {
+  // Doubling stops at the largest finite value: an infinite F0 would be saved into a project that
+  // the loader then refuses.
+  if (edit_selection(d, d.f0_track, start, end, [](float& f0) {
+        f0 = std::min(f0 * 2.0f, std::numeric_limits<float>::max());
+      })) {
     refresh_after_f0_edit(d);
   }
 }

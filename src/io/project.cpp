@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/lyric.h"
 #include "core/view_caches.h"
 #include "core/wave.h"
 #include "io/output_file.h"
@@ -29,6 +30,7 @@ constexpr int kHeaderBytes = 286;      // identification to the frame count
 constexpr int kFrameRecordBytes = 8;
 constexpr int kSyllableRecordBytes = 18;
 constexpr float kLongestFramePeriod = 0.1f;
+constexpr int8_t kLoudestVolume = 72;  // a full-scale square wave; derive_volume never goes higher
 
 constexpr const char* kSaveCaption = "ファイル保存";
 constexpr const char* kLoadCaption = "ファイル読込";
@@ -150,6 +152,10 @@ bool frame_period_is_usable(float period) {
   return std::isfinite(period) && period > 0 && period <= kLongestFramePeriod;
 }
 
+// The limits go back into the edit boxes and the tracker; the program only ever stores positive
+// ones (a re-run refuses anything else).
+bool f0_limit_is_usable(float hz) { return std::isfinite(hz) && hz > 0; }
+
 bool read_frames(std::FILE* file, ProjectContents& c) {
   // The arrays grow with what the file really holds, so a wrong count cannot claim memory.
   constexpr int32_t kChunk = 4096;
@@ -163,9 +169,9 @@ bool read_frames(std::FILE* file, ProjectContents& c) {
       const uint8_t* record = records.data() + size_t{kFrameRecordBytes} * static_cast<size_t>(i);
       const float f0 = get_f32(record);
       const auto volume = static_cast<int8_t>(record[4]);
-      // The program never stores a non-finite F0 or a negative volume; the exporters and the views
-      // cannot turn them into valid output.
-      if (!std::isfinite(f0) || volume < 0) return false;
+      // The program never stores a non-finite or negative F0 nor a volume outside 0..72; the
+      // exporters and the views cannot turn them into valid output.
+      if (!std::isfinite(f0) || f0 < 0 || volume < 0 || volume > kLoudestVolume) return false;
       c.f0.push_back(f0);
       c.volume.push_back(volume);
     }
@@ -187,6 +193,7 @@ bool read_syllables(std::FILE* file, ProjectContents& c) {
     std::memcpy(s.lyric, record + 8, kLyricBytes);
     if (s.start_frame < 0 || s.end_frame <= s.start_frame || s.end_frame >= c.frames) return false;
     if (std::memchr(s.lyric, 0, kLyricBytes) == nullptr) return false;
+    if (lyric_refusal(s.lyric)) return false;
   }
   std::vector<const Syllable*> by_start;
   for (const Syllable& s : c.syllables) by_start.push_back(&s);
@@ -215,12 +222,17 @@ ReadResult read_project(std::FILE* file, ProjectContents& c) {
   c.f0_ceiling = get_f32(header + 264);
   c.frame_period = get_f32(header + 268);
   c.frames = get_i32(header + 272);
-  if (!frame_period_is_usable(c.frame_period) || c.frames < 0) return ReadResult::not_a_project;
+  if (!frame_period_is_usable(c.frame_period) || !f0_limit_is_usable(c.f0_floor) ||
+      !f0_limit_is_usable(c.f0_ceiling) || c.frames < 0) {
+    return ReadResult::not_a_project;
+  }
   // The frame records and the syllable count have to be there before any memory is given to them.
   const int64_t size = file_size(file);
   const int64_t needed = kHeaderBytes + int64_t{kFrameRecordBytes} * c.frames + 4;
   if (size >= 0 && size < needed) return ReadResult::not_a_project;
   if (!read_frames(file, c) || !read_syllables(file, c)) return ReadResult::not_a_project;
+  // The file ends after the last syllable record; anything more is not a file the program wrote.
+  if (std::fgetc(file) != EOF) return ReadResult::not_a_project;
   return ReadResult::ok;
 }
 

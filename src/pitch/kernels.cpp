@@ -6,10 +6,12 @@
 
 // The AVX2 and default versions are chosen by a resolver that runs while the program is being
 // loaded; under the thread sanitizer that is before its runtime exists, so such builds keep one.
+// "default" is listed first: with "avx2" first, clang 14 refuses the calls to the inlined vector
+// helpers as an ABI change (with "default" first it only warns, -Wpsabi); GCC ignores the order.
 #if defined(__SANITIZE_THREAD__)
 #define TAVLENOR_VECTOR_CLONES
 #else
-#define TAVLENOR_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define TAVLENOR_VECTOR_CLONES __attribute__((target_clones("default", "avx2")))
 #endif
 
 namespace tavlenor::pitch {

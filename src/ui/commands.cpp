@@ -57,6 +57,12 @@ std::string cp932_prefix(const std::string& bytes, size_t limit) {
 
 }  // namespace
 
+std::optional<std::string> lyric_box_bytes(std::string_view box_text) {
+  const std::optional<std::string> lyric = platform::utf8_to_cp932(box_text);
+  if (!lyric) return std::nullopt;
+  return cp932_prefix(*lyric, kLyricBoxBytes);
+}
+
 FileDialogSpec file_dialog_spec(FileDialogUse use) {
   using Kind = FileDialogSpec::Kind;
   switch (use) {
@@ -342,10 +348,9 @@ void Application::play(int id) {
 void Application::register_lyric() {
   // The lyric box is read only once there is a selection to register, as registration does.
   if (sel_start != sel_end) {
-    const std::optional<std::string> lyric =
-        platform::utf8_to_cp932(window().control_text(IDC_LYRIC));
+    const std::optional<std::string> lyric = lyric_box_bytes(window().control_text(IDC_LYRIC));
     if (lyric) {
-      register_syllable(*document, sel_start, sel_end, cp932_prefix(*lyric, 19));
+      register_syllable(*document, sel_start, sel_end, *lyric);
     } else {
       dialogs().message_box(Owner::main_window, kUnencodableLyric, kProgramName, Buttons::ok);
     }
