@@ -77,35 +77,57 @@ TAVLENOR_VECTOR_CLONES void dot_lags(const float* a, const float* b,
   }
 }
 
-TAVLENOR_VECTOR_CLONES void dot_windows(const float* a, const float* b,
-                                                                   int size, const int* starts,
-                                                                   int count, int per, float* out) {
-  int c = 0;
-  // Four windows at a time.
-  for (; c + 4 <= count; c += 4) {
-    const float* w0 = b + starts[c];
-    const float* w1 = b + starts[c + 1];
-    const float* w2 = b + starts[c + 2];
-    const float* w3 = b + starts[c + 3];
-    Lanes a0 = {}, a1 = {}, a2 = {}, a3 = {};
-    for (int j = 0; j < size; ++j) {
-      const Lanes x = broadcast(a[j]);
-      a0 += x * load(w0 + j);
-      a1 += x * load(w1 + j);
-      a2 += x * load(w2 + j);
-      a3 += x * load(w3 + j);
+namespace {
+
+// G windows side by side in one pass over the reference: each window's vector of lagged sums
+// and the energy of its first lag run as independent chains, so the adder is never left waiting
+// on a single sum.
+template <int G>
+[[gnu::always_inline]] inline void window_group(const float* a, const float* b, int size,
+                                                const int* starts, int per, float* out,
+                                                double* energies) {
+  const float* w[G];
+  for (int g = 0; g < G; ++g) w[g] = b + starts[g];
+  Lanes acc[G] = {};
+  double e[G] = {};
+  for (int j = 0; j < size; ++j) {
+    const Lanes x = broadcast(a[j]);
+#pragma GCC unroll 4
+    for (int g = 0; g < G; ++g) {
+      acc[g] += x * load(w[g] + j);
+      const float v = w[g][j];
+      e[g] += v * v;
     }
-    float lanes[4][width];
-    store(lanes[0], a0);
-    store(lanes[1], a1);
-    store(lanes[2], a2);
-    store(lanes[3], a3);
-    for (int i = 0; i < 4; ++i) std::copy(lanes[i], lanes[i] + per, out + (c + i) * per);
   }
-  for (; c < count; ++c) {
+  for (int g = 0; g < G; ++g) {
     float lanes[width];
-    dot_block<1>(a, b + starts[c], size, lanes);
-    std::copy(lanes, lanes + per, out + c * per);
+    store(lanes, acc[g]);
+    std::copy(lanes, lanes + per, out + g * per);
+    energies[g] = e[g];
+  }
+}
+
+}  // namespace
+
+TAVLENOR_VECTOR_CLONES void dot_windows(const float* a, const float* b, int size,
+                                        const int* starts, int count, int per, float* out,
+                                        double* energies) {
+  int c = 0;
+  for (; c + 4 <= count; c += 4) {
+    window_group<4>(a, b, size, starts + c, per, out + c * per, energies + c);
+  }
+  switch (count - c) {
+    case 3:
+      window_group<3>(a, b, size, starts + c, per, out + c * per, energies + c);
+      break;
+    case 2:
+      window_group<2>(a, b, size, starts + c, per, out + c * per, energies + c);
+      break;
+    case 1:
+      window_group<1>(a, b, size, starts + c, per, out + c * per, energies + c);
+      break;
+    default:
+      break;
   }
 }
 
