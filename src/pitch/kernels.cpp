@@ -156,39 +156,103 @@ namespace {
   return v;
 }
 
-}  // namespace
+// Rows r[0..7] become columns: afterwards r[t][l] is what r[l][t] was.
+[[gnu::always_inline]] inline void transpose(Lanes* r) {
+  const Lanes t0 = __builtin_shufflevector(r[0], r[1], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Lanes t1 = __builtin_shufflevector(r[0], r[1], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Lanes t2 = __builtin_shufflevector(r[2], r[3], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Lanes t3 = __builtin_shufflevector(r[2], r[3], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Lanes t4 = __builtin_shufflevector(r[4], r[5], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Lanes t5 = __builtin_shufflevector(r[4], r[5], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Lanes t6 = __builtin_shufflevector(r[6], r[7], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Lanes t7 = __builtin_shufflevector(r[6], r[7], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Lanes u0 = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Lanes u1 = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+  const Lanes u2 = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Lanes u3 = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+  const Lanes u4 = __builtin_shufflevector(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Lanes u5 = __builtin_shufflevector(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
+  const Lanes u6 = __builtin_shufflevector(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Lanes u7 = __builtin_shufflevector(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
+  r[0] = __builtin_shufflevector(u0, u4, 0, 1, 2, 3, 8, 9, 10, 11);
+  r[1] = __builtin_shufflevector(u1, u5, 0, 1, 2, 3, 8, 9, 10, 11);
+  r[2] = __builtin_shufflevector(u2, u6, 0, 1, 2, 3, 8, 9, 10, 11);
+  r[3] = __builtin_shufflevector(u3, u7, 0, 1, 2, 3, 8, 9, 10, 11);
+  r[4] = __builtin_shufflevector(u0, u4, 4, 5, 6, 7, 12, 13, 14, 15);
+  r[5] = __builtin_shufflevector(u1, u5, 4, 5, 6, 7, 12, 13, 14, 15);
+  r[6] = __builtin_shufflevector(u2, u6, 4, 5, 6, 7, 12, 13, 14, 15);
+  r[7] = __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
+}
 
-TAVLENOR_VECTOR_CLONES void analyse_windows(const WindowLpcSpec& spec,
-                                                                       const float* const* windows,
-                                                                       int count, float* scratch,
-                                                                       WindowLpc* out) {
+// One weighted output: w * (x[i + 1] - p * x[i]) with pre-emphasis, w * x[i] without.
+[[gnu::always_inline]] inline Lanes weighted_output(const WindowLpcSpec& spec, float w, Lanes now,
+                                                    Lanes next) {
+  return spec.preemph != 0 ? w * (next - spec.preemph * now) : w * now;
+}
+
+// The weighted outputs of the windows interleaved into the scratch (S(i) = output i of every
+// lane), with the two sums that run over them in order: the energy of the outputs and the squares
+// of the RMS. Whole blocks of eight samples are read row by row and turned into columns.
+[[gnu::always_inline]] inline void interleave_outputs(const WindowLpcSpec& spec,
+                                                      const float* const* windows, int count,
+                                                      float* scratch, Lanes* energy_out,
+                                                      Lanes* squares_out) {
   const int n = spec.n;
   const int w = spec.w;
-  const int p = spec.p;
-  // The outputs of the windows interleaved: S(i) holds output i of every lane.
-  const auto S = [scratch](int i) { return load(scratch + i * width); };
-
-  // The weighted (pre-emphasized) outputs, lane by lane: w[i] * (x[i + 1] - p * x[i]).
-  if (spec.preemph != 0) {
-    Lanes now = gather(windows, count, 0);
-    for (int i = 0; i < n; ++i) {
-      const Lanes next = gather(windows, count, i + 1);
-      store(scratch + i * width, spec.lpc_weights[i] * (next - spec.preemph * now));
-      now = next;
+  const float* rows[width];
+  for (int l = 0; l < width; ++l) rows[l] = windows[std::min(l, count - 1)];
+  Lanes energy = {};
+  Lanes squares = {};
+  // Blocks read x[i .. i + 8] of each window: within the n (+ 1) samples of the analysis and the
+  // w samples of the RMS.
+  const int blocks = std::min(n, w) / width * width;
+  int i = 0;
+  for (; i + width <= blocks; i += width) {
+    Lanes out[width];
+    Lanes rms[width];
+    const Lanes wv = load(spec.lpc_weights + i);
+    const Lanes rv = load(spec.rms_weights + i);
+    for (int l = 0; l < width; ++l) {
+      const Lanes now = load(rows[l] + i);
+      const Lanes next = spec.preemph != 0 ? load(rows[l] + i + 1) : now;
+      out[l] = spec.preemph != 0 ? wv * (next - spec.preemph * now) : wv * now;
+      rms[l] = rv * now;
     }
-  } else {
-    for (int i = 0; i < n; ++i) {
-      store(scratch + i * width, spec.lpc_weights[i] * gather(windows, count, i));
+    transpose(out);
+    transpose(rms);
+    for (int t = 0; t < width; ++t) {
+      store(scratch + (i + t) * width, out[t]);
+      energy += out[t] * out[t];
+      squares += rms[t] * rms[t];
     }
   }
+  for (int k = i; k < n; ++k) {
+    const Lanes now = gather(windows, count, k);
+    const Lanes next = spec.preemph != 0 ? gather(windows, count, k + 1) : now;
+    const Lanes o = weighted_output(spec, spec.lpc_weights[k], now, next);
+    store(scratch + k * width, o);
+    energy += o * o;
+  }
+  for (int k = i; k < w; ++k) {
+    const Lanes weighted = spec.rms_weights[k] * gather(windows, count, k);
+    squares += weighted * weighted;
+  }
+  *energy_out = energy;
+  *squares_out = squares;
+}
 
-  Lanes energy = {};
-  for (int i = 0; i < n; ++i) energy += S(i) * S(i);
+// Sums of lagged products of the interleaved outputs, lag_group lags at a time; each lag's sum
+// runs over its own length.
+constexpr int lag_group = 6;
 
-  // Sums of lagged products, six lags at a time (more spill registers); each lag's sum runs
-  // over its own length.
-  constexpr int lag_group = 6;
-  Lanes sums[batch_max_order + lag_group] = {};
+// The contiguous form: at most this many vectors of lags, and the zeros after the outputs that
+// its loads reach.
+constexpr int contiguous_vectors_max = 7;
+constexpr int contiguous_pad = contiguous_vectors_max * width + width;
+
+[[gnu::always_inline]] inline void lagged_sums_interleaved(const float* scratch, int n, int p,
+                                                           Lanes* sums) {
+  const auto S = [scratch](int i) { return load(scratch + i * width); };
   for (int k0 = 1; k0 <= p; k0 += lag_group) {
     const int lags = std::min(lag_group, p - k0 + 1);
     const int shared = std::max(0, n - (k0 + lag_group - 1));
@@ -204,6 +268,81 @@ TAVLENOR_VECTOR_CLONES void analyse_windows(const WindowLpcSpec& spec,
       for (int j = shared; j < n - k; ++j) a += S(j) * S(j + k);
       sums[k - 1] = a;
     }
+  }
+}
+
+// The same sums for one window whose outputs lie contiguous in s[0 .. n - 1] followed by zeros:
+// the lags in the lanes (a product with a zero past the end adds nothing to a sum). Used when
+// too few windows are left to fill the lanes of the interleaved form.
+template <int V>
+[[gnu::always_inline]] inline void lagged_sums_contiguous(const float* s, int n, float* sums) {
+  Lanes acc[V] = {};
+  for (int j = 0; j < n; ++j) {
+    const Lanes x = broadcast(s[j]);
+#pragma GCC unroll 8
+    for (int v = 0; v < V; ++v) acc[v] += x * load(s + j + 1 + v * width);
+  }
+  for (int v = 0; v < V; ++v) store(sums + v * width, acc[v]);
+}
+
+}  // namespace
+
+int analysis_scratch_floats(int n) { return n * kernel_width + n + contiguous_pad; }
+
+TAVLENOR_VECTOR_CLONES void analyse_windows(const WindowLpcSpec& spec, const float* const* windows,
+                                            int count, float* scratch, WindowLpc* out) {
+  const int n = spec.n;
+  const int p = spec.p;
+
+  Lanes energy;
+  Lanes squares;
+  interleave_outputs(spec, windows, count, scratch, &energy, &squares);
+
+  Lanes sums[batch_max_order + lag_group] = {};
+  // With few windows most lanes of the interleaved form would be wasted: then the lags go into
+  // the lanes, window by window. Costs in tenths of a cycle per output: a group of six lags takes
+  // about 3.4 cycles for all eight lanes; a window with the lags in the lanes about 0.6 cycles per
+  // vector of lags, but no less than the 3 cycles an addition takes to be ready for the next.
+  const int vectors = (p + width - 1) / width;
+  const int interleaved_cost = (p + lag_group - 1) / lag_group * 34;
+  const int contiguous_cost = count * std::max(30, 6 * vectors);
+  if (vectors <= contiguous_vectors_max && contiguous_cost < interleaved_cost) {
+    float* s = scratch + n * width;
+    float lag_sums[contiguous_vectors_max * width];
+    for (int l = 0; l < count; ++l) {
+      const float* x = windows[l];
+      for (int i = 0; i < n; ++i) {
+        s[i] = spec.preemph != 0 ? spec.lpc_weights[i] * (x[i + 1] - spec.preemph * x[i])
+                                 : spec.lpc_weights[i] * x[i];
+      }
+      std::fill(s + n, s + n + contiguous_pad, 0.0f);
+      switch (vectors) {
+        case 1:
+          lagged_sums_contiguous<1>(s, n, lag_sums);
+          break;
+        case 2:
+          lagged_sums_contiguous<2>(s, n, lag_sums);
+          break;
+        case 3:
+          lagged_sums_contiguous<3>(s, n, lag_sums);
+          break;
+        case 4:
+          lagged_sums_contiguous<4>(s, n, lag_sums);
+          break;
+        case 5:
+          lagged_sums_contiguous<5>(s, n, lag_sums);
+          break;
+        case 6:
+          lagged_sums_contiguous<6>(s, n, lag_sums);
+          break;
+        default:
+          lagged_sums_contiguous<7>(s, n, lag_sums);
+          break;
+      }
+      for (int k = 1; k <= p; ++k) sums[k - 1][l] = lag_sums[k - 1];
+    }
+  } else {
+    lagged_sums_interleaved(scratch, n, p, sums);
   }
 
   // Normalized autocorrelation (a silent window counts as white noise) and its correction.
@@ -243,14 +382,7 @@ TAVLENOR_VECTOR_CLONES void analyse_windows(const WindowLpcSpec& spec,
     b[i - 1] = 2 * s;
   }
 
-  // Windowed RMS of the w samples.
-  Lanes squares = {};
-  for (int i = 0; i < w; ++i) {
-    const Lanes weighted = spec.rms_weights[i] * gather(windows, count, i);
-    squares += weighted * weighted;
-  }
-  const Lanes mean_square = squares / static_cast<float>(w);
-
+  const Lanes mean_square = squares / static_cast<float>(spec.w);
   for (int l = 0; l < count; ++l) {
     WindowLpc& o = out[l];
     for (int k = 0; k <= p; ++k) o.r[k] = r[k][l];
