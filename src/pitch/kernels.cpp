@@ -185,7 +185,7 @@ namespace {
 }
 
 // One weighted output: w * (x[i + 1] - p * x[i]) with pre-emphasis, w * x[i] without.
-[[gnu::always_inline]] inline Lanes weighted_output(const WindowLpcSpec& spec, float w, Lanes now,
+[[gnu::always_inline]] inline Lanes weighted_output(const WindowLpcSpec& spec, Lanes w, Lanes now,
                                                     Lanes next) {
   return spec.preemph != 0 ? w * (next - spec.preemph * now) : w * now;
 }
@@ -215,7 +215,7 @@ namespace {
     for (int l = 0; l < width; ++l) {
       const Lanes now = load(rows[l] + i);
       const Lanes next = spec.preemph != 0 ? load(rows[l] + i + 1) : now;
-      out[l] = spec.preemph != 0 ? wv * (next - spec.preemph * now) : wv * now;
+      out[l] = weighted_output(spec, wv, now, next);
       rms[l] = rv * now;
     }
     transpose(out);
@@ -229,7 +229,7 @@ namespace {
   for (int k = i; k < n; ++k) {
     const Lanes now = gather(windows, count, k);
     const Lanes next = spec.preemph != 0 ? gather(windows, count, k + 1) : now;
-    const Lanes o = weighted_output(spec, spec.lpc_weights[k], now, next);
+    const Lanes o = weighted_output(spec, broadcast(spec.lpc_weights[k]), now, next);
     store(scratch + k * width, o);
     energy += o * o;
   }
@@ -271,77 +271,116 @@ constexpr int contiguous_pad = contiguous_vectors_max * width + width;
   }
 }
 
-// The same sums for one window whose outputs lie contiguous in s[0 .. n - 1] followed by zeros:
-// the lags in the lanes (a product with a zero past the end adds nothing to a sum). Used when
-// too few windows are left to fill the lanes of the interleaved form.
+// The same sums for one window, lags 0 .. V * width - 1, with its outputs contiguous in s[0 .. n - 1]
+// followed by zeros: the lags in the lanes (a product with a zero past the end adds nothing to a
+// sum). Beside them, in the same pass, the sum of q[0 .. n - 1] (the squares of the RMS, zero past
+// their end: adding 0 to a sum of squares leaves it as it is). Used when too few windows are
+// left to fill the lanes of the interleaved form.
 template <int V>
-[[gnu::always_inline]] inline void lagged_sums_contiguous(const float* s, int n, float* sums) {
+[[gnu::always_inline]] inline float lagged_sums_contiguous(const float* s, const float* q, int n,
+                                                           float* sums) {
   Lanes acc[V] = {};
+  float squares = 0;
   for (int j = 0; j < n; ++j) {
     const Lanes x = broadcast(s[j]);
 #pragma GCC unroll 8
-    for (int v = 0; v < V; ++v) acc[v] += x * load(s + j + 1 + v * width);
+    for (int v = 0; v < V; ++v) acc[v] += x * load(s + j + v * width);
+    squares += q[j];
   }
   for (int v = 0; v < V; ++v) store(sums + v * width, acc[v]);
+  return squares;
+}
+
+// One window in the contiguous form: its lag sums (lag k in lag_sums[k]), energy and squares.
+[[gnu::always_inline]] inline void analyse_contiguous(const WindowLpcSpec& spec, const float* x,
+                                                      int vectors, float* s,
+                        float* q, float* lag_sums, float* squares_out) {
+  const int n = spec.n;
+  const int w = spec.w;
+  int i = 0;
+  for (; i + width <= n; i += width) {
+    const Lanes now = load(x + i);
+    const Lanes next = spec.preemph != 0 ? load(x + i + 1) : now;
+    store(s + i, weighted_output(spec, load(spec.lpc_weights + i), now, next));
+  }
+  for (; i < n; ++i) {
+    s[i] = spec.preemph != 0 ? spec.lpc_weights[i] * (x[i + 1] - spec.preemph * x[i])
+                             : spec.lpc_weights[i] * x[i];
+  }
+  std::fill(s + n, s + n + contiguous_pad, 0.0f);
+  i = 0;
+  for (; i + width <= w; i += width) {
+    const Lanes weighted = load(spec.rms_weights + i) * load(x + i);
+    store(q + i, weighted * weighted);
+  }
+  for (; i < w; ++i) {
+    const float weighted = spec.rms_weights[i] * x[i];
+    q[i] = weighted * weighted;
+  }
+  std::fill(q + w, q + std::max(n, w) + contiguous_pad, 0.0f);
+  float squares;
+  switch (vectors) {
+    case 1:
+      squares = lagged_sums_contiguous<1>(s, q, n, lag_sums);
+      break;
+    case 2:
+      squares = lagged_sums_contiguous<2>(s, q, n, lag_sums);
+      break;
+    case 3:
+      squares = lagged_sums_contiguous<3>(s, q, n, lag_sums);
+      break;
+    case 4:
+      squares = lagged_sums_contiguous<4>(s, q, n, lag_sums);
+      break;
+    case 5:
+      squares = lagged_sums_contiguous<5>(s, q, n, lag_sums);
+      break;
+    case 6:
+      squares = lagged_sums_contiguous<6>(s, q, n, lag_sums);
+      break;
+    default:
+      squares = lagged_sums_contiguous<7>(s, q, n, lag_sums);
+      break;
+  }
+  for (int k = n; k < w; ++k) squares += q[k];
+  *squares_out = squares;
 }
 
 }  // namespace
 
-int analysis_scratch_floats(int n) { return n * kernel_width + n + contiguous_pad; }
+int analysis_scratch_floats(int n, int w) {
+  return std::max(n * kernel_width, n + std::max(n, w) + 2 * contiguous_pad);
+}
 
 TAVLENOR_VECTOR_CLONES void analyse_windows(const WindowLpcSpec& spec, const float* const* windows,
                                             int count, float* scratch, WindowLpc* out) {
   const int n = spec.n;
   const int p = spec.p;
 
-  Lanes energy;
-  Lanes squares;
-  interleave_outputs(spec, windows, count, scratch, &energy, &squares);
-
+  Lanes energy = {};
+  Lanes squares = {};
   Lanes sums[batch_max_order + lag_group] = {};
   // With few windows most lanes of the interleaved form would be wasted: then the lags go into
-  // the lanes, window by window. Costs in tenths of a cycle per output: a group of six lags takes
-  // about 3.4 cycles for all eight lanes; a window with the lags in the lanes about 0.6 cycles per
-  // vector of lags, but no less than the 3 cycles an addition takes to be ready for the next.
-  const int vectors = (p + width - 1) / width;
-  const int interleaved_cost = (p + lag_group - 1) / lag_group * 34;
-  const int contiguous_cost = count * std::max(30, 6 * vectors);
+  // the lanes, window by window. Costs in tenths of a cycle per output: interleaving about 4
+  // cycles and a group of six lags about 2.8, for all eight lanes; a window with the lags in the
+  // lanes about 0.7 cycles per vector of lags, but no less than the 3 cycles an addition takes to
+  // be ready for the next, and half a cycle to weight the samples.
+  const int vectors = (p + 1 + width - 1) / width;
+  const int interleaved_cost = (p + lag_group - 1) / lag_group * 28 + 40;
+  const int contiguous_cost = count * (std::max(30, 7 * vectors) + 5);
   if (vectors <= contiguous_vectors_max && contiguous_cost < interleaved_cost) {
-    float* s = scratch + n * width;
+    float* s = scratch;
+    float* q = scratch + n + contiguous_pad;
     float lag_sums[contiguous_vectors_max * width];
     for (int l = 0; l < count; ++l) {
-      const float* x = windows[l];
-      for (int i = 0; i < n; ++i) {
-        s[i] = spec.preemph != 0 ? spec.lpc_weights[i] * (x[i + 1] - spec.preemph * x[i])
-                                 : spec.lpc_weights[i] * x[i];
-      }
-      std::fill(s + n, s + n + contiguous_pad, 0.0f);
-      switch (vectors) {
-        case 1:
-          lagged_sums_contiguous<1>(s, n, lag_sums);
-          break;
-        case 2:
-          lagged_sums_contiguous<2>(s, n, lag_sums);
-          break;
-        case 3:
-          lagged_sums_contiguous<3>(s, n, lag_sums);
-          break;
-        case 4:
-          lagged_sums_contiguous<4>(s, n, lag_sums);
-          break;
-        case 5:
-          lagged_sums_contiguous<5>(s, n, lag_sums);
-          break;
-        case 6:
-          lagged_sums_contiguous<6>(s, n, lag_sums);
-          break;
-        default:
-          lagged_sums_contiguous<7>(s, n, lag_sums);
-          break;
-      }
-      for (int k = 1; k <= p; ++k) sums[k - 1][l] = lag_sums[k - 1];
+      float window_squares;
+      analyse_contiguous(spec, windows[l], vectors, s, q, lag_sums, &window_squares);
+      energy[l] = lag_sums[0];
+      squares[l] = window_squares;
+      for (int k = 1; k <= p; ++k) sums[k - 1][l] = lag_sums[k];
     }
   } else {
+    interleave_outputs(spec, windows, count, scratch, &energy, &squares);
     lagged_sums_interleaved(scratch, n, p, sums);
   }
 
@@ -357,7 +396,6 @@ TAVLENOR_VECTOR_CLONES void analyse_windows(const WindowLpcSpec& spec, const flo
 
   // Levinson-Durbin.
   Lanes a[batch_max_order];
-  Lanes previous[batch_max_order];
   Lanes e = r[0];
   Lanes k0 = -r[1] / e;
   a[0] = k0;
@@ -367,20 +405,26 @@ TAVLENOR_VECTOR_CLONES void analyse_windows(const WindowLpcSpec& spec, const flo
     for (int j = 0; j < i; ++j) s -= a[j] * r[i - j];
     const Lanes ki = (s - r[i + 1]) / e;
     a[i] = ki;
-    for (int j = 0; j <= i; ++j) previous[j] = a[j];
-    for (int j = 0; j < i; ++j) a[j] = a[j] + ki * previous[i - 1 - j];
+    // a[j] + ki * a[i - 1 - j] for every j < i at once: the pairs j, i - 1 - j in place.
+    for (int j = 0, m = i - 1; j <= m; ++j, --m) {
+      const Lanes aj = a[j];
+      const Lanes am = a[m];
+      a[j] = aj + ki * am;
+      if (m != j) a[m] = am + ki * aj;
+    }
     e = e * (1 - ki * ki);
   }
 
   // Autocorrelation of the predictor polynomial.
   Lanes c = Lanes{} + 1.0f;
   for (int j = 0; j < p; ++j) c += a[j] * a[j];
+  // Each lag's sum in its own order, the lags side by side (j outer) so that they overlap.
   Lanes b[batch_max_order];
-  for (int i = 1; i <= p; ++i) {
-    Lanes s = a[i - 1];
-    for (int j = 0; j < p - i; ++j) s += a[j] * a[j + i];
-    b[i - 1] = 2 * s;
+  for (int i = 1; i <= p; ++i) b[i - 1] = a[i - 1];
+  for (int j = 0; j < p - 1; ++j) {
+    for (int i = 1; i < p - j; ++i) b[i - 1] += a[j] * a[j + i];
   }
+  for (int i = 1; i <= p; ++i) b[i - 1] = 2 * b[i - 1];
 
   const Lanes mean_square = squares / static_cast<float>(spec.w);
   for (int l = 0; l < count; ++l) {

@@ -50,8 +50,8 @@ struct WindowLpcSpec {
 };
 
 // Analyses up to kernel_width windows side by side (one per lane; the arithmetic of each is that
-// of the scalar routines, in their order). scratch holds analysis_scratch_floats(n) floats.
-int analysis_scratch_floats(int n);
+// of the scalar routines, in their order). scratch holds analysis_scratch_floats(n, w) floats.
+int analysis_scratch_floats(int n, int w);
 void analyse_windows(const WindowLpcSpec& spec, const float* const* windows, int count,
                      float* scratch, WindowLpc* out);
 
