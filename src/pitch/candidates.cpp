@@ -162,30 +162,10 @@ void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags
 
 void Correlator::prepare_references(const float* x, int step, int size, int frames) {
   references_.resize(frames);
-  // Eight frames side by side: each frame's sums are its own chains, in index order, but the
-  // chains of different frames overlap instead of waiting on each other.
-  constexpr int side = 8;
-  for (int f0 = 0; f0 < frames; f0 += side) {
-    const int n = std::min(side, frames - f0);
-    const float* w[side];
-    for (int k = 0; k < side; ++k) w[k] = x + static_cast<size_t>(f0 + std::min(k, n - 1)) * step;
-    float sum[side] = {};
-    for (int i = 0; i < size; ++i) {
-#pragma GCC unroll 8
-      for (int k = 0; k < side; ++k) sum[k] += w[k][i];
-    }
-    float mean[side];
-    for (int k = 0; k < side; ++k) mean[k] = sum[k] / static_cast<float>(size);
-    float energy[side] = {};
-    for (int i = 0; i < size; ++i) {
-#pragma GCC unroll 8
-      for (int k = 0; k < side; ++k) {
-        const float y = w[k][i] - mean[k];
-        energy[k] += y * y;
-      }
-    }
-    for (int k = 0; k < n; ++k) references_[f0 + k] = {mean[k], energy[k]};
-  }
+  means_.resize(frames);
+  reference_energies_.resize(frames);
+  window_means_and_energies(x, step, size, frames, means_.data(), reference_energies_.data());
+  for (int f = 0; f < frames; ++f) references_[f] = {means_[f], reference_energies_[f]};
 }
 
 const std::vector<std::pair<int, int>>& Correlator::searched_ranges(int first_lag) {

@@ -67,6 +67,8 @@ class Correlator {
   std::vector<int> starts_;
   std::vector<int> ends_;
   std::vector<ReferenceWindow> references_;
+  std::vector<float> means_;
+  std::vector<float> reference_energies_;
   std::vector<std::pair<int, int>> ranges_;
 };
 

@@ -440,4 +440,43 @@ TAVLENOR_VECTOR_CLONES void analyse_windows(const WindowLpcSpec& spec, const flo
   }
 }
 
+TAVLENOR_VECTOR_CLONES void window_means_and_energies(const float* x, int step, int size,
+                                                      int count, float* means, float* energies) {
+  for (int f0 = 0; f0 < count; f0 += width) {
+    const int n = std::min(width, count - f0);
+    const float* rows[width];
+    for (int l = 0; l < width; ++l) rows[l] = x + static_cast<size_t>(f0 + std::min(l, n - 1)) * step;
+    const int blocks = size / width * width;
+    // Lane l sums window l in index order: blocks of eight samples of each window are turned
+    // into columns first.
+    Lanes sum = {};
+    for (int i = 0; i < blocks; i += width) {
+      Lanes r[width];
+      for (int l = 0; l < width; ++l) r[l] = load(rows[l] + i);
+      transpose(r);
+      for (int t = 0; t < width; ++t) sum += r[t];
+    }
+    for (int i = blocks; i < size; ++i) sum += gather(rows, width, i);
+    const Lanes mean = sum / static_cast<float>(size);
+    Lanes energy = {};
+    for (int i = 0; i < blocks; i += width) {
+      Lanes r[width];
+      for (int l = 0; l < width; ++l) r[l] = load(rows[l] + i);
+      transpose(r);
+      for (int t = 0; t < width; ++t) {
+        const Lanes y = r[t] - mean;
+        energy += y * y;
+      }
+    }
+    for (int i = blocks; i < size; ++i) {
+      const Lanes y = gather(rows, width, i) - mean;
+      energy += y * y;
+    }
+    for (int l = 0; l < n; ++l) {
+      means[f0 + l] = mean[l];
+      energies[f0 + l] = energy[l];
+    }
+  }
+}
+
 }  // namespace tavlenor::pitch

@@ -19,6 +19,12 @@ void dot_lags(const float* a, const float* b, int size, int lags, float* out);
 void dot_windows(const float* a, const float* b, int size, const int* starts, int count, int per,
                  float* out, double* energies);
 
+// For each of `count` windows of `size` samples, x + f * step for f < count: the mean (the sum in
+// index order over size) and the energy of the samples minus that mean (in index order), as
+// float sums, several windows side by side.
+void window_means_and_energies(const float* x, int step, int size, int count, float* means,
+                               float* energies);
+
 // out[k] = sum over t < taps of f[t] * z[k * d + t], for k < count, with z given as its d phases:
 // phases[r * stride + i] = z[i * d + r]. Each phase row is read up to index
 // round_up(count, kernel_width) + (taps - 1) / d - 1: give it that much room.
