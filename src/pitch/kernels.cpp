@@ -55,7 +55,7 @@ template <int G>
   for (int t = 0; t < taps; ++t) {
     const Lanes x = broadcast(f[t]);
     const float* row = phases + r * stride + k + q;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int g = 0; g < G; ++g) acc[g] += x * load(row + g * width);
     if (++r == d) {
       r = 0;
@@ -139,6 +139,10 @@ TAVLENOR_VECTOR_CLONES void polyphase_filter(const float* f, int taps,
                                                                         int stride, int d,
                                                                         int count, float* out) {
   int k = 0;
+  // Eight vectors of outputs at a time: enough sums side by side to keep the adder busy.
+  for (; k + 8 * width <= count; k += 8 * width) {
+    polyphase_block<8>(f, taps, phases, stride, d, k, out + k);
+  }
   for (; k + 4 * width <= count; k += 4 * width) {
     polyphase_block<4>(f, taps, phases, stride, d, k, out + k);
   }
