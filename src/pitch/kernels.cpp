@@ -444,7 +444,11 @@ TAVLENOR_VECTOR_CLONES void analyse_windows(const WindowLpcSpec& spec, const flo
   }
 }
 
-TAVLENOR_VECTOR_CLONES void window_means_and_energies(const float* x, int step, int size,
+namespace {
+
+// The body of window_means_and_energies. The versions chosen at load time only call helpers that
+// are inlined whole, so that no vector passes between code built for different processors.
+[[gnu::always_inline]] inline void means_and_energies(const float* x, int step, int size,
                                                       int count, float* means, float* energies) {
   for (int f0 = 0; f0 < count; f0 += width) {
     const int n = std::min(width, count - f0);
@@ -481,6 +485,13 @@ TAVLENOR_VECTOR_CLONES void window_means_and_energies(const float* x, int step, 
       energies[f0 + l] = energy[l];
     }
   }
+}
+
+}  // namespace
+
+TAVLENOR_VECTOR_CLONES void window_means_and_energies(const float* x, int step, int size,
+                                                      int count, float* means, float* energies) {
+  means_and_energies(x, step, size, count, means, energies);
 }
 
 }  // namespace tavlenor::pitch
