@@ -11,7 +11,10 @@ namespace {
 // Sixteen bytes compared at once: the columns of shallow zooms span thousands of blocks.
 typedef uint8_t Bytes __attribute__((vector_size(16)));
 
-uint8_t lowest(const uint8_t* p, size_t n, uint8_t start) {
+// The smallest (or, with Highest, the largest) of start and p[0 .. n - 1].
+template <bool Highest>
+uint8_t extreme(const uint8_t* p, size_t n, uint8_t start) {
+  const auto pick = [](auto a, auto b) { return Highest ? (a > b ? a : b) : (a < b ? a : b); };
   uint8_t m = start;
   size_t k = 0;
   if (n >= sizeof(Bytes)) {
@@ -19,30 +22,13 @@ uint8_t lowest(const uint8_t* p, size_t n, uint8_t start) {
     for (; k + sizeof(Bytes) <= n; k += sizeof(Bytes)) {
       Bytes x;
       std::memcpy(&x, p + k, sizeof x);
-      v = x < v ? x : v;
+      v = pick(x, v);
     }
-    for (size_t l = 0; l < sizeof(Bytes); ++l) m = std::min(m, v[l]);
+    for (size_t l = 0; l < sizeof(Bytes); ++l) m = pick(m, v[l]);
   }
-  for (; k < n; ++k) m = std::min(m, p[k]);
+  for (; k < n; ++k) m = pick(m, p[k]);
   return m;
 }
-
-uint8_t highest(const uint8_t* p, size_t n, uint8_t start) {
-  uint8_t m = start;
-  size_t k = 0;
-  if (n >= sizeof(Bytes)) {
-    Bytes v = Bytes{} + start;
-    for (; k + sizeof(Bytes) <= n; k += sizeof(Bytes)) {
-      Bytes x;
-      std::memcpy(&x, p + k, sizeof x);
-      v = x > v ? x : v;
-    }
-    for (size_t l = 0; l < sizeof(Bytes); ++l) m = std::max(m, v[l]);
-  }
-  for (; k < n; ++k) m = std::max(m, p[k]);
-  return m;
-}
-
 
 // The columns from..to - 1 of the caches, which hold the columns from view_first on.
 void reduce_envelope(VoiceDocument& d, float column_seconds, int32_t from, int32_t to) {
@@ -53,8 +39,8 @@ void reduce_envelope(VoiceDocument& d, float column_seconds, int32_t from, int32
     const int32_t end = static_cast<int32_t>(std::min<int64_t>(int64_t{j0} + per_column, d.block_count));
     const auto from = static_cast<size_t>(j0);
     const auto count = static_cast<size_t>(std::max(end - j0, 0));
-    const uint8_t high = lowest(d.envelope_high.data() + from, count, 65);
-    const uint8_t low = highest(d.envelope_low.data() + from, count, 65);
+    const uint8_t high = extreme<false>(d.envelope_high.data() + from, count, 65);
+    const uint8_t low = extreme<true>(d.envelope_low.data() + from, count, 65);
     const auto at = static_cast<size_t>(i - d.view_first);
     d.view_high[at] = high;
     d.view_low[at] = low;
