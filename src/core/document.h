@@ -118,6 +118,9 @@ class VoiceDocument {
   std::vector<int32_t> view_f0_y;
   std::vector<int8_t> view_volume_y;
   int32_t view_columns = 0;
+  // The view caches hold the columns view_first .. view_first + size - 1 of the view_columns:
+  // all of them, or for deep zooms a window around the view (see core/view_caches.h).
+  int32_t view_first = 0;
   pitch::SignalBuffer signal;
   bool has_perf_counter = false;
   int64_t play_start_count = 0;

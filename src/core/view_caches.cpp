@@ -3,29 +3,51 @@
 #include "core/numeric.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tavlenor {
 namespace {
 
+// Sixteen bytes compared at once: the columns of shallow zooms span thousands of blocks.
+typedef uint8_t Bytes __attribute__((vector_size(16)));
 
-void reduce_envelope(VoiceDocument& d, float column_seconds) {
+// The smallest (or, with Highest, the largest) of start and p[0 .. n - 1].
+template <bool Highest>
+uint8_t extreme(const uint8_t* p, size_t n, uint8_t start) {
+  const auto pick = [](auto a, auto b) { return Highest ? (a > b ? a : b) : (a < b ? a : b); };
+  uint8_t m = start;
+  size_t k = 0;
+  if (n >= sizeof(Bytes)) {
+    Bytes v = Bytes{} + start;
+    for (; k + sizeof(Bytes) <= n; k += sizeof(Bytes)) {
+      Bytes x;
+      std::memcpy(&x, p + k, sizeof x);
+      v = pick(x, v);
+    }
+    for (size_t l = 0; l < sizeof(Bytes); ++l) m = pick(m, v[l]);
+  }
+  for (; k < n; ++k) m = pick(m, p[k]);
+  return m;
+}
+
+// The columns from..to - 1 of the caches, which hold the columns from view_first on.
+void reduce_envelope(VoiceDocument& d, float column_seconds, int32_t from, int32_t to) {
   const int32_t per_column = trunc_to_int(column_seconds / d.block_seconds);
-  for (int32_t i = 0; i < d.view_columns; ++i) {
+  for (int32_t i = from; i < to; ++i) {
     const int32_t j0 = trunc_to_int(static_cast<float>(i) * column_seconds / d.block_seconds);
     if (j0 >= d.block_count) break;
-    uint8_t high = 65;
-    uint8_t low = 65;
     const int32_t end = static_cast<int32_t>(std::min<int64_t>(int64_t{j0} + per_column, d.block_count));
-    for (int32_t j = j0; j < end; ++j) {
-      high = std::min(high, d.envelope_high[j]);
-      low = std::max(low, d.envelope_low[j]);
-    }
-    d.view_high[i] = high;
-    d.view_low[i] = low;
+    const auto from = static_cast<size_t>(j0);
+    const auto count = static_cast<size_t>(std::max(end - j0, 0));
+    const uint8_t high = extreme<false>(d.envelope_high.data() + from, count, 65);
+    const uint8_t low = extreme<true>(d.envelope_low.data() + from, count, 65);
+    const auto at = static_cast<size_t>(i - d.view_first);
+    d.view_high[at] = high;
+    d.view_low[at] = low;
   }
 }
 
-void reduce_tracks(VoiceDocument& d, float column_seconds) {
+void reduce_tracks(VoiceDocument& d, float column_seconds, int32_t from, int32_t to) {
   if (!d.tracker) return;
   // Columns are times of the recording; the frame of a time follows the tracker's real step.
   const float frame_period = frame_clock(d).interval();
@@ -33,7 +55,7 @@ void reduce_tracks(VoiceDocument& d, float column_seconds) {
   const int32_t per_column = trunc_to_int(column_seconds / frame_period);
   const float scale = 102.0f / static_cast<float>(int64_t{d.f0_axis_top} - d.f0_axis_bottom);
   const auto bottom = static_cast<float>(d.f0_axis_bottom);
-  for (int32_t i = 0; i < d.view_columns; ++i) {
+  for (int32_t i = from; i < to; ++i) {
     const int32_t f = trunc_to_int(static_cast<float>(i) * column_seconds / frame_period);
     if (f >= frames) break;
     float g = 0;
@@ -56,9 +78,30 @@ void reduce_tracks(VoiceDocument& d, float column_seconds) {
       g = voiced > 0 ? f0_sum / static_cast<float>(voiced) : 0.0f;
       w = volume_sum / static_cast<float>(summed);
     }
-    d.view_f0_y[i] = clamp_to_int(102 - int64_t{trunc_to_int(scale * (g - bottom))});
-    d.view_volume_y[i] = static_cast<int8_t>(90 - trunc_to_int(w * 0.91f));
+    const auto at = static_cast<size_t>(i - d.view_first);
+    d.view_f0_y[at] = clamp_to_int(102 - int64_t{trunc_to_int(scale * (g - bottom))});
+    d.view_volume_y[at] = static_cast<int8_t>(90 - trunc_to_int(w * 0.91f));
   }
+}
+
+// Builds the columns from .. to - 1 (within 0 .. view_columns) into caches of just that size.
+void build_columns(VoiceDocument& d, int32_t from, int32_t to) {
+  const auto size = static_cast<size_t>(std::max(to - from, 0));
+  d.view_first = from;
+  d.view_high.assign(size, kEnvelopeFill);
+  d.view_low.assign(size, kEnvelopeFill);
+  d.view_f0_y.assign(size, kF0RowFill);
+  d.view_volume_y.assign(size, kVolumeRowFill);
+  const float column_seconds = static_cast<float>(d.blocks_per_pixel) * d.block_seconds;
+  if (d.block_seconds > 0) reduce_envelope(d, column_seconds, from, to);
+  reduce_tracks(d, column_seconds, from, to);
+}
+
+// The window of columns around first .. last, within the caches' columns.
+void build_window(VoiceDocument& d, int64_t first, int64_t last, const ViewCacheLimits& limits) {
+  const int64_t from = std::clamp<int64_t>(first - limits.margin, 0, d.view_columns);
+  const int64_t to = std::clamp<int64_t>(last + 1 + limits.margin, from, d.view_columns);
+  build_columns(d, static_cast<int32_t>(from), static_cast<int32_t>(to));
 }
 
 }  // namespace
@@ -78,18 +121,31 @@ void build_f0_axis(VoiceDocument& d) {
   if (d.ports.listener) d.ports.listener->f0_axis_changed(d);
 }
 
-void build_view_caches(VoiceDocument& d) {
-  d.view_columns = 755 << d.zoom;
-  const auto columns = static_cast<size_t>(d.view_columns);
-  d.view_high.assign(columns, kEnvelopeFill);
-  d.view_low.assign(columns, kEnvelopeFill);
-  d.view_f0_y.assign(columns, kF0RowFill);
-  d.view_volume_y.assign(columns, kVolumeRowFill);
+int64_t first_view_column(const VoiceDocument& d) {
+  const float start = static_cast<float>(int64_t{d.scroll_pos} * 64) * d.block_seconds;
+  const float column = static_cast<float>(d.blocks_per_pixel) * d.block_seconds;
+  return column > 0 ? trunc_to_int(start / column) : 0;
+}
 
+void build_view_caches(VoiceDocument& d, const ViewCacheLimits& limits) {
+  d.view_columns = 755 << d.zoom;
   d.blocks_per_pixel = ((d.block_count / 754) >> d.zoom) + 1;
-  const float column_seconds = static_cast<float>(d.blocks_per_pixel) * d.block_seconds;
-  if (d.block_seconds > 0) reduce_envelope(d, column_seconds);
-  reduce_tracks(d, column_seconds);
+  if (d.view_columns <= limits.whole_columns) {
+    build_columns(d, 0, d.view_columns);
+    return;
+  }
+  const int64_t first = first_view_column(d);
+  build_window(d, first, first + kVisibleViewColumns - 1, limits);
+}
+
+void hold_view_columns(VoiceDocument& d, int64_t first, int64_t last,
+                       const ViewCacheLimits& limits) {
+  first = std::max<int64_t>(first, 0);
+  last = std::min<int64_t>(last, int64_t{d.view_columns} - 1);
+  if (first > last) return;
+  const int64_t held_end = int64_t{d.view_first} + static_cast<int64_t>(d.view_high.size());
+  if (first >= d.view_first && last < held_end) return;
+  build_window(d, first, last, limits);
 }
 
 }  // namespace tavlenor

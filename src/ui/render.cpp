@@ -7,6 +7,7 @@
 
 #include "platform/cp932.h"
 #include "core/numeric.h"
+#include "core/view_caches.h"
 
 namespace tavlenor::ui {
 
@@ -56,17 +57,19 @@ void draw_text_bytes(platform::TextPainter& text, Raster& target, const char* by
 void draw_curves(VoiceDocument& d, const ViewAxis& axis) {
   ViewSurfaces& s = d.surfaces;
   const int64_t p = axis.first_column;
+  // Deep zooms keep only a window of the caches: make it hold the visible columns.
+  hold_view_columns(d, p, p + kVisibleColumns - 1);
   int64_t f0_pen_x = 0, f0_pen_y = kF0Rows;
   int64_t volume_pen_x = 0, volume_pen_y = kVolumeRows;
   if (p >= 0 && p < d.view_columns) {
-    f0_pen_y = d.view_f0_y[static_cast<size_t>(p)];
-    volume_pen_y = d.view_volume_y[static_cast<size_t>(p)];
+    f0_pen_y = d.view_f0_y[static_cast<size_t>(p - d.view_first)];
+    volume_pen_y = d.view_volume_y[static_cast<size_t>(p - d.view_first)];
   }
   for (int i = 1; i <= kVisibleColumns; ++i) {
     const int64_t v = p + i - 1;
     if (v >= d.view_columns) break;
     if (v < 0) continue;
-    const auto column = static_cast<size_t>(v);
+    const auto column = static_cast<size_t>(v - d.view_first);
     if (v == 0) {
       f0_pen_x = volume_pen_x = i;
       f0_pen_y = kF0Rows;

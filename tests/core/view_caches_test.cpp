@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "built_document.h"
 
 namespace tavlenor {
@@ -201,6 +206,121 @@ TEST(ViewCaches, ExactStepRatesReadTheFramesOfTheTenMillisecondGrid) {
       EXPECT_EQ(d->view_volume_y, grid->view_volume_y) << rate << " zoom " << zoom;
     }
   }
+}
+
+// A recording of 6 s with envelopes and tracks that change from column to column at every zoom,
+// unvoiced stretches included.
+std::unique_ptr<VoiceDocument> varied_document(testing::FakePorts& fakes, int max_zoom) {
+  const int blocks = (754 << max_zoom) + 123;
+  auto d = testing::document_with_tracks(fakes, 600, blocks, 6.0f / static_cast<float>(blocks));
+  d->max_zoom = max_zoom;
+  for (int j = 0; j < blocks; ++j) {
+    const int swing = static_cast<int>((int64_t{j} * 7919) % 61 + (j / 97) % 4);
+    d->envelope_high[static_cast<size_t>(j)] = static_cast<uint8_t>(65 - swing);
+    d->envelope_low[static_cast<size_t>(j)] = static_cast<uint8_t>(65 + (int64_t{j} * 104729) % 63);
+  }
+  for (int m = 0; m < 600; ++m) {
+    d->f0_track[static_cast<size_t>(m)] = m % 37 < 6 ? 0.0f : 150.0f + static_cast<float>((m * 31) % 290);
+    d->volume_track[static_cast<size_t>(m)] = static_cast<int8_t>((m * 13) % 73);
+  }
+  build_f0_axis(*d);
+  return d;
+}
+
+struct Caches {
+  std::vector<uint8_t> high, low;
+  std::vector<int32_t> f0;
+  std::vector<int8_t> volume;
+};
+
+Caches whole_caches(VoiceDocument& d) {
+  build_view_caches(d, {.whole_columns = INT64_MAX});
+  EXPECT_EQ(d.view_first, 0);
+  EXPECT_EQ(d.view_high.size(), static_cast<size_t>(d.view_columns));
+  return {d.view_high, d.view_low, d.view_f0_y, d.view_volume_y};
+}
+
+// Every column the caches hold equals the whole build's, and the visible ones are held.
+void expect_window_matches(const VoiceDocument& d, const Caches& whole, int64_t first_visible) {
+  const size_t held = d.view_high.size();
+  ASSERT_EQ(d.view_low.size(), held);
+  ASSERT_EQ(d.view_f0_y.size(), held);
+  ASSERT_EQ(d.view_volume_y.size(), held);
+  ASSERT_GE(d.view_first, 0);
+  ASSERT_LE(d.view_first + static_cast<int64_t>(held), d.view_columns);
+  const int64_t from = std::max<int64_t>(first_visible, 0);
+  const int64_t to = std::min<int64_t>(first_visible + kVisibleViewColumns, d.view_columns);
+  if (from < to) {
+    EXPECT_LE(d.view_first, from);
+    EXPECT_GE(d.view_first + static_cast<int64_t>(held), to);
+  }
+  for (size_t k = 0; k < held; ++k) {
+    const size_t v = static_cast<size_t>(d.view_first) + k;
+    ASSERT_EQ(d.view_high[k], whole.high[v]) << "column " << v;
+    ASSERT_EQ(d.view_low[k], whole.low[v]) << "column " << v;
+    ASSERT_EQ(d.view_f0_y[k], whole.f0[v]) << "column " << v;
+    ASSERT_EQ(d.view_volume_y[k], whole.volume[v]) << "column " << v;
+  }
+}
+
+TEST(ViewCaches, WindowsAroundTheViewEqualTheWholeBuildAtEveryZoomAndEdge) {
+  testing::FakePorts fakes;
+  const int max_zoom = 7;
+  auto d = varied_document(fakes, max_zoom);
+  for (int zoom = 0; zoom <= max_zoom; ++zoom) {
+    d->zoom = zoom;
+    d->scroll_pos = 0;
+    const Caches whole = whole_caches(*d);
+    // Scroll positions (64 blocks each) before the start, at the start, around the end of the
+    // recording and past it, at this zoom's column width.
+    const int64_t columns_per_unit = std::max<int64_t>(64 / d->blocks_per_pixel, 1);
+    const int32_t end_unit = d->block_count / 64;
+    const int32_t view_units = static_cast<int32_t>(753 / columns_per_unit);
+    std::vector<int32_t> positions = {-30, -1, 0, 1, 2, 7, end_unit / 2};
+    for (int32_t u : {end_unit - view_units - 1, end_unit - view_units, end_unit - 1, end_unit,
+                      end_unit + 1, end_unit + 40}) {
+      positions.push_back(u);
+    }
+    for (const ViewCacheLimits limits :
+         {ViewCacheLimits{0, 0}, ViewCacheLimits{0, 5}, ViewCacheLimits{0, 2 * 753}}) {
+      SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " margin " << limits.margin);
+      for (const int32_t pos : positions) {
+        d->scroll_pos = pos;
+        build_view_caches(*d, limits);
+        EXPECT_EQ(d->view_columns, 755 << zoom);
+        expect_window_matches(*d, whole, first_view_column(*d));
+      }
+      // Scrolling through the positions moves the window wherever the view leaves it.
+      d->scroll_pos = positions.front();
+      build_view_caches(*d, limits);
+      for (const int32_t pos : positions) {
+        d->scroll_pos = pos;
+        const int64_t p = first_view_column(*d);
+        hold_view_columns(*d, p, p + kVisibleViewColumns - 1, limits);
+        expect_window_matches(*d, whole, p);
+      }
+    }
+  }
+}
+
+TEST(ViewCaches, LongRecordingsKeepOnlyAWindowAtDeepZooms) {
+  testing::FakePorts fakes;
+  auto d = varied_document(fakes, 7);
+  d->zoom = 5;  // 32 screens: built whole
+  build_view_caches(*d);
+  EXPECT_EQ(d->view_high.size(), static_cast<size_t>(755 << 5));
+  d->zoom = 7;
+  d->scroll_pos = 1000;
+  build_view_caches(*d);
+  EXPECT_EQ(d->view_columns, 755 << 7);
+  EXPECT_EQ(d->view_high.size(), 5u * 753);
+  const int64_t p = first_view_column(*d);
+  EXPECT_EQ(d->view_first, p - 2 * 753);
+  // Within the window nothing moves; beyond it the window follows.
+  hold_view_columns(*d, p + 753, p + 2 * 753);
+  EXPECT_EQ(d->view_first, p - 2 * 753);
+  hold_view_columns(*d, p + 3 * 753, p + 4 * 753 - 1);
+  EXPECT_EQ(d->view_first, p + 753);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 
 #include "core/view_caches.h"
@@ -485,6 +488,56 @@ TEST_F(PaintTest, CursorIsNotDrawnWhenNotPlayingOrLeftOfTheWindow) {
   EXPECT_NE(client.pixel(411, 100), kRed);
   paint_window(client, text, document.get(), true, -1);
   EXPECT_NE(client.pixel(0, 100), kRed);
+}
+
+TEST_F(RenderTest, WindowedCachesDrawTheSamePixelsAsWholeOnes) {
+  // A recording of 48 330 blocks (1/256 s each) with tracks: the deep zooms build windows.
+  const int blocks = (754 << 6) + 74;
+  d.block_count = blocks;
+  d.max_zoom = 6;
+  d.envelope_high.resize(blocks);
+  d.envelope_low.resize(blocks);
+  for (int j = 0; j < blocks; ++j) {
+    d.envelope_high[j] = static_cast<uint8_t>(65 - (j * 37) % 64);
+    d.envelope_low[j] = static_cast<uint8_t>(65 + (j * 53) % 65);
+  }
+  const int frames = 18800;
+  d.tracker = std::make_unique<pitch::PitchTracker>();
+  d.tracker->output.frame_count = frames;
+  d.f0_track.resize(frames);
+  d.volume_track.resize(frames);
+  for (int m = 0; m < frames; ++m) {
+    d.f0_track[m] = m % 23 < 4 ? 0.0f : 180.0f + static_cast<float>((m * 17) % 240);
+    d.volume_track[m] = static_cast<int8_t>((m * 11) % 73);
+  }
+  build_f0_axis(d);
+  const auto surfaces = [this] {
+    std::vector<uint32_t> pixels;
+    for (const Raster* r : {&d.surfaces.waveform, &d.surfaces.f0, &d.surfaces.volume}) {
+      pixels.insert(pixels.end(), r->data(), r->data() + r->width() * r->height());
+    }
+    return pixels;
+  };
+  for (int zoom = 0; zoom <= 6; ++zoom) {
+    d.zoom = zoom;
+    const int32_t end_unit = blocks / 64;
+    for (const int32_t pos : {-3, 0, 5, end_unit / 3, end_unit - 40, end_unit - 1, end_unit + 2}) {
+      SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " scroll " << pos);
+      d.scroll_pos = pos;
+      build_view_caches(d, {.whole_columns = INT64_MAX});
+      render();
+      const std::vector<uint32_t> whole = surfaces();
+      // Built for this view, and built for another one so that rendering moves the window.
+      build_view_caches(d, {.whole_columns = 0, .margin = 0});
+      render();
+      EXPECT_TRUE(surfaces() == whole);
+      d.scroll_pos = pos < end_unit / 2 ? end_unit : 0;
+      build_view_caches(d, {.whole_columns = 0, .margin = 0});
+      d.scroll_pos = pos;
+      render();
+      EXPECT_TRUE(surfaces() == whole);
+    }
+  }
 }
 
 }  // namespace
