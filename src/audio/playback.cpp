@@ -8,6 +8,7 @@
 #include "audio/play_position.h"
 #include "audio/stream_thread.h"
 #include "core/wave.h"
+#include "platform/files.h"
 
 namespace tavlenor {
 namespace {
@@ -37,7 +38,7 @@ uint8_t silence_byte(const WaveFormat& format) { return format.wBitsPerSample ==
 
 bool prepare_stream(VoiceDocument& document) {
   if (document.wave_file) stop_playback(document);
-  document.wave_file.reset(std::fopen(document.wave_path, "rb"));
+  document.wave_file.reset(platform::open_file(document.wave_path, "rb"));
   if (!document.wave_file) return false;
   read_format_fields(document.wave_file.get(), document.wave_format);
   const bool found = find_data_chunk(document);

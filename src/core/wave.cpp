@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include "platform/files.h"
+
 namespace tavlenor {
 
 using platform::Answer;
@@ -219,7 +221,7 @@ bool attach_and_scan(VoiceDocument& document) {
 }
 
 bool open_wave_file(VoiceDocument& document, const char* path) {
-  document.wave_file.reset(std::fopen(path, "rb"));
+  document.wave_file.reset(platform::open_file(path, "rb"));
   return document.wave_file != nullptr;
 }
 

@@ -6,7 +6,8 @@
 
 // The AVX2 and default versions are chosen by a resolver that runs while the program is being
 // loaded; under the thread sanitizer that is before its runtime exists, so such builds keep one.
-#if defined(__SANITIZE_THREAD__)
+// Windows programs have no such resolver: they keep the default version.
+#if defined(__SANITIZE_THREAD__) || defined(_WIN32)
 #define TAVLENOR_VECTOR_CLONES
 #else
 #define TAVLENOR_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))

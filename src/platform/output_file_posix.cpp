@@ -1,4 +1,4 @@
-#include "io/output_file.h"
+#include "platform/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace tavlenor {
+namespace tavlenor::platform {
 namespace {
 
 // The file a path finally names: symbolic links resolved while the path exists.
@@ -50,12 +50,6 @@ void sync_directory_of(const std::string& target) {
 }
 
 }  // namespace
-
-OutputFile::~OutputFile() { discard(); }
-
-void OutputFile::fail(int error_number) {
-  if (error_ == 0) error_ = error_number != 0 ? error_number : EIO;
-}
 
 void OutputFile::discard() {
   if (file_ != nullptr) std::fclose(file_);
@@ -108,12 +102,6 @@ bool OutputFile::open(const char* path) {
   return true;
 }
 
-void OutputFile::write(const void* bytes, size_t count) {
-  if (file_ == nullptr || error_ != 0 || count == 0) return;
-  errno = 0;
-  if (std::fwrite(bytes, 1, count, file_) != count) fail(errno);
-}
-
 bool OutputFile::commit() {
   if (file_ == nullptr) {
     fail(EBADF);
@@ -142,4 +130,4 @@ bool OutputFile::commit() {
   return ok;
 }
 
-}  // namespace tavlenor
+}  // namespace tavlenor::platform

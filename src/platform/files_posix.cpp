@@ -1,0 +1,60 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace tavlenor::platform {
+
+std::FILE* open_file(const char* path, const char* mode) { return std::fopen(path, mode); }
+
+std::filesystem::path native_path(const char* path) { return std::filesystem::path(path); }
+
+int64_t regular_file_size(std::FILE* file) {
+  struct stat info {};
+  if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return info.st_size;
+}
+
+std::optional<std::string> current_directory() {
+  std::vector<char> buffer(256);
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
+    if (errno != ERANGE) return std::nullopt;
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+ReadOnlyFile::~ReadOnlyFile() { close(); }
+
+bool ReadOnlyFile::open(const char* path) {
+  close();
+  fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+  return fd_ >= 0;
+}
+
+void ReadOnlyFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool ReadOnlyFile::is_open() const { return fd_ >= 0; }
+
+bool ReadOnlyFile::seek(int64_t offset) {
+  if (fd_ < 0 || offset < 0) return false;
+  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+int64_t ReadOnlyFile::read_some(void* destination, size_t bytes) {
+  if (fd_ < 0) return -1;
+  for (;;) {
+    const ssize_t got = ::read(fd_, destination, bytes);
+    if (got < 0 && errno == EINTR) continue;
+    return got;
+  }
+}
+
+}  // namespace tavlenor::platform
