@@ -112,9 +112,13 @@ bool OutputFile::open(const char* path) {
     fail(EISDIR);
     return false;
   }
-  if (handle == INVALID_HANDLE_VALUE && exists) {
-    // A file the user may not write must not be replaced behind the user's back.
-    fail(errno_of(probe_error));
+  // A file the user may not write must not be replaced behind the user's back (the attribute is
+  // checked as well: a file system may let an administrator open such a file for writing).
+  const bool read_only =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if ((handle == INVALID_HANDLE_VALUE && exists) || read_only) {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    fail(read_only ? EACCES : errno_of(probe_error));
     return false;
   }
   if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK) {
