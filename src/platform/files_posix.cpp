@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <vector>
 
 namespace tavlenor::platform {
@@ -26,6 +27,23 @@ std::optional<std::string> current_directory() {
     if (errno != ERANGE) return std::nullopt;
     buffer.resize(buffer.size() * 2);
   }
+}
+
+std::optional<std::string> absolute_path(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  std::optional<std::string> result = current_directory();
+  if (!result) return std::nullopt;
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view part = std::string_view(path).substr(at, end - at);
+    if (!part.empty() && part != ".") {
+      if (result->back() != '/') *result += '/';
+      *result += part;
+    }
+    at = end + 1;
+  }
+  return result;
 }
 
 ReadOnlyFile::~ReadOnlyFile() { close(); }

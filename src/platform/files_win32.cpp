@@ -36,6 +36,18 @@ std::optional<std::string> current_directory() {
   return utf16_to_utf8(buffer);
 }
 
+std::optional<std::string> absolute_path(const std::string& path) {
+  const std::optional<std::wstring> wide = utf8_to_utf16(path);
+  if (!wide || wide->empty()) return current_directory();
+  const DWORD needed = GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return std::nullopt;
+  std::wstring buffer(needed, L'\0');
+  const DWORD length = GetFullPathNameW(wide->c_str(), needed, buffer.data(), nullptr);
+  if (length == 0 || length >= needed) return std::nullopt;
+  buffer.resize(length);
+  return utf16_to_utf8(buffer);
+}
+
 ReadOnlyFile::~ReadOnlyFile() { close(); }
 
 bool ReadOnlyFile::open(const char* path) {

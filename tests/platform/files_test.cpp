@@ -112,6 +112,21 @@ TEST(Files, CurrentDirectoryIsTheOneRelativeNamesUse) {
   EXPECT_EQ(fs::path(*here), fs::current_path());
 }
 
+TEST(Files, AbsolutePathsStartAtTheCurrentDirectory) {
+  const std::string here = *current_directory();
+  const std::string joined = here.back() == '/' ? here : here + "/";
+#ifdef _WIN32
+  EXPECT_EQ(absolute_path("C:\\songs\\a.wav"), "C:\\songs\\a.wav");
+  EXPECT_EQ(absolute_path("C:/songs/../a.wav"), "C:\\a.wav");
+  EXPECT_EQ(fs::path(*absolute_path("x/./y.wav")), fs::path(here) / "x" / "y.wav");
+#else
+  EXPECT_EQ(absolute_path("/songs/a.wav"), "/songs/a.wav");
+  EXPECT_EQ(absolute_path("x/./y//z.wav"), joined + "x/y/z.wav");
+  EXPECT_EQ(absolute_path("../a.wav"), joined + "../a.wav");
+#endif
+  EXPECT_EQ(absolute_path(""), here);
+}
+
 TEST(OutputFile, ReplacesTheTargetOnlyWhenCommitted) {
   const ScratchFolder folder;
   const std::string target = folder.file("曲.vsq");
