@@ -18,6 +18,9 @@ std::FILE* open_file(const char* path, const char* mode);
 // The path for the standard library's streams (std::ifstream and the like).
 std::filesystem::path native_path(const char* path);
 
+// Positions an open file at `offset` bytes from its start, past 2 GiB as well; false on failure.
+bool seek_file(std::FILE* file, int64_t offset);
+
 // The size of an open regular file; -1 when it is something else (a device, a pipe) or unknown.
 int64_t regular_file_size(std::FILE* file);
 

@@ -14,6 +14,10 @@ std::FILE* open_file(const char* path, const char* mode) { return std::fopen(pat
 
 std::filesystem::path native_path(const char* path) { return std::filesystem::path(path); }
 
+bool seek_file(std::FILE* file, int64_t offset) {
+  return offset >= 0 && ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
 int64_t regular_file_size(std::FILE* file) {
   struct stat info {};
   if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;

@@ -18,6 +18,10 @@ std::filesystem::path native_path(const char* path) {
   return std::filesystem::path(path_to_utf16(path));
 }
 
+bool seek_file(std::FILE* file, int64_t offset) {
+  return offset >= 0 && ::_fseeki64(file, offset, SEEK_SET) == 0;
+}
+
 int64_t regular_file_size(std::FILE* file) {
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
   if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return -1;

@@ -1,5 +1,5 @@
-// The parts of the safe writer that are the same on every system; opening and committing are in
-// output_file_posix.cpp and output_file_win32.cpp.
+// The parts of the safe writer that are the same on every system; opening, syncing and moving the
+// file into place are in output_file_posix.cpp and output_file_win32.cpp.
 #include "platform/output_file.h"
 
 #include <cerrno>
@@ -10,6 +10,24 @@ OutputFile::~OutputFile() { discard(); }
 
 void OutputFile::fail(int error_number) {
   if (error_ == 0) error_ = error_number != 0 ? error_number : EIO;
+}
+
+bool OutputFile::commit() {
+  if (file_ == nullptr) {
+    fail(EBADF);
+    return false;
+  }
+  errno = 0;
+  if (error_ == 0 && std::fflush(file_) != 0) fail(errno);
+  if (error_ == 0) sync_to_disk();
+  errno = 0;
+  const int closed = std::fclose(file_);
+  file_ = nullptr;
+  if (closed != 0) fail(errno);
+  if (error_ == 0 && !temporary_.empty() && move_into_place()) temporary_.clear();
+  const bool ok = error_ == 0;
+  discard();
+  return ok;
 }
 
 void OutputFile::write(const void* bytes, size_t count) {

@@ -38,6 +38,8 @@ class OutputFile {
  private:
   void fail(int error_number);
   void discard();
+  void sync_to_disk();     // the written bytes onto the disk; fail() when that fails
+  bool move_into_place();  // the temporary file over the target; false (with fail()) on failure
 
   std::FILE* file_ = nullptr;
   std::string target_;

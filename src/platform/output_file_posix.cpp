@@ -102,32 +102,18 @@ bool OutputFile::open(const char* path) {
   return true;
 }
 
-bool OutputFile::commit() {
-  if (file_ == nullptr) {
-    fail(EBADF);
+void OutputFile::sync_to_disk() {
+  // Devices and pipes cannot be synced; that is no failure of the write.
+  if (::fsync(::fileno(file_)) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
+}
+
+bool OutputFile::move_into_place() {
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    fail(errno);
     return false;
   }
-  errno = 0;
-  if (error_ == 0 && std::fflush(file_) != 0) fail(errno);
-  // Devices and pipes cannot be synced; that is no failure of the write.
-  if (error_ == 0 && ::fsync(::fileno(file_)) != 0 && errno != EINVAL && errno != EROFS) {
-    fail(errno);
-  }
-  errno = 0;
-  const int closed = std::fclose(file_);
-  file_ = nullptr;
-  if (closed != 0) fail(errno);
-  if (error_ == 0 && !temporary_.empty()) {
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-      fail(errno);
-    } else {
-      temporary_.clear();
-      sync_directory_of(target_);
-    }
-  }
-  const bool ok = error_ == 0;
-  discard();
-  return ok;
+  sync_directory_of(target_);
+  return true;
 }
 
 }  // namespace tavlenor::platform

@@ -152,33 +152,21 @@ bool OutputFile::open(const char* path) {
   return true;
 }
 
-bool OutputFile::commit() {
-  if (file_ == nullptr) {
-    fail(EBADF);
-    return false;
-  }
-  errno = 0;
-  if (error_ == 0 && std::fflush(file_) != 0) fail(errno);
+void OutputFile::sync_to_disk() {
   // Devices and pipes have nothing to flush to disk; that is no failure of the write.
   const HANDLE handle = handle_of(file_);
-  if (error_ == 0 && GetFileType(handle) == FILE_TYPE_DISK && !FlushFileBuffers(handle)) {
+  if (GetFileType(handle) == FILE_TYPE_DISK && !FlushFileBuffers(handle)) {
     fail(errno_of(GetLastError()));
   }
-  errno = 0;
-  const int closed = std::fclose(file_);
-  file_ = nullptr;
-  if (closed != 0) fail(errno);
-  if (error_ == 0 && !temporary_.empty()) {
-    if (!MoveFileExW(path_to_utf16(temporary_.c_str()).c_str(), path_to_utf16(target_.c_str()).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      fail(errno_of(GetLastError()));
-    } else {
-      temporary_.clear();
-    }
+}
+
+bool OutputFile::move_into_place() {
+  if (!MoveFileExW(path_to_utf16(temporary_.c_str()).c_str(), path_to_utf16(target_.c_str()).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    fail(errno_of(GetLastError()));
+    return false;
   }
-  const bool ok = error_ == 0;
-  discard();
-  return ok;
+  return true;
 }
 
 }  // namespace tavlenor::platform

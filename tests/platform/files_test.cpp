@@ -75,6 +75,9 @@ TEST(Files, NamesAreUtf8AndBytesLandAsWritten) {
   std::FILE* in = open_file(folder.file(name).c_str(), "rb");
   ASSERT_NE(in, nullptr);
   EXPECT_EQ(regular_file_size(in), static_cast<int64_t>(bytes.size()));
+  ASSERT_TRUE(seek_file(in, 11));
+  EXPECT_EQ(std::fgetc(in), 0x1A);
+  EXPECT_FALSE(seek_file(in, -1));
   std::fclose(in);
   EXPECT_EQ(contents(folder.file(name)), bytes);
   EXPECT_EQ(open_file(folder.file("none.wav").c_str(), "rb"), nullptr);
