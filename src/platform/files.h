@@ -28,9 +28,9 @@ int64_t regular_file_size(std::FILE* file);
 std::optional<std::string> current_directory();
 
 // `path` made absolute against the current folder, without looking at the file system: "." and
-// empty parts dropped, ".." kept (on POSIX systems a symbolic link may stand before it). Windows
-// also accepts "\\" and resolves ".." as the system does. Nothing when the current folder cannot
-// be named.
+// empty parts dropped, ".." kept (on POSIX systems a symbolic link may stand before it). On
+// Windows backslashes separate as well, and ".." is resolved as the system does. Nothing when the
+// current folder cannot be named.
 std::optional<std::string> absolute_path(const std::string& path);
 
 // A file opened read-only for reading large stretches with few system calls.
