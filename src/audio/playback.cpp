@@ -8,6 +8,7 @@
 #include "audio/play_position.h"
 #include "audio/stream_thread.h"
 #include "core/wave.h"
+#include "platform/files.h"
 
 namespace tavlenor {
 namespace {
@@ -39,7 +40,7 @@ bool playable(const VoiceDocument& document) {
 
 bool prepare_stream(VoiceDocument& document) {
   if (document.wave_file) stop_playback(document);
-  document.wave_file.reset(std::fopen(document.wave_path, "rb"));
+  document.wave_file.reset(platform::open_file(document.wave_path, "rb"));
   if (!document.wave_file) return false;
   // The header is read again as the loader reads it: the file may have changed since.
   const WaveHeaderResult header = read_wave_header(document.wave_file.get());

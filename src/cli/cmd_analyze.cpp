@@ -18,6 +18,7 @@
 #include "core/analysis.h"
 #include "core/track_edits.h"
 #include "io/project.h"
+#include "platform/files.h"
 
 namespace tavlenor::cli {
 namespace {
@@ -79,7 +80,7 @@ bool write_csv(const VoiceDocument& d, std::FILE* out) {
 }
 
 bool write_csv_file(const VoiceDocument& d, const char* path) {
-  std::FILE* out = std::fopen(path, "w");
+  std::FILE* out = platform::open_file(path, "wb");
   if (out == nullptr) {
     std::fprintf(stderr, "tavlenor-cli: cannot create %s\n", path);
     return false;

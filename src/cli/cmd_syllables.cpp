@@ -12,6 +12,7 @@
 #include "cli/lyrics_file.h"
 #include "cli/session.h"
 #include "io/project.h"
+#include "platform/files.h"
 
 namespace tavlenor::cli {
 namespace {
@@ -42,7 +43,7 @@ int run_syllables(Args args) {
     return usage_error(kUsage);
   }
 
-  std::ifstream lyrics(lyrics_path, std::ios::binary);
+  std::ifstream lyrics(platform::native_path(lyrics_path), std::ios::binary);
   if (!lyrics) {
     std::fprintf(stderr, "tavlenor-cli: cannot read %s\n", lyrics_path);
     return 1;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/g711.h"
+#include "platform/files.h"
 
 namespace tavlenor {
 
@@ -503,7 +504,7 @@ bool attach_and_scan(VoiceDocument& document) {
 }
 
 bool open_wave_file(VoiceDocument& document, const char* path) {
-  document.wave_file.reset(std::fopen(path, "rb"));
+  document.wave_file.reset(platform::open_file(path, "rb"));
   return document.wave_file != nullptr;
 }
 

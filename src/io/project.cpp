@@ -1,7 +1,5 @@
 #include "io/project.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -18,6 +16,7 @@
 #include "core/wave.h"
 #include "io/output_file.h"
 #include "io/wave_location.h"
+#include "platform/files.h"
 
 namespace tavlenor {
 
@@ -142,11 +141,7 @@ bool read_exact(std::FILE* file, void* destination, size_t count) {
   return std::fread(destination, 1, count, file) == count;
 }
 
-int64_t file_size(std::FILE* file) {
-  struct stat info {};
-  if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  return info.st_size;
-}
+int64_t file_size(std::FILE* file) { return platform::regular_file_size(file); }
 
 bool frame_period_is_usable(float period) {
   return std::isfinite(period) && period > 0 && period <= kLongestFramePeriod;
@@ -291,7 +286,7 @@ bool load_project(VoiceDocument& document, const char* path) {
   ProjectContents contents;
   {
     errno = 0;
-    const CFile file(std::fopen(path, "rb"));
+    const CFile file(platform::open_file(path, "rb"));
     if (!file) {
       const std::string text = "ファイルが読み込めません:" + std::to_string(errno);
       show_message(document, Owner::main_window, text, kLoadCaption);

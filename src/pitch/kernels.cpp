@@ -6,10 +6,11 @@
 
 // On x86-64 an AVX2 version and a default (SSE2) version of each kernel are built, chosen by a
 // resolver that runs while the program is being loaded; under the thread sanitizer that is before
-// its runtime exists, so such builds keep one. Other processors (ARM64: NEON) get one version,
-// the compiler splitting the eight-lane vectors into the vectors the target has. Each lane's
-// arithmetic is the same in every version, so the results are too.
-#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+// its runtime exists, so such builds keep one, and Windows programs have no such resolver. Other
+// processors (ARM64: NEON) get one version, the compiler splitting the eight-lane vectors into the
+// vectors the target has. Each lane's arithmetic is the same in every version, so the results are
+// too.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__) && !defined(_WIN32)
 #define TAVLENOR_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define TAVLENOR_VECTOR_CLONES
