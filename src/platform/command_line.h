@@ -24,7 +24,7 @@ class ConsoleProgram {
  private:
   std::vector<std::string> arguments_;
   std::vector<char*> pointers_;
-  unsigned previous_code_page_ = 0;  // 0: nothing to give back
+  [[maybe_unused]] unsigned previous_code_page_ = 0;  // Windows only; 0: nothing to give back
 };
 
 }  // namespace tavlenor::platform
