@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::FILE* lyrics = std::fopen(argv[2], "w");
+  std::FILE* lyrics = std::fopen(argv[2], "wb");
   if (lyrics == nullptr) {
     std::perror(argv[2]);
     return 1;

@@ -1,4 +1,5 @@
-// The tracker on a synthetic sung melody of a few minutes at 16 kHz and 44.1 kHz, one core.
+// The tracker on a synthetic sung melody of a few minutes at the common rates, one core (run it
+// pinned, e.g. taskset -c 2).
 //   audio_x_realtime: seconds of audio analysed per second of CPU time
 //   peak_MB:          the most memory the run held at once (heap, output arrays included)
 //   working_kB:       that peak without the output arrays: it must not grow with the length
@@ -106,6 +107,10 @@ BENCHMARK(BM_TrackMelody)
     ->ArgNames({"rate", "seconds"})
     ->Args({16000, 180})
     ->Args({44100, 180})
+    ->Args({8000, 180})
+    ->Args({11025, 180})
+    ->Args({22050, 180})
+    ->Args({48000, 180})
     ->Args({16000, 30})
     ->Args({44100, 30})
     ->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 
 #include "audio/play_position.h"
 #include "audio/stream_thread.h"
+#include "platform/files.h"
 #include "platform/silent_dialogs.h"
 
 namespace tavlenor {
@@ -107,7 +108,7 @@ bool prepare_stream(Player& player, const char* wave_path) {
   player.stream = std::make_unique<StreamJob>();
   StreamJob& stream = *player.stream;
   stream.clock = player.timing.clock;
-  CFile wave_file(std::fopen(wave_path, "rb"));
+  CFile wave_file(platform::open_file(wave_path, "rb"));
   if (!wave_file) return false;
   // The header is read again as the loader reads it: the file may have changed since.
   WaveChunk& header = player.header;

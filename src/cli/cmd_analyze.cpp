@@ -20,6 +20,7 @@
 #include "core/track_edits.h"
 #include "io/output_file.h"
 #include "io/project.h"
+#include "platform/files.h"
 
 namespace tavlenor::cli {
 namespace {

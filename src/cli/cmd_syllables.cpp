@@ -4,74 +4,20 @@
 // Every refused line is reported on stderr with its number; the accepted ones are saved all the
 // same, and the exit status is 1 when any line was refused.
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/lyrics_file.h"
 #include "cli/session.h"
-#include "core/syllables.h"
-#include "core/text.h"
 #include "io/project.h"
-#include "platform/cp932.h"
+#include "platform/files.h"
 
 namespace tavlenor::cli {
 namespace {
 
 constexpr const char* kUsage = "syllables IN.tvl LYRICS.txt -o OUT.tvl";
-
-struct LyricLine {
-  float start = 0;
-  float end = 0;
-  std::string lyric;  // UTF-8
-};
-
-constexpr std::string_view kBlanks = " \t\r";
-
-std::string_view trim(std::string_view s) {
-  const size_t first = s.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
-
-// Splits off the next blank-separated field.
-std::string_view next_field(std::string_view& rest) {
-  rest = trim(rest);
-  const size_t end = std::min(rest.find_first_of(kBlanks), rest.size());
-  const std::string_view field = rest.substr(0, end);
-  rest.remove_prefix(end);
-  return field;
-}
-
-std::optional<float> seconds(std::string_view field) {
-  const std::optional<double> value = parse_number(field);
-  if (!value || std::fabs(*value) > 1e7) return std::nullopt;
-  return static_cast<float>(*value);
-}
-
-std::optional<LyricLine> parse_line(std::string_view text) {
-  std::string_view rest = text;
-  const std::optional<float> start = seconds(next_field(rest));
-  const std::optional<float> end = seconds(next_field(rest));
-  if (!start || !end) return std::nullopt;
-  return LyricLine{*start, *end, std::string(trim(rest))};
-}
-
-// Registers one line; an empty string when it was accepted, otherwise why not.
-std::string register_line(VoiceDocument& d, std::string_view text) {
-  const std::optional<LyricLine> line = parse_line(text);
-  if (!line) return "expected 'start_seconds end_seconds lyric'";
-  const std::optional<std::string> lyric = platform::utf8_to_cp932(line->lyric);
-  if (!lyric) return "the lyric '" + line->lyric + "' has no Shift-JIS (CP932) form";
-  const Registration added = register_syllable(d, line->start, line->end, *lyric);
-  if (added.result) return {};
-  const MessageText why = message_text(added.result.message);
-  if (!why.text.empty()) return platform::console_line(why.caption, why.text);
-  return "the range holds no frame of the recording";
-}
 
 }  // namespace
 
@@ -97,7 +43,7 @@ int run_syllables(Args args) {
     return usage_error(kUsage);
   }
 
-  std::ifstream lyrics(lyrics_path, std::ios::binary);
+  std::ifstream lyrics(platform::native_path(lyrics_path), std::ios::binary);
   if (!lyrics) {
     std::fprintf(stderr, "tavlenor-cli: cannot read %s\n", lyrics_path);
     return 1;
@@ -107,24 +53,17 @@ int run_syllables(Args args) {
   if (!document || !load_project(*document, project_in)) return 1;
   VoiceDocument& d = *document;
 
-  int refused = 0;
-  std::string text;
-  for (int number = 1; std::getline(lyrics, text); ++number) {
-    std::string_view line = text;
-    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);  // UTF-8 mark
-    line = trim(line);
-    if (line.empty() || line.starts_with("#")) continue;
-    const std::string why = register_line(d, line);
-    if (why.empty()) continue;
-    ++refused;
-    std::fprintf(stderr, "%s:%d: not registered: %s\n", lyrics_path, number, why.c_str());
+  const std::vector<RefusedLine> refused = register_lyrics(d, lyrics);
+  for (const RefusedLine& line : refused) {
+    std::fprintf(stderr, "%s:%d: not registered: %s\n", lyrics_path, line.number,
+                 line.reason.c_str());
   }
   if (lyrics.bad()) {
     std::fprintf(stderr, "tavlenor-cli: could not read all of %s\n", lyrics_path);
     return 1;
   }
   if (!save_project(d, project_out)) return 1;
-  return refused > 0 ? 1 : 0;
+  return refused.empty() ? 0 : 1;
 }
 
 }  // namespace tavlenor::cli

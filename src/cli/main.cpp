@@ -5,6 +5,7 @@
 #include <span>
 
 #include "cli/commands.h"
+#include "platform/command_line.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ void print_help(std::FILE* out) {
   for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.usage);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc < 2) {
     print_help(stderr);
     return 2;
@@ -55,4 +54,11 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "tavlenor-cli: unknown command '%s'\n", argv[1]);
   print_help(stderr);
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tavlenor::platform::ConsoleProgram program(argc, argv);
+  return run(program.argc(), program.argv());
 }

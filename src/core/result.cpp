@@ -1,5 +1,7 @@
 #include "core/result.h"
 
+#include "core/lyric.h"
+
 namespace tavlenor {
 
 using platform::Owner;
@@ -40,7 +42,11 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
     case MessageId::wave_header_refused:
       return {std::string(detail), "WAVE", Owner::none};
     case MessageId::lyric_too_long:
-      return {"歌詞が長すぎます\n\n歌詞は9バイト(かな4文字)までにして下さい", "Tavlenor"};
+      return {std::string(kLyricTooLong), "Tavlenor"};
+    case MessageId::lyric_forbidden_character:
+      return {std::string(kLyricForbiddenCharacter), "Tavlenor"};
+    case MessageId::lyric_not_shift_jis:
+      return {std::string(kLyricNotShiftJis), "Tavlenor"};
     case MessageId::syllables_overlap:
       return {"すでにある音節と重なります", "やり直して下さい"};
     case MessageId::too_many_syllables:

@@ -35,6 +35,8 @@ enum class MessageId : uint8_t {
   analysis_failed,
   // Syllables.
   lyric_too_long,
+  lyric_forbidden_character,
+  lyric_not_shift_jis,
   syllables_overlap,
   too_many_syllables,
   // Project files and exports (their text carries the error number).

@@ -1,9 +1,6 @@
 #include "core/sample_stream.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 namespace tavlenor {
@@ -15,37 +12,32 @@ SampleStream::~SampleStream() { close(); }
 
 bool SampleStream::open(const char* path) {
   close();
-  fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+  const bool opened = file_.open(path);
   buffer_begin_ = buffer_end_ = 0;
-  return fd_ >= 0;
+  return opened;
 }
 
 void SampleStream::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  file_.close();
   buffer_begin_ = buffer_end_ = 0;
 }
 
 bool SampleStream::seek(int64_t offset) {
   buffer_begin_ = buffer_end_ = 0;
-  if (fd_ < 0 || offset < 0) return false;
-  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+  return file_.seek(offset);
 }
 
 bool SampleStream::fill() {
   if (buffer_.empty()) buffer_.resize(kReadAhead);
   buffer_begin_ = buffer_end_ = 0;
-  for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    buffer_end_ = static_cast<size_t>(got);
-    return true;
-  }
+  const int64_t got = file_.read_some(buffer_.data(), buffer_.size());
+  if (got <= 0) return false;
+  buffer_end_ = static_cast<size_t>(got);
+  return true;
 }
 
 size_t SampleStream::read(void* destination, size_t bytes) {
-  if (fd_ < 0) return 0;
+  if (!file_.is_open()) return 0;
   auto* out = static_cast<unsigned char*>(destination);
   size_t delivered = 0;
   while (delivered < bytes) {

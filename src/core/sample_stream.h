@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace tavlenor {
 
 class SampleStream {
@@ -19,7 +21,7 @@ class SampleStream {
   // Opens an existing file for reading; false when it cannot be opened.
   bool open(const char* path);
   void close();
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return file_.is_open(); }
 
   // Positions the next read at `offset` bytes from the start of the file.
   bool seek(int64_t offset);
@@ -29,7 +31,7 @@ class SampleStream {
  private:
   bool fill();
 
-  int fd_ = -1;
+  platform::ReadOnlyFile file_;
   std::vector<unsigned char> buffer_;
   size_t buffer_begin_ = 0;  // next unread byte in buffer_
   size_t buffer_end_ = 0;    // end of the valid bytes in buffer_

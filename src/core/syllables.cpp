@@ -49,7 +49,7 @@ Registration register_syllable(VoiceDocument& d, float a, float b, std::string_v
   e = std::min(e, last);
   // Also catches a reversed selection and a recording without frames.
   if (c >= e) return refused(MessageId::none);
-  if (lyric.size() > static_cast<size_t>(kLyricBytes - 1)) return refused(MessageId::lyric_too_long);
+  if (const auto problem = lyric_problem(lyric)) return refused(*problem);
   SyllableTable& table = d.content.syllables;
   if (first_collision(table, c, e) >= 0) return refused(MessageId::syllables_overlap);
   const int32_t slot = table.first_free();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/document.h"
+#include "core/lyric.h"
 #include "core/result.h"
 
 namespace tavlenor {
@@ -17,9 +18,9 @@ struct Registration {
 };
 
 // Registers a syllable over the selection a..b (seconds) with `lyric` (Shift-JIS bytes, as typed
-// into the lyric box), after the checks of the registration rules. A lyric longer than 9 bytes is
-// refused with MessageId::lyric_too_long; nothing is cut short. The refusal's message is for the
-// caller to show.
+// into the lyric box), after the checks of the registration rules. A lyric that lyric_refusal
+// turns down (too long, a forbidden character, no Shift-JIS text) is refused with its message;
+// nothing is cut short. The refusal's message is for the caller to show.
 Registration register_syllable(VoiceDocument& document, float a, float b, std::string_view lyric);
 
 // Frees entry `index` (nothing for -1 or an index outside the table).

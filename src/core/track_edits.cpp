@@ -57,7 +57,11 @@ bool zero_f0(VoiceDocument& d, float start, float end) {
 
 bool double_f0(VoiceDocument& d, float start, float end) {
   Analysis& a = d.content.analysis;
-  return edit_selection(frame_clock(d), a.frame_count, a.f0_track, start, end, [](float& f0) { f0 *= 2.0f; });
+  // Doubling stops at the largest finite value: an infinite F0 would be saved into a project that
+  // the loader then refuses.
+  return edit_selection(frame_clock(d), a.frame_count, a.f0_track, start, end, [](float& f0) {
+    f0 = std::min(f0 * 2.0f, std::numeric_limits<float>::max());
+  });
 }
 
 bool halve_f0(VoiceDocument& d, float start, float end) {

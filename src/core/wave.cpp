@@ -11,6 +11,7 @@
 
 #include "core/geometry.h"
 #include "platform/g711.h"
+#include "platform/files.h"
 
 namespace tavlenor {
 
@@ -493,7 +494,7 @@ Result attach_and_scan(Loader& loader) {
 }
 
 bool open_wave_file(Loader& loader, const char* path) {
-  loader.wave_file.reset(std::fopen(path, "rb"));
+  loader.wave_file.reset(platform::open_file(path, "rb"));
   return loader.wave_file != nullptr;
 }
 

@@ -1,7 +1,5 @@
 #include "io/project.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -13,9 +11,11 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/lyric.h"
 #include "core/wave.h"
 #include "io/output_file.h"
 #include "io/wave_location.h"
+#include "platform/files.h"
 
 namespace tavlenor {
 
@@ -27,6 +27,7 @@ constexpr int kHeaderBytes = 286;      // identification to the frame count
 constexpr int kFrameRecordBytes = 8;
 constexpr int kSyllableRecordBytes = 18;
 constexpr float kLongestFramePeriod = 0.1f;
+constexpr int8_t kLoudestVolume = 72;  // a full-scale square wave; derive_volume never goes higher
 
 
 // ---------------------------------------------------------------------------------------------
@@ -129,15 +130,15 @@ bool read_exact(std::FILE* file, void* destination, size_t count) {
   return std::fread(destination, 1, count, file) == count;
 }
 
-int64_t file_size(std::FILE* file) {
-  struct stat info {};
-  if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  return info.st_size;
-}
+int64_t file_size(std::FILE* file) { return platform::regular_file_size(file); }
 
 bool frame_period_is_usable(float period) {
   return std::isfinite(period) && period > 0 && period <= kLongestFramePeriod;
 }
+
+// The limits go back into the edit boxes and the tracker; the program only ever stores positive
+// ones (a re-run refuses anything else).
+bool f0_limit_is_usable(float hz) { return std::isfinite(hz) && hz > 0; }
 
 bool read_frames(std::FILE* file, ProjectContents& c) {
   // The arrays grow with what the file really holds, so a wrong count cannot claim memory.
@@ -152,9 +153,9 @@ bool read_frames(std::FILE* file, ProjectContents& c) {
       const uint8_t* record = records.data() + size_t{kFrameRecordBytes} * static_cast<size_t>(i);
       const float f0 = get_f32(record);
       const auto volume = static_cast<int8_t>(record[4]);
-      // The program never stores a non-finite F0 or a negative volume; the exporters and the views
-      // cannot turn them into valid output.
-      if (!std::isfinite(f0) || volume < 0) return false;
+      // The program never stores a non-finite or negative F0 nor a volume outside 0..72; the
+      // exporters and the views cannot turn them into valid output.
+      if (!std::isfinite(f0) || f0 < 0 || volume < 0 || volume > kLoudestVolume) return false;
       c.content.analysis.f0_track.push_back(f0);
       c.content.analysis.volume_track.push_back(volume);
     }
@@ -176,6 +177,7 @@ bool read_syllables(std::FILE* file, ProjectContents& c) {
     std::memcpy(s.lyric, record + 8, kLyricBytes);
     if (s.start_frame < 0 || s.end_frame <= s.start_frame || s.end_frame >= c.frames) return false;
     if (std::memchr(s.lyric, 0, kLyricBytes) == nullptr) return false;
+    if (lyric_refusal(s.lyric)) return false;
   }
   std::vector<const Syllable*> by_start;
   for (const Syllable& s : c.syllables) by_start.push_back(&s);
@@ -208,12 +210,17 @@ ReadResult read_project(std::FILE* file, ProjectContents& c) {
   a.f0_ceiling = get_f32(header + 264);
   a.frame_period = get_f32(header + 268);
   c.frames = a.frame_count = get_i32(header + 272);
-  if (!frame_period_is_usable(a.frame_period) || c.frames < 0) return ReadResult::not_a_project;
+  if (!frame_period_is_usable(a.frame_period) || !f0_limit_is_usable(a.f0_floor) ||
+      !f0_limit_is_usable(a.f0_ceiling) || c.frames < 0) {
+    return ReadResult::not_a_project;
+  }
   // The frame records and the syllable count have to be there before any memory is given to them.
   const int64_t size = file_size(file);
   const int64_t needed = kHeaderBytes + int64_t{kFrameRecordBytes} * c.frames + 4;
   if (size >= 0 && size < needed) return ReadResult::not_a_project;
   if (!read_frames(file, c) || !read_syllables(file, c)) return ReadResult::not_a_project;
+  // The file ends after the last syllable record; anything more is not a file the program wrote.
+  if (std::fgetc(file) != EOF) return ReadResult::not_a_project;
   // Entries in the file's order from the first one on; the rest of the table stays free.
   for (size_t i = 0; i < c.syllables.size(); ++i) {
     c.content.syllables.put(static_cast<int32_t>(i), c.syllables[i]);
@@ -258,7 +265,7 @@ Result load_project(VoiceDocument& document, const char* path) {
   ProjectContents contents;
   {
     errno = 0;
-    const CFile file(std::fopen(path, "rb"));
+    const CFile file(platform::open_file(path, "rb"));
     if (!file) return refuse(document, MessageId::project_not_read, errno);
     switch (read_project(file.get(), contents)) {
       case ReadResult::ok:

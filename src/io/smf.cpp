@@ -68,6 +68,9 @@ void put_segment(EventStream& events, const VoiceDocument& d, const FrameClock& 
   events.event(0, {0xB0, 0x65, 0x00});
   events.event(0, {0xB0, 0x64, 0x00});
   events.event(0, {0xB0, 0x06, std::clamp(p, 0, 127)});
+  // The bends are relative to the sensitivity the synthesizer is told, so a segment whose F0 strays
+  // farther than 127 semitones (after repeated doubling) bends by the written range, not its own.
+  const int32_t bend_range = std::min(p, 127);
 
   const int32_t frames = readable_frames(d);
   // Deltas come from the frames' ticks: 12 a frame on the 10 ms grid, 11 or 12 at 22.05 kHz.
@@ -78,7 +81,8 @@ void put_segment(EventStream& events, const VoiceDocument& d, const FrameClock& 
   for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
     // A rounded +8192 would need the 14-bit value 16384; it is written as the largest one.
     const int32_t bend =
-        std::clamp(bend_value(d.content.analysis.f0_track[f], note, p) + kBendCentre, 0, kLargestBend);
+        std::clamp(bend_value(d.content.analysis.f0_track[f], note, bend_range) + kBendCentre, 0,
+                   kLargestBend);
     if (f == seg.first || bend != previous_bend) {
       events.event(delta, {0xE0, bend & 0x7F, (bend >> 7) & 0x7F});
       delta = 0;

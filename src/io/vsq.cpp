@@ -23,6 +23,8 @@ constexpr int32_t kHighestNote = 65;   // higher notes take the previous syllabl
 constexpr int32_t kPieceBytes = 119;
 constexpr int32_t kHighestBend = 8191;
 constexpr int32_t kPreMeasureTicks = 7680;  // four measures of 4/4
+constexpr int32_t kLowestBend = -8192;
+constexpr int32_t kHighestSensitivity = 24;  // the synthesizer's range, in semitones
 
 
 // Where the sequence puts the frames: four pre-measures, then the frame's time in ticks.
@@ -146,6 +148,21 @@ void put_handles(MetadataText& text, const VoiceDocument& d, const std::vector<i
   }
 }
 
+// The sensitivity of a segment as written, within the synthesizer's 0..24 semitones. A segment
+// without voiced frames after a low note computes 0 or less (it has no bend, and a negative
+// sensitivity is no value the format knows); one whose F0 strays farther than 24 semitones from
+// its note (after repeated doubling, say) gets 24, and its bends stop at the ends of their range.
+int32_t written_sensitivity(const VoiceDocument& d, const Segment& seg, int32_t note) {
+  return std::clamp(bend_sensitivity(d, seg, note), 0, kHighestSensitivity);
+}
+
+// The bend of one frame as written: the format's range is -8192..8191, so a rounded +8192 is
+// written as the largest value, and so is anything beyond a clamped sensitivity.
+int32_t written_bend(float f0, int32_t note, int32_t sensitivity) {
+  if (sensitivity == 0) return 0;  // no frame of the segment is voiced
+  return std::clamp(bend_value(f0, note, sensitivity), kLowestBend, kHighestBend);
+}
+
 // The pitch-bend list, segment by segment; returns the sensitivity of each segment.
 std::vector<int32_t> put_pitch_bend(MetadataText& text, const VoiceDocument& d,
                                     const VsqTicks& tick, const std::vector<Segment>& segs,
@@ -155,12 +172,11 @@ std::vector<int32_t> put_pitch_bend(MetadataText& text, const VoiceDocument& d,
   const int32_t frames = readable_frames(d);
   for (const Segment& seg : segs) {
     const int32_t note = notes[static_cast<size_t>(seg.syllable)];
-    const int32_t p = bend_sensitivity(d, seg, note);
+    const int32_t p = written_sensitivity(d, seg, note);
     sensitivities.push_back(p);
     int32_t previous = 0;
     for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
-      // The format's range ends at 8191; a rounded +8192 is written as the largest value.
-      const int32_t value = std::min(bend_value(d.content.analysis.f0_track[f], note, p), kHighestBend);
+      const int32_t value = written_bend(d.content.analysis.f0_track[f], note, p);
       if (f == seg.first || value != previous) text.linef("%d=%d", tick.at(f), value);
       previous = value;
     }
@@ -172,9 +188,7 @@ void put_sensitivity(MetadataText& text, const VsqTicks& tick, const std::vector
                      const std::vector<int32_t>& sensitivities) {
   text.line("[PitchBendSensBPList]");
   for (size_t j = 0; j < segs.size(); ++j) {
-    // A segment without voiced frames after a low note computes 0 or less; it has no bend, and a
-    // negative sensitivity is no value the format knows.
-    text.linef("%d=%d", tick.at(segs[j].first), std::max(sensitivities[j], 0));
+    text.linef("%d=%d", tick.at(segs[j].first), sensitivities[j]);
   }
 }
 

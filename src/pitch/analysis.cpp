@@ -72,13 +72,14 @@ int Analysis::track_buffer(const float* buffer, int R, int A, double rate, bool 
   const StationarityTrack& stat =
       stationarity_.measure_stationarity(buffer, rate, R, B, k_.step, first_buffer_);
 
+  correlator_.prepare_references(buffer, k_.step, k_.corr_len, B);
   for (int i = 0; i < B; ++i) {
     TrackFrame* frame = path_.next_frame();
     if (frame == nullptr) return 1;
     frame->rms = stat.frame_rms[i];
-    const FrameCandidateResult found =
-        find_candidates(correlator_, buffer, decimated, i, candidate_geometry_, frame->correlation,
-                        peak_values_.data(), peak_lags_.data(), params_);
+    const FrameCandidateResult found = find_candidates(
+        correlator_, buffer, decimated, i, candidate_geometry_, frame->correlation,
+        peak_values_.data(), peak_lags_.data(), params_, correlator_.references() + i);
     path_.set_hypotheses(*frame, found.count, peak_values_.data(), peak_lags_.data(),
                          found.best_value);
     path_.link(*frame, first_buffer_ && i == 0, stat.steadiness[i], stat.level_ratio[i]);

@@ -34,22 +34,6 @@ double lagged_energy(const float* y, int size) {
   return e;
 }
 
-// lagged_energy of the windows at y + starts[c], eight at a time side by side (a last, partial
-// group repeats its last window and drops the repeats).
-void lagged_energies(const float* y, int size, const int* starts, int count, double* out) {
-  constexpr int side = 8;
-  for (int c = 0; c < count; c += side) {
-    const float* w[side];
-    double e[side] = {};
-    for (int k = 0; k < side; ++k) w[k] = y + starts[std::min(c + k, count - 1)];
-    for (int i = 0; i < size; ++i) {
-#pragma GCC unroll 8
-      for (int k = 0; k < side; ++k) e[k] += w[k][i] * w[k][i];
-    }
-    for (int k = 0; k < side && c + k < count; ++k) out[c + k] = e[k];
-  }
-}
-
 }  // namespace
 
 bool Correlator::reserve(std::vector<float>& scratch, int needed, const char* message,
@@ -103,14 +87,30 @@ void Correlator::crossf(const float* x, int size, int first_lag, int lag_count, 
 void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags, int per_location,
                          float* energy, int* best_lag, float* best_value, float* correl,
                          const int32_t* locations, int location_count) {
+  crossfi(x, size, first_lag, total_lags, per_location, nullptr, energy, best_lag, best_value,
+          correl, locations, location_count);
+}
+
+void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags, int per_location,
+                         const ReferenceWindow* reference, float* energy, int* best_lag,
+                         float* best_value, float* correl, const int32_t* locations,
+                         int location_count) {
   const int total = size + first_lag + total_lags;
   if (!reserve(crossfi_scratch_, total, "Allocation failure in crossfi()", "")) {
     throw AnalysisAborted{};
   }
   float* y = crossfi_scratch_.data();
-  const float e_ref = remove_mean(x, size, total, y);
+  float e_ref;
+  if (reference != nullptr) {
+    for (int i = 0; i < total; ++i) y[i] = x[i] - reference->mean;
+    e_ref = reference->energy;
+  } else {
+    e_ref = remove_mean(x, size, total, y);
+  }
   for (int k = 0; k < total_lags; ++k) correl[k] = 0;
   *energy = e_ref;
+  starts_.clear();
+  ends_.clear();
   if (e_ref <= 0) {
     *best_lag = 0;
     *best_value = 0;
@@ -119,8 +119,6 @@ void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags
   // The windows, each kept within the lag range: a window near the top stops at the last lag
   // rather than reading past it.
   const int last_lag = first_lag + total_lags - 1;
-  starts_.clear();
-  ends_.clear();
   for (int c = 0; c < location_count; ++c) {
     const int lo = std::max(locations[c] - per_location / 2, first_lag);
     const int hi = std::min(lo + per_location - 1, last_lag);
@@ -133,13 +131,13 @@ void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags
   sums_.resize(static_cast<size_t>(windows) * per);
   energies_.resize(windows);
   if (per_location <= kernel_width) {
-    dot_windows(y, y, size, starts_.data(), windows, per, sums_.data());
+    dot_windows(y, y, size, starts_.data(), windows, per, sums_.data(), energies_.data());
   } else {
     for (int c = 0; c < windows; ++c) {
       for (int l = 0; l < per; ++l) sums_[c * per + l] = dot(y, y + starts_[c] + l, size);
+      energies_[c] = lagged_energy(y + starts_[c], size);
     }
   }
-  lagged_energies(y, size, starts_.data(), windows, energies_.data());
 
   float best = 0;
   int best_at = -1;
@@ -162,6 +160,34 @@ void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags
   *best_value = best;
 }
 
+void Correlator::prepare_references(const float* x, int step, int size, int frames) {
+  references_.resize(frames);
+  means_.resize(frames);
+  reference_energies_.resize(frames);
+  window_means_and_energies(x, step, size, frames, means_.data(), reference_energies_.data());
+  for (int f = 0; f < frames; ++f) references_[f] = {means_[f], reference_energies_[f]};
+}
+
+const std::vector<std::pair<int, int>>& Correlator::searched_ranges(int first_lag) {
+  std::vector<std::pair<int, int>>& ranges = ranges_;
+  ranges.clear();
+  for (size_t c = 0; c < starts_.size(); ++c) {
+    ranges.emplace_back(starts_[c] - first_lag, ends_[c] - first_lag);
+  }
+  std::sort(ranges.begin(), ranges.end());
+  // Overlapping or touching windows become one range.
+  size_t kept = 0;
+  for (size_t c = 0; c < ranges.size(); ++c) {
+    if (kept > 0 && ranges[c].first <= ranges[kept - 1].second + 1) {
+      ranges[kept - 1].second = std::max(ranges[kept - 1].second, ranges[c].second);
+    } else {
+      ranges[kept++] = ranges[c];
+    }
+  }
+  ranges.resize(kept);
+  return ranges;
+}
+
 int pick_peaks(const FrameCorrelation& rec, float* values, int32_t* lags, int lag_count,
                int capacity, float threshold) {
   const float clip = threshold * rec.best_value;
@@ -172,6 +198,27 @@ int pick_peaks(const FrameCorrelation& rec, float* values, int32_t* lags, int la
       values[count] = correl[j];
       lags[count] = j + rec.lowest_lag;
       ++count;
+    }
+  }
+  return count;
+}
+
+int pick_peaks_in(const FrameCorrelation& rec, float* values, int32_t* lags, int lag_count,
+                  int capacity, float threshold, const std::vector<std::pair<int, int>>& ranges) {
+  const float clip = threshold * rec.best_value;
+  // Outside the ranges every value is 0, which is never above a clip of 0 or more.
+  if (!(clip >= 0)) return pick_peaks(rec, values, lags, lag_count, capacity, threshold);
+  const float* correl = rec.correlation.data();
+  int count = 0;
+  for (const auto& [lo, hi] : ranges) {
+    const int from = std::max(lo, 1);
+    const int to = std::min(hi, lag_count - 3);
+    for (int j = from; j <= to && count < capacity; ++j) {
+      if (correl[j] > clip && correl[j] >= correl[j - 1] && correl[j] >= correl[j + 1]) {
+        values[count] = correl[j];
+        lags[count] = j + rec.lowest_lag;
+        ++count;
+      }
     }
   }
   return count;
@@ -205,7 +252,7 @@ int rank_and_cut(float* values, int32_t* lags, int count, int keep) {
 FrameCandidateResult find_candidates(Correlator& correlator, const float* full,
                                      const float* decimated, int i, const CandidateGeometry& g,
                                      FrameCorrelation& rec, float* peak_values, int32_t* peak_lags,
-                                     const PitchParams& params) {
+                                     const PitchParams& params, const ReferenceWindow* reference) {
   const int d = g.decimation;
   const float w = params.lag_penalty / static_cast<float>(g.lag_count);
   const int keep = params.max_candidates - 1;
@@ -234,13 +281,14 @@ FrameCandidateResult find_candidates(Correlator& correlator, const float* full,
   if (count >= params.max_candidates) count = rank_and_cut(peak_values, peak_lags, count, keep);
 
   // Fine pass at the full rate around the coarse candidates.
-  correlator.crossfi(full + i * g.step, g.corr_len, g.min_lag, g.lag_count, 7, &energy, &best_lag,
-                     &best_value, correl, peak_lags, count);
+  correlator.crossfi(full + i * g.step, g.corr_len, g.min_lag, g.lag_count, 7, reference, &energy,
+                     &best_lag, &best_value, correl, peak_lags, count);
   rec.best_value = best_value;
   rec.lowest_lag = static_cast<int16_t>(g.min_lag);
 
-  count =
-      pick_peaks(rec, peak_values, peak_lags, g.lag_count, g.peak_capacity, params.peak_threshold);
+  // Only the lags around the candidates hold values: the peaks are looked for there alone.
+  count = pick_peaks_in(rec, peak_values, peak_lags, g.lag_count, g.peak_capacity,
+                        params.peak_threshold, correlator.searched_ranges(g.min_lag));
   if (count >= params.max_candidates) count = rank_and_cut(peak_values, peak_lags, count, keep);
   return {count, best_value};
 }

@@ -4,6 +4,7 @@
 // over seven lags around each of them, and the local maxima of that.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "pitch/records.h"
@@ -16,6 +17,12 @@ struct FrameCorrelation {
   float best_value = 0;    // the largest value of the last pass (0 when none exceeded 0)
   int16_t lowest_lag = 0;  // lag of correlation[0]
   std::vector<float> correlation;
+};
+
+// The mean and energy of a frame's full-rate reference window, as crossfi computes them.
+struct ReferenceWindow {
+  float mean = 0;
+  float energy = 0;
 };
 
 // The scratch arrays of the two correlation routines, grown to the largest size asked for.
@@ -34,6 +41,19 @@ class Correlator {
   void crossfi(const float* x, int size, int first_lag, int total_lags, int per_location,
                float* energy, int* best_lag, float* best_value, float* correl,
                const int32_t* locations, int location_count);
+  // The same with the reference window's mean and energy given (null: computed here).
+  void crossfi(const float* x, int size, int first_lag, int total_lags, int per_location,
+               const ReferenceWindow* reference, float* energy, int* best_lag, float* best_value,
+               float* correl, const int32_t* locations, int location_count);
+
+  // The reference windows of `frames` frames `step` samples apart from x, `size` samples each,
+  // computed together (the sums of one frame do not wait on each other's): references()[f].
+  void prepare_references(const float* x, int step, int size, int frames);
+  const ReferenceWindow* references() const { return references_.data(); }
+
+  // The lags the last crossfi filled, as ranges of correlation indices (lag - first_lag), in
+  // increasing order, overlapping windows merged.
+  const std::vector<std::pair<int, int>>& searched_ranges(int first_lag);
 
  private:
   // Makes `scratch` hold `needed` floats; false after the message when it cannot grow.
@@ -46,12 +66,21 @@ class Correlator {
   std::vector<double> energies_;
   std::vector<int> starts_;
   std::vector<int> ends_;
+  std::vector<ReferenceWindow> references_;
+  std::vector<float> means_;
+  std::vector<float> reference_energies_;
+  std::vector<std::pair<int, int>> ranges_;
 };
 
 // Local maxima of rec.correlation[1 .. lag_count - 3] above threshold × rec.best_value (equal
 // neighbours count as peaks): at most `capacity` of them, lowest lags first. Returns the count.
 int pick_peaks(const FrameCorrelation& rec, float* values, int32_t* lags, int lag_count,
                int capacity, float threshold);
+
+// The same when only the given ranges of correlation indices (increasing, disjoint) can hold
+// values other than 0: gives what pick_peaks gives, looking at those lags alone.
+int pick_peaks_in(const FrameCorrelation& rec, float* values, int32_t* lags, int lag_count,
+                  int capacity, float threshold, const std::vector<std::pair<int, int>>& ranges);
 
 struct PeakVertex {
   float offset = 0;  // from the middle point, in samples
@@ -85,10 +114,12 @@ struct FrameCandidateResult {
 };
 
 // Both passes for frame i of a buffer (full-rate samples from i × step, decimated values from
-// trunc(i × step / d)); rec ends up holding the full-rate correlation.
+// trunc(i × step / d)); rec ends up holding the full-rate correlation. `reference`, when given,
+// is the frame's reference window prepared by the correlator.
 FrameCandidateResult find_candidates(Correlator& correlator, const float* full,
                                      const float* decimated, int i, const CandidateGeometry& g,
                                      FrameCorrelation& rec, float* peak_values, int32_t* peak_lags,
-                                     const PitchParams& params);
+                                     const PitchParams& params,
+                                     const ReferenceWindow* reference = nullptr);
 
 }  // namespace tavlenor::pitch

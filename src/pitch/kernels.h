@@ -13,10 +13,17 @@ inline constexpr int kernel_width = 8;
 void dot_lags(const float* a, const float* b, int size, int lags, float* out);
 
 // Several windows of the same reference: out[c * per + l] = sum over j < size of
-// a[j] * b[starts[c] + l + j], for l < per and c < count (per <= kernel_width). b is read up to
-// b[max(starts) + kernel_width + size - 2].
+// a[j] * b[starts[c] + l + j], for l < per and c < count (per <= kernel_width), and the energy of
+// each window's first lag, energies[c] = sum over j < size of b[starts[c] + j]^2 (float squares
+// summed in double, in order). b is read up to b[max(starts) + kernel_width + size - 2].
 void dot_windows(const float* a, const float* b, int size, const int* starts, int count, int per,
-                 float* out);
+                 float* out, double* energies);
+
+// For each of `count` windows of `size` samples, x + f * step for f < count: the mean (the sum in
+// index order over size) and the energy of the samples minus that mean (in index order), as
+// float sums, several windows side by side.
+void window_means_and_energies(const float* x, int step, int size, int count, float* means,
+                               float* energies);
 
 // out[k] = sum over t < taps of f[t] * z[k * d + t], for k < count, with z given as its d phases:
 // phases[r * stride + i] = z[i * d + r]. Each phase row is read up to index
@@ -49,7 +56,8 @@ struct WindowLpcSpec {
 };
 
 // Analyses up to kernel_width windows side by side (one per lane; the arithmetic of each is that
-// of the scalar routines, in their order). scratch holds n * kernel_width floats.
+// of the scalar routines, in their order). scratch holds analysis_scratch_floats(n, w) floats.
+int analysis_scratch_floats(int n, int w);
 void analyse_windows(const WindowLpcSpec& spec, const float* const* windows, int count,
                      float* scratch, WindowLpc* out);
 

@@ -122,7 +122,7 @@ const StationarityTrack& StationarityMeter::measure_stationarity(const float* x,
   // point into.
   spec.rms_weights = primitives_.energy_weights(w30, hanning);
   spec.lpc_weights = primitives_.window_weights(hanning, spec.n);
-  float* scratch = primitives_.lpc_batch_scratch(spec.n * kernel_width);
+  float* scratch = primitives_.lpc_batch_scratch(analysis_scratch_floats(spec.n, spec.w));
   analyses_.resize(B);
   for (int j = 0; j < B;) {
     const float* windows[kernel_width];

@@ -191,8 +191,8 @@ void Application::refresh_f0_axis() {
 }
 
 void Application::rebuild_view_caches() {
-  build_view_caches(view.caches, document->recording, document->content.analysis, view.f0_axis,
-                    view.zoom);
+  build_view_caches(view.caches, {document->recording, document->content.analysis, view.f0_axis},
+                    view.zoom, view.scroll_pos);
 }
 
 void Application::on_paint(platform::Raster& client) {

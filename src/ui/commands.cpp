@@ -44,6 +44,12 @@ FileDialogSpec dialog_spec(FileDialogSpec::Kind kind, const char* title, const c
 
 }  // namespace
 
+std::optional<std::string> lyric_box_bytes(std::string_view box_text) {
+  const std::optional<std::string> lyric = platform::utf8_to_cp932(box_text);
+  if (!lyric) return std::nullopt;
+  return platform::cp932_prefix(*lyric, kLyricBoxBytes);
+}
+
 FileDialogSpec file_dialog_spec(FileDialogUse use) {
   using Kind = FileDialogSpec::Kind;
   switch (use) {
@@ -350,11 +356,9 @@ void Application::play(int id) {
 void Application::register_lyric() {
   // The lyric box is read only once there is a selection to register, as registration does.
   if (sel_start != sel_end) {
-    const std::optional<std::string> lyric =
-        platform::utf8_to_cp932(window().control_text(IDC_LYRIC));
+    const std::optional<std::string> lyric = lyric_box_bytes(window().control_text(IDC_LYRIC));
     if (lyric) {
-      const Registration added = register_syllable(
-          *document, sel_start, sel_end, platform::cp932_prefix(*lyric, kEditBoxBytes));
+      const Registration added = register_syllable(*document, sel_start, sel_end, *lyric);
       if (added.result) {
         selected_syllable = added.slot;
       } else {

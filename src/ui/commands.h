@@ -1,9 +1,12 @@
 #pragma once
 // The fixed parts of the commands: dialog shapes, prompt texts, play ranges and the about text.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "core/text.h"
 #include "platform/dialogs.h"
 
 namespace tavlenor::ui {
@@ -24,6 +27,14 @@ const char* confirmation_text(int id);
 // Shown instead of registering when the lyric box holds a character Shift-JIS cannot encode.
 inline constexpr const char* kUnencodableLyric =
     "発音にShift-JISで表せない文字が含まれています\n\n音節は登録されません";
+
+// The lyric box holds an edit box's 19 bytes of Shift-JIS text (registration then takes at most 9
+// of them).
+inline constexpr size_t kLyricBoxBytes = kEditBoxBytes;
+
+// The lyric box's text (UTF-8) as registration receives it: converted to Shift-JIS and cut to
+// kLyricBoxBytes at a character boundary; nothing when a character has no Shift-JIS form.
+std::optional<std::string> lyric_box_bytes(std::string_view box_text);
 
 struct PlayRange {
   float from = 0;

@@ -7,6 +7,7 @@
 
 #include "core/geometry.h"
 #include "core/numeric.h"
+#include "core/view_caches.h"
 #include "platform/cp932.h"
 
 namespace tavlenor::ui {
@@ -42,21 +43,24 @@ void draw_text_bytes(platform::TextPainter& text, Raster& target, const char* by
              colour);
 }
 
-void draw_curves(ViewState& view, const ViewAxis& axis) {
+void draw_curves(const VoiceDocument& document, ViewState& view, const ViewAxis& axis) {
   ViewSurfaces& s = view.surfaces;
-  const ViewCaches& d = view.caches;
   const int64_t p = axis.first_column;
+  // Deep zooms keep only a window of the caches: make it hold the visible columns.
+  hold_view_columns(view.caches, {document.recording, document.content.analysis, view.f0_axis}, p,
+                    p + kVisibleColumns - 1);
+  const ViewCaches& d = view.caches;
   int64_t f0_pen_x = 0, f0_pen_y = kF0Rows;
   int64_t volume_pen_x = 0, volume_pen_y = kVolumeRows;
   if (p >= 0 && p < d.view_columns) {
-    f0_pen_y = d.view_f0_y[static_cast<size_t>(p)];
-    volume_pen_y = d.view_volume_y[static_cast<size_t>(p)];
+    f0_pen_y = d.view_f0_y[static_cast<size_t>(p - d.view_first)];
+    volume_pen_y = d.view_volume_y[static_cast<size_t>(p - d.view_first)];
   }
   for (int i = 1; i <= kVisibleColumns; ++i) {
     const int64_t v = p + i - 1;
     if (v >= d.view_columns) break;
     if (v < 0) continue;
-    const auto column = static_cast<size_t>(v);
+    const auto column = static_cast<size_t>(v - d.view_first);
     if (v == 0) {
       f0_pen_x = volume_pen_x = i;
       f0_pen_y = kF0Rows;
@@ -301,7 +305,7 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
 
   const ViewAxis axis = view_axis(time_axis(d.recording, view));
   if (axis.column_seconds > 0) {
-    draw_curves(view, axis);
+    draw_curves(d, view, axis);
     draw_ruler(view, text, axis);
     draw_syllables(d.content.syllables, frame_clock(d), selection.selected_syllable, view, text,
                    axis, hits);

@@ -228,7 +228,9 @@ TEST_F(CliSyllables, ReportsEveryRefusedLineAndSavesTheRest) {
       "1.20 1.40 あいうえお\n"      // 8: ten bytes
       "9.00 9.50 し\n"              // 9: after the end of the recording
       "2.00 1.50 す\n"              // 10: reversed
-      "3.00 3.10 きょう\n");
+      "3.00 3.10 きょう\n"
+      "3.20 3.30 \"a\"b,c\n"         // 12: would break the VSQ line of its lyric
+      "3.40 3.50 か\tき\n");         // 13: a control character inside the lyric
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(lines(r.err),
             (std::vector<std::string>{
@@ -237,7 +239,9 @@ TEST_F(CliSyllables, ReportsEveryRefusedLineAndSavesTheRest) {
                 "LYRICS:7: not registered: the lyric '한' has no Shift-JIS (CP932) form",
                 "LYRICS:8: not registered: Tavlenor: 歌詞が長すぎます 歌詞は9バイト(かな4文字)までにして下さい",
                 "LYRICS:9: not registered: the range holds no frame of the recording",
-                "LYRICS:10: not registered: the range holds no frame of the recording"}));
+                "LYRICS:10: not registered: the range holds no frame of the recording",
+                "LYRICS:12: not registered: Tavlenor: 歌詞に「\"」「,」や制御文字は使えません 音節は登録されません",
+                "LYRICS:13: not registered: Tavlenor: 歌詞に「\"」「,」や制御文字は使えません 音節は登録されません"}));
   LoadedProject out(dir.file("out.tvl"));
   ASSERT_TRUE(out.loaded);
   const SyllableTable& table = out.document->content.syllables;

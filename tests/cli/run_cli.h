@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -17,12 +18,19 @@ struct CliResult {
   std::string err;
 };
 
+// The program under test: the one built beside the tests, or the command line in
+// TAVLENOR_CLI_COMMAND (tools/test-windows runs the Windows build under wine this way).
+inline std::string cli_command() {
+  const char* command = std::getenv("TAVLENOR_CLI_COMMAND");
+  return command != nullptr && *command != '\0' ? command : TAVLENOR_CLI;
+}
+
 // Runs tavlenor-cli with `args` (already quoted for the shell), after the shell commands in
 // `before` (e.g. a change of folder); stderr goes through a file in `dir`.
 inline CliResult run_cli(const std::string& args, const TempDir& dir,
                          const std::string& before = "") {
   const std::string err_path = dir.file("stderr.txt");
-  const std::string command = before + std::string(TAVLENOR_CLI) + " " + args + " 2>" + err_path;
+  const std::string command = before + cli_command() + " " + args + " 2>" + err_path;
   CliResult r;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return r;

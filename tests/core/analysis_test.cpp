@@ -211,7 +211,7 @@ TEST(OpenWave, AnalysesTheRecordingAndShowsTheDefaultLimits) {
   EXPECT_EQ(axis.f0_axis_bottom, 200);
   EXPECT_EQ(axis.f0_axis_top, 300);
   ViewCaches caches;
-  build_view_caches(caches, d->recording, d->content.analysis, axis, 0);
+  build_view_caches(caches, {d->recording, d->content.analysis, axis}, 0, 0);
   EXPECT_EQ(caches.view_columns, 755);
   EXPECT_LT(caches.view_f0_y[300], 102);  // the curve is drawn
   EXPECT_TRUE(fakes.dialogs.messages.empty());

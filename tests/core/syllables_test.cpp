@@ -144,8 +144,8 @@ TEST_F(Syllables, NothingCanBeRegisteredWithoutFrames) {
 }
 
 TEST_F(Syllables, LyricLongerThanNineBytesIsRefusedWhole) {
-  register_lyric(at(10), at(20), "\x82\xa9\x82\xa9\x82\xa9\x82\xa9\x82");  // 9 bytes
-  EXPECT_EQ(std::string(d->content.syllables[0].lyric), "\x82\xa9\x82\xa9\x82\xa9\x82\xa9\x82");
+  register_lyric(at(10), at(20), "\x82\xa9\x82\xa9\x82\xa9\x82\xa9" "a");  // 9 bytes
+  EXPECT_EQ(std::string(d->content.syllables[0].lyric), "\x82\xa9\x82\xa9\x82\xa9\x82\xa9" "a");
   EXPECT_TRUE(fakes.dialogs.messages.empty());
 
   register_lyric(at(30), at(40), "\x82\xa9\x82\xa9\x82\xa9\x82\xa9\x82\xa9");  // 10 bytes
@@ -159,6 +159,53 @@ TEST_F(Syllables, LyricLongerThanNineBytesIsRefusedWhole) {
   // The box's text ends at a terminator.
   register_lyric(at(50), at(60), std::string_view("\x82\xa0\0 and more", 13));
   EXPECT_STREQ(d->content.syllables[1].lyric, "\x82\xa0");
+}
+
+// A lyric is written between double quotes on a comma-separated line of the VSQ text and drawn
+// as Shift-JIS: what would break either is refused whole, with its message.
+TEST_F(Syllables, LyricThatWouldBreakTheExportsIsRefused) {
+  struct Case {
+    const char* name;
+    std::string_view lyric;
+    std::string_view message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"kana", "\x82\xa9\x82\xab\x82\xe1", {}},
+      {"ascii letters", "ka", {}},
+      {"half-width katakana", "\xb6", {}},
+      {"full-width comma and quote", "\x81\x43\x81\x68", {}},
+      {"empty", "", {}},
+      {"double quote", "a\"b", kLyricForbiddenCharacter},
+      {"comma", "\x82\xa9,", kLyricForbiddenCharacter},
+      {"line feed", "\x82\xa9\n", kLyricForbiddenCharacter},
+      {"carriage return", "\r", kLyricForbiddenCharacter},
+      {"tab", "a\tb", kLyricForbiddenCharacter},
+      {"delete", "\x7f", kLyricForbiddenCharacter},
+      {"escape", "\x1b", kLyricForbiddenCharacter},
+      {"lone lead byte", "\x82", kLyricNotShiftJis},
+      {"pair cut in half", "\x82\xa9\x82", kLyricNotShiftJis},
+      {"bad second byte", "\x82\x30", kLyricNotShiftJis},
+      {"unassigned pair", "\x85\x40", kLyricNotShiftJis},
+      {"byte 0x80", "\x80", kLyricNotShiftJis},
+      {"byte 0xff", "\xff", kLyricNotShiftJis},
+      {"too long and a comma", "abcdefgh,,", kLyricTooLong},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    fakes.dialogs.clear();
+    register_lyric(at(10), at(20), c.lyric);
+    EXPECT_EQ(lyric_refusal(c.lyric).value_or(""), c.message) << c.name;
+    if (c.message.empty()) {
+      EXPECT_TRUE(fakes.dialogs.messages.empty()) << c.name;
+      EXPECT_EQ(std::string(d->content.syllables[0].lyric), c.lyric) << c.name;
+      continue;
+    }
+    EXPECT_EQ(occupied(), 0) << c.name;
+    ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << c.name;
+    EXPECT_EQ(fakes.dialogs.messages[0].text, c.message) << c.name;
+    EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor") << c.name;
+    EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window) << c.name;
+  }
 }
 
 TEST_F(Syllables, FullTableRefusesTheThousandAndFirstAndReusesFreedEntries) {

@@ -105,6 +105,15 @@ TEST_F(TrackEdits, OctaveStepsUpAndDownGiveBackTheExactValues) {
   EXPECT_EQ(d->content.analysis.f0_track, before);
 }
 
+// An F0 doubled again and again stays finite, so a project saved afterwards still loads.
+TEST_F(TrackEdits, DoublingStopsAtTheLargestFiniteValue) {
+  d->content.analysis.f0_track[100] = 440.0f;
+  for (int i = 0; i < 200; ++i) double_f0(*d, 0.5f, 2.5f);
+  EXPECT_EQ(d->content.analysis.f0_track[100], std::numeric_limits<float>::max());
+  halve_f0(*d, 0.5f, 2.5f);
+  EXPECT_EQ(d->content.analysis.f0_track[100], std::numeric_limits<float>::max() / 2);
+}
+
 TEST_F(TrackEdits, EditsNeverReachPastTheTracks) {
   d->content.analysis.frame_count = kFrames + 50;  // a count the tracks do not cover
   testing::default_limits(d->content.analysis);

@@ -29,6 +29,7 @@ struct ProjectImage {
   std::optional<int32_t> frame_count;  // default: f0.size()
   std::vector<SyllableRecord> syllables;
   std::optional<int32_t> syllable_count;  // default: syllables.size()
+  std::string trailing;                   // bytes after the last syllable record
 
   std::string bytes() const {
     std::string out = identification;
@@ -56,7 +57,7 @@ struct ProjectImage {
       if (!s.terminated) lyric.assign(10, 'a');
       out += lyric;
     }
-    return out;
+    return out + trailing;
   }
 
   static void put(std::string& out, uint32_t value) {

@@ -311,7 +311,29 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"LyricWithoutTerminator", [](ProjectImage& p) { p.syllables[1].terminated = false; }},
         Damage{"OverlappingSyllables", [](ProjectImage& p) { p.syllables[1] = {5, 11, "a"}; }},
         Damage{"SyllableInsideAnother",
-               [](ProjectImage& p) { p.syllables.push_back({12, 14, "a"}); }}),
+               [](ProjectImage& p) { p.syllables.push_back({12, 14, "a"}); }},
+        Damage{"NegativeF0", [](ProjectImage& p) { p.f0[5] = -440.0f; }},
+        Damage{"SmallestNegativeF0", [](ProjectImage& p) { p.f0[5] = -1e-45f; }},
+        Damage{"VolumeAbove72", [](ProjectImage& p) { p.volume[3] = 73; }},
+        Damage{"Volume127", [](ProjectImage& p) { p.volume[99] = 127; }},
+        Damage{"NotANumberF0Floor", [](ProjectImage& p) { p.f0_floor = kNoFloat; }},
+        Damage{"InfiniteF0Ceiling", [](ProjectImage& p) { p.f0_ceiling = kInfinity; }},
+        Damage{"NegativeF0Floor", [](ProjectImage& p) { p.f0_floor = -5.0f; }},
+        Damage{"ZeroF0Floor", [](ProjectImage& p) { p.f0_floor = 0.0f; }},
+        Damage{"NegativeF0Ceiling", [](ProjectImage& p) { p.f0_ceiling = -800.0f; }},
+        Damage{"TrailingByte", [](ProjectImage& p) { p.trailing = std::string(1, '\0'); }},
+        Damage{"TrailingBytesWithoutSyllables",
+               [](ProjectImage& p) {
+                 p.syllables.clear();
+                 p.trailing = "more";
+               }},
+        Damage{"DoubleQuoteInALyric", [](ProjectImage& p) { p.syllables[0].lyric = "a\"b"; }},
+        Damage{"CommaInALyric", [](ProjectImage& p) { p.syllables[1].lyric = "\x82\xa9,"; }},
+        Damage{"LineFeedInALyric", [](ProjectImage& p) { p.syllables[1].lyric = "\x82\xa9\n"; }},
+        Damage{"ControlCharacterInALyric", [](ProjectImage& p) { p.syllables[0].lyric = "\x01"; }},
+        Damage{"LyricNotShiftJis", [](ProjectImage& p) { p.syllables[0].lyric = "\x82\xa9\x82"; }},
+        Damage{"LyricWithAnUnassignedPair",
+               [](ProjectImage& p) { p.syllables[0].lyric = "\x85\x40"; }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
 TEST_F(ProjectFile, AFrameCountOfZeroAndNoSyllablesIsAccepted) {
@@ -322,6 +344,25 @@ TEST_F(ProjectFile, AFrameCountOfZeroAndNoSyllablesIsAccepted) {
   auto d = load(dir.write("p.tvl", image.bytes()));
   EXPECT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
   EXPECT_EQ(frame_count(*d), 0);
+}
+
+// The edges of what the program itself writes still load.
+TEST_F(ProjectFile, TheLimitsOfStoredValuesAreAccepted) {
+  ProjectImage image = valid_image();
+  image.f0[0] = 0.0f;
+  image.f0[1] = -0.0f;  // unvoiced all the same
+  image.f0[2] = 1e30f;  // reachable by doubling a selection again and again
+  image.volume[3] = 0;
+  image.volume[4] = 72;
+  image.f0_floor = 1e-3f;
+  image.f0_ceiling = 1e30f;
+  image.syllables[0].lyric = "";
+  image.syllables[1].lyric = "\x82\xab\x82\xe1\xb6";  // kana and a half-width katakana
+  auto d = load(dir.write("p.tvl", image.bytes()));
+  ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_EQ(d->content.analysis.f0_track[2], 1e30f);
+  EXPECT_EQ(d->content.analysis.volume_track[4], 72);
+  EXPECT_STREQ(d->content.syllables[1].lyric, "\x82\xab\x82\xe1\xb6");
 }
 
 TEST_F(ProjectFile, ALongestFramePeriodOfOneTenthIsAccepted) {

@@ -134,6 +134,9 @@ TEST_F(SmfExport, TheSensitivityByteStaysADataByte) {
   document->content.analysis.f0_track[2] = 1.0e6f;  // an F0 edited far out of range: 146 semitones above the note
   const std::string events = exported_events();
   EXPECT_EQ(events.substr(kTempo.size(), 12), sensitivity(127));
+  // Bends are relative to the sensitivity written: 146 semitones up is beyond a range of 127, so
+  // frame 2 bends as far as the format goes (with its own 147 it would bend to 8150, a wrong pitch).
+  EXPECT_NE(events.find(bytes_of({0x18, 0xE0, 0x7F, 0x7F})), std::string::npos);
 }
 
 TEST_F(SmfExport, FrequenciesOutsideTheNoteBinsAreLeftOut) {

@@ -193,6 +193,39 @@ TEST_F(VsqExport, AnOctaveJumpWithinASegmentWidensTheSensitivity) {
   EXPECT_EQ(section(text, "[PitchBendBPList]"), "7680=0\n7860=7562\n");
 }
 
+// The synthesizer's sensitivity range is 0..24 semitones: a segment whose F0 strays farther from
+// its note (an F0 doubled again and again, a stray low value) gets 24, and the bends of frames
+// beyond it stop at the ends of the bend range.
+TEST_F(VsqExport, TheSensitivityStaysWithinTwentyFourAndTheBendsWithinTheirRange) {
+  make_document(100);
+  add_syllable(0, 0, 20);
+  set_f0(0, 10, 220.0f);   // note 24
+  set_f0(10, 12, 1e30f);   // far above: 1126 semitones
+  set_f0(12, 14, 440.0f);  // an octave up, within the range
+  set_f0(14, 16, 2.0f);    // far below
+  set_f0(16, 20, 220.0f);
+  const std::string text = exported_text();
+  ASSERT_EQ(vsq_notes(*document)[0], 24);
+  EXPECT_EQ(section(text, "[PitchBendSensBPList]"), "7680=24\n");
+  const int32_t octave = bend_value(440.0f, 24, 24);
+  EXPECT_EQ(octave, 4096);
+  EXPECT_EQ(section(text, "[PitchBendBPList]"),
+            "7680=0\n7800=8191\n7824=" + std::to_string(octave) + "\n7848=-8192\n7872=0\n");
+}
+
+TEST_F(VsqExport, ASensitivityOfTwentyFourIsKept) {
+  make_document(100);
+  add_syllable(0, 0, 20);
+  set_f0(0, 19, 220.0f);  // note 24
+  set_f0(19, 20, 870.0f);  // 23.8 semitones up: sensitivity 24
+  const std::string text = exported_text();
+  EXPECT_EQ(section(text, "[PitchBendSensBPList]"), "7680=24\n");
+  const int32_t bend = bend_value(870.0f, 24, 24);
+  EXPECT_LT(bend, 8192);
+  EXPECT_GT(bend, 8000);
+  EXPECT_EQ(section(text, "[PitchBendBPList]"), "7680=0\n7908=" + std::to_string(bend) + "\n");
+}
+
 TEST_F(VsqExport, DynamicsUseTheDoubleProductOfTheSingleScale) {
   make_document(10);
   add_syllable(0, 0, 9);

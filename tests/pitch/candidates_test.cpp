@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
 #include "pitch/decimation.h"
 #include "support/fake_dialogs.h"
+#include "synthetic_signals.h"
 
 namespace tavlenor::pitch {
 namespace {
@@ -156,6 +159,78 @@ TEST(RankAndCut, KeepsTheLargestInDescendingOrder) {
   EXPECT_EQ(lags[1], 104);
   for (int i = 1; i < 19; ++i) EXPECT_GE(values[i - 1], values[i]) << i;
   EXPECT_EQ(values[18], 7.0f / 25);  // the 17th largest of the others
+}
+
+TEST(PreparedReferences, GiveWhatEachFrameComputesItself) {
+  // The reference windows prepared for a whole buffer, and the peak search over the filled lags
+  // only, against the frame-by-frame search: the same candidates and correlations, bit for bit.
+  // Silence, breath noise and voiced notes all occur in the melody.
+  for (const int rate : {8000, 16000, 44100}) {
+    const PitchParams params;
+    const AnalysisConstants k = derive_constants(params, rate);
+    const CandidateGeometry g{k.step,    k.corr_len,  decimation_factor(rate),
+                              k.min_lag, k.lag_count, k.peak_capacity};
+    const std::vector<float> x = testing::melody(rate, 1.2);
+    const int B = (static_cast<int>(x.size()) - k.overlap) / k.step;
+    testing::FakeDialogs dialogs;
+    Decimator decimator(dialogs);
+    const float* decimated = x.data();
+    if (g.decimation > 1) {
+      int count = ((B - 1) * k.step + k.frame_span) / g.decimation;
+      decimated = decimator.downsample(x.data(), static_cast<int>(x.size()), k.step * B, rate,
+                                       &count, g.decimation, true, false);
+    }
+    Correlator plain(dialogs);
+    Correlator prepared(dialogs);
+    prepared.prepare_references(x.data(), k.step, k.corr_len, B);
+    int voiced = 0;
+    for (int i = 0; i < B; ++i) {
+      FrameCorrelation a, b;
+      a.correlation.assign(k.lag_count, 0.0f);
+      b.correlation.assign(k.lag_count, 0.0f);
+      std::vector<float> va(k.peak_capacity), vb(k.peak_capacity);
+      std::vector<int32_t> la(k.peak_capacity), lb(k.peak_capacity);
+      const FrameCandidateResult fa =
+          find_candidates(plain, x.data(), decimated, i, g, a, va.data(), la.data(), params);
+      const FrameCandidateResult fb = find_candidates(prepared, x.data(), decimated, i, g, b,
+                                                      vb.data(), lb.data(), params,
+                                                      prepared.references() + i);
+      ASSERT_EQ(fa.count, fb.count) << rate << " frame " << i;
+      EXPECT_EQ(std::bit_cast<uint32_t>(fa.best_value), std::bit_cast<uint32_t>(fb.best_value));
+      for (int c = 0; c < fa.count; ++c) {
+        EXPECT_EQ(la[c], lb[c]);
+        EXPECT_EQ(std::bit_cast<uint32_t>(va[c]), std::bit_cast<uint32_t>(vb[c]));
+      }
+      for (int lag = 0; lag < k.lag_count; ++lag) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(a.correlation[lag]),
+                  std::bit_cast<uint32_t>(b.correlation[lag]));
+      }
+      voiced += fa.count > 0;
+    }
+    EXPECT_GT(voiced, B / 2) << rate;
+  }
+}
+
+TEST(PickPeaks, OverTheFilledRangesFindsWhatTheFullScanFinds) {
+  // Values only inside the ranges; ranges touching both ends of the scan.
+  std::vector<float> correl(40, 0.0f);
+  const std::vector<std::pair<int, int>> ranges = {{0, 4}, {10, 16}, {34, 39}};
+  for (const auto& [lo, hi] : ranges) {
+    for (int j = lo; j <= hi; ++j) correl[j] = 0.2f + 0.1f * static_cast<float>((j * 5) % 7);
+  }
+  const FrameCorrelation rec = record(correl, 30, 0.8f);
+  for (const int capacity : {2, 20}) {
+    float va[20], vb[20];
+    int32_t la[20], lb[20];
+    const int a = pick_peaks(rec, va, la, 40, capacity, 0.3f);
+    const int b = pick_peaks_in(rec, vb, lb, 40, capacity, 0.3f, ranges);
+    ASSERT_EQ(a, b) << capacity;
+    ASSERT_GT(a, 1);
+    for (int c = 0; c < a; ++c) {
+      EXPECT_EQ(la[c], lb[c]);
+      EXPECT_EQ(va[c], vb[c]);
+    }
+  }
 }
 
 struct Frame {

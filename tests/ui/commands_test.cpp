@@ -432,6 +432,34 @@ TEST_F(ShellTest, LyricLongerThanNineBytesIsRefusedByRegistration) {
   EXPECT_EQ(fakes.dialogs.texts(), (std::vector<std::string>{"歌詞が長すぎます\n\n歌詞は9バイト(かな4文字)までにして下さい"}));
 }
 
+// A double quote, a comma or a control character typed into the box would break the VSQ line
+// the lyric is written on: registration refuses it with its message, and the table stays as it was.
+TEST_F(ShellTest, LyricWithACharacterTheExportsCannotTakeIsRefused) {
+  VoiceDocument& d = start_loaded();
+  app.sel_start = 0.5f;
+  app.sel_end = 0.8f;
+  for (const char* typed : {"か\"", "か,き", "か\nき", "\tか"}) {
+    fakes.dialogs.clear();
+    window.texts[IDC_LYRIC] = typed;
+    app.on_command(IDC_REGISTER);
+    EXPECT_FALSE(d.content.syllables[0].occupied()) << typed;
+    ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << typed;
+    EXPECT_EQ(fakes.dialogs.messages[0].text, kLyricForbiddenCharacter) << typed;
+    EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
+    EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+  }
+}
+
+TEST(LyricBox, ConvertsToShiftJisAndCutsAtACharacterBoundary) {
+  EXPECT_EQ(ui::lyric_box_bytes("きゃ"), std::string("\x82\xab\x82\xe1"));
+  EXPECT_EQ(ui::lyric_box_bytes(""), std::string());
+  EXPECT_EQ(ui::lyric_box_bytes("ゔ"), std::nullopt);
+  // Ten kana are 20 bytes: the cut keeps nine of them, not half of the tenth.
+  EXPECT_EQ(ui::lyric_box_bytes("かかかかかかかかかか")->size(), 18u);
+  EXPECT_EQ(ui::lyric_box_bytes("aかかかかかかかかかか")->size(), 19u);
+  EXPECT_EQ(ui::lyric_box_bytes("abcdefghijklmnopqrstuvwxyz"), std::string("abcdefghijklmnopqrs"));
+}
+
 TEST_F(ShellTest, DeleteRemovesTheSelectedSyllable) {
   VoiceDocument& d = start_loaded({2.0, {{20, 60, "\x82\xa9"}}});
   app.selected_syllable = 0;

@@ -287,13 +287,18 @@ TEST_F(DesktopTest, ScrollBarMovesTheView) {
   click(IDC_ZOOM_IN);
   auto* bar = window().findChild<QScrollBar*>();
   const int before = shell().view.scroll_pos;
+  // The tick moves the thumb after the view; on a busy machine it may take more than one settle.
+  const auto thumb_follows = [&] {
+    return QTest::qWaitFor([&] { return bar->value() == shell().view.scroll_pos; }, 5000);
+  };
   bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
   settle();
-  EXPECT_EQ(shell().view.scroll_pos, std::min(before + scroll_page(shell().time_axis()), scroll_limit(shell().time_axis())));
-  EXPECT_EQ(bar->value(), shell().view.scroll_pos);
+  EXPECT_EQ(shell().view.scroll_pos,
+            std::min(before + scroll_page(shell().time_axis()), scroll_limit(shell().time_axis())));
+  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << shell().view.scroll_pos;
   bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
   settle();
-  EXPECT_EQ(bar->value(), shell().view.scroll_pos);
+  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << shell().view.scroll_pos;
 }
 
 TEST_F(DesktopTest, FollowToggleIsReadAsTheCheckState) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 
 #include "core/view_caches.h"
@@ -482,6 +485,57 @@ TEST_F(PaintTest, CursorIsNotDrawnWhenNotPlayingOrLeftOfTheWindow) {
   EXPECT_NE(client.pixel(411, 100), kRed);
   paint_window(client, text, &view, true, -1);
   EXPECT_NE(client.pixel(0, 100), kRed);
+}
+
+TEST_F(RenderTest, WindowedCachesDrawTheSamePixelsAsWholeOnes) {
+  // A recording of 48 330 blocks (1/256 s each) with tracks: the deep zooms build windows.
+  const int blocks = (754 << 6) + 74;
+  d.recording.block_count = blocks;
+  d.recording.max_zoom = 6;
+  d.recording.envelope_high.resize(blocks);
+  d.recording.envelope_low.resize(blocks);
+  for (int j = 0; j < blocks; ++j) {
+    d.recording.envelope_high[j] = static_cast<uint8_t>(65 - (j * 37) % 64);
+    d.recording.envelope_low[j] = static_cast<uint8_t>(65 + (j * 53) % 65);
+  }
+  const int frames = 18800;
+  d.content.analysis.frame_count = frames;
+  default_limits(d.content.analysis);
+  d.content.analysis.f0_track.resize(frames);
+  d.content.analysis.volume_track.resize(frames);
+  for (int m = 0; m < frames; ++m) {
+    d.content.analysis.f0_track[m] = m % 23 < 4 ? 0.0f : 180.0f + static_cast<float>((m * 17) % 240);
+    d.content.analysis.volume_track[m] = static_cast<int8_t>((m * 11) % 73);
+  }
+  view.f0_axis = build_f0_axis(d.content.analysis);
+  const ViewSource source{d.recording, d.content.analysis, view.f0_axis};
+  const auto surfaces = [this] {
+    std::vector<uint32_t> pixels;
+    for (const Raster* r : {&view.surfaces.waveform, &view.surfaces.f0, &view.surfaces.volume}) {
+      pixels.insert(pixels.end(), r->data(), r->data() + r->width() * r->height());
+    }
+    return pixels;
+  };
+  for (int zoom = 0; zoom <= 6; ++zoom) {
+    view.zoom = zoom;
+    const int32_t end_unit = blocks / 64;
+    for (const int32_t pos : {-3, 0, 5, end_unit / 3, end_unit - 40, end_unit - 1, end_unit + 2}) {
+      SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " scroll " << pos);
+      view.scroll_pos = pos;
+      build_view_caches(view.caches, source, zoom, pos, {.whole_columns = INT64_MAX});
+      render();
+      const std::vector<uint32_t> whole = surfaces();
+      // Built for this view, and built for another one so that rendering moves the window.
+      build_view_caches(view.caches, source, zoom, pos, {.whole_columns = 0, .margin = 0});
+      render();
+      EXPECT_TRUE(surfaces() == whole);
+      const int32_t elsewhere = pos < end_unit / 2 ? end_unit : 0;
+      build_view_caches(view.caches, source, zoom, elsewhere, {.whole_columns = 0, .margin = 0});
+      view.scroll_pos = pos;
+      render();
+      EXPECT_TRUE(surfaces() == whole);
+    }
+  }
 }
 
 }  // namespace

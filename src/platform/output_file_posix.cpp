@@ -1,4 +1,4 @@
-#include "io/output_file.h"
+#include "platform/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace tavlenor {
+namespace tavlenor::platform {
 namespace {
 
 // The file a path finally names: symbolic links resolved while the path exists.
@@ -50,12 +50,6 @@ void sync_directory_of(const std::string& target) {
 }
 
 }  // namespace
-
-OutputFile::~OutputFile() { discard(); }
-
-void OutputFile::fail(int error_number) {
-  if (error_ == 0) error_ = error_number != 0 ? error_number : EIO;
-}
 
 void OutputFile::discard() {
   if (file_ != nullptr) std::fclose(file_);
@@ -108,38 +102,18 @@ bool OutputFile::open(const char* path) {
   return true;
 }
 
-void OutputFile::write(const void* bytes, size_t count) {
-  if (file_ == nullptr || error_ != 0 || count == 0) return;
-  errno = 0;
-  if (std::fwrite(bytes, 1, count, file_) != count) fail(errno);
+void OutputFile::sync_to_disk() {
+  // Devices and pipes cannot be synced; that is no failure of the write.
+  if (::fsync(::fileno(file_)) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
 }
 
-bool OutputFile::commit() {
-  if (file_ == nullptr) {
-    fail(EBADF);
+bool OutputFile::move_into_place() {
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    fail(errno);
     return false;
   }
-  errno = 0;
-  if (error_ == 0 && std::fflush(file_) != 0) fail(errno);
-  // Devices and pipes cannot be synced; that is no failure of the write.
-  if (error_ == 0 && ::fsync(::fileno(file_)) != 0 && errno != EINVAL && errno != EROFS) {
-    fail(errno);
-  }
-  errno = 0;
-  const int closed = std::fclose(file_);
-  file_ = nullptr;
-  if (closed != 0) fail(errno);
-  if (error_ == 0 && !temporary_.empty()) {
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-      fail(errno);
-    } else {
-      temporary_.clear();
-      sync_directory_of(target_);
-    }
-  }
-  const bool ok = error_ == 0;
-  discard();
-  return ok;
+  sync_directory_of(target_);
+  return true;
 }
 
-}  // namespace tavlenor
+}  // namespace tavlenor::platform

@@ -1,0 +1,62 @@
+#pragma once
+// Files as the layers above see them. Paths are byte strings: on POSIX systems the file system's
+// own bytes, passed through unchanged; on Windows UTF-8, converted to the system's UTF-16 names.
+// Files are always opened in binary mode, so the bytes written are the bytes that land on disk.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tavlenor::platform {
+
+// std::fopen with the path rules above; `mode` is one of fopen's ("rb", "wb", ...).
+std::FILE* open_file(const char* path, const char* mode);
+
+// The path for the standard library's streams (std::ifstream and the like).
+std::filesystem::path native_path(const char* path);
+
+// Positions an open file at `offset` bytes from its start, past 2 GiB as well; false on failure.
+bool seek_file(std::FILE* file, int64_t offset);
+
+// The size of an open regular file; -1 when it is something else (a device, a pipe) or unknown.
+int64_t regular_file_size(std::FILE* file);
+
+// The folder relative paths are resolved against; nothing when it cannot be named.
+std::optional<std::string> current_directory();
+
+// `path` made absolute against the current folder, without looking at the file system: "." and
+// empty parts dropped, ".." kept (on POSIX systems a symbolic link may stand before it). On
+// Windows backslashes separate as well, and ".." is resolved as the system does. Nothing when the
+// current folder cannot be named.
+std::optional<std::string> absolute_path(const std::string& path);
+
+// A file opened read-only for reading large stretches with few system calls.
+class ReadOnlyFile {
+ public:
+  ReadOnlyFile() = default;
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  // Opens an existing file; false when it cannot be opened.
+  bool open(const char* path);
+  void close();
+  bool is_open() const;
+
+  // Positions the next read at `offset` bytes from the start of the file.
+  bool seek(int64_t offset);
+  // Reads up to `bytes` bytes: the number read, 0 at the end of the file, -1 on a read error.
+  int64_t read_some(void* destination, size_t bytes);
+
+ private:
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the system's file handle
+#else
+  int fd_ = -1;
+#endif
+};
+
+}  // namespace tavlenor::platform

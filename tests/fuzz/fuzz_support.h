@@ -1,0 +1,30 @@
+#pragma once
+// What the fuzz harnesses share: the recording a project input refers to, the checks of the
+// exported files, and a way to stop loudly when a check fails (the fuzzer then keeps the input).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavlenor::fuzz {
+
+// Project inputs whose WAVE path is this name refer to the harness's own recording, which has
+// kHarnessDataSize bytes of 16-bit mono samples at 8000 Hz (half a second, 50 frames).
+inline constexpr const char* kWavePlaceholder = "voice.wav";
+inline constexpr uint32_t kHarnessDataSize = 8000;
+inline constexpr int32_t kHarnessFrames = 50;
+std::string harness_wave_bytes();
+
+// Prints what went wrong and aborts: a harness found a fault.
+[[noreturn]] void fail(std::string_view what);
+inline void require(bool condition, std::string_view what) {
+  if (!condition) fail(what);
+}
+
+// Checks a VSQ file as the synthesizer reads it: the MIDI structure, the text events and their
+// numbering, and every line of the metadata text (one note line per lyric, curves within range).
+void check_vsq(const std::string& file);
+// Checks a Standard MIDI File: its structure, and that every data byte has 7 bits.
+void check_smf(const std::string& file);
+
+}  // namespace tavlenor::fuzz

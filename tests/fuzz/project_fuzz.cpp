@@ -1,0 +1,110 @@
+// The project loader on any bytes. A refused file comes with a message; a loaded one exports as a
+// VSQ and a Standard MIDI File that are well formed, saves, and loads again into the same project.
+//
+// An input whose WAVE path is "voice.wav" refers to the harness's own recording (see
+// fuzz_support.h), so the loader gets past re-attaching the recording.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "core/lyric.h"
+#include "fuzz_support.h"
+#include "io/project.h"
+#include "io/smf.h"
+#include "io/vsq.h"
+#include "support/document_fixture.h"
+#include "support/temp_dir.h"
+
+using namespace tavlenor;
+
+namespace {
+
+constexpr size_t kPathField = 10;
+constexpr size_t kPathBytes = 256;
+
+struct Scratch {
+  testing::TempDir dir;
+  std::string wave = dir.write("voice.wav", fuzz::harness_wave_bytes());
+};
+
+// Puts the harness recording's path where the input names the placeholder.
+std::string with_harness_wave(std::string bytes, const std::string& wave) {
+  if (bytes.size() < kPathField + kPathBytes) return bytes;
+  const std::string placeholder(fuzz::kWavePlaceholder);
+  if (bytes.compare(kPathField, placeholder.size() + 1, placeholder.c_str(),
+                    placeholder.size() + 1) != 0) {
+    return bytes;
+  }
+  std::string field(kPathBytes, '\0');
+  std::memcpy(field.data(), wave.data(), std::min(wave.size(), kPathBytes - 1));
+  bytes.replace(kPathField, kPathBytes, field);
+  return bytes;
+}
+
+void check_document(const VoiceDocument& d) {
+  const int32_t frames = frame_count(d);
+  fuzz::require(d.content.analysis.f0_track.size() == static_cast<size_t>(frames) &&
+                    d.content.analysis.volume_track.size() == d.content.analysis.f0_track.size(),
+                "tracks of another length than the frame count");
+  for (const Syllable& s : d.content.syllables) {
+    if (!s.occupied()) continue;
+    fuzz::require(s.start_frame < s.end_frame && s.end_frame < frames, "a syllable out of range");
+    fuzz::require(!lyric_refusal(s.lyric), "a lyric registration would refuse");
+  }
+}
+
+// Exports both files; returns them (empty where the export refused) after checking them.
+std::pair<std::string, std::string> exports(VoiceDocument& d, const testing::TempDir& dir) {
+  const std::string vsq = dir.file("out.vsq");
+  const std::string smf = dir.file("out.mid");
+  std::pair<std::string, std::string> files;
+  if (export_vsq(d, vsq.c_str())) {
+    files.first = testing::read_file(vsq);
+    fuzz::check_vsq(files.first);
+  }
+  if (export_smf(d, smf.c_str())) {
+    files.second = testing::read_file(smf);
+    fuzz::check_smf(files.second);
+  }
+  return files;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const Scratch scratch;
+  const testing::TempDir& dir = scratch.dir;
+  const std::string input = dir.write(
+      "input.tvl",
+      with_harness_wave(std::string(reinterpret_cast<const char*>(data), size), scratch.wave));
+
+  testing::FakePorts fakes;
+  fakes.dialogs.default_answer = platform::Answer::cancel;  // a missing recording is not looked for
+  auto document = fakes.started_document();
+  if (!load_project(*document, input.c_str())) {
+    fuzz::require(!fakes.dialogs.messages.empty(), "a project refused without a message");
+    return 0;
+  }
+  check_document(*document);
+  const auto exported = exports(*document, dir);
+
+  const std::string saved = dir.file("saved.tvl");
+  fuzz::require(static_cast<bool>(save_project(*document, saved.c_str())), "a loaded project cannot be saved");
+  testing::FakePorts again_fakes;
+  auto again = again_fakes.started_document();
+  fuzz::require(static_cast<bool>(load_project(*again, saved.c_str())), "a saved project does not load again");
+  check_document(*again);
+  fuzz::require(
+      again->content.analysis.f0_track == document->content.analysis.f0_track &&
+          again->content.analysis.volume_track == document->content.analysis.volume_track,
+      "the tracks changed in a save and load");
+  const std::string resaved = dir.file("resaved.tvl");
+  fuzz::require(static_cast<bool>(save_project(*again, resaved.c_str())), "a reloaded project cannot be saved");
+  fuzz::require(testing::read_file(saved) == testing::read_file(resaved),
+                "saving a reloaded project gives other bytes");
+  fuzz::require(exports(*again, dir) == exported, "the exports changed in a save and load");
+  return 0;
+}

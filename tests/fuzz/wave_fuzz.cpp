@@ -1,0 +1,76 @@
+// The WAVE loader on any bytes: it either refuses the file with a message or leaves a document
+// whose envelopes, signal and views are consistent; a short recording is then analysed too.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "core/analysis.h"
+#include "core/view_caches.h"
+#include "core/wave.h"
+#include "fuzz_support.h"
+#include "support/document_fixture.h"
+#include "support/temp_dir.h"
+
+using namespace tavlenor;
+
+namespace {
+
+// Recordings up to this many signal samples are analysed as well (the tracker is slow on more).
+constexpr int32_t kAnalysedSamples = 48000;
+
+void check_loaded(const VoiceDocument& d) {
+  fuzz::require(d.recording.envelope_high.size() == static_cast<size_t>(d.recording.block_count) &&
+                    d.recording.envelope_low.size() == static_cast<size_t>(d.recording.block_count),
+                "envelopes do not have one value per block");
+  for (int32_t b = 0; b < d.recording.block_count; ++b) {
+    const uint8_t high = d.recording.envelope_high[static_cast<size_t>(b)];
+    const uint8_t low = d.recording.envelope_low[static_cast<size_t>(b)];
+    fuzz::require(high >= 1 && high <= 65 && low >= 65 && low <= 130, "envelope outside its band");
+  }
+  fuzz::require(d.recording.max_zoom >= 0 && d.recording.block_seconds > 0, "zoom geometry");
+  fuzz::require(d.recording.signal.sample_count >= 0 &&
+                    d.recording.signal.samples.size() >= static_cast<size_t>(d.recording.signal.sample_count),
+                "signal shorter than its sample count");
+}
+
+// The loaders report how it went as a bool or as a result value that converts to one; a refusal
+// reported as a bool must have shown its message.
+template <typename Result>
+bool succeeded(const Result& result, const testing::FakePorts& fakes) {
+  const bool ok = static_cast<bool>(result);
+  if constexpr (std::is_same_v<Result, bool>) {
+    fuzz::require(ok || !fakes.dialogs.messages.empty(), "a WAVE file refused without a message");
+  }
+  return ok;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const testing::TempDir dir;
+  const std::string path =
+      dir.write("input.wav", std::string(reinterpret_cast<const char*>(data), size));
+  testing::FakePorts fakes;
+  auto document = fakes.started_document();
+  if (!succeeded(load_wave(*document, path.c_str()), fakes)) return 0;
+  check_loaded(*document);
+  const F0Axis axis = build_f0_axis(document->content.analysis);
+  for (int32_t zoom : {0, document->recording.max_zoom}) {
+    ViewCaches caches;
+    build_view_caches(caches, {document->recording, document->content.analysis, axis}, zoom, 0);
+  }
+  if (document->recording.signal.sample_count <= kAnalysedSamples) {
+    auto analysed = fakes.started_document();
+    if (succeeded(open_wave(*analysed, path.c_str()), fakes)) {
+      const Analysis& a = analysed->content.analysis;
+      fuzz::require(a.f0_track.size() == static_cast<size_t>(frame_count(*analysed)) &&
+                        a.volume_track.size() == a.f0_track.size(),
+                    "tracks of another length than the frame count");
+      for (int8_t v : a.volume_track)
+        fuzz::require(v >= 0 && v <= 72, "volume outside 0..72");
+    }
+  }
+  return 0;
+}

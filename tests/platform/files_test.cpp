@@ -1,0 +1,190 @@
+// The system's files as the layers above use them, the same on every system: names are UTF-8
+// (on Windows converted to the system's UTF-16 names), bytes land as written, and the safe writer
+// replaces a file only once everything is written.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "platform/output_file.h"
+
+namespace tavlenor::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::random_device random;
+    path_ = fs::temp_directory_path() / ("tavlenor-files-" + std::to_string(random()));
+    fs::create_directory(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string file(const std::string& name) const { return utf8(path_) + "/" + name; }
+  // The names in the folder, as UTF-8.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(path_)) found.push_back(utf8(entry.path().filename()));
+    return found;
+  }
+
+ private:
+  fs::path path_;
+};
+
+std::string contents(const std::string& path) {
+  std::ifstream in(native_path(path.c_str()), std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool write_all(const std::string& path, const std::string& bytes) {
+  OutputFile file;
+  if (!file.open(path.c_str())) return false;
+  file.write(bytes.data(), bytes.size());
+  return file.commit();
+}
+
+TEST(Files, NamesAreUtf8AndBytesLandAsWritten) {
+  const ScratchFolder folder;
+  const std::string name = "かな歌詞 ü.txt";
+  const std::string bytes = "line\nnext\r\n\x1A\0end";
+  std::FILE* out = open_file(folder.file(name).c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+  ASSERT_EQ(std::fclose(out), 0);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{name});
+
+  std::FILE* in = open_file(folder.file(name).c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(regular_file_size(in), static_cast<int64_t>(bytes.size()));
+  ASSERT_TRUE(seek_file(in, 11));
+  EXPECT_EQ(std::fgetc(in), 0x1A);
+  EXPECT_FALSE(seek_file(in, -1));
+  std::fclose(in);
+  EXPECT_EQ(contents(folder.file(name)), bytes);
+  EXPECT_EQ(open_file(folder.file("none.wav").c_str(), "rb"), nullptr);
+  EXPECT_EQ(open_file("\xFF\xFE", "rb"), nullptr);  // not UTF-8: names no file
+}
+
+TEST(Files, ReadOnlyFileReadsStretchesFromAnyOffset) {
+  const ScratchFolder folder;
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7);
+  ASSERT_TRUE(write_all(folder.file("ß.bin"), bytes));
+
+  ReadOnlyFile file;
+  EXPECT_FALSE(file.open(folder.file("none.bin").c_str()));
+  EXPECT_FALSE(file.is_open());
+  EXPECT_EQ(file.read_some(bytes.data(), 1), -1);
+  ASSERT_TRUE(file.open(folder.file("ß.bin").c_str()));
+  char chunk[600];
+  EXPECT_EQ(file.read_some(chunk, sizeof chunk), 600);
+  EXPECT_EQ(std::string(chunk, 600), bytes.substr(0, 600));
+  EXPECT_EQ(file.read_some(chunk, sizeof chunk), 400);
+  EXPECT_EQ(file.read_some(chunk, sizeof chunk), 0);
+  ASSERT_TRUE(file.seek(990));
+  EXPECT_EQ(file.read_some(chunk, sizeof chunk), 10);
+  EXPECT_EQ(std::string(chunk, 10), bytes.substr(990));
+  EXPECT_FALSE(file.seek(-1));
+  file.close();
+  EXPECT_FALSE(file.is_open());
+  EXPECT_FALSE(file.seek(0));
+}
+
+TEST(Files, CurrentDirectoryIsTheOneRelativeNamesUse) {
+  const std::optional<std::string> here = current_directory();
+  ASSERT_TRUE(here);
+  EXPECT_EQ(fs::path(*here), fs::current_path());
+}
+
+TEST(Files, AbsolutePathsStartAtTheCurrentDirectory) {
+  const std::string here = *current_directory();
+  const std::string joined = here.back() == '/' ? here : here + "/";
+#ifdef _WIN32
+  EXPECT_EQ(absolute_path("C:\\songs\\a.wav"), "C:\\songs\\a.wav");
+  EXPECT_EQ(absolute_path("C:/songs/../a.wav"), "C:\\a.wav");
+  EXPECT_EQ(fs::path(*absolute_path("x/./y.wav")), fs::path(here) / "x" / "y.wav");
+#else
+  EXPECT_EQ(absolute_path("/songs/a.wav"), "/songs/a.wav");
+  EXPECT_EQ(absolute_path("x/./y//z.wav"), joined + "x/y/z.wav");
+  EXPECT_EQ(absolute_path("../a.wav"), joined + "../a.wav");
+#endif
+  EXPECT_EQ(absolute_path(""), here);
+}
+
+TEST(OutputFile, ReplacesTheTargetOnlyWhenCommitted) {
+  const ScratchFolder folder;
+  const std::string target = folder.file("曲.vsq");
+  ASSERT_TRUE(write_all(target, "old"));
+  {
+    OutputFile file;
+    ASSERT_TRUE(file.open(target.c_str()));
+    file.write("new, unfinished", 15);
+  }  // dropped without commit
+  EXPECT_EQ(contents(target), "old");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"曲.vsq"});  // no temporary file left
+  ASSERT_TRUE(write_all(target, "new"));
+  EXPECT_EQ(contents(target), "new");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"曲.vsq"});
+}
+
+TEST(OutputFile, RefusalsCarryTheirErrorNumbers) {
+  const ScratchFolder folder;
+  fs::create_directory(native_path(folder.file("sub").c_str()));
+  struct Case {
+    std::string path;
+    int error;
+  };
+  for (const Case& c : {Case{folder.file("missing/out.mid"), ENOENT}, Case{folder.file("sub"), EISDIR}}) {
+    OutputFile file;
+    EXPECT_FALSE(file.open(c.path.c_str())) << c.path;
+    EXPECT_EQ(file.error(), c.error) << c.path;
+    EXPECT_FALSE(file.commit());
+  }
+}
+
+TEST(OutputFile, ADeviceIsWrittenInPlace) {
+#ifdef _WIN32
+  const char* device = "NUL";
+#else
+  const char* device = "/dev/null";
+#endif
+  EXPECT_TRUE(write_all(device, "into nothing"));
+}
+
+#ifdef _WIN32
+// On Windows the read-only attribute binds every user; POSIX permissions do not bind root, so the
+// same case is tested there in the project tests, as another user.
+TEST(OutputFile, AReadOnlyTargetIsNotReplaced) {
+  const ScratchFolder folder;
+  const std::string target = folder.file("locked.tvl");
+  ASSERT_TRUE(write_all(target, "kept"));
+  fs::permissions(native_path(target.c_str()), fs::perms::owner_write, fs::perm_options::remove);
+  OutputFile file;
+  EXPECT_FALSE(file.open(target.c_str()));
+  EXPECT_EQ(file.error(), EACCES);
+  EXPECT_EQ(contents(target), "kept");
+  fs::permissions(native_path(target.c_str()), fs::perms::owner_write, fs::perm_options::add);
+}
+#endif
+
+}  // namespace
+}  // namespace tavlenor::platform
