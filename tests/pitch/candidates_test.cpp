@@ -43,18 +43,16 @@ TEST_F(Correlation, SilentReferenceGivesNoCorrelation) {
   // Exactly the samples the routines may read.
   const std::vector<float> zeros(160 + 20 + 141, 0.0f);
   std::vector<float> correl(141, 5.0f);
-  float energy = -1;
   int best_lag = -5;
   float best = -5;
-  correlator.crossf(zeros.data(), 160, 20, 141, &energy, &best_lag, &best, correl.data());
-  EXPECT_EQ(energy, 0.0f);
+  correlator.crossf(zeros.data(), 160, 20, 141, &best_lag, &best, correl.data());
   EXPECT_EQ(best_lag, 0);
   EXPECT_EQ(best, 0.0f);
   EXPECT_EQ(correl, std::vector<float>(141, 0.0f));
 
   const int32_t locations[] = {50, 100};
   std::fill(correl.begin(), correl.end(), 5.0f);
-  correlator.crossfi(zeros.data(), 160, 20, 141, 7, &energy, &best_lag, &best, correl.data(),
+  correlator.crossfi(zeros.data(), 160, 20, 141, 7, &best_lag, &best, correl.data(),
                      locations, 2);
   EXPECT_EQ(best_lag, 0);
   EXPECT_EQ(best, 0.0f);
@@ -65,15 +63,14 @@ TEST_F(Correlation, PeriodicFramePeaksAtItsPeriod) {
   const int P = 73;
   const std::vector<float> x = periodic(160 + 20 + 141, P);
   std::vector<float> correl(141);
-  float energy;
   int best_lag;
   float best;
-  correlator.crossf(x.data(), 160, 20, 141, &energy, &best_lag, &best, correl.data());
+  correlator.crossf(x.data(), 160, 20, 141, &best_lag, &best, correl.data());
   EXPECT_EQ(best_lag, P);
   EXPECT_GT(best, 0.99f);
 
   const int32_t locations[] = {P + 1};
-  correlator.crossfi(x.data(), 160, 20, 141, 7, &energy, &best_lag, &best, correl.data(), locations,
+  correlator.crossfi(x.data(), 160, 20, 141, 7, &best_lag, &best, correl.data(), locations,
                      1);
   EXPECT_EQ(best_lag, P);
   EXPECT_GT(best, 0.99f);
@@ -92,10 +89,9 @@ TEST_F(Correlation, FineWindowsStopAtTheTopLag) {
   const std::vector<float> x = periodic(40 + first + lags, 49);
   std::vector<float> correl(lags, 0.0f);
   const int32_t locations[] = {52};
-  float energy;
   int best_lag;
   float best;
-  correlator.crossfi(x.data(), 40, first, lags, 7, &energy, &best_lag, &best, correl.data(),
+  correlator.crossfi(x.data(), 40, first, lags, 7, &best_lag, &best, correl.data(),
                      locations, 1);
   EXPECT_EQ(best_lag, 49);
   for (int lag = 49; lag <= 50; ++lag) EXPECT_NE(correl[lag - first], 0.0f) << lag;
