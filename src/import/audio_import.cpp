@@ -165,6 +165,8 @@ AudioProbe probe_audio(const char* path) {
   return probe;
 }
 
+bool conversion_available() { return true; }
+
 ConversionResult convert_to_wave(const char* source, const char* target) {
   ConversionResult result;
   SF_INFO info{};
