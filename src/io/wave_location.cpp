@@ -23,6 +23,9 @@ std::string last_name(const std::string& path, const char* separators) {
 }  // namespace
 
 std::optional<std::string> absolute_path(const std::string& path) {
+  // A path from the root is kept as given, on Windows too (where it stays on the current drive),
+  // so a project names its recording the same way on every system.
+  if (path.find_first_of(platform::kPathSeparators) == 0) return path;
   return platform::absolute_path(path);
 }
 
