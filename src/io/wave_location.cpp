@@ -33,7 +33,8 @@ std::string locate_wave(const std::string& stored, const std::string& project_pa
   if (opens(stored)) return stored;
   const std::optional<std::string> project = absolute_path(project_path);
   if (!project) return stored;
-  const std::string folder = project->substr(0, project->find_last_of(platform::kPathSeparators) + 1);
+  const std::string folder =
+      project->substr(0, project->find_last_of(platform::kPathSeparators) + 1);
   for (const char* separators : {"/", "/\\"}) {
     const std::string name = last_name(stored, separators);
     if (name.empty()) continue;
