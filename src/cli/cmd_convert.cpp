@@ -11,6 +11,12 @@ namespace tavlenor::cli {
 
 int run_convert(Args args) {
   if (args.size() != 2) return usage_error("convert IN OUT.wav");
+  if (!import::conversion_available()) {
+    std::fprintf(stderr,
+                 "tavlenor-cli: convert is not available in this build, which reads WAVE files "
+                 "only\n");
+    return 1;
+  }
   Session session;
   const import::ConversionResult r = import::convert_to_wave(args[0], args[1]);
   if (!r.ok) {

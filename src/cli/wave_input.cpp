@@ -23,6 +23,13 @@ bool accept_wave_input(Session& session, const char* path) {
     case import::FileKind::unknown:
       break;
   }
+  if (!import::conversion_available()) {
+    std::fprintf(stderr,
+                 "tavlenor-cli: %s is not a WAVE file; other audio formats are not available in "
+                 "this build\n",
+                 path);
+    return false;
+  }
   session.dialogs().message_box(platform::Owner::none, import::kUnreadableAudio, "WAVE打开",
                                 platform::Buttons::ok);
   return false;

@@ -1,7 +1,5 @@
 #include "core/wave.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -38,14 +36,7 @@ uint32_t le32(const unsigned char* p) {
 uint64_t le64(const unsigned char* p) { return le32(p) | (uint64_t{le32(p + 4)} << 32); }
 
 bool read_at(std::FILE* f, int64_t offset, void* out, size_t bytes) {
-  return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0 &&
-         std::fread(out, 1, bytes, f) == bytes;
-}
-
-int64_t file_size(std::FILE* f) {
-  struct stat st;
-  if (fstat(fileno(f), &st) != 0) return -1;
-  return st.st_size;
+  return platform::seek_file(f, offset) && std::fread(out, 1, bytes, f) == bytes;
 }
 
 // Four printable ASCII characters, as every chunk id is.
@@ -136,7 +127,7 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
     result.message = std::move(message);
     return result;
   };
-  const int64_t size = file_size(f);
+  const int64_t size = platform::regular_file_size(f);
   if (size < 0 || !looks_like_wave(f)) return refuse_with(kNotPcm);
   unsigned char riff[4];
   read_at(f, 0, riff, 4);

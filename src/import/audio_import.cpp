@@ -165,6 +165,8 @@ AudioProbe probe_audio(const char* path) {
   return probe;
 }
 
+bool conversion_available() { return true; }
+
 ConversionResult convert_to_wave(const char* source, const char* target) {
   ConversionResult result;
   SF_INFO info{};
@@ -202,25 +204,6 @@ ConversionResult convert_to_wave(const char* source, const char* target) {
   }
   result.message = std::string("WAVEファイルを書き込めません\n\n") + std::strerror(out.error());
   return result;
-}
-
-std::string default_wave_path(std::string_view source) {
-  const size_t slash = source.rfind('/');
-  const size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
-  const size_t dot = source.rfind('.');
-  const bool has_extension = dot != std::string_view::npos && dot > name_start;
-  std::string_view stem = has_extension ? source.substr(0, dot) : source;
-  const std::string_view extension = has_extension ? source.substr(dot) : std::string_view();
-  const bool already_wav = extension.size() == 4 && (extension[1] | 0x20) == 'w' &&
-                           (extension[2] | 0x20) == 'a' && (extension[3] | 0x20) == 'v';
-  return std::string(stem) + (already_wav ? "-pcm.wav" : ".wav");
-}
-
-std::string conversion_question(const AudioProbe& probe) {
-  const std::string what = probe.wave_coding.empty()
-                               ? "このファイルはWAVEではありません(" + probe.format_name + ")"
-                               : "WAVEファイルの形式(" + probe.wave_coding + ")には対応していません";
-  return what + "\n\nPCMのWAVEファイルに変換して開きますか？";
 }
 
 }  // namespace tavlenor::import

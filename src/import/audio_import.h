@@ -28,6 +28,11 @@ struct AudioProbe {
 
 AudioProbe probe_audio(const char* path);
 
+// Whether this build reads and converts other formats. A build without libsndfile (the Windows
+// one) reads WAVE files only: its probe says `wave` for RIFF files and files that cannot be
+// opened, `unknown` for anything else, and it converts nothing.
+bool conversion_available();
+
 struct ConversionResult {
   bool ok = false;
   std::string message;  // why not, for a message box

@@ -13,9 +13,9 @@ namespace tavlenor {
 // terminator).
 constexpr size_t kLongestWavePath = 255;
 
-// `path` made absolute against the current folder ("." components dropped; ".." kept, since a
-// folder may be a link). An absolute path comes back unchanged. Nothing when the current folder
-// cannot be determined.
+// `path` made absolute against the current folder, as platform::absolute_path does: on POSIX
+// systems "." components dropped and ".." kept, since a folder may be a link. A path that starts
+// with a separator comes back unchanged. Nothing when the current folder cannot be determined.
 std::optional<std::string> absolute_path(const std::string& path);
 
 // The path to open for the recording of the project at `project_path` whose stored path is

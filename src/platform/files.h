@@ -12,6 +12,13 @@
 
 namespace tavlenor::platform {
 
+// The characters that separate a path's folders.
+#ifdef _WIN32
+inline constexpr const char* kPathSeparators = "/\\";
+#else
+inline constexpr const char* kPathSeparators = "/";
+#endif
+
 // std::fopen with the path rules above; `mode` is one of fopen's ("rb", "wb", ...).
 std::FILE* open_file(const char* path, const char* mode);
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -41,6 +42,14 @@ bool write_tone(const std::string& path, int format) {
   return ok;
 }
 
+// What a program that reads WAVE files only says about another format, and about `convert`.
+std::string refused_as_not_wave(const std::string& path) {
+  return "tavlenor-cli: " + path + " is not a WAVE file; other audio formats are not available "
+         "in this build\n";
+}
+constexpr const char* kNoConversion =
+    "tavlenor-cli: convert is not available in this build, which reads WAVE files only\n";
+
 // The F0 of frame 30 of an `analyze` CSV.
 double f0_of_frame_30(const std::string& csv) {
   const size_t row = csv.find("\n30,0.30,");
@@ -66,6 +75,15 @@ TEST(CliConvert, FlacAndMp3RoundTripIntoAWaveFileThatAnalyses) {
     const CliResult refused = run_cli("analyze " + quoted(source), dir);
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
+    if (testing::cli_reads_wave_only()) {
+      EXPECT_EQ(refused.err, refused_as_not_wave(source));
+      const std::string target = dir.file("take.wav");
+      const CliResult converted = run_cli("convert " + quoted(source) + " " + quoted(target), dir);
+      EXPECT_EQ(converted.status, 1);
+      EXPECT_EQ(converted.err, kNoConversion);
+      EXPECT_FALSE(std::filesystem::exists(target));
+      continue;
+    }
     EXPECT_NE(refused.err.find(std::string("is ") + c.name + ", which the analysis does not read"), std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("tavlenor-cli convert " + quoted(source) + " OUT.wav"),
@@ -93,12 +111,15 @@ TEST(CliConvert, RefusesWhatItCannotReadNamingWhatWorks) {
   const std::string known =
       "WAVE打开: このファイルは読めません "
       "開けるのはWAVE、FLAC、Ogg Vorbis、Ogg Opus、MP3、AIFF、CAF、W64のファイルです\n";
+  const bool wave_only = testing::cli_reads_wave_only();
   for (const std::string& command : {"analyze " + quoted(m4a), "info " + quoted(m4a),
                                      "f0 " + quoted(m4a),
                                      "convert " + quoted(m4a) + " " + quoted(dir.file("x.wav"))}) {
     const CliResult r = run_cli(command, dir);
     EXPECT_EQ(r.status, 1) << command;
-    EXPECT_EQ(r.err, known) << command;
+    const bool converting = command.starts_with("convert");
+    EXPECT_EQ(r.err, !wave_only ? known : converting ? kNoConversion : refused_as_not_wave(m4a))
+        << command;
   }
   EXPECT_EQ(run_cli("convert " + quoted(m4a), dir).status, 2);
 }

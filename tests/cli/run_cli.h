@@ -25,6 +25,13 @@ inline std::string cli_command() {
   return command != nullptr && *command != '\0' ? command : TAVLENOR_CLI;
 }
 
+// Whether the program under test reads WAVE files only (the Windows build, which has no libsndfile;
+// tools/test-windows says so through TAVLENOR_CLI_WAVE_ONLY): other formats are then refused.
+inline bool cli_reads_wave_only() {
+  const char* wave_only = std::getenv("TAVLENOR_CLI_WAVE_ONLY");
+  return wave_only != nullptr && std::string(wave_only) == "1";
+}
+
 // Runs tavlenor-cli with `args` (already quoted for the shell), after the shell commands in
 // `before` (e.g. a change of folder); stderr goes through a file in `dir`.
 inline CliResult run_cli(const std::string& args, const TempDir& dir,
