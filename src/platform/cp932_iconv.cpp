@@ -73,16 +73,4 @@ std::string cp932_to_utf8_lossy(std::string_view cp932) {
   return out;
 }
 
-std::string cp932_prefix(std::string_view bytes, size_t limit) {
-  size_t end = 0;
-  while (end < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[end]);
-    const bool double_byte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-    const size_t length = double_byte ? 2 : 1;
-    if (end + length > limit) break;
-    end += length;
-  }
-  return std::string(bytes.substr(0, end));
-}
-
 }  // namespace tavlenor::platform
