@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
     request.output = arguments[1];
     size_t next = 2;
     if (arguments.size() > next && arguments[next] == "--select") {
-      if (arguments.size() < next + 3 || !parse_seconds(arguments[next + 1].c_str(), request.start) ||
+      if (arguments.size() < next + 3 ||
+          !parse_seconds(arguments[next + 1].c_str(), request.start) ||
           !parse_seconds(arguments[next + 2].c_str(), request.end)) {
         return usage();
       }

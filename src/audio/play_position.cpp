@@ -21,8 +21,8 @@ int64_t play_clock_now(const PlayClock& timing) {
 
 CursorPlace play_column(const PlayClock& timing, const TimeAxis& view, bool follow) {
   const int64_t elapsed = play_clock_now(timing) - timing.play_start_count;
-  float t = static_cast<float>(timing.play_from) +
-            static_cast<float>(elapsed) * timing.seconds_per_count;
+  float t =
+      static_cast<float>(timing.play_from) + static_cast<float>(elapsed) * timing.seconds_per_count;
   bool ended = false;
   const float end = static_cast<float>(timing.play_to);
   if (end < t) {
@@ -33,8 +33,8 @@ CursorPlace play_column(const PlayClock& timing, const TimeAxis& view, bool foll
   place.scroll_pos = view.scroll_pos;
   if (follow) {
     const float centre_blocks = static_cast<float>(int64_t{view.blocks_per_pixel} * kCentreColumn);
-    place.scroll_pos = static_cast<int32_t>(floor_div(
-        trunc_to_int(t / view.block_seconds - centre_blocks), kBlocksPerScrollUnit));
+    place.scroll_pos = static_cast<int32_t>(
+        floor_div(trunc_to_int(t / view.block_seconds - centre_blocks), kBlocksPerScrollUnit));
     TimeAxis followed = view;
     followed.scroll_pos = place.scroll_pos;
     place.column = ended ? column_of(followed, t) : kCentreColumn;

@@ -10,8 +10,9 @@
 namespace tavlenor {
 
 struct CursorPlace {
-  int32_t column = 0;      // view column (0 = client x 34)
-  int32_t scroll_pos = 0;  // the view's scroll position: moved to keep the cursor centred when following
+  int32_t column = 0;  // view column (0 = client x 34)
+  int32_t scroll_pos =
+      0;  // the view's scroll position: moved to keep the cursor centred when following
 };
 
 // The view column of the play position; `follow` is the state of the follow toggle.

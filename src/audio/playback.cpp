@@ -121,8 +121,8 @@ bool prepare_stream(Player& player, const char* wave_path) {
                       stream.reader.stream_handle.seek(header.data_offset);
   wave_file.reset();
   if (!opened || !player.sound_device) return false;
-  stream.sound_buffer = player.sound_device->create_buffer(pcm_format(header.wave_format),
-                                                           stream.sound_buffer_bytes);
+  stream.sound_buffer =
+      player.sound_device->create_buffer(pcm_format(header.wave_format), stream.sound_buffer_bytes);
   return stream.sound_buffer != nullptr;
 }
 

@@ -47,12 +47,12 @@ std::optional<AnalyzeOptions> parse(Args args) {
   AnalyzeOptions o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
-    const char** target = a == "--min-f0" ? &o.min_f0
-                          : a == "--max-f0" ? &o.max_f0
-                          : a == "-o"       ? &o.project
-                          : a == "--csv"    ? &o.csv
+    const char** target = a == "--min-f0"    ? &o.min_f0
+                          : a == "--max-f0"  ? &o.max_f0
+                          : a == "-o"        ? &o.project
+                          : a == "--csv"     ? &o.csv
                           : a == "--channel" ? &o.channel
-                                            : nullptr;
+                                             : nullptr;
     if (target != nullptr) {
       if (i + 1 >= args.size() || *target != nullptr) return std::nullopt;
       *target = args[++i];
@@ -76,8 +76,8 @@ std::string csv_text(const VoiceDocument& d) {
   for (int32_t m = 0; m < a.frame_count; ++m) {
     const auto i = static_cast<size_t>(m);
     const int length = std::snprintf(row, sizeof row, "%d,%.*f,%.3f,%d\n", m, decimals,
-                                      static_cast<double>(clock.seconds(m)),
-                                      static_cast<double>(a.f0_track[i]), a.volume_track[i]);
+                                     static_cast<double>(clock.seconds(m)),
+                                     static_cast<double>(a.f0_track[i]), a.volume_track[i]);
     text.append(row, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof row) - 1)));
   }
   return text;

@@ -2,17 +2,17 @@
 // for a WAVE file as CSV, one row per frame (10 ms, or the tracker's step at the file's rate).
 
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "cli/commands.h"
 #include "cli/csv_time.h"
 #include "cli/session.h"
-#include "core/text.h"
 #include "cli/wave_input.h"
+#include "core/text.h"
 #include "core/wave.h"
 #include "pitch/tracker.h"
 

@@ -28,8 +28,8 @@ int8_t frame_volume(const Recording& d, const FrameClock& clock, int32_t m, int3
     sum += std::max(65 - int{d.envelope_high[static_cast<size_t>(j)]},
                     int{d.envelope_low[static_cast<size_t>(j)]} - 65);
   }
-  const auto level = static_cast<float>(static_cast<float>(sum) /
-                                        static_cast<float>(half_window) * 0.5);
+  const auto level =
+      static_cast<float>(static_cast<float>(sum) / static_cast<float>(half_window) * 0.5);
   // A level below 1 (and silence) would give a negative or undefined logarithm.
   if (!(level >= 1.0f)) return 0;
   const auto log_level = static_cast<float>(std::log10(static_cast<double>(level)));
@@ -64,9 +64,7 @@ void derive_volume_frames(VoiceDocument& document, int32_t first, int32_t last) 
   }
 }
 
-void derive_volume(VoiceDocument& d) {
-  derive_volume_frames(d, 0, std::max(frame_count(d), 0));
-}
+void derive_volume(VoiceDocument& d) { derive_volume_frames(d, 0, std::max(frame_count(d), 0)); }
 
 std::string format_f0_limit(float hz) {
   char text[256];

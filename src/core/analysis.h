@@ -22,7 +22,8 @@ Result open_content(VoiceDocument& document, Content&& loaded, int32_t expected_
 
 // Runs a fresh tracker with `params` on the recording's signal; the result is the analysis it
 // made (F0 track of exactly frame_count entries, volume empty), or nothing after its message.
-std::optional<Analysis> run_tracker(const VoiceDocument& document, const pitch::PitchParams& params);
+std::optional<Analysis> run_tracker(const VoiceDocument& document,
+                                    const pitch::PitchParams& params);
 
 // Recomputes every entry of `volume_track` (which must already hold the document's frames) from
 // the display envelopes.

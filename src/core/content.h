@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <vector>
 
-
 namespace tavlenor {
 
 // The tracker's result as the document keeps it. The limits and the frame period are those the
@@ -61,8 +60,12 @@ class SyllableTable {
 
   // Stores `syllable` (its lyric cut to the field, zero-filled) in entry `index`.
   void put(int32_t index, const Syllable& syllable);
-  void set_start(int32_t index, int32_t frame) { entries_[static_cast<size_t>(index)].start_frame = frame; }
-  void set_end(int32_t index, int32_t frame) { entries_[static_cast<size_t>(index)].end_frame = frame; }
+  void set_start(int32_t index, int32_t frame) {
+    entries_[static_cast<size_t>(index)].start_frame = frame;
+  }
+  void set_end(int32_t index, int32_t frame) {
+    entries_[static_cast<size_t>(index)].end_frame = frame;
+  }
   // Makes entry `index` free again (indices outside the table are ignored).
   void free_entry(int32_t index);
   // Every entry free.

@@ -17,8 +17,8 @@ int32_t SyllableTable::first_free() const {
 }
 
 int32_t SyllableTable::occupied_count() const {
-  return static_cast<int32_t>(
-      std::count_if(entries_.begin(), entries_.end(), [](const Syllable& s) { return s.occupied(); }));
+  return static_cast<int32_t>(std::count_if(entries_.begin(), entries_.end(),
+                                            [](const Syllable& s) { return s.occupied(); }));
 }
 
 void SyllableTable::put(int32_t index, const Syllable& syllable) {
@@ -44,9 +44,7 @@ platform::Answer show_message(const VoiceDocument& document, platform::Owner own
   return document_dialogs(document).message_box(owner, text, caption, buttons);
 }
 
-int32_t frame_count(const VoiceDocument& document) {
-  return document.content.analysis.frame_count;
-}
+int32_t frame_count(const VoiceDocument& document) { return document.content.analysis.frame_count; }
 
 int32_t readable_frames(const Analysis& a) {
   const size_t held = std::min(a.f0_track.size(), a.volume_track.size());

@@ -39,8 +39,8 @@ struct WaveChunk {
 struct Recording : WaveChunk {
   int32_t analysed_channel = 0;          // what the loader read, or kMixedChannels
   int32_t replaced_silent_channel = -1;  // the default channel, when it was silent and replaced
-  std::vector<uint8_t> envelope_high;  // per block, 1..65 (1 = positive full scale)
-  std::vector<uint8_t> envelope_low;   // per block, 65..130
+  std::vector<uint8_t> envelope_high;    // per block, 1..65 (1 = positive full scale)
+  std::vector<uint8_t> envelope_low;     // per block, 65..130
   pitch::SignalBuffer signal;
   float duration = 0;  // seconds
   int32_t max_zoom = 0;

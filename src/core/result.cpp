@@ -35,8 +35,10 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
     case MessageId::wave_differs_from_project:
       return {"Waveファイルがtvlファイルの.wavと異なります", "Tavlenor"};
     case MessageId::wave_bad_rate:
-      return {"WAVEファイルのサンプリング周波数には対応していません\n\n4000～768000Hzのファイルを開けます",
-              "WAVE", Owner::none};
+      return {
+          "WAVEファイルのサンプリング周波数には対応していません\n\n4000～768000Hzのファイルを開けま"
+          "す",
+          "WAVE", Owner::none};
     case MessageId::wave_no_such_channel:
       return {"指定されたチャンネルがWAVEファイルにありません", "WAVE", Owner::none};
     case MessageId::wave_header_refused:

@@ -15,8 +15,8 @@ double leading_number(std::string_view text) {
   const std::string_view number = text.substr(i);
   const auto is_digit = [](char ch) { return ch >= '0' && ch <= '9'; };
   const bool starts_number =
-      !number.empty() && (is_digit(number[0]) || (number[0] == '.' && number.size() > 1 &&
-                                                   is_digit(number[1])));
+      !number.empty() &&
+      (is_digit(number[0]) || (number[0] == '.' && number.size() > 1 && is_digit(number[1])));
   if (!starts_number) return 0.0;
   double value = 0;
   const auto [rest, error] = std::from_chars(number.data(), number.data() + number.size(), value,
@@ -25,8 +25,8 @@ double leading_number(std::string_view text) {
     // Only an exponent can leave the range: a negative one underflows.
     const std::string_view parsed(number.data(), static_cast<size_t>(rest - number.data()));
     const size_t exponent = parsed.find_first_of("eE");
-    const bool underflow = exponent != std::string_view::npos &&
-                           exponent + 1 < parsed.size() && parsed[exponent + 1] == '-';
+    const bool underflow = exponent != std::string_view::npos && exponent + 1 < parsed.size() &&
+                           parsed[exponent + 1] == '-';
     value = underflow ? 0.0 : std::numeric_limits<double>::infinity();
   } else if (error != std::errc{}) {
     value = 0;

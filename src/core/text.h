@@ -13,7 +13,9 @@ namespace tavlenor {
 // F0 limits and the lyric all cut there.
 inline constexpr size_t kEditBoxBytes = 19;
 
-inline std::string_view edit_box_prefix(std::string_view text) { return text.substr(0, kEditBoxBytes); }
+inline std::string_view edit_box_prefix(std::string_view text) {
+  return text.substr(0, kEditBoxBytes);
+}
 
 // The leading decimal number of `text` after blanks and a sign, as an edit box's text reads: 0
 // when there is none. Only plain decimal notation counts ("nan", "inf" and hexadecimal text read

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "core/analysis.h"
 #include <optional>
+#include "core/analysis.h"
 #include "core/text.h"
 
 namespace tavlenor {
@@ -52,7 +52,8 @@ float parse_f0_limit(std::string_view text) {
 
 bool zero_f0(VoiceDocument& d, float start, float end) {
   Analysis& a = d.content.analysis;
-  return edit_selection(frame_clock(d), a.frame_count, a.f0_track, start, end, [](float& f0) { f0 = 0.0f; });
+  return edit_selection(frame_clock(d), a.frame_count, a.f0_track, start, end,
+                        [](float& f0) { f0 = 0.0f; });
 }
 
 bool double_f0(VoiceDocument& d, float start, float end) {
@@ -66,12 +67,14 @@ bool double_f0(VoiceDocument& d, float start, float end) {
 
 bool halve_f0(VoiceDocument& d, float start, float end) {
   Analysis& a = d.content.analysis;
-  return edit_selection(frame_clock(d), a.frame_count, a.f0_track, start, end, [](float& f0) { f0 *= 0.5f; });
+  return edit_selection(frame_clock(d), a.frame_count, a.f0_track, start, end,
+                        [](float& f0) { f0 *= 0.5f; });
 }
 
 bool zero_volume(VoiceDocument& d, float start, float end) {
   Analysis& a = d.content.analysis;
-  return edit_selection(frame_clock(d), a.frame_count, a.volume_track, start, end, [](int8_t& v) { v = 0; });
+  return edit_selection(frame_clock(d), a.frame_count, a.volume_track, start, end,
+                        [](int8_t& v) { v = 0; });
 }
 
 void recompute_volume(VoiceDocument& d) {

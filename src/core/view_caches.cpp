@@ -38,7 +38,8 @@ void reduce_envelope(ViewCaches& c, const Recording& d, float column_seconds, in
   for (int32_t i = from; i < to; ++i) {
     const int32_t j0 = trunc_to_int(static_cast<float>(i) * column_seconds / d.block_seconds);
     if (j0 >= d.block_count) break;
-    const int32_t end = static_cast<int32_t>(std::min<int64_t>(int64_t{j0} + per_column, d.block_count));
+    const int32_t end =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{j0} + per_column, d.block_count));
     const auto from = static_cast<size_t>(j0);
     const auto count = static_cast<size_t>(std::max(end - j0, 0));
     const uint8_t high = extreme<false>(d.envelope_high.data() + from, count, 65);

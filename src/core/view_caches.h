@@ -39,7 +39,7 @@ F0Axis build_f0_axis(const Analysis& analysis);
 // values either way, as each depends on its own blocks and frames only.
 struct ViewCacheLimits {
   int64_t whole_columns = int64_t{kSurfaceWidth} << 5;  // 32 screens, about 170 kB
-  int64_t margin = 2 * kVisibleColumns;                  // two screens on either side of the view
+  int64_t margin = 2 * kVisibleColumns;                 // two screens on either side of the view
 };
 
 // What the caches are built from.

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/geometry.h"
-#include "platform/g711.h"
 #include "platform/files.h"
+#include "platform/g711.h"
 
 namespace tavlenor {
 
@@ -47,24 +47,36 @@ bool plausible_chunk_id(const unsigned char* id) {
 // The names of the codings that WAVE files are known to carry and that the program does not read.
 std::string coding_name(uint16_t tag) {
   switch (tag) {
-    case 0x0002: return "Microsoft ADPCM";
-    case 0x0011: return "IMA ADPCM";
-    case 0x0022: return "TrueSpeech";
-    case 0x0031: return "GSM 6.10";
-    case 0x0040: return "G.721 ADPCM";
-    case 0x0050: return "MPEG";
-    case 0x0055: return "MPEG Layer 3 (MP3)";
-    case 0x0064: return "G.726 ADPCM";
+    case 0x0002:
+      return "Microsoft ADPCM";
+    case 0x0011:
+      return "IMA ADPCM";
+    case 0x0022:
+      return "TrueSpeech";
+    case 0x0031:
+      return "GSM 6.10";
+    case 0x0040:
+      return "G.721 ADPCM";
+    case 0x0050:
+      return "MPEG";
+    case 0x0055:
+      return "MPEG Layer 3 (MP3)";
+    case 0x0064:
+      return "G.726 ADPCM";
     case 0x00FF:
     case 0x1610:
     case 0x4143:
-    case 0xA106: return "AAC";
+    case 0xA106:
+      return "AAC";
     case 0x0160:
     case 0x0161:
     case 0x0162:
-    case 0x0163: return "Windows Media Audio";
-    case 0x2000: return "AC-3";
-    case 0xF1AC: return "FLAC";
+    case 0x0163:
+      return "Windows Media Audio";
+    case 0x2000:
+      return "AC-3";
+    case 0xF1AC:
+      return "FLAC";
     default: {
       char text[32];
       std::snprintf(text, sizeof text, "形式番号0x%04X", tag);
@@ -393,12 +405,18 @@ void build_envelope(Loader& document, int32_t block_bytes, const ChannelReading&
                     std::vector<int64_t>& energy) {
   const SampleLayout layout = sample_layout(document.document.recording.wave_format);
   switch (layout.decoder) {
-    case Decoder::u8: return build_envelope_with<Decoder::u8>(document, block_bytes, layout, reading, energy);
-    case Decoder::s16: return build_envelope_with<Decoder::s16>(document, block_bytes, layout, reading, energy);
-    case Decoder::f32: return build_envelope_with<Decoder::f32>(document, block_bytes, layout, reading, energy);
-    case Decoder::f64: return build_envelope_with<Decoder::f64>(document, block_bytes, layout, reading, energy);
-    case Decoder::alaw: return build_envelope_with<Decoder::alaw>(document, block_bytes, layout, reading, energy);
-    case Decoder::mulaw: return build_envelope_with<Decoder::mulaw>(document, block_bytes, layout, reading, energy);
+    case Decoder::u8:
+      return build_envelope_with<Decoder::u8>(document, block_bytes, layout, reading, energy);
+    case Decoder::s16:
+      return build_envelope_with<Decoder::s16>(document, block_bytes, layout, reading, energy);
+    case Decoder::f32:
+      return build_envelope_with<Decoder::f32>(document, block_bytes, layout, reading, energy);
+    case Decoder::f64:
+      return build_envelope_with<Decoder::f64>(document, block_bytes, layout, reading, energy);
+    case Decoder::alaw:
+      return build_envelope_with<Decoder::alaw>(document, block_bytes, layout, reading, energy);
+    case Decoder::mulaw:
+      return build_envelope_with<Decoder::mulaw>(document, block_bytes, layout, reading, energy);
   }
 }
 
@@ -416,8 +434,8 @@ ChannelReading channel_reading(const WaveFormat& format, int32_t channel) {
 // The loudest channel, when the default channel is silent beside it: all zero, or more than
 // 40 dB (a factor 10^4 in energy) below it over the whole file. -1 when the default stands.
 int replacement_for_silent(const std::vector<int64_t>& energy, int default_channel) {
-  const auto loudest = static_cast<int>(std::max_element(energy.begin(), energy.end()) -
-                                        energy.begin());
+  const auto loudest =
+      static_cast<int>(std::max_element(energy.begin(), energy.end()) - energy.begin());
   const double quiet = static_cast<double>(energy[static_cast<size_t>(default_channel)]);
   if (loudest == default_channel || quiet * 1e4 >= static_cast<double>(energy[loudest])) return -1;
   return loudest;
@@ -433,7 +451,7 @@ void read_channels(Loader& loader, int32_t block_bytes) {
   const bool judge = requested == kDefaultChannel && format.nChannels > 1;
   reading.measure = judge;
   std::vector<int64_t> energy(judge ? format.nChannels : 1, 0);
-  r.analysed_channel = reading.mix ? kMixedChannels
+  r.analysed_channel = reading.mix      ? kMixedChannels
                        : requested >= 0 ? requested
                                         : (format.nChannels > 1 ? 1 : 0);
   r.replaced_silent_channel = -1;
@@ -458,7 +476,8 @@ Result attach_and_scan(Loader& loader) {
   loader.wave_file.reset();
   if (!opened) return Result::failed();
 
-  const EnvelopeGeometry g = envelope_geometry(r.data_size, format.nAvgBytesPerSec, format.nBlockAlign);
+  const EnvelopeGeometry g =
+      envelope_geometry(r.data_size, format.nAvgBytesPerSec, format.nBlockAlign);
   if (g.block_bytes == 0) return refuse(document, MessageId::wave_too_short);
   if (g.sample_capacity > std::numeric_limits<int32_t>::max()) {
     return refuse(document, MessageId::wave_too_large);
@@ -504,10 +523,14 @@ bool take_wave_header(WaveChunk& chunk, const WaveHeader& header) {
 
 uint8_t silence_byte(const WaveFormat& format) {
   switch (format.wFormatTag) {
-    case kTagAlaw: return 0xD5;
-    case kTagMulaw: return 0xFF;
-    case kTagFloat: return 0;
-    default: return format.wBitsPerSample == 8 ? 128 : 0;
+    case kTagAlaw:
+      return 0xD5;
+    case kTagMulaw:
+      return 0xFF;
+    case kTagFloat:
+      return 0;
+    default:
+      return format.wBitsPerSample == 8 ? 128 : 0;
   }
 }
 

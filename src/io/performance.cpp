@@ -120,9 +120,9 @@ int32_t bend_sensitivity(const VoiceDocument& document, const Segment& segment, 
   const auto up = static_cast<float>(semitones(hi) - note);
   const auto down = static_cast<float>(note - semitones(lo));
   // One short of the int32 limits, so that the sensitivity of trunc + 1 cannot overflow.
-  const int32_t whole = std::clamp(trunc_to_int(down > up ? down : up),
-                                   std::numeric_limits<int32_t>::min() + 1,
-                                   std::numeric_limits<int32_t>::max() - 1);
+  const int32_t whole =
+      std::clamp(trunc_to_int(down > up ? down : up), std::numeric_limits<int32_t>::min() + 1,
+                 std::numeric_limits<int32_t>::max() - 1);
   return whole + 1;
 }
 
@@ -135,7 +135,8 @@ int32_t bend_value(float f0, int32_t note, int32_t sensitivity) {
 DynamicsScale::DynamicsScale(const VoiceDocument& document) {
   const int32_t frames = readable_frames(document);
   for (int32_t f = 0; f < frames; ++f) {
-    max_volume_ = std::max<int32_t>(max_volume_, document.content.analysis.volume_track[static_cast<size_t>(f)]);
+    max_volume_ = std::max<int32_t>(max_volume_,
+                                    document.content.analysis.volume_track[static_cast<size_t>(f)]);
   }
   if (max_volume_ > 0) scale_ = 100.0f / static_cast<float>(max_volume_);
 }

@@ -19,16 +19,14 @@
 
 namespace tavlenor {
 
-
 namespace {
 
 constexpr char kIdentification[10] = {'t', 'v', 'l', '0', '0', '.', '0', '1', 0, 0};
-constexpr int kHeaderBytes = 286;      // identification to the frame count
+constexpr int kHeaderBytes = 286;  // identification to the frame count
 constexpr int kFrameRecordBytes = 8;
 constexpr int kSyllableRecordBytes = 18;
 constexpr float kLongestFramePeriod = 0.1f;
 constexpr int8_t kLoudestVolume = 72;  // a full-scale square wave; derive_volume never goes higher
-
 
 // ---------------------------------------------------------------------------------------------
 // Little-endian fields.
@@ -36,7 +34,9 @@ constexpr int8_t kLoudestVolume = 72;  // a full-scale square wave; derive_volum
 void put_u32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
-void put_i32(std::vector<uint8_t>& out, int32_t value) { put_u32(out, static_cast<uint32_t>(value)); }
+void put_i32(std::vector<uint8_t>& out, int32_t value) {
+  put_u32(out, static_cast<uint32_t>(value));
+}
 void put_f32(std::vector<uint8_t>& out, float value) {
   uint32_t bits;
   std::memcpy(&bits, &value, 4);

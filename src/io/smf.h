@@ -11,7 +11,8 @@ namespace tavlenor {
 
 // Writes the document's syllables and curves as a format-0 Standard MIDI File; not done (after
 // the message) when the file could not be written. The document does not change.
-Result export_smf(const VoiceDocument& document, const char* path, const ExportOptions& options = {});
+Result export_smf(const VoiceDocument& document, const char* path,
+                  const ExportOptions& options = {});
 
 // The notes the SMF export writes for the occupied syllables, indexed like the table.
 Notes smf_notes(const VoiceDocument& document);

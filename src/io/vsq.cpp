@@ -19,13 +19,12 @@ namespace {
 
 constexpr int kNoteBins = 70;
 constexpr int32_t kUncountedNote = 69;  // the top bin: above kHighestNote, so it is replaced
-constexpr int32_t kHighestNote = 65;   // higher notes take the previous syllable's
+constexpr int32_t kHighestNote = 65;    // higher notes take the previous syllable's
 constexpr int32_t kPieceBytes = 119;
 constexpr int32_t kHighestBend = 8191;
 constexpr int32_t kPreMeasureTicks = 7680;  // four measures of 4/4
 constexpr int32_t kLowestBend = -8192;
 constexpr int32_t kHighestSensitivity = 24;  // the synthesizer's range, in semitones
-
 
 // Where the sequence puts the frames: four pre-measures, then the frame's time in ticks.
 class VsqTicks {
@@ -38,8 +37,8 @@ class VsqTicks {
   // less from there on). At other frame steps it is 7680 + frame_ticks(f).
   int32_t at(int32_t frame) const {
     if (!clock_.ten_milliseconds()) {
-      return static_cast<int32_t>(std::min<int64_t>(
-          int64_t{kPreMeasureTicks} + frame_ticks(clock_, frame), INT32_MAX));
+      return static_cast<int32_t>(
+          std::min<int64_t>(int64_t{kPreMeasureTicks} + frame_ticks(clock_, frame), INT32_MAX));
     }
     const double t = static_cast<double>(frame) * static_cast<double>(0.01f) * 480.0 /
                          static_cast<double>(0.4f) +
@@ -84,8 +83,9 @@ class MetadataText {
 // Replaces every note too high for the synthesizer by the previous syllable's (the first ones by
 // that of the first syllable with a usable note).
 void replace_high_notes(Notes& notes, const std::vector<int>& order) {
-  int32_t previous = first_own_note(
-      notes, order, [&notes](int entry) { return notes[static_cast<size_t>(entry)] <= kHighestNote; });
+  int32_t previous = first_own_note(notes, order, [&notes](int entry) {
+    return notes[static_cast<size_t>(entry)] <= kHighestNote;
+  });
   for (int index : order) {
     int32_t& note = notes[static_cast<size_t>(index)];
     if (note > kHighestNote) note = previous;
@@ -95,10 +95,10 @@ void replace_high_notes(Notes& notes, const std::vector<int>& order) {
 
 void put_common_part(MetadataText& text) {
   for (const char* line :
-       {"[Common]", "Version=DSB301", "Name=Voice1", "Color=181,162,123", "DynamicsMode=1",
-        "PlayMode=1", "[Master]", "PreMeasure=4", "[Mixer]", "MasterFeder=0", "MasterPanpot=0",
-        "MasterMute=0", "OutputMode=0", "Tracks=1", "Feder0=0", "Panpot0=0", "Mute0=0", "Solo0=0",
-        "[EventList]", "0=ID#0000"}) {
+       {"[Common]",       "Version=DSB301", "Name=Voice1",  "Color=181,162,123", "DynamicsMode=1",
+        "PlayMode=1",     "[Master]",       "PreMeasure=4", "[Mixer]",           "MasterFeder=0",
+        "MasterPanpot=0", "MasterMute=0",   "OutputMode=0", "Tracks=1",          "Feder0=0",
+        "Panpot0=0",      "Mute0=0",        "Solo0=0",      "[EventList]",       "0=ID#0000"}) {
     text.line(line);
   }
 }
@@ -122,8 +122,8 @@ void put_notes(MetadataText& text, const VoiceDocument& d, const VsqTicks& tick,
     text.line("Type=Anote");
     text.linef("Length=%d", tick.length(s.start_frame, s.end_frame));
     text.linef("Note#=%d", notes[static_cast<size_t>(order[j - 1])] + 33);
-    for (const char* line : {"Dynamics=64", "PMBendDepth=0", "PMBendLength=0",
-                             "PMbPortamentoUse=0", "DEMdecGainRate=0", "DEMaccent=0"}) {
+    for (const char* line : {"Dynamics=64", "PMBendDepth=0", "PMBendLength=0", "PMbPortamentoUse=0",
+                             "DEMdecGainRate=0", "DEMaccent=0"}) {
       text.line(line);
     }
     text.linef("LyricHandle=h#%04zu", j);
@@ -131,8 +131,8 @@ void put_notes(MetadataText& text, const VoiceDocument& d, const VsqTicks& tick,
 }
 
 void put_handles(MetadataText& text, const VoiceDocument& d, const std::vector<int>& order) {
-  for (const char* line : {"[h#0000]", "IconID=$07010000", "IDS=Tesh", "Original=0", "Caption=",
-                           "Length=1", "Language=0", "Program=0"}) {
+  for (const char* line : {"[h#0000]", "IconID=$07010000", "IDS=Tesh", "Original=0",
+                           "Caption=", "Length=1", "Language=0", "Program=0"}) {
     text.line(line);
   }
   for (size_t j = 1; j <= order.size(); ++j) {
@@ -278,8 +278,7 @@ std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size) {
   out.insert(out.end(), {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
   out.insert(out.end(), {0x00, 0xFF, 0x2F, 0x00});
   put_text(out, "MTrk");
-  const int32_t length =
-      size + 12 * (size / kPieceBytes) + 14 + (size % kPieceBytes != 0 ? 12 : 0);
+  const int32_t length = size + 12 * (size / kPieceBytes) + 14 + (size % kPieceBytes != 0 ? 12 : 0);
   put_be(out, static_cast<uint32_t>(length), 4);
   out.insert(out.end(), {0x00, 0xFF, 0x03, 0x06});
   put_text(out, "Voice1");

@@ -11,7 +11,8 @@ namespace tavlenor {
 
 // Writes the document's syllables and curves as a VSQ sequence file; not done (after the message)
 // when the file could not be written or the text would be too long. The document does not change.
-Result export_vsq(const VoiceDocument& document, const char* path, const ExportOptions& options = {});
+Result export_vsq(const VoiceDocument& document, const char* path,
+                  const ExportOptions& options = {});
 
 // The notes the VSQ export writes for the occupied syllables, indexed like the table (a note too
 // high for the synthesizer already replaced by the previous one).

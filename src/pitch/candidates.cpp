@@ -84,8 +84,8 @@ void Correlator::crossf(const float* x, int size, int first_lag, int lag_count, 
 }
 
 void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags, int per_location,
-                         int* best_lag, float* best_value, float* correl,
-                         const int32_t* locations, int location_count) {
+                         int* best_lag, float* best_value, float* correl, const int32_t* locations,
+                         int location_count) {
   crossfi(x, size, first_lag, total_lags, per_location, nullptr, best_lag, best_value, correl,
           locations, location_count);
 }
@@ -277,8 +277,8 @@ FrameCandidateResult find_candidates(Correlator& correlator, const float* full,
   if (count >= params.max_candidates) count = rank_and_cut(peak_values, peak_lags, count, keep);
 
   // Fine pass at the full rate around the coarse candidates.
-  correlator.crossfi(full + i * g.step, g.corr_len, g.min_lag, g.lag_count, 7, reference,
-                     &best_lag, &best_value, correl, peak_lags, count);
+  correlator.crossfi(full + i * g.step, g.corr_len, g.min_lag, g.lag_count, 7, reference, &best_lag,
+                     &best_value, correl, peak_lags, count);
   rec.best_value = best_value;
   rec.lowest_lag = static_cast<int16_t>(g.min_lag);
 

@@ -37,7 +37,8 @@ void Application::start(std::string_view command_line) {
   const std::string path = command_line_path(command_line);
   if (!path.empty() && path_fits(path)) {
     project_path = path;
-    if (create_document([this](VoiceDocument& d) { return load_project(d, project_path.c_str()); })) {
+    if (create_document(
+            [this](VoiceDocument& d) { return load_project(d, project_path.c_str()); })) {
       enable_document_ui(true);
       window().enable_control(IDC_ZOOM_OUT, false);
       rendered_scroll = 10;

@@ -5,8 +5,8 @@
 #include "audio/playback.h"
 #include "core/analysis.h"
 #include "core/syllables.h"
-#include "core/track_edits.h"
 #include "core/text.h"
+#include "core/track_edits.h"
 #include "import/audio_import.h"
 #include "io/project.h"
 #include "io/smf.h"
@@ -58,7 +58,8 @@ FileDialogSpec file_dialog_spec(FileDialogUse use) {
     case FileDialogUse::open_wave:
       return dialog_spec(Kind::open, "WAVE打开", "Wave files(*.wav)", "*.wav", "wav");
     case FileDialogUse::save_converted_wave:
-      return dialog_spec(Kind::save, "WAVEファイルに変換して保存", "Wave files(*.wav)", "*.wav", "wav");
+      return dialog_spec(Kind::save, "WAVEファイルに変換して保存", "Wave files(*.wav)", "*.wav",
+                         "wav");
     case FileDialogUse::save_project:
       return dialog_spec(Kind::save, "保存工作文件", "Tavlenor files(*.tvl)", "*.tvl", "tvl");
     case FileDialogUse::export_vsq:
@@ -225,7 +226,8 @@ std::optional<std::string> Application::wave_to_open(const std::string& chosen) 
   spec.initial_path = import::default_wave_path(chosen);
   const auto target = ask_path(spec);
   if (!target || !path_fits(*target)) return std::nullopt;
-  const import::ConversionResult converted = import::convert_to_wave(chosen.c_str(), target->c_str());
+  const import::ConversionResult converted =
+      import::convert_to_wave(chosen.c_str(), target->c_str());
   if (!converted.ok) {
     dialogs().message_box(Owner::main_window, converted.message, "WAVE打开", Buttons::ok);
     return std::nullopt;

@@ -1,8 +1,8 @@
 // The mouse on the time axis and the horizontal scroll bar.
 
+#include "core/numeric.h"
 #include "core/syllables.h"
 #include "ui/application.h"
-#include "core/numeric.h"
 #include "ui/time_axis.h"
 
 namespace tavlenor::ui {

@@ -148,10 +148,22 @@ void shade_selection(ViewState& view, const ViewAxis& axis, float sel_start, flo
 
 // The frame bars around the four panel groups, in drawing order.
 constexpr std::array<Rect, 16> kFrameBars{{
-    {3, 3, 791, 8}, {3, 175, 791, 217}, {3, 8, 33, 175}, {788, 8, 791, 175},
-    {3, 220, 791, 227}, {3, 257, 791, 300}, {3, 227, 33, 257}, {788, 227, 791, 257},
-    {3, 303, 791, 312}, {3, 414, 791, 452}, {3, 312, 33, 414}, {788, 312, 791, 414},
-    {3, 455, 791, 459}, {3, 550, 791, 553}, {3, 459, 33, 550}, {788, 459, 791, 550},
+    {3, 3, 791, 8},
+    {3, 175, 791, 217},
+    {3, 8, 33, 175},
+    {788, 8, 791, 175},
+    {3, 220, 791, 227},
+    {3, 257, 791, 300},
+    {3, 227, 33, 257},
+    {788, 227, 791, 257},
+    {3, 303, 791, 312},
+    {3, 414, 791, 452},
+    {3, 312, 33, 414},
+    {788, 312, 791, 414},
+    {3, 455, 791, 459},
+    {3, 550, 791, 553},
+    {3, 459, 33, 550},
+    {788, 459, 791, 550},
 }};
 
 struct WindowLabel {
@@ -324,8 +336,8 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   return hits;
 }
 
-void paint_window(Raster& client, platform::TextPainter& text, const ViewState* view,
-                  bool playing, int32_t cursor_x) {
+void paint_window(Raster& client, platform::TextPainter& text, const ViewState* view, bool playing,
+                  int32_t cursor_x) {
   client.fill_rect(0, 0, client.width(), client.height(), kBlack);
   for (const Rect& bar : kFrameBars) {
     client.fill_rect(bar.left, bar.top, bar.right, bar.bottom, kFrameGrey);

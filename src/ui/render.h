@@ -27,8 +27,8 @@ ViewAxis view_axis(const TimeAxis& axis);
 float ruler_step(float column_seconds);
 
 // Draws `text` (UTF-8) in the label font with its top-left corner at (x, y).
-void draw_label(platform::TextPainter& text, platform::Raster& target, std::string_view utf8,
-                int x, int y, platform::Rgb colour);
+void draw_label(platform::TextPainter& text, platform::Raster& target, std::string_view utf8, int x,
+                int y, platform::Rgb colour);
 
 // Redraws the Hz scale beside the F0 panel from the view's F0 display range.
 void draw_f0_scale(ViewState& view, platform::TextPainter& text, platform::Window& window);

@@ -40,7 +40,9 @@ inline bool in_curve_panel(int y) {
   return in(kWaveformPanel) || in(kF0Panel) || in(kVolumePanel);
 }
 
-inline bool in_syllable_lane(int y) { return y >= kSyllablePanel.y && y <= kSyllablePanel.bottom(); }
+inline bool in_syllable_lane(int y) {
+  return y >= kSyllablePanel.y && y <= kSyllablePanel.bottom();
+}
 
 // The columns in which a press counts.
 inline bool in_press_columns(int x) { return x >= kPanelX && x <= kPanelX + kSurfaceWidth; }

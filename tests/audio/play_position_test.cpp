@@ -123,9 +123,10 @@ TEST_F(PlayColumn, NonsenseValuesGiveAColumnNotUndefinedBehaviour) {
     float block_seconds;
     int32_t blocks_per_pixel, scroll_pos;
   };
-  for (const Case& c : {Case{kNaN, kNaN, kBlockSeconds, 33, 0}, Case{-kInf, kInf, kBlockSeconds, 33, 0},
-                        Case{1e300, 1e301, kBlockSeconds, 33, 0}, Case{1.0, 2.0, 0.0f, 0, 0},
-                        Case{1.0, 2.0, kBlockSeconds, 33, std::numeric_limits<int32_t>::min()}}) {
+  for (const Case& c :
+       {Case{kNaN, kNaN, kBlockSeconds, 33, 0}, Case{-kInf, kInf, kBlockSeconds, 33, 0},
+        Case{1e300, 1e301, kBlockSeconds, 33, 0}, Case{1.0, 2.0, 0.0f, 0, 0},
+        Case{1.0, 2.0, kBlockSeconds, 33, std::numeric_limits<int32_t>::min()}}) {
     axis.block_seconds = c.block_seconds;
     axis.blocks_per_pixel = c.blocks_per_pixel;
     axis.scroll_pos = c.scroll_pos;

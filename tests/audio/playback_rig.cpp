@@ -49,7 +49,7 @@ void wait_for_stream_end(const Player& player) {
 void PlaybackRig::wait_for_stream_end() { testing::wait_for_stream_end(*player); }
 
 std::vector<uint8_t> PlaybackRig::expected_second(size_t index, size_t start, size_t limit,
-                                                   uint8_t silence) const {
+                                                  uint8_t silence) const {
   std::vector<uint8_t> out(rate, silence);
   for (size_t i = 0; i < rate; ++i) {
     const size_t k = index * rate + i;

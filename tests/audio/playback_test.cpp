@@ -27,8 +27,8 @@ TEST(Playback, RangeEndsAtTheFirstWholeSecondPastItsLength) {
     double stop_ms;
     size_t refills;
   };
-  for (const Case& c : {Case{0.5f, 1100, 3}, Case{1.0f, 2100, 4}, Case{1.5f, 2100, 4},
-                        Case{2.5f, 3100, 5}}) {
+  for (const Case& c :
+       {Case{0.5f, 1100, 3}, Case{1.0f, 2100, 4}, Case{1.5f, 2100, 4}, Case{2.5f, 3100, 5}}) {
     SCOPED_TRACE(c.to);
     PlaybackRig rig;
     Player& doc = rig.load_seconds(3.0);
@@ -84,7 +84,8 @@ TEST(Playback, RangePastTheEndOfTheDataPlaysToTheEndThenSilenceThenStops) {
   // A chunk after the data chunk is part of the file, not of the recording: it must never sound.
   const std::string trailing = chunk("LIST", std::string(4000, '\x55'));
   PlaybackRig rig;
-  Player& doc = rig.load(WaveSpec().with_bits(8).with_sample_rate(kRate), numbered_bytes(12000), trailing);
+  Player& doc =
+      rig.load(WaveSpec().with_bits(8).with_sample_rate(kRate), numbered_bytes(12000), trailing);
   ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 1.0f, 5.0f));
   rig.wait_for_stream_end();
   EXPECT_EQ(doc.stream->reader.stream_limit, 4000);
@@ -120,9 +121,9 @@ TEST(Playback, OpenEndedAndHugeRangesAreHeldToTheData) {
     float from, to;
     int32_t start, limit;
   };
-  for (const Case& c : {Case{0.0f, kInf, 0, 12000}, Case{-kInf, 1e30f, 0, 12000},
-                        Case{kNaN, 0.5f, 0, 4000}, Case{-3.0f, 0.25f, 0, 2000},
-                        Case{1.25f, 1e9f, 10000, 2000}}) {
+  for (const Case& c :
+       {Case{0.0f, kInf, 0, 12000}, Case{-kInf, 1e30f, 0, 12000}, Case{kNaN, 0.5f, 0, 4000},
+        Case{-3.0f, 0.25f, 0, 2000}, Case{1.25f, 1e9f, 10000, 2000}}) {
     SCOPED_TRACE(::testing::Message() << c.from << ".." << c.to);
     PlaybackRig rig;
     Player& doc = rig.load_seconds(1.5);
@@ -131,8 +132,8 @@ TEST(Playback, OpenEndedAndHugeRangesAreHeldToTheData) {
     EXPECT_EQ(doc.stream->reader.stream_limit, c.limit);
     const auto written = rig.refills();
     ASSERT_FALSE(written.empty());
-    EXPECT_EQ(written[0], rig.expected_second(0, static_cast<size_t>(c.start),
-                                          static_cast<size_t>(c.limit)));
+    EXPECT_EQ(written[0],
+              rig.expected_second(0, static_cast<size_t>(c.start), static_cast<size_t>(c.limit)));
   }
 }
 
@@ -143,11 +144,12 @@ TEST(PlaybackOffsets, AreWholeFramesWithinTheData) {
     uint16_t align;
     int32_t limit, offset;
   };
-  for (const Case& c : {Case{0.5f, 88200, 2, 882000, 44100}, Case{0.10001f, 176400, 4, 1764000, 17640},
-                        Case{1.0f / 3.0f, 88200, 2, 882000, 29400}, Case{-0.5f, 88200, 2, 882000, 0},
-                        Case{20.0f, 88200, 2, 882001, 882000}, Case{kInf, 88200, 2, 882001, 882000},
-                        Case{kNaN, 88200, 2, 882000, 0}, Case{1.0f, 88200, 0, 882000, 0},
-                        Case{1.0f, 88200, 2, -4, 0}}) {
+  for (const Case& c :
+       {Case{0.5f, 88200, 2, 882000, 44100}, Case{0.10001f, 176400, 4, 1764000, 17640},
+        Case{1.0f / 3.0f, 88200, 2, 882000, 29400}, Case{-0.5f, 88200, 2, 882000, 0},
+        Case{20.0f, 88200, 2, 882001, 882000}, Case{kInf, 88200, 2, 882001, 882000},
+        Case{kNaN, 88200, 2, 882000, 0}, Case{1.0f, 88200, 0, 882000, 0},
+        Case{1.0f, 88200, 2, -4, 0}}) {
     EXPECT_EQ(data_byte_offset(c.seconds, c.rate, c.align, c.limit), c.offset)
         << c.seconds << " s at " << c.rate;
   }
@@ -209,8 +211,8 @@ TEST(Playback, LostBufferIsRestoredOnceAndASecondLossEndsTheStream) {
     double stop_ms;
   };
   // A 2.5 s range locks five times without losses: at 0 s twice, then at 1.1, 2.1 and 3.1 s.
-  for (const Case& c : {Case{{1}, 5, 3100}, Case{{3}, 5, 3100}, Case{{1, 2}, 0, 0},
-                        Case{{3, 4}, 2, 1100}}) {
+  for (const Case& c :
+       {Case{{1}, 5, 3100}, Case{{3}, 5, 3100}, Case{{1, 2}, 0, 0}, Case{{3, 4}, 2, 1100}}) {
     SCOPED_TRACE(::testing::Message() << "first lost lock " << *c.lost.begin());
     PlaybackRig rig;
     Player& doc = rig.load_seconds(3.0);
@@ -282,7 +284,8 @@ TEST(Playback, RefillPadsShortReadsWithTheSilenceOfTheSampleWidth) {
   for (const Case& c : {Case{8, 128}, Case{16, 0}, Case{24, 0}}) {
     SCOPED_TRACE(c.bits);
     PlaybackRig rig;
-    Player& doc = rig.load(WaveSpec().with_bits(c.bits).with_sample_rate(kRate), numbered_bytes(24000));
+    Player& doc =
+        rig.load(WaveSpec().with_bits(c.bits).with_sample_rate(kRate), numbered_bytes(24000));
     EXPECT_EQ(rig.sound.last_format.kind, platform::SampleKind::integer);
     ASSERT_TRUE(prepare_stream(doc, rig.path.c_str()));
     EXPECT_EQ(doc.stream->reader.data_read, 0);
@@ -324,9 +327,9 @@ TEST(Playback, FloatAndTelephoneCodingsReachTheDeviceWithTheirKindAndSilence) {
                         Case{7, 8, platform::SampleKind::mulaw, 0xFF}}) {
     SCOPED_TRACE(c.tag * 100 + c.bits);
     PlaybackRig rig;
-    Player& doc = rig.load(
-        WaveSpec().with_format_tag(c.tag).with_bits(c.bits).with_sample_rate(kRate),
-        std::vector<uint8_t>(static_cast<size_t>(c.bits / 8) * 8000, c.silence));
+    Player& doc =
+        rig.load(WaveSpec().with_format_tag(c.tag).with_bits(c.bits).with_sample_rate(kRate),
+                 std::vector<uint8_t>(static_cast<size_t>(c.bits / 8) * 8000, c.silence));
     ASSERT_TRUE(prepare_stream(doc, rig.path.c_str()));
     EXPECT_EQ(rig.sound.last_format.kind, c.kind);
     EXPECT_EQ(rig.sound.last_format.bits_per_sample, c.bits);
@@ -358,8 +361,8 @@ TEST(Playback, RunsOnTheSilentDeviceInItsClockTime) {
   FakeDialogs dialogs;
   TempDir dir;
   const std::string path =
-      dir.write("take.wav", wave_bytes(WaveSpec().with_bits(8).with_sample_rate(kRate),
-                                       numbered_bytes(12000)));
+      dir.write("take.wav",
+                wave_bytes(WaveSpec().with_bits(8).with_sample_rate(kRate), numbered_bytes(12000)));
   Player doc(PlayerPorts{&silent, &clock, &dialogs});
   ASSERT_TRUE(doc.open_result());
   ASSERT_TRUE(start_playback(doc, path.c_str(), 0.0f, 0.5f));
@@ -389,7 +392,8 @@ TEST(Player, ReportsSoundDeviceFailures) {
   for (const Case& c :
        {Case{true, false, "DirectSoundが生成できません\nDirectSoundの使用が不可能です",
              MessageId::sound_device_unavailable},
-        Case{false, true, "DirectSoundの協調に失敗しました", MessageId::sound_cooperation_failed}}) {
+        Case{false, true, "DirectSoundの協調に失敗しました",
+             MessageId::sound_cooperation_failed}}) {
     FakePorts fakes;
     fakes.sound.open_fails = c.open_fails;
     fakes.sound.cooperative_level_fails = c.cooperative_fails;

@@ -112,8 +112,8 @@ TEST(ServerPlayback, TheSinkPlaysTheSelectedStretchWhenTheCursorSaysSo) {
 
   const std::vector<int16_t> source = noise_recording();
   const std::string wave = dir.write(
-      "take.wav", testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(kRate),
-                                      testing::pcm16(source)));
+      "take.wav",
+      testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(kRate), testing::pcm16(source)));
   platform::SteadyClock clock;
   testing::FakeDialogs dialogs;
   platform::SdlSoundSystem sound;
@@ -185,9 +185,9 @@ TEST(ServerPlayback, TheSinkPlaysTheSelectedStretchWhenTheCursorSaysSo) {
   }
   const double heard_at = recording_start + static_cast<double>(start) * 1e9 / kRate;
   // The cursor's time at that moment, as the tick computes it from the playback clock.
-  const double cursor = static_cast<double>(from) +
-                        (heard_at - static_cast<double>(player.timing.play_start_count)) *
-                            static_cast<double>(player.timing.seconds_per_count);
+  const double cursor =
+      static_cast<double>(from) + (heard_at - static_cast<double>(player.timing.play_start_count)) *
+                                      static_cast<double>(player.timing.seconds_per_count);
   std::printf("stretch at sample %lld of the monitor; cursor at %.4f s when %.4f s was heard\n",
               static_cast<long long>(start), cursor, static_cast<double>(from));
   EXPECT_NEAR(cursor, from, 0.05);

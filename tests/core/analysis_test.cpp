@@ -18,8 +18,8 @@ namespace {
 
 using testing::FakePorts;
 using testing::TempDir;
-using testing::WaveSpec;
 using testing::wave_bytes;
+using testing::WaveSpec;
 
 constexpr float kBlockSeconds10s = 36.0f / 88200.0f;  // the 10 s, 44.1 kHz, 16-bit mono file
 
@@ -56,7 +56,8 @@ TEST_F(LoadedEnvelopes, FullScaleSquareWaveGivesSeventyTwo) {
   load(square_wave(441000), 1000);
   derive_volume(*d);
   // Away from the first and last 48 blocks every block contributes 65.
-  for (int m = 2; m < 997; ++m) ASSERT_EQ(d->content.analysis.volume_track[static_cast<size_t>(m)], 72) << m;
+  for (int m = 2; m < 997; ++m)
+    ASSERT_EQ(d->content.analysis.volume_track[static_cast<size_t>(m)], 72) << m;
   // Frame 0's window starts before block 1: only 71 of the 96 blocks count.
   EXPECT_EQ(d->content.analysis.volume_track[0],
             static_cast<int>(40 * static_cast<float>(std::log10(71.0f * 65 / 48.0f * 0.5f))));
@@ -65,7 +66,8 @@ TEST_F(LoadedEnvelopes, FullScaleSquareWaveGivesSeventyTwo) {
 TEST_F(LoadedEnvelopes, SilenceGivesZero) {
   load(std::vector<uint8_t>(882000, 0), 1000);
   derive_volume(*d);
-  for (int m = 0; m < 1000; ++m) ASSERT_EQ(d->content.analysis.volume_track[static_cast<size_t>(m)], 0) << m;
+  for (int m = 0; m < 1000; ++m)
+    ASSERT_EQ(d->content.analysis.volume_track[static_cast<size_t>(m)], 0) << m;
 }
 
 TEST_F(LoadedEnvelopes, ZeroingThenRecomputingRestoresTheLoadTimeVolume) {
@@ -109,7 +111,8 @@ TEST(DeriveVolume, TheWindowFollowsTheFrameClock) {
   at_22050->recording.signal.sample_rate = 22050;
   derive_volume(*at_22050);
   const auto loudest = [](const VoiceDocument& d) {
-    return static_cast<int>(std::max_element(d.content.analysis.volume_track.begin(), d.content.analysis.volume_track.end()) -
+    return static_cast<int>(std::max_element(d.content.analysis.volume_track.begin(),
+                                             d.content.analysis.volume_track.end()) -
                             d.content.analysis.volume_track.begin());
   };
   EXPECT_EQ(loudest(*grid), 19999);      // (m + 1) x 10 ms = 200 s
@@ -183,9 +186,11 @@ TEST(F0LimitFormat, ThreeWideNoDecimals) {
 
 // Two seconds of a 220 Hz tone at 44.1 kHz.
 std::string tone_file(const TempDir& dir) {
-  return dir.write("tone.wav", wave_bytes({}, testing::pcm16_frames(88200, 1, [](int frame, int) {
-                     return static_cast<int16_t>(12000 * std::sin(2 * 3.14159265 * 220 * frame / 44100.0));
-                   })));
+  return dir.write("tone.wav",
+                   wave_bytes({}, testing::pcm16_frames(88200, 1, [](int frame, int) {
+                                return static_cast<int16_t>(
+                                    12000 * std::sin(2 * 3.14159265 * 220 * frame / 44100.0));
+                              })));
 }
 
 TEST(OpenWave, AnalysesTheRecordingAndShowsTheDefaultLimits) {
@@ -193,7 +198,8 @@ TEST(OpenWave, AnalysesTheRecordingAndShowsTheDefaultLimits) {
   FakePorts fakes;
   testing::ListenerSpy spy;
   auto d = fakes.started_document(&spy);
-  ASSERT_TRUE(open_wave(*d, tone_file(dir).c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+  ASSERT_TRUE(open_wave(*d, tone_file(dir).c_str()))
+      << ::testing::PrintToString(fakes.dialogs.texts());
   EXPECT_EQ(spy.limits, std::vector<std::string>{"100|800"});
   const int32_t frames = frame_count(*d);
   EXPECT_GT(frames, 190);
@@ -204,7 +210,8 @@ TEST(OpenWave, AnalysesTheRecordingAndShowsTheDefaultLimits) {
   EXPECT_EQ(d->content.analysis.f0_floor, 100.0f);
   EXPECT_EQ(d->content.analysis.f0_ceiling, 800.0f);
   EXPECT_NEAR(d->content.analysis.f0_track[100], 220.0f, 3.0f);
-  // Peaks of 12000 of 32768 are 24 envelope units; the blocks' mean is below that (40 log10 24 = 55).
+  // Peaks of 12000 of 32768 are 24 envelope units; the blocks' mean is below that (40 log10 24 =
+  // 55).
   EXPECT_GT(d->content.analysis.volume_track[100], 40);
   EXPECT_LE(d->content.analysis.volume_track[100], 55);
   const F0Axis axis = build_f0_axis(d->content.analysis);

@@ -126,7 +126,8 @@ TEST(FrameClock, ADocumentCountsInItsTrackersFramesAtItsSignalsRate) {
   testing::default_limits(document->content.analysis);
   EXPECT_EQ(frame_clock(*document).step(), 220);
   EXPECT_EQ(time_to_frame(*document, 240.0f), 24055);
-  EXPECT_EQ(frame_to_seconds(*document, 24055), FrameClock(pitch::PitchParams{}, 22050).seconds(24055));
+  EXPECT_EQ(frame_to_seconds(*document, 24055),
+            FrameClock(pitch::PitchParams{}, 22050).seconds(24055));
   document->content.analysis.frame_period = 0.02f;
   EXPECT_EQ(frame_clock(*document).step(), 441);
   document->recording.signal.sample_rate = 16000;

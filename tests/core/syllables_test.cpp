@@ -12,7 +12,8 @@ namespace {
 using platform::Owner;
 
 constexpr std::string_view kCollision = "すでにある音節と重なります";
-constexpr std::string_view kTableFull = "音節数が1000を越えました\n\nこれ以上の音節追加は出来ません";
+constexpr std::string_view kTableFull =
+    "音節数が1000を越えました\n\nこれ以上の音節追加は出来ません";
 constexpr std::string_view kLyricTooLong =
     "歌詞が長すぎます\n\n歌詞は9バイト(かな4文字)までにして下さい";
 
@@ -55,7 +56,8 @@ class Syllables : public ::testing::Test {
   bool click(int frame) {
     const int32_t hit = syllable_at(*d, frame);
     if (hit >= 0 && hit == selected) {
-      syl_sel_start = frame_to_seconds(*d, d->content.syllables[static_cast<size_t>(hit)].start_frame);
+      syl_sel_start =
+          frame_to_seconds(*d, d->content.syllables[static_cast<size_t>(hit)].start_frame);
       syl_sel_end = frame_to_seconds(*d, d->content.syllables[static_cast<size_t>(hit)].end_frame);
       return true;
     }
@@ -75,9 +77,9 @@ TEST_F(Syllables, RangesMayTouchButNotOverlap) {
     int start, end;
     bool accepted;
   };
-  for (const Case& c : {Case{150, 180, true}, Case{60, 100, true}, Case{149, 160, false},
-                        Case{90, 101, false}, Case{80, 200, false}, Case{100, 150, false},
-                        Case{110, 120, false}}) {
+  for (const Case& c :
+       {Case{150, 180, true}, Case{60, 100, true}, Case{149, 160, false}, Case{90, 101, false},
+        Case{80, 200, false}, Case{100, 150, false}, Case{110, 120, false}}) {
     SetUp();
     fakes.dialogs.clear();
     place(0, 100, 150);
@@ -120,12 +122,12 @@ TEST_F(Syllables, SelectionsThatLeaveNoFramesRegisterNothingSilently) {
   struct Case {
     float a, b;
   };
-  for (const Case& c : {Case{1.0f, 1.0f},         // empty selection
-                        Case{1.0f, 1.004f},       // both ends give frame 100
-                        Case{29.994f, 31.0f},     // inside the last frame to beyond the end
-                        Case{31.0f, 35.0f},       // wholly after the recording
-                        Case{-2.0f, -1.0f},       // wholly before it
-                        Case{2.0f, 1.0f}}) {      // reversed
+  for (const Case& c : {Case{1.0f, 1.0f},      // empty selection
+                        Case{1.0f, 1.004f},    // both ends give frame 100
+                        Case{29.994f, 31.0f},  // inside the last frame to beyond the end
+                        Case{31.0f, 35.0f},    // wholly after the recording
+                        Case{-2.0f, -1.0f},    // wholly before it
+                        Case{2.0f, 1.0f}}) {   // reversed
     register_lyric(c.a, c.b, "\x82\xa9");
     EXPECT_EQ(occupied(), 0) << c.a << ".." << c.b;
   }
@@ -144,8 +146,12 @@ TEST_F(Syllables, NothingCanBeRegisteredWithoutFrames) {
 }
 
 TEST_F(Syllables, LyricLongerThanNineBytesIsRefusedWhole) {
-  register_lyric(at(10), at(20), "\x82\xa9\x82\xa9\x82\xa9\x82\xa9" "a");  // 9 bytes
-  EXPECT_EQ(std::string(d->content.syllables[0].lyric), "\x82\xa9\x82\xa9\x82\xa9\x82\xa9" "a");
+  register_lyric(at(10), at(20),
+                 "\x82\xa9\x82\xa9\x82\xa9\x82\xa9"
+                 "a");  // 9 bytes
+  EXPECT_EQ(std::string(d->content.syllables[0].lyric),
+            "\x82\xa9\x82\xa9\x82\xa9\x82\xa9"
+            "a");
   EXPECT_TRUE(fakes.dialogs.messages.empty());
 
   register_lyric(at(30), at(40), "\x82\xa9\x82\xa9\x82\xa9\x82\xa9\x82\xa9");  // 10 bytes

@@ -15,10 +15,21 @@ TEST(ParseNumber, TakesOnlyAWholePlainDecimalNumber) {
     std::optional<double> value;
   };
   const Case cases[] = {
-      {"440", 440.0},      {"-1.5", -1.5},       {"0.25", 0.25},        {"2e3", 2000.0},
-      {".5", 0.5},         {"", std::nullopt},   {" 1", std::nullopt},  {"1 ", std::nullopt},
-      {"+1", std::nullopt}, {"1x", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
-      {"0x10", std::nullopt}, {"1e999", std::nullopt}, {"-", std::nullopt},
+      {"440", 440.0},
+      {"-1.5", -1.5},
+      {"0.25", 0.25},
+      {"2e3", 2000.0},
+      {".5", 0.5},
+      {"", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"+1", std::nullopt},
+      {"1x", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1e999", std::nullopt},
+      {"-", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_number(c.text), c.value) << '"' << c.text << '"';
 }
@@ -29,8 +40,8 @@ TEST(LeadingNumber, ReadsTheNumberAnEditBoxStartsWith) {
     double value;
   };
   const Case cases[] = {
-      {"80", 80.0},    {"  +80Hz", 80.0}, {"-3.5", -3.5}, {"abc", 0.0},   {"", 0.0},
-      {".", 0.0},      {"inf", 0.0},      {"0x40", 0.0},  {"1e-999", 0.0}, {"1e999", INFINITY},
+      {"80", 80.0}, {"  +80Hz", 80.0}, {"-3.5", -3.5}, {"abc", 0.0},    {"", 0.0},
+      {".", 0.0},   {"inf", 0.0},      {"0x40", 0.0},  {"1e-999", 0.0}, {"1e999", INFINITY},
   };
   for (const Case& c : cases) EXPECT_EQ(leading_number(c.text), c.value) << '"' << c.text << '"';
 }

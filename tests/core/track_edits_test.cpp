@@ -45,9 +45,9 @@ TEST_F(TrackEdits, SelectionCoversItsStartFrameButNotItsEndFrame) {
     float start, end;
     int first, last_excluded;
   };
-  for (const Case& c : {Case{1.004f, 1.996f, 100, 200}, Case{1.005f, 1.995f, 101, 200},
-                        Case{0.0f, 50.0f, 0, kFrames}, Case{-1.0f, 0.02f, 0, 2},
-                        Case{2.5f, 2.51f, 250, 251}}) {
+  for (const Case& c :
+       {Case{1.004f, 1.996f, 100, 200}, Case{1.005f, 1.995f, 101, 200},
+        Case{0.0f, 50.0f, 0, kFrames}, Case{-1.0f, 0.02f, 0, 2}, Case{2.5f, 2.51f, 250, 251}}) {
     SetUp();
     zero_f0(*d, c.start, c.end);
     EXPECT_EQ(zeroed(), range(c.first, c.last_excluded)) << c.start << ".." << c.end;
@@ -91,7 +91,8 @@ TEST_F(TrackEdits, F0EditsMoveTheAxisAndVolumeEditsOnlyTheVolume) {
 
 TEST_F(TrackEdits, OctaveStepsUpAndDownGiveBackTheExactValues) {
   for (int m = 0; m < kFrames; ++m) {
-    d->content.analysis.f0_track[static_cast<size_t>(m)] = m % 7 == 0 ? 0.0f : 80.0f + 0.3711f * static_cast<float>(m * m);
+    d->content.analysis.f0_track[static_cast<size_t>(m)] =
+        m % 7 == 0 ? 0.0f : 80.0f + 0.3711f * static_cast<float>(m * m);
   }
   d->content.analysis.f0_track[5] = std::numeric_limits<float>::denorm_min();
   const std::vector<float> before = d->content.analysis.f0_track;
@@ -129,12 +130,12 @@ TEST(F0LimitText, LeadingDecimalNumberOrZero) {
     float value;
   };
   const float inf = std::numeric_limits<float>::infinity();
-  for (const Case& c : {Case{"80", 80.0f}, Case{"400", 400.0f}, Case{"", 0.0f},
-                        Case{"  120.5Hz", 120.5f}, Case{"+75", 75.0f}, Case{"-3", -3.0f},
-                        Case{".5", 0.5f}, Case{"1e2", 100.0f}, Case{"Hz 100", 0.0f},
-                        Case{"nan", 0.0f}, Case{"inf", 0.0f}, Case{"0x20", 0.0f},
-                        Case{"1e999", inf}, Case{"1e-999", 0.0f}, Case{"1e39", inf},
-                        Case{"12345678901234567890", 1234567890123456789.0f}}) {
+  for (const Case& c :
+       {Case{"80", 80.0f}, Case{"400", 400.0f}, Case{"", 0.0f}, Case{"  120.5Hz", 120.5f},
+        Case{"+75", 75.0f}, Case{"-3", -3.0f}, Case{".5", 0.5f}, Case{"1e2", 100.0f},
+        Case{"Hz 100", 0.0f}, Case{"nan", 0.0f}, Case{"inf", 0.0f}, Case{"0x20", 0.0f},
+        Case{"1e999", inf}, Case{"1e-999", 0.0f}, Case{"1e39", inf},
+        Case{"12345678901234567890", 1234567890123456789.0f}}) {
     EXPECT_EQ(parse_f0_limit(c.text), c.value) << '"' << c.text << '"';
   }
   EXPECT_FALSE(std::isnan(parse_f0_limit("-nan")));
@@ -145,9 +146,11 @@ class Rerun : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string path = dir.write(
-        "tone.wav", testing::wave_bytes({}, testing::pcm16_frames(88200, 1, [](int frame, int) {
-                      return static_cast<int16_t>(12000 * std::sin(2 * 3.14159265 * 220 * frame / 44100.0));
-                    })));
+        "tone.wav",
+        testing::wave_bytes({}, testing::pcm16_frames(88200, 1, [](int frame, int) {
+                              return static_cast<int16_t>(
+                                  12000 * std::sin(2 * 3.14159265 * 220 * frame / 44100.0));
+                            })));
     d = fakes.started_document(&spy);
     ASSERT_TRUE(open_wave(*d, path.c_str()));
     fakes.dialogs.clear();
@@ -177,7 +180,8 @@ TEST_F(Rerun, NewLimitsReplaceTheTrackerAndTheF0Track) {
   EXPECT_EQ(d->content.analysis.f0_ceiling, 400.0f);
   EXPECT_EQ(d->content.analysis.f0_track.size(), static_cast<size_t>(frame_count(*d)));
   EXPECT_EQ(d->content.analysis.volume_track.size(), static_cast<size_t>(frame_count(*d)));
-  EXPECT_NEAR(d->content.analysis.f0_track[70], 220.0f, 3.0f);  // the zeroed range is analysed afresh
+  EXPECT_NEAR(d->content.analysis.f0_track[70], 220.0f,
+              3.0f);                // the zeroed range is analysed afresh
   EXPECT_TRUE(spy.limits.empty());  // the boxes keep what the user typed
 }
 
@@ -231,7 +235,8 @@ TEST_F(Rerun, AnotherFrameCountKeepsTracksAndSyllablesInStep) {
   rerun_tracker(*d, "100", "800");
   ASSERT_EQ(frame_count(*d), frames);
   ASSERT_EQ(d->content.analysis.volume_track.size(), static_cast<size_t>(frames));
-  for (int32_t m = fewer; m < frames; ++m) EXPECT_EQ(d->content.analysis.volume_track[m], derived[m]) << m;
+  for (int32_t m = fewer; m < frames; ++m)
+    EXPECT_EQ(d->content.analysis.volume_track[m], derived[m]) << m;
   EXPECT_EQ(d->content.analysis.volume_track[70], 0);
   EXPECT_EQ(last.end_frame, fewer - 1);
 }

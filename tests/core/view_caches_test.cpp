@@ -76,14 +76,15 @@ TEST(ViewCaches, BlocksPerPixelHalvesWithEveryZoomStep) {
     int zoom;
     int blocks_per_pixel;
   };
-  for (const Case& c : {Case{24501, 0, 33}, Case{24501, 1, 17}, Case{24501, 5, 2},
-                        Case{2000, 0, 3}, Case{2000, 1, 2}, Case{2000, 3, 1}, Case{753, 0, 1}}) {
+  for (const Case& c : {Case{24501, 0, 33}, Case{24501, 1, 17}, Case{24501, 5, 2}, Case{2000, 0, 3},
+                        Case{2000, 1, 2}, Case{2000, 3, 1}, Case{753, 0, 1}}) {
     testing::FakePorts fakes;
     auto d = document_with_tracks(fakes, 10, c.blocks, 0.0004f);
     const F0Axis axis;
     ViewCaches caches;
     build_view_caches(caches, {d->recording, d->content.analysis, axis}, c.zoom, 0);
-    EXPECT_EQ(caches.blocks_per_pixel, c.blocks_per_pixel) << c.blocks << " blocks, zoom " << c.zoom;
+    EXPECT_EQ(caches.blocks_per_pixel, c.blocks_per_pixel)
+        << c.blocks << " blocks, zoom " << c.zoom;
     EXPECT_EQ(caches.view_columns, 755 << c.zoom);
     EXPECT_EQ(caches.view_f0_y.size(), static_cast<size_t>(755 << c.zoom));
   }
@@ -197,7 +198,7 @@ TEST(ViewCaches, TheTracksFollowTheWaveformAt22050Hz) {
   const int onset_column = onset_block / 64;  // 745
   EXPECT_EQ(c.view_high[onset_column], 10);
   EXPECT_EQ(c.view_high[onset_column - 1], 65);
-  EXPECT_EQ(c.view_f0_y[onset_column], 62);  // 440 Hz on the 400..500 axis
+  EXPECT_EQ(c.view_f0_y[onset_column], 62);       // 440 Hz on the 400..500 axis
   EXPECT_GT(c.view_f0_y[onset_column - 1], 102);  // unvoiced: below the panel
 }
 
@@ -211,14 +212,17 @@ TEST(ViewCaches, ExactStepRatesReadTheFramesOfTheTenMillisecondGrid) {
   }
   for (int zoom : {0, 3}) {
     ViewCaches grid_caches;
-    build_view_caches(grid_caches, {grid->recording, grid->content.analysis, build_f0_axis(grid->content.analysis)}, zoom, 0);
+    build_view_caches(
+        grid_caches,
+        {grid->recording, grid->content.analysis, build_f0_axis(grid->content.analysis)}, zoom, 0);
     for (int32_t rate : {8000, 16000, 44100, 48000, 96000}) {
       auto d = document_with_tracks(fakes, 3000, 7000, 0.00390625f);
       d->content.analysis.f0_track = grid->content.analysis.f0_track;
       d->content.analysis.volume_track = grid->content.analysis.volume_track;
       d->recording.signal.sample_rate = rate;
       ViewCaches c;
-      build_view_caches(c, {d->recording, d->content.analysis, build_f0_axis(d->content.analysis)}, zoom, 0);
+      build_view_caches(c, {d->recording, d->content.analysis, build_f0_axis(d->content.analysis)},
+                        zoom, 0);
       EXPECT_EQ(c.view_f0_y, grid_caches.view_f0_y) << rate << " zoom " << zoom;
       EXPECT_EQ(c.view_volume_y, grid_caches.view_volume_y) << rate << " zoom " << zoom;
     }
@@ -234,10 +238,12 @@ std::unique_ptr<VoiceDocument> varied_document(testing::FakePorts& fakes, int ma
   for (int j = 0; j < blocks; ++j) {
     const int swing = static_cast<int>((int64_t{j} * 7919) % 61 + (j / 97) % 4);
     d->recording.envelope_high[static_cast<size_t>(j)] = static_cast<uint8_t>(65 - swing);
-    d->recording.envelope_low[static_cast<size_t>(j)] = static_cast<uint8_t>(65 + (int64_t{j} * 104729) % 63);
+    d->recording.envelope_low[static_cast<size_t>(j)] =
+        static_cast<uint8_t>(65 + (int64_t{j} * 104729) % 63);
   }
   for (int m = 0; m < 600; ++m) {
-    d->content.analysis.f0_track[static_cast<size_t>(m)] = m % 37 < 6 ? 0.0f : 150.0f + static_cast<float>((m * 31) % 290);
+    d->content.analysis.f0_track[static_cast<size_t>(m)] =
+        m % 37 < 6 ? 0.0f : 150.0f + static_cast<float>((m * 31) % 290);
     d->content.analysis.volume_track[static_cast<size_t>(m)] = static_cast<int8_t>((m * 13) % 73);
   }
   return d;

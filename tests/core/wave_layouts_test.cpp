@@ -127,8 +127,8 @@ std::vector<Row> rows() {
   LayoutSpec odd_then_pad = before_data(chunk("abcd", "hello") + chunk("fact", zeros(4)));
   LayoutSpec unpadded = before_data(unpadded_odd_chunk() + chunk("fact", zeros(4)));
   LayoutSpec many_before = before_format(chunk("JUNK", zeros(28)) + chunk("bext", zeros(602)));
-  many_before.before_data = chunk("iXML", "<BWFXML><NOTE>data take</NOTE></BWFXML>") +
-                            cue_chunk() + chunk("PEAK", zeros(16)) + chunk("LIST", "adtl");
+  many_before.before_data = chunk("iXML", "<BWFXML><NOTE>data take</NOTE></BWFXML>") + cue_chunk() +
+                            chunk("PEAK", zeros(16)) + chunk("LIST", "adtl");
   return {
       {"16000-1-16", layout(tone(Coding::s16))},
       {"16000-1-8", layout(tone(Coding::u8))},
@@ -203,10 +203,11 @@ TEST_F(WaveLayouts, EachOpensWithTheRightAnalysisOrIsRefusedSayingWhy) {
     const ToneSpec& t = row.spec.tone;
     EXPECT_EQ(d->recording.data_offset, built.data_offset);
     EXPECT_EQ(d->recording.data_size, row.data_size >= 0 ? row.data_size : built.data_bytes);
-    EXPECT_EQ(d->recording.duration, static_cast<float>(d->recording.data_size) /
-                               static_cast<float>(t.rate * t.channels * testing::coding_width(t.coding)));
-    EXPECT_EQ(d->recording.analysed_channel, row.analysed_channel >= 0 ? row.analysed_channel
-                                                             : (t.channels > 1 ? 1 : 0));
+    EXPECT_EQ(d->recording.duration,
+              static_cast<float>(d->recording.data_size) /
+                  static_cast<float>(t.rate * t.channels * testing::coding_width(t.coding)));
+    EXPECT_EQ(d->recording.analysed_channel,
+              row.analysed_channel >= 0 ? row.analysed_channel : (t.channels > 1 ? 1 : 0));
     EXPECT_EQ(d->recording.replaced_silent_channel, row.replaced_channel);
 
     // The steady tone: voiced and within 1 %; the silence after it: unvoiced and at volume 0.
@@ -259,7 +260,8 @@ TEST_F(WaveLayouts, DataLargerThanTheProgramCanHoldIsRefused) {
     testing::FakePorts fakes;
     auto d = fakes.started_document();
     EXPECT_FALSE(load_wave(*d, path.c_str()));
-    EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"WAVEファイルのデータが大きすぎます"});
+    EXPECT_EQ(fakes.dialogs.texts(),
+              std::vector<std::string>{"WAVEファイルのデータが大きすぎます"});
     std::filesystem::remove(path);
   }
 }
@@ -282,7 +284,8 @@ TEST_F(WaveLayouts, ChannelCanBeChosen) {
     ASSERT_TRUE(load_wave(*d, path.c_str())) << c.requested;
     EXPECT_EQ(d->recording.analysed_channel, c.analysed) << c.requested;
     float peak = 0;
-    for (int i = 0; i < 100; ++i) peak = std::max(peak, d->recording.signal.samples[static_cast<size_t>(i)]);
+    for (int i = 0; i < 100; ++i)
+      peak = std::max(peak, d->recording.signal.samples[static_cast<size_t>(i)]);
     if (c.requested == 2) {
       EXPECT_EQ(peak, 0.0f);
     } else if (c.requested == kMixedChannels) {

@@ -15,8 +15,8 @@ using platform::Answer;
 using platform::Owner;
 using testing::FakePorts;
 using testing::TempDir;
-using testing::WaveSpec;
 using testing::wave_bytes;
+using testing::WaveSpec;
 
 class WaveLoading : public ::testing::Test {
  protected:
@@ -81,8 +81,8 @@ TEST_F(WaveLoading, FullScaleSquareWaveGivesOneAnd130InEveryBlock) {
 TEST_F(WaveLoading, StereoEnvelopeSeesBothChannelsTrackerOnlyTheSecond) {
   // The second channel is quieter, but by less than 40 dB: it stays the analysed one.
   const auto data = testing::pcm16_frames(2000, 2, [](int frame, int channel) -> int16_t {
-    if (channel == 0) return frame % 2 ? 16384 : 0;     // loud first channel
-    return static_cast<int16_t>(-(frame % 7) * 200);    // quieter second channel
+    if (channel == 0) return frame % 2 ? 16384 : 0;   // loud first channel
+    return static_cast<int16_t>(-(frame % 7) * 200);  // quieter second channel
   });
   ASSERT_TRUE(load(WaveSpec().with_channels(2), data));
   EXPECT_EQ(document->recording.envelope_high[0], 65 - (16384 * 65 >> 15));
@@ -180,10 +180,13 @@ TEST_F(WaveLoading, RefusesFilesItCannotRead) {
       {"not RIFF", not_riff, "WAVE(PCM)ファイルではありません"},
       {"no format chunk", no_format, "WAVE(PCM)ファイルではありません"},
       {"format chunk too short",
-       std::string("RIFF\x20\0\0\0WAVE", 12) + testing::chunk("fmt ", std::string("\x01\0\x01\0", 4)) +
-           testing::chunk("data", std::string(2000, '\0')), "WAVEファイルの形式が正しくありません"},
+       std::string("RIFF\x20\0\0\0WAVE", 12) +
+           testing::chunk("fmt ", std::string("\x01\0\x01\0", 4)) +
+           testing::chunk("data", std::string(2000, '\0')),
+       "WAVEファイルの形式が正しくありません"},
       {"ADPCM", adpcm, "WAVEファイルの形式(Microsoft ADPCM)には対応していません"},
-      {"no data chunk", wave_bytes(WaveSpec().without_data_chunk(), {}), "WAVE(PCM)ファイルではありません"},
+      {"no data chunk", wave_bytes(WaveSpec().without_data_chunk(), {}),
+       "WAVE(PCM)ファイルではありません"},
       {"empty file", "", "WAVE(PCM)ファイルではありません"},
       {"zero bytes per second", wave_bytes(WaveSpec().with_bytes_per_second(0), silence16(1000)),
        "WAVEファイルの形式が正しくありません"},
@@ -191,7 +194,8 @@ TEST_F(WaveLoading, RefusesFilesItCannotRead) {
        "WAVEファイルの形式が正しくありません"},
       {"no channels", wave_bytes(WaveSpec().with_channels(0).with_block_align(2), silence16(1000)),
        "WAVEファイルの形式が正しくありません"},
-      {"stereo frames too narrow", wave_bytes(WaveSpec().with_channels(2).with_block_align(3), silence16(1000)),
+      {"stereo frames too narrow",
+       wave_bytes(WaveSpec().with_channels(2).with_block_align(3), silence16(1000)),
        "WAVEファイルの形式が正しくありません"},
       {"fewer than 754 frames", wave_bytes({}, silence16(753)), "WAVEファイルのデータが短すぎます"},
       {"empty data chunk", wave_bytes({}, {}), "WAVEファイルのデータが短すぎます"},
@@ -255,7 +259,8 @@ TEST_F(Reattaching, SameSizeIsAcceptedAndRebuildsTheEnvelopes) {
   ASSERT_TRUE(reattach(path, 10000));
   EXPECT_TRUE(messages().empty());
   EXPECT_GT(document->recording.block_count, 0);
-  EXPECT_EQ(document->recording.envelope_high.size(), static_cast<size_t>(document->recording.block_count));
+  EXPECT_EQ(document->recording.envelope_high.size(),
+            static_cast<size_t>(document->recording.block_count));
   EXPECT_EQ(document->content.analysis, Analysis{});
   EXPECT_TRUE(fakes.dialogs.file_dialogs.empty());
 }

@@ -30,9 +30,10 @@ void check_loaded(const VoiceDocument& d) {
     fuzz::require(high >= 1 && high <= 65 && low >= 65 && low <= 130, "envelope outside its band");
   }
   fuzz::require(d.recording.max_zoom >= 0 && d.recording.block_seconds > 0, "zoom geometry");
-  fuzz::require(d.recording.signal.sample_count >= 0 &&
-                    d.recording.signal.samples.size() >= static_cast<size_t>(d.recording.signal.sample_count),
-                "signal shorter than its sample count");
+  fuzz::require(
+      d.recording.signal.sample_count >= 0 &&
+          d.recording.signal.samples.size() >= static_cast<size_t>(d.recording.signal.sample_count),
+      "signal shorter than its sample count");
 }
 
 // The loaders report how it went as a bool or as a result value that converts to one; a refusal
@@ -68,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::require(a.f0_track.size() == static_cast<size_t>(frame_count(*analysed)) &&
                         a.volume_track.size() == a.f0_track.size(),
                     "tracks of another length than the frame count");
-      for (int8_t v : a.volume_track)
-        fuzz::require(v >= 0 && v <= 72, "volume outside 0..72");
+      for (int8_t v : a.volume_track) fuzz::require(v >= 0 && v <= 72, "volume outside 0..72");
     }
   }
   return 0;

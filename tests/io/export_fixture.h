@@ -27,10 +27,12 @@ class ExportFixture : public ::testing::Test {
     document->content.analysis.volume_track.assign(static_cast<size_t>(frames), 40);
   }
   void set_f0(int32_t from, int32_t to, float hz) {
-    for (int32_t f = from; f < to; ++f) document->content.analysis.f0_track[static_cast<size_t>(f)] = hz;
+    for (int32_t f = from; f < to; ++f)
+      document->content.analysis.f0_track[static_cast<size_t>(f)] = hz;
   }
   void set_volume(int32_t from, int32_t to, int8_t volume) {
-    for (int32_t f = from; f < to; ++f) document->content.analysis.volume_track[static_cast<size_t>(f)] = volume;
+    for (int32_t f = from; f < to; ++f)
+      document->content.analysis.volume_track[static_cast<size_t>(f)] = volume;
   }
   const Syllable& add_syllable(int entry, int32_t start, int32_t end,
                                const char* lyric = "\x82\xA9") {
@@ -62,8 +64,8 @@ inline uint32_t be32(const std::string& s, size_t at) {
 // The metadata text of a VSQ file, put together from its numbered pieces; every structural part of
 // the file is checked on the way.
 inline std::string vsq_text(const std::string& file) {
-  const std::string master = bytes_of({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 1, 0xE0,
-                                       'M', 'T', 'r', 'k', 0, 0, 0, 0x23, 0, 0xFF, 3, 0x0C}) +
+  const std::string master = bytes_of({'M',  'T', 'h', 'd', 0,   0, 0, 6, 0,    1, 0,    2, 1,
+                                       0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 0x23, 0, 0xFF, 3, 0x0C}) +
                              "Master Track" +
                              bytes_of({0, 0xFF, 0x51, 3, 6, 0x1A, 0x80, 0, 0xFF, 0x58, 4, 4, 2,
                                        0x18, 8, 0, 0xFF, 0x2F, 0});
@@ -137,7 +139,9 @@ inline std::vector<SequenceNote> smf_notes(const std::string& events) {
   std::vector<SequenceNote> notes;
   int64_t tick = 0;
   size_t at = 0;
-  const auto byte = [&events, &at]() { return at < events.size() ? static_cast<uint8_t>(events[at++]) : 0; };
+  const auto byte = [&events, &at]() {
+    return at < events.size() ? static_cast<uint8_t>(events[at++]) : 0;
+  };
   const auto varlen = [&byte]() {
     int64_t value = 0;
     for (int i = 0; i < 5; ++i) {

@@ -38,18 +38,21 @@ int main(int argc, char** argv) {
   for (int f = 100; f < 150; ++f) d->content.analysis.f0_track[f] = 220.0f;
   // きゃ gliding up a whole tone, with a frame whose bend rounds to +8192.
   add_syllable(*d, 1, 150, 200, "\x82\xAB\x82\xE1");
-  for (int f = 150; f < 200; ++f) d->content.analysis.f0_track[f] = 220.0f + 0.5f * static_cast<float>(f - 150);
+  for (int f = 150; f < 200; ++f)
+    d->content.analysis.f0_track[f] = 220.0f + 0.5f * static_cast<float>(f - 150);
   d->content.analysis.f0_track[145] = 233.08107f;
   // An unvoiced syllable after a low note: its sensitivity computes below 0.
   add_syllable(*d, 2, 200, 220, "\x82\xF1");
   add_syllable(*d, 3, 220, 260, "\x82\xA9\x82\xC8");  // not in the table
   for (int f = 220; f < 260; ++f) d->content.analysis.f0_track[f] = 110.0f;
   add_syllable(*d, 4, 260, 280, "\x82\xA0");
-  for (int f = 0; f < kFrames; ++f) d->content.analysis.volume_track[f] = static_cast<int8_t>(20 + (f / 10) % 30);
+  for (int f = 0; f < kFrames; ++f)
+    d->content.analysis.volume_track[f] = static_cast<int8_t>(20 + (f / 10) % 30);
 
   const std::string dir = argv[1];
   const bool ok = tavlenor::export_vsq(*d, (dir + "/sample.vsq").c_str()) &&
                   tavlenor::export_smf(*d, (dir + "/sample.mid").c_str());
-  for (const std::string& message : fakes.dialogs.texts()) std::fprintf(stderr, "%s\n", message.c_str());
+  for (const std::string& message : fakes.dialogs.texts())
+    std::fprintf(stderr, "%s\n", message.c_str());
   return ok ? 0 : 1;
 }

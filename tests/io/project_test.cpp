@@ -39,7 +39,8 @@ constexpr int kFrames = 100;
 // One second of a 16-bit mono recording at 8000 Hz: 16000 data bytes, 100 frames.
 std::string one_second_wave() {
   std::vector<int16_t> samples(8000);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>((i % 40) * 500 - 10000);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>((i % 40) * 500 - 10000);
   return testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(8000), testing::pcm16(samples));
 }
 
@@ -156,7 +157,7 @@ TEST_F(ProjectFile, RoundTripKeepsEveryEdit) {
   original->content.analysis.f0_ceiling = 1200.0f;
   add_syllable(*original, 1, 40, 55, "\x82\xA9");
   add_syllable(*original, 2, 10, 40, "\x82\xF1\x82\xC9\x82\xE1");  // adjacent to entry 1
-  add_syllable(*original, 7, 70, 99, "abcdefghi");  // nine bytes, the longest lyric
+  add_syllable(*original, 7, 70, 99, "abcdefghi");                 // nine bytes, the longest lyric
   const std::string path = dir.file("p.tvl");
   ASSERT_TRUE(save_project(*original, path.c_str()));
 
@@ -183,7 +184,8 @@ TEST_F(ProjectFile, RoundTripKeepsEveryEdit) {
   }
   EXPECT_STREQ(d->content.syllables[1].lyric, "\x82\xF1\x82\xC9\x82\xE1");
   EXPECT_STREQ(d->content.syllables[2].lyric, "abcdefghi");
-  for (int i = 3; i < kSyllableCapacity; ++i) ASSERT_EQ(d->content.syllables[i].start_frame, -1) << i;
+  for (int i = 3; i < kSyllableCapacity; ++i)
+    ASSERT_EQ(d->content.syllables[i].start_frame, -1) << i;
   // The whole analysis came back.
   EXPECT_EQ(d->content.analysis, original->content.analysis);
 
@@ -459,7 +461,8 @@ class WaveLocation : public ProjectFile {
     auto d = fakes.started_document();
     EXPECT_TRUE(load_wave(*d, wave.c_str()));
     testing::default_limits(d->content.analysis);
-    EXPECT_TRUE(save_project(*d, project.c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+    EXPECT_TRUE(save_project(*d, project.c_str()))
+        << ::testing::PrintToString(fakes.dialogs.texts());
     return project;
   }
 };

@@ -24,7 +24,8 @@ class SmfExport : public testing::ExportFixture {
   std::string exported_events() {
     const std::string path = dir.file("out.mid");
     const Content before = document->content;
-    EXPECT_TRUE(export_smf(*document, path.c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+    EXPECT_TRUE(export_smf(*document, path.c_str()))
+        << ::testing::PrintToString(fakes.dialogs.texts());
     EXPECT_TRUE(fakes.dialogs.messages.empty());
     EXPECT_EQ(document->content, before);  // exporting leaves the document as it was
     return testing::smf_events(testing::read_file(path));
@@ -35,10 +36,9 @@ TEST_F(SmfExport, WithoutSyllablesTheTrackHasTheTempoAndTheEnd) {
   make_document(100);
   const std::string path = dir.file("out.mid");
   ASSERT_TRUE(export_smf(*document, path.c_str()));
-  EXPECT_EQ(testing::read_file(path),
-            bytes_of({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0,
-                      0, 0, 11}) +
-                kTempo + bytes_of({0, 0xFF, 0x2F, 0}));
+  EXPECT_EQ(testing::read_file(path), bytes_of({'M', 'T', 'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+                                                1,   1,   0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 11}) +
+                                          kTempo + bytes_of({0, 0xFF, 0x2F, 0}));
 }
 
 TEST_F(SmfExport, OneSyllableAt220Hz) {
@@ -47,9 +47,9 @@ TEST_F(SmfExport, OneSyllableAt220Hz) {
   set_f0(100, 150, 220.0f);
   EXPECT_EQ(exported_events(),
             kTempo + sensitivity(1) + bytes_of({0x00, 0xE0, 0x00, 0x40}) +  // no bend
-                bytes_of({0x00, 0xB0, 0x0B, 100}) +                        // expression
-                bytes_of({0x89, 0x30, 0x90, 0x39, 0x40}) +                 // tick 1200: note on
-                bytes_of({0x84, 0x58, 0x80, 0x39, 0x40}));                 // tick 1800: note off
+                bytes_of({0x00, 0xB0, 0x0B, 100}) +                         // expression
+                bytes_of({0x89, 0x30, 0x90, 0x39, 0x40}) +                  // tick 1200: note on
+                bytes_of({0x84, 0x58, 0x80, 0x39, 0x40}));                  // tick 1800: note off
   EXPECT_EQ(smf_notes(*document)[0], 24);
 }
 
@@ -131,11 +131,13 @@ TEST_F(SmfExport, TheSensitivityByteStaysADataByte) {
   make_document(100);
   add_syllable(0, 0, 10);
   set_f0(0, 10, 220.0f);
-  document->content.analysis.f0_track[2] = 1.0e6f;  // an F0 edited far out of range: 146 semitones above the note
+  document->content.analysis.f0_track[2] =
+      1.0e6f;  // an F0 edited far out of range: 146 semitones above the note
   const std::string events = exported_events();
   EXPECT_EQ(events.substr(kTempo.size(), 12), sensitivity(127));
   // Bends are relative to the sensitivity written: 146 semitones up is beyond a range of 127, so
-  // frame 2 bends as far as the format goes (with its own 147 it would bend to 8150, a wrong pitch).
+  // frame 2 bends as far as the format goes (with its own 147 it would bend to 8150, a wrong
+  // pitch).
   EXPECT_NE(events.find(bytes_of({0x18, 0xE0, 0x7F, 0x7F})), std::string::npos);
 }
 
@@ -155,8 +157,8 @@ TEST_F(SmfExport, SungNotesUpToF7sharpAreCounted) {
     float hz;
     int key;
   };
-  for (const Case& c : {Case{932.33f, 82}, Case{987.77f, 83}, Case{1046.5f, 84},
-                        Case{1108.73f, 85}, Case{2489.0f, 99}, Case{2960.0f, 102}}) {
+  for (const Case& c : {Case{932.33f, 82}, Case{987.77f, 83}, Case{1046.5f, 84}, Case{1108.73f, 85},
+                        Case{2489.0f, 99}, Case{2960.0f, 102}}) {
     make_document(40);
     add_syllable(0, 0, 10);
     set_f0(0, 10, 220.0f);
@@ -206,7 +208,8 @@ TEST_F(SmfExport, AStreamFarPastTwoMegabytesIsWrittenWhole) {
   const int key = tavlenor::smf_notes(*document)[1] + 33;
   EXPECT_EQ(key, 58);
   EXPECT_EQ(events.substr(events.size() - 4, 4), bytes_of({0x0C, 0x80, key, 0x40}));
-  EXPECT_NE(events.find(bytes_of({0x00, 0x90, key, 0x40}), events.size() - 99 * 9), std::string::npos);
+  EXPECT_NE(events.find(bytes_of({0x00, 0x90, key, 0x40}), events.size() - 99 * 9),
+            std::string::npos);
 }
 
 TEST_F(SmfExportFailure, AStreamPastTheLimitIsNotWrittenCut) {
@@ -217,8 +220,8 @@ TEST_F(SmfExportFailure, AStreamPastTheLimitIsNotWrittenCut) {
   ExportOptions lowered;
   lowered.buffer_limit = 5000;  // the real limit, 4 GiB, stands lowered
   EXPECT_FALSE(export_smf(*document, path.c_str(), lowered));
-  EXPECT_EQ(fakes.dialogs.texts(),
-            (std::vector<std::string>{"smfbuf wroted over smfsize!", "midファイルを作成できません"}));
+  EXPECT_EQ(fakes.dialogs.texts(), (std::vector<std::string>{"smfbuf wroted over smfsize!",
+                                                             "midファイルを作成できません"}));
   EXPECT_EQ(fakes.dialogs.messages[1].caption, "smf保存");
   EXPECT_EQ(fakes.dialogs.messages[1].owner, Owner::main_window);
   EXPECT_EQ(testing::read_file(path), "previous export");

@@ -44,7 +44,8 @@ class VsqExport : public testing::ExportFixture {
   std::string exported_text() {
     const std::string path = dir.file("out.vsq");
     const Content before = document->content;
-    EXPECT_TRUE(export_vsq(*document, path.c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+    EXPECT_TRUE(export_vsq(*document, path.c_str()))
+        << ::testing::PrintToString(fakes.dialogs.texts());
     EXPECT_TRUE(fakes.dialogs.messages.empty());
     EXPECT_EQ(document->content, before);  // exporting leaves the document as it was
     file = testing::read_file(path);
@@ -65,7 +66,8 @@ TEST_F(VsqExport, WithoutSyllablesTheTextHasOnlyTheFixedLines) {
   make_document(200);
   const std::string text = exported_text();
   EXPECT_EQ(text, kCommonPart + "10080=EOS\n[ID#0000]\nType=Singer\nIconHandle=h#0000\n" +
-                      kSingerHandle + "[PitchBendBPList]\n[PitchBendSensBPList]\n[DynamicsBPList]\n");
+                      kSingerHandle +
+                      "[PitchBendBPList]\n[PitchBendSensBPList]\n[DynamicsBPList]\n");
   // The track length: the text, 12 bytes per piece, the name and the end of track.
   const size_t t = text.size();
   EXPECT_EQ(testing::be32(file, 61), t + 12 * (t / 119) + 14 + (t % 119 ? 12 : 0));
@@ -76,8 +78,10 @@ TEST_F(VsqExport, OneSyllableAt220Hz) {
   add_syllable(0, 100, 150);
   set_f0(100, 150, 220.0f);
   const std::string text = exported_text();
-  EXPECT_EQ(text, kCommonPart + "8880=ID#0001\n10080=EOS\n[ID#0000]\nType=Singer\n"
-                      "IconHandle=h#0000\n" + note_block(1, 600, 57) + kSingerHandle +
+  EXPECT_EQ(text, kCommonPart +
+                      "8880=ID#0001\n10080=EOS\n[ID#0000]\nType=Singer\n"
+                      "IconHandle=h#0000\n" +
+                      note_block(1, 600, 57) + kSingerHandle +
                       "[h#0001]\nL0=\"\x82\xA9\",\"k a\",1.000000,64,0,0\n"
                       "[PitchBendBPList]\n7680=0\n[PitchBendSensBPList]\n7680=1\n"
                       "[DynamicsBPList]\n7680=100\n");
@@ -86,8 +90,8 @@ TEST_F(VsqExport, OneSyllableAt220Hz) {
 
 TEST_F(VsqExport, LyricLinesTakeTheTablesValueListsOrTheNotFoundForm) {
   make_document(100);
-  add_syllable(0, 0, 10, "\x82\xA0");          // あ
-  add_syllable(1, 10, 20, "\x82\xF1");         // ん
+  add_syllable(0, 0, 10, "\x82\xA0");           // あ
+  add_syllable(1, 10, 20, "\x82\xF1");          // ん
   add_syllable(2, 20, 30, "\x82\xA9\x82\xC8");  // かな
   add_syllable(3, 30, 40, "\x82\xD3\x82\xA1");  // ふぃ
   add_syllable(4, 40, 50, "");
@@ -110,8 +114,9 @@ TEST_F(VsqExport, SyllablesAreExportedInTimeOrderWithTheirSegments) {
   set_f0(200, 250, 110.0f);
   set_volume(260, 300, 72);  // after the last syllable: no curve points
   const std::string text = exported_text();
-  EXPECT_EQ(section(text, "[EventList]"), "0=ID#0000\n8280=ID#0001\n8880=ID#0002\n10080=ID#0003\n"
-                                          "11280=EOS\n");
+  EXPECT_EQ(section(text, "[EventList]"),
+            "0=ID#0000\n8280=ID#0001\n8880=ID#0002\n10080=ID#0003\n"
+            "11280=EOS\n");
   EXPECT_NE(text.find(note_block(1, 600, 57)), std::string::npos);
   EXPECT_NE(text.find(note_block(2, 600, 69)), std::string::npos);
   EXPECT_NE(text.find(note_block(3, 600, 45)), std::string::npos);
@@ -165,17 +170,16 @@ TEST_F(VsqExport, BendValuesFollowTheF0AndStartEverySegment) {
   set_f0(15, 16, 226.0f);
   const std::string text = exported_text();
   // The second segment's sensitivity comes from 226 Hz, trunc(0.4658) + 1 = 1.
-  EXPECT_EQ(section(text, "[PitchBendBPList]"),
-            "7680=-1\n7800=0\n7860=3816\n7872=0\n");
+  EXPECT_EQ(section(text, "[PitchBendBPList]"), "7680=-1\n7800=0\n7860=3816\n7872=0\n");
 }
 
 TEST_F(VsqExport, ARoundedBendOfPlus8192IsWrittenAs8191AndComparedAsWritten) {
   make_document(100);
   add_syllable(0, 10, 20);
-  set_f0(10, 20, 220.0f);                 // note 24
-  document->content.analysis.f0_track[3] = 233.08107f;     // rounds to +8192 with sensitivity 1
-  document->content.analysis.f0_track[4] = 233.081055f;    // +8191
-  document->content.analysis.f0_track[5] = 233.08107f;     // +8192 again
+  set_f0(10, 20, 220.0f);                                // note 24
+  document->content.analysis.f0_track[3] = 233.08107f;   // rounds to +8192 with sensitivity 1
+  document->content.analysis.f0_track[4] = 233.081055f;  // +8191
+  document->content.analysis.f0_track[5] = 233.08107f;   // +8192 again
   ASSERT_EQ(bend_value(233.08107f, 24, 1), 8192);
   ASSERT_EQ(bend_value(233.081055f, 24, 1), 8191);
   const std::string text = exported_text();
@@ -216,7 +220,7 @@ TEST_F(VsqExport, TheSensitivityStaysWithinTwentyFourAndTheBendsWithinTheirRange
 TEST_F(VsqExport, ASensitivityOfTwentyFourIsKept) {
   make_document(100);
   add_syllable(0, 0, 20);
-  set_f0(0, 19, 220.0f);  // note 24
+  set_f0(0, 19, 220.0f);   // note 24
   set_f0(19, 20, 870.0f);  // 23.8 semitones up: sensitivity 24
   const std::string text = exported_text();
   EXPECT_EQ(section(text, "[PitchBendSensBPList]"), "7680=24\n");
@@ -269,7 +273,8 @@ TEST_F(VsqExport, TicksOfLargeFramesFollowTheSinglePrecisionRounding) {
 TEST(VsqFileImage, TextsOf119TimesKBytesHaveOnlyFullPieces) {
   for (int k : {1, 2, 3}) {
     const std::vector<uint8_t> text(static_cast<size_t>(119 * k), 'x');
-    const std::vector<uint8_t> image = vsq_file_image(text.data(), static_cast<int32_t>(text.size()));
+    const std::vector<uint8_t> image =
+        vsq_file_image(text.data(), static_cast<int32_t>(text.size()));
     const std::string file(image.begin(), image.end());
     EXPECT_EQ(testing::be32(file, 61), uint32_t(119 * k + 12 * k + 14)) << k;
     EXPECT_EQ(file.size(), size_t(65 + 131 * k + 14)) << k;
@@ -323,8 +328,9 @@ TEST_F(VsqExportFailure, ATextLongerThanThePiecesCanNumberIsRefusedBeforeTheFile
   const std::string path = dir.write("out.vsq", "previous export");
   EXPECT_FALSE(export_vsq(*document, path.c_str()));
   // The one syllable alone is too long: nothing fits.
-  expect_one_message("VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません\n\n"
-                     "収まるのは0.00秒(0分00秒)までの音節です");
+  expect_one_message(
+      "VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません\n\n"
+      "収まるのは0.00秒(0分00秒)までの音節です");
   EXPECT_EQ(testing::read_file(path), "previous export");
 }
 
@@ -359,9 +365,11 @@ TEST_F(VsqExportFailure, TheRefusalSaysUpToWhichTimeTheSyllablesFit) {
   EXPECT_EQ(vsq_notes(*document)[1], 25);
 
   // The syllables up to that time export; one more syllable is refused again.
-  for (int entry = reach / 100 + 1; entry < 699; ++entry) document->content.syllables.free_entry(entry);
+  for (int entry = reach / 100 + 1; entry < 699; ++entry)
+    document->content.syllables.free_entry(entry);
   fakes.dialogs.clear();
-  EXPECT_TRUE(export_vsq(*document, path.c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_TRUE(export_vsq(*document, path.c_str()))
+      << ::testing::PrintToString(fakes.dialogs.texts());
   add_syllable(reach / 100 + 1, reach + 1, reach + 100);
   EXPECT_FALSE(export_vsq(*document, path.c_str()));
 }

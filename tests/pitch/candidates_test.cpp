@@ -52,8 +52,7 @@ TEST_F(Correlation, SilentReferenceGivesNoCorrelation) {
 
   const int32_t locations[] = {50, 100};
   std::fill(correl.begin(), correl.end(), 5.0f);
-  correlator.crossfi(zeros.data(), 160, 20, 141, 7, &best_lag, &best, correl.data(),
-                     locations, 2);
+  correlator.crossfi(zeros.data(), 160, 20, 141, 7, &best_lag, &best, correl.data(), locations, 2);
   EXPECT_EQ(best_lag, 0);
   EXPECT_EQ(best, 0.0f);
   EXPECT_EQ(correl, std::vector<float>(141, 0.0f));
@@ -70,8 +69,7 @@ TEST_F(Correlation, PeriodicFramePeaksAtItsPeriod) {
   EXPECT_GT(best, 0.99f);
 
   const int32_t locations[] = {P + 1};
-  correlator.crossfi(x.data(), 160, 20, 141, 7, &best_lag, &best, correl.data(), locations,
-                     1);
+  correlator.crossfi(x.data(), 160, 20, 141, 7, &best_lag, &best, correl.data(), locations, 1);
   EXPECT_EQ(best_lag, P);
   EXPECT_GT(best, 0.99f);
   EXPECT_LT(best, 1.0f);  // the damping term keeps it below 1
@@ -91,8 +89,7 @@ TEST_F(Correlation, FineWindowsStopAtTheTopLag) {
   const int32_t locations[] = {52};
   int best_lag;
   float best;
-  correlator.crossfi(x.data(), 40, first, lags, 7, &best_lag, &best, correl.data(),
-                     locations, 1);
+  correlator.crossfi(x.data(), 40, first, lags, 7, &best_lag, &best, correl.data(), locations, 1);
   EXPECT_EQ(best_lag, 49);
   for (int lag = 49; lag <= 50; ++lag) EXPECT_NE(correl[lag - first], 0.0f) << lag;
   EXPECT_EQ(correl[48 - first], 0.0f);
@@ -188,9 +185,9 @@ TEST(PreparedReferences, GiveWhatEachFrameComputesItself) {
       std::vector<int32_t> la(k.peak_capacity), lb(k.peak_capacity);
       const FrameCandidateResult fa =
           find_candidates(plain, x.data(), decimated, i, g, a, va.data(), la.data(), params);
-      const FrameCandidateResult fb = find_candidates(prepared, x.data(), decimated, i, g, b,
-                                                      vb.data(), lb.data(), params,
-                                                      prepared.references() + i);
+      const FrameCandidateResult fb =
+          find_candidates(prepared, x.data(), decimated, i, g, b, vb.data(), lb.data(), params,
+                          prepared.references() + i);
       ASSERT_EQ(fa.count, fb.count) << rate << " frame " << i;
       EXPECT_EQ(std::bit_cast<uint32_t>(fa.best_value), std::bit_cast<uint32_t>(fb.best_value));
       for (int c = 0; c < fa.count; ++c) {

@@ -189,7 +189,8 @@ TEST_F(CursorTest, CursorStepInvalidatesTheOldAndTheNewColumns) {
   fakes.clock.advance_ms(1000);
   window.clear_invalidated();
   app.on_tick();
-  const float column_seconds = static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds;
+  const float column_seconds =
+      static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds;
   const int expected = 34 + static_cast<int>(1.0f / column_seconds);
   EXPECT_EQ(app.cursor_x, expected);
   EXPECT_EQ(window.invalidated.size(), 8u);

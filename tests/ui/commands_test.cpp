@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/cp932.h"
 #include "core/syllables.h"
+#include "platform/cp932.h"
 #include "support/fake_sound.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
@@ -31,7 +31,8 @@ TEST(FileDialogs, FiveVariantsWithTheirTitlesFiltersAndOptions) {
   };
   using Kind = FileDialogSpec::Kind;
   const Case cases[] = {
-      {FileDialogUse::open_project, Kind::open, "打开文件", "Tavlenor files(*.tvl)", "*.tvl", "tvl"},
+      {FileDialogUse::open_project, Kind::open, "打开文件", "Tavlenor files(*.tvl)", "*.tvl",
+       "tvl"},
       {FileDialogUse::open_wave, Kind::open, "WAVE打开", "Wave files(*.wav)", "*.wav", "wav"},
       {FileDialogUse::save_project, Kind::save, "保存工作文件", "Tavlenor files(*.tvl)", "*.tvl",
        "tvl"},
@@ -62,13 +63,13 @@ TEST(PlayRanges, TheThreePlayButtons) {
   };
   const Case cases[] = {
       {IDC_PLAY_BEFORE, 2.5f, 3.0f, 1.5f, 2.5f},
-      {IDC_PLAY_BEFORE, 0.4f, 3.0f, 0.0f, 0.4f},    // less than a second before: from 0
-      {IDC_PLAY, 1.0f, 2.0f, 1.0f, 2.0f},           // exactly the selection
-      {IDC_PLAY, 1.0f, 1.0f, 1.0f, 4.25f},          // empty: to the end of the recording
-      {IDC_PLAY, -0.5f, 2.0f, 0.0f, 2.0f},          // a start before 0 plays from 0
+      {IDC_PLAY_BEFORE, 0.4f, 3.0f, 0.0f, 0.4f},  // less than a second before: from 0
+      {IDC_PLAY, 1.0f, 2.0f, 1.0f, 2.0f},         // exactly the selection
+      {IDC_PLAY, 1.0f, 1.0f, 1.0f, 4.25f},        // empty: to the end of the recording
+      {IDC_PLAY, -0.5f, 2.0f, 0.0f, 2.0f},        // a start before 0 plays from 0
       {IDC_PLAY, -0.5f, -0.5f, 0.0f, 4.25f},
       {IDC_PLAY_AFTER, 1.0f, 2.0f, 2.0f, 3.0f},
-      {IDC_PLAY_AFTER, 1.0f, 4.0f, 4.0f, 5.0f},     // past the end: the rest, then silence
+      {IDC_PLAY_AFTER, 1.0f, 4.0f, 4.0f, 5.0f},  // past the end: the rest, then silence
   };
   for (const Case& c : cases) {
     const auto range = play_range(c.id, c.sel_start, c.sel_end, 4.25f);
@@ -81,12 +82,14 @@ TEST(PlayRanges, TheThreePlayButtons) {
 
 TEST(Confirmations, TextsOfTheFiveTrackEdits) {
   EXPECT_STREQ(confirmation_text(IDM_F0_ZERO), "選択範囲のＦ０の値を0にします\n\nよろしいですか？");
-  EXPECT_STREQ(confirmation_text(IDM_VOLUME_ZERO), "選択範囲の音量の値を0にします\n\nよろしいですか？");
+  EXPECT_STREQ(confirmation_text(IDM_VOLUME_ZERO),
+               "選択範囲の音量の値を0にします\n\nよろしいですか？");
   EXPECT_STREQ(confirmation_text(IDM_F0_DOUBLE),
                "選択範囲のＦ０の値を倍にします\n(オクターブを上げる)\n\nよろしいですか？");
   EXPECT_STREQ(confirmation_text(IDM_F0_HALVE),
                "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？");
-  EXPECT_STREQ(confirmation_text(IDM_RECOMPUTE_VOLUME), "重新计算音量，确定继续？\n\n应用该筛选值吗？");
+  EXPECT_STREQ(confirmation_text(IDM_RECOMPUTE_VOLUME),
+               "重新计算音量，确定继续？\n\n应用该筛选值吗？");
   EXPECT_EQ(confirmation_text(IDC_REGISTER), nullptr);
 }
 
@@ -268,8 +271,7 @@ TEST_F(ShellTest, DeclinedPromptChangesNothingAndDrawsNothing) {
   const std::vector<int8_t> volume = d.content.analysis.volume_track;
   fakes.dialogs.default_answer = Answer::cancel;
   window.clear_invalidated();
-  for (int id : {IDM_F0_ZERO, IDM_VOLUME_ZERO, IDM_F0_DOUBLE, IDM_F0_HALVE,
-                 IDM_RECOMPUTE_VOLUME}) {
+  for (int id : {IDM_F0_ZERO, IDM_VOLUME_ZERO, IDM_F0_DOUBLE, IDM_F0_HALVE, IDM_RECOMPUTE_VOLUME}) {
     app.on_command(id);
     ASSERT_FALSE(fakes.dialogs.messages.empty());
     EXPECT_EQ(fakes.dialogs.messages.back().text, confirmation_text(id));
@@ -335,7 +337,8 @@ TEST_F(ShellTest, ZoomCentresTheSelection) {
   app.sel_end = 3.5f;
   app.on_command(IDC_ZOOM_IN);
   app.on_tick();
-  EXPECT_NEAR(app.view.hits.sel_start_x + (app.view.hits.sel_end_x - app.view.hits.sel_start_x) / 2, 377, 64 / app.view.caches.blocks_per_pixel + 1);
+  EXPECT_NEAR(app.view.hits.sel_start_x + (app.view.hits.sel_end_x - app.view.hits.sel_start_x) / 2,
+              377, 64 / app.view.caches.blocks_per_pixel + 1);
 }
 
 TEST_F(ShellTest, ZoomInOnAVeryShortRecordingChangesNothing) {
@@ -429,7 +432,9 @@ TEST_F(ShellTest, LyricLongerThanNineBytesIsRefusedByRegistration) {
   window.texts[IDC_LYRIC] = "かきくけこさしすせそたちつ";  // 26 bytes: cut to 18, still too long
   app.on_command(IDC_REGISTER);
   EXPECT_FALSE(d.content.syllables[0].occupied());
-  EXPECT_EQ(fakes.dialogs.texts(), (std::vector<std::string>{"歌詞が長すぎます\n\n歌詞は9バイト(かな4文字)までにして下さい"}));
+  EXPECT_EQ(
+      fakes.dialogs.texts(),
+      (std::vector<std::string>{"歌詞が長すぎます\n\n歌詞は9バイト(かな4文字)までにして下さい"}));
 }
 
 // A double quote, a comma or a control character typed into the box would break the VSQ line
@@ -484,8 +489,8 @@ TEST_F(ShellTest, EditBoxesTheFollowToggleAndTheSecondPlayButtonDoNothing) {
   VoiceDocument& d = start_loaded();
   const std::vector<float> f0 = d.content.analysis.f0_track;
   window.clear_invalidated();
-  for (int id : {IDC_SCROLL, IDC_LYRIC, 210, IDC_MIN_F0, IDC_MAX_F0, 213, IDC_PLAY_2, IDC_FOLLOW,
-                 999}) {
+  for (int id :
+       {IDC_SCROLL, IDC_LYRIC, 210, IDC_MIN_F0, IDC_MAX_F0, 213, IDC_PLAY_2, IDC_FOLLOW, 999}) {
     app.on_command(id);
   }
   EXPECT_EQ(d.content.analysis.f0_track, f0);

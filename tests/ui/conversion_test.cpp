@@ -59,7 +59,8 @@ TEST_F(OpeningOtherFormats, FlacIsConvertedThroughTheSaveDialogAndOpened) {
 
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   const MessageCall& question = fakes.dialogs.messages[0];
-  EXPECT_EQ(question.text, "このファイルはWAVEではありません(FLAC)\n\nPCMのWAVEファイルに変換して開きますか？");
+  EXPECT_EQ(question.text,
+            "このファイルはWAVEではありません(FLAC)\n\nPCMのWAVEファイルに変換して開きますか？");
   EXPECT_EQ(question.caption, "WAVE打开");
   EXPECT_EQ(question.owner, Owner::main_window);
   EXPECT_EQ(question.buttons, Buttons::ok_cancel);
@@ -86,7 +87,9 @@ TEST_F(OpeningOtherFormats, DeclinedCancelledOrFailedConversionsKeepTheOpenDocum
   ASSERT_NE(before, nullptr);
   const std::string title = window.title;
   const std::string flac = write_flac("take.flac");
-  const std::string m4a = dir.write("take.m4a", std::string("\0\0\0\x20" "ftypM4A ", 12) +
+  const std::string m4a = dir.write("take.m4a", std::string("\0\0\0\x20"
+                                                            "ftypM4A ",
+                                                            12) +
                                                     std::string(100, '\x01'));
   struct Case {
     const char* what;
@@ -94,11 +97,14 @@ TEST_F(OpeningOtherFormats, DeclinedCancelledOrFailedConversionsKeepTheOpenDocum
     std::deque<Answer> answers;
     std::vector<std::string> messages;  // beyond the question, when there is one
   };
-  const std::string question = "このファイルはWAVEではありません(FLAC)\n\nPCMのWAVEファイルに変換して開きますか？";
+  const std::string question =
+      "このファイルはWAVEではありません(FLAC)\n\nPCMのWAVEファイルに変換して開きますか？";
   const Case cases[] = {
       {"declined", {flac}, {Answer::cancel}, {question}},
       {"save dialog cancelled", {flac}, {Answer::ok}, {question}},
-      {"copy cannot be written", {flac, dir.file("no/folder/take.wav")}, {Answer::ok},
+      {"copy cannot be written",
+       {flac, dir.file("no/folder/take.wav")},
+       {Answer::ok},
        {question, "WAVEファイルを書き込めません\n\nNo such file or directory"}},
       {"unreadable format", {m4a}, {}, {import::kUnreadableAudio}},
   };

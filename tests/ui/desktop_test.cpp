@@ -180,9 +180,9 @@ TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
 
   // The window shows the tinted selection, the red (selected) syllable and the curves.
   QImage image = program().grab_client();
-  EXPECT_EQ(client_pixel(image, 300, 40), QColor(200, 200, 100));    // waveform, tinted
-  EXPECT_EQ(client_pixel(image, 300, 240), QColor(200, 0, 0));      // the red syllable, tinted
-  EXPECT_EQ(client_pixel(image, 600, 40), QColor(255, 255, 255));    // untinted
+  EXPECT_EQ(client_pixel(image, 300, 40), QColor(200, 200, 100));  // waveform, tinted
+  EXPECT_EQ(client_pixel(image, 300, 240), QColor(200, 0, 0));     // the red syllable, tinted
+  EXPECT_EQ(client_pixel(image, 600, 40), QColor(255, 255, 255));  // untinted
   int red = 0, green = 0, blue = 0;
   for (int x = 34; x < 787; ++x) {
     for (int y = 313; y < 413; ++y) red += client_pixel(image, x, y) == QColor(255, 0, 0);
@@ -198,7 +198,8 @@ TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
   EXPECT_EQ(shell().view.zoom, 1);
   EXPECT_TRUE(window().control(IDC_ZOOM_OUT)->isEnabled());
   EXPECT_EQ(shell().rendered_scroll, shell().view.scroll_pos);
-  EXPECT_NEAR((shell().view.hits.sel_start_x + shell().view.hits.sel_end_x) / 2, 377, 64 / shell().view.caches.blocks_per_pixel + 1);
+  EXPECT_NEAR((shell().view.hits.sel_start_x + shell().view.hits.sel_end_x) / 2, 377,
+              64 / shell().view.caches.blocks_per_pixel + 1);
   EXPECT_EQ(window().findChild<QScrollBar*>()->value(), shell().view.scroll_pos);
 
   // Save as, export, and open the saved project from the command line of a new program.
@@ -229,10 +230,12 @@ TEST_F(DesktopTest, OpenWaveThroughTheMenuShowsTheAnalysis) {
   ASSERT_NE(shell().document, nullptr);
   const VoiceDocument& d = *shell().document;
   EXPECT_EQ(dialogs.file_dialogs.back().spec.title, "WAVE打开");
-  EXPECT_EQ(window().windowTitle().toStdString(), std::string("Tavlenor [") + TAVLENOR_DEMO_WAV + "]");
+  EXPECT_EQ(window().windowTitle().toStdString(),
+            std::string("Tavlenor [") + TAVLENOR_DEMO_WAV + "]");
   EXPECT_EQ(edit(IDC_MIN_F0)->text(), "100");
   EXPECT_EQ(edit(IDC_MAX_F0)->text(), "800");
-  EXPECT_GT(std::count_if(d.content.analysis.f0_track.begin(), d.content.analysis.f0_track.end(), [](float f) { return f > 0; }),
+  EXPECT_GT(std::count_if(d.content.analysis.f0_track.begin(), d.content.analysis.f0_track.end(),
+                          [](float f) { return f > 0; }),
             100);
   const QImage image = program().grab_client();
   int red = 0;

@@ -61,8 +61,7 @@ TEST_F(AxisTest, XToSecondsCountsColumnsFromClientX34) {
   app.view.scroll_pos = 4;  // 256 blocks: 1 s
   EXPECT_EQ(x_to_seconds(app.time_axis(), 34), 1.0f);
   EXPECT_EQ(app.frame_under(98), 200);
-  EXPECT_EQ(app.frame_under(-30000),
-            time_to_frame(d, x_to_seconds(app.time_axis(), -30000)));
+  EXPECT_EQ(app.frame_under(-30000), time_to_frame(d, x_to_seconds(app.time_axis(), -30000)));
 }
 
 TEST_F(AxisTest, ScrollPageLimitAndLineStep) {
@@ -72,14 +71,15 @@ TEST_F(AxisTest, ScrollPageLimitAndLineStep) {
   const Case cases[] = {
       {100000, 8, 94, 1468, 2},  // 6032 / 64 = 94.25; 93968 / 64 = 1468.25
       {100000, 4, 47, 1515, 1},
-      {1000, 2, 23, -8, 1},      // (1000 - 1508) / 64 = -7.94, rounded down
+      {1000, 2, 23, -8, 1},  // (1000 - 1508) / 64 = -7.94, rounded down
       {754 * 64, 64, 754, 0, 16},
   };
   for (const Case& c : cases) {
     axis(c.block_count, c.blocks_per_pixel);
     EXPECT_EQ(scroll_page(app.time_axis()), c.page) << c.block_count << "/" << c.blocks_per_pixel;
     EXPECT_EQ(scroll_limit(app.time_axis()), c.limit) << c.block_count << "/" << c.blocks_per_pixel;
-    EXPECT_EQ(scroll_line_step(app.time_axis()), c.line) << c.block_count << "/" << c.blocks_per_pixel;
+    EXPECT_EQ(scroll_line_step(app.time_axis()), c.line)
+        << c.block_count << "/" << c.blocks_per_pixel;
   }
 }
 
@@ -130,11 +130,8 @@ TEST_F(AxisTest, ScrollBarRangeWidensForPositionsBeyondTheLimits) {
   };
   // block_count 100000, 8 blocks per column: maximum 1562, page 94, limit 1468.
   const Case cases[] = {
-      {0, {0, 1562, 94, 0}},
-      {700, {0, 1562, 94, 700}},
-      {-5, {-5, 1562, 94, -5}},
-      {1468, {0, 1562, 94, 1468}},
-      {1500, {0, 1594, 94, 1500}},
+      {0, {0, 1562, 94, 0}},       {700, {0, 1562, 94, 700}},   {-5, {-5, 1562, 94, -5}},
+      {1468, {0, 1562, 94, 1468}}, {1500, {0, 1594, 94, 1500}},
   };
   for (const Case& c : cases) {
     axis(100000, 8, c.scroll_pos);
@@ -233,8 +230,8 @@ TEST_F(ShellTest, HoverShowsTheSizingCursorOnlyOverEdgesInTheirOwnPanels) {
   app.on_mouse_move(syllable_edge, 240);
   EXPECT_EQ(window.cursor, CursorShape::size_we);
   app.on_mouse_move(syllable_edge, 100);
-  EXPECT_EQ(window.cursor, syllable_edge == selection_edge ? CursorShape::size_we
-                                                           : CursorShape::arrow);
+  EXPECT_EQ(window.cursor,
+            syllable_edge == selection_edge ? CursorShape::size_we : CursorShape::arrow);
   app.on_mouse_move(600, 100);
   EXPECT_EQ(window.cursor, CursorShape::arrow);
 }
@@ -262,16 +259,15 @@ TEST_F(ShellTest, PressAtX33SelectsOneColumnBeforeTheViewStart) {
   app.on_mouse_move(33, 100);
   app.on_button_down();
   app.on_button_up();
-  EXPECT_EQ(app.sel_start, -static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds);
+  EXPECT_EQ(app.sel_start,
+            -static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds);
 }
 
 // --- the syllable lane ---
 
 class LaneTest : public ShellTest {
  protected:
-  void SetUp() override {
-    start_loaded({2.0, {{100, 150, "\x82\xa9"}, {150, 180, "\x82\xab"}}});
-  }
+  void SetUp() override { start_loaded({2.0, {{100, 150, "\x82\xa9"}, {150, 180, "\x82\xab"}}}); }
   // A client x over `frame`.
   int x_of(int32_t frame) {
     for (int x = 34; x < 788; ++x) {
@@ -287,11 +283,10 @@ class LaneTest : public ShellTest {
 };
 
 TEST_F(LaneTest, FirstClickSelectsSecondClickTakesTheSpanEmptyClickDeselects) {
-
   window.clear_invalidated();
   click(x_of(165));
   EXPECT_EQ(app.selected_syllable, 1);
-  EXPECT_EQ(app.sel_start, 0.0f);  // the time selection is left alone
+  EXPECT_EQ(app.sel_start, 0.0f);            // the time selection is left alone
   EXPECT_FALSE(window.invalidated.empty());  // drawn at once, red
   EXPECT_EQ(app.view.surfaces.syllables.pixel(x_of(165) - 33, 10), (platform::Rgb{255, 0, 0}));
   click(x_of(165));
@@ -307,9 +302,9 @@ class LaneAt22050Hz : public LaneTest {
  protected:
   void SetUp() override {
     ProjectImage image;
-    image.wave_path = dir.write("take-22050-1-16.wav",
-                                wave_bytes(WaveSpec{}.with_sample_rate(22050),
-                                           std::vector<uint8_t>(5 * 22050 * 2, 0)));
+    image.wave_path = dir.write(
+        "take-22050-1-16.wav",
+        wave_bytes(WaveSpec{}.with_sample_rate(22050), std::vector<uint8_t>(5 * 22050 * 2, 0)));
     image.data_size = 5 * 22050 * 2;
     image.f0.assign(500, 0.0f);
     image.volume.assign(500, 0);
@@ -324,7 +319,8 @@ class LaneAt22050Hz : public LaneTest {
 TEST_F(LaneAt22050Hz, ASyllableIsDrawnSelectedAndPlayedAtItsSamples) {
   VoiceDocument& d = *app.document;
   ASSERT_EQ(frame_clock(d).step(), 220);
-  const float column_seconds = static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds;
+  const float column_seconds =
+      static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds;
   EXPECT_EQ(x_of(300), 34 + static_cast<int>(std::lround(kStart / column_seconds)));
   click(x_of(310));
   click(x_of(310));
@@ -337,9 +333,9 @@ TEST_F(LaneAt22050Hz, ASyllableIsDrawnSelectedAndPlayedAtItsSamples) {
   EXPECT_TRUE(app.playing);
   EXPECT_EQ(app.player->timing.play_from, static_cast<double>(app.sel_start));
   // The stream starts at the syllable's first sample (66 000), within a sample of rounding.
-  const int32_t first_byte = data_byte_offset(static_cast<float>(app.player->timing.play_from),
-                                              d.recording.wave_format.nAvgBytesPerSec,
-                                              d.recording.wave_format.nBlockAlign, d.recording.data_size);
+  const int32_t first_byte = data_byte_offset(
+      static_cast<float>(app.player->timing.play_from), d.recording.wave_format.nAvgBytesPerSec,
+      d.recording.wave_format.nBlockAlign, d.recording.data_size);
   EXPECT_NEAR(first_byte, 300 * 220 * 2, 2);
   app.on_command(IDC_STOP);
 }

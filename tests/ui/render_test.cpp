@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-
 #include "core/view_caches.h"
 #include "platform/cp932.h"
 #include "support/document_fixture.h"
@@ -89,14 +88,13 @@ TEST(RulerStep, FollowsTheTableWithStrictSinglePrecisionBounds) {
     float step;
   };
   const Case cases[] = {
-      {2.0f, 100.0f},   {1.0f, 50.0f},      {0.6f, 50.0f},     {0.5f, 25.0f},
-      {0.3f, 25.0f},    {0.25f, 10.0f},     {0.2f, 10.0f},     {0.1f, 5.0f},
-      {0.06f, 5.0f},    {0.05f, 2.5f},      {0.03f, 2.5f},     {0.025f, 1.0f},
-      {1.0f / 64, 1.0f}, {0.01f, 0.5f},     {0.006f, 0.5f},    {0.005f, 0.25f},
-      {0.003f, 0.25f},  {0.0025f, 0.1f},    {0.002f, 0.1f},    {0.001f, 0.05f},
-      {0.0006f, 0.05f}, {0.0005f, 0.025f},  {0.0003f, 0.025f}, {0.00025f, 0.01f},
-      {0.0002f, 0.01f}, {0.0001f, 0.005f},  {0.00001f, 0.005f},
-      {std::nextafter(0.01f, 1.0f), 1.0f},
+      {2.0f, 100.0f},    {1.0f, 50.0f},     {0.6f, 50.0f},      {0.5f, 25.0f},
+      {0.3f, 25.0f},     {0.25f, 10.0f},    {0.2f, 10.0f},      {0.1f, 5.0f},
+      {0.06f, 5.0f},     {0.05f, 2.5f},     {0.03f, 2.5f},      {0.025f, 1.0f},
+      {1.0f / 64, 1.0f}, {0.01f, 0.5f},     {0.006f, 0.5f},     {0.005f, 0.25f},
+      {0.003f, 0.25f},   {0.0025f, 0.1f},   {0.002f, 0.1f},     {0.001f, 0.05f},
+      {0.0006f, 0.05f},  {0.0005f, 0.025f}, {0.0003f, 0.025f},  {0.00025f, 0.01f},
+      {0.0002f, 0.01f},  {0.0001f, 0.005f}, {0.00001f, 0.005f}, {std::nextafter(0.01f, 1.0f), 1.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::ruler_step(c.a), c.step) << c.a;
 }
@@ -172,7 +170,7 @@ TEST_F(RenderTest, ZeroLineSpansTheWholeSurfaceExceptTheLastColumn) {
 
 TEST_F(RenderTest, ColumnsBeforeTimeZeroStayWhiteAndCurvesRiseFromTheBottom) {
   fill_caches(755);
-  view.scroll_pos = -2;  // T0 = -0.5 s: 32 blank columns
+  view.scroll_pos = -2;      // T0 = -0.5 s: 32 blank columns
   render(-100.0f, -100.0f);  // the selection out of the way
   const int first = 1 + 32;  // surface x of cache column 0
   const Raster& w = view.surfaces.waveform;
@@ -206,7 +204,7 @@ TEST_F(RenderTest, SyllableBoxFromItsFramesWithTheLyric) {
   add_syllable(0, 301, 330, "か");  // 3.01 s .. 3.30 s: columns 32.64 .. 51.2
   render();
   const Raster& lane = view.surfaces.syllables;
-  EXPECT_EQ(lane.pixel(34, 5), kBlack);   // box (34, 5, 53, 25)
+  EXPECT_EQ(lane.pixel(34, 5), kBlack);  // box (34, 5, 53, 25)
   EXPECT_EQ(lane.pixel(52, 24), kBlack);
   EXPECT_EQ(lane.pixel(35, 6), (Rgb{100, 200, 0}));
   EXPECT_EQ(lane.pixel(53, 10), kWhite);
@@ -261,7 +259,7 @@ TEST_F(RenderTest, LyricNeedsABoxWiderThanTenColumns) {
 }
 
 TEST_F(RenderTest, NoLyricForABoxStartingAtColumn743OrLater) {
-  view.scroll_pos = 0;  // T0 = 0, a column is 1/64 s
+  view.scroll_pos = 0;                // T0 = 0, a column is 1/64 s
   add_syllable(0, 1160, 1200, "か");  // column 742.4: box 742..753, 11 columns
   render();
   ASSERT_EQ(texts_on(view.surfaces.syllables).size(), 1u);
@@ -272,9 +270,9 @@ TEST_F(RenderTest, NoLyricForABoxStartingAtColumn743OrLater) {
 }
 
 TEST_F(RenderTest, SyllablesOutsideTheViewAreSkippedAndOneStartingBeforeItIsCut) {
-  view.scroll_pos = 10;  // view 2.5 s .. 2.5 + 753/64 s
-  add_syllable(0, 100, 200, "あ");   // wholly before
-  add_syllable(1, 240, 300, "い");   // begins before T0, ends inside: x0 = 0
+  view.scroll_pos = 10;               // view 2.5 s .. 2.5 + 753/64 s
+  add_syllable(0, 100, 200, "あ");    // wholly before
+  add_syllable(1, 240, 300, "い");    // begins before T0, ends inside: x0 = 0
   add_syllable(2, 1500, 1600, "う");  // wholly after
   render();
   const Raster& lane = view.surfaces.syllables;
@@ -460,7 +458,8 @@ TEST_F(PaintTest, DocumentSurfacesAreCopiedInOrderAndTheCursorDrawnOverThem) {
   s.volume.fill_rect(0, 0, 755, 91, {6, 6, 6});
   paint_window(client, text, &view, true, 411);
   EXPECT_EQ(client.pixel(33, 26), (Rgb{2, 2, 2}));
-  EXPECT_EQ(client.pixel(33, 27), (Rgb{2, 2, 2}));  // the ruler's last row over the waveform's first
+  EXPECT_EQ(client.pixel(33, 27),
+            (Rgb{2, 2, 2}));  // the ruler's last row over the waveform's first
   EXPECT_EQ(client.pixel(33, 28), (Rgb{1, 1, 1}));
   EXPECT_EQ(client.pixel(787, 156), (Rgb{1, 1, 1}));
   EXPECT_EQ(client.pixel(100, 240), (Rgb{3, 3, 3}));
@@ -504,7 +503,8 @@ TEST_F(RenderTest, WindowedCachesDrawTheSamePixelsAsWholeOnes) {
   d.content.analysis.f0_track.resize(frames);
   d.content.analysis.volume_track.resize(frames);
   for (int m = 0; m < frames; ++m) {
-    d.content.analysis.f0_track[m] = m % 23 < 4 ? 0.0f : 180.0f + static_cast<float>((m * 17) % 240);
+    d.content.analysis.f0_track[m] =
+        m % 23 < 4 ? 0.0f : 180.0f + static_cast<float>((m * 17) % 240);
     d.content.analysis.volume_track[m] = static_cast<int8_t>((m * 11) % 73);
   }
   view.f0_axis = build_f0_axis(d.content.analysis);
