@@ -103,8 +103,8 @@ TEST_F(SmfBuffer, EveryExportHasABufferOfItsOwn) {
   buffer->put_line("abc");
   const Buffer other(fakes.dialogs);
   EXPECT_EQ(other.used(), 0);
-  EXPECT_EQ(other.data()[0], 0);
-  EXPECT_EQ(buffer->used(), 4);
+  EXPECT_TRUE(other.bytes().empty());
+  EXPECT_EQ(stored(), (std::vector<uint8_t>{'a', 'b', 'c', 0x0A}));
 }
 
 }  // namespace
