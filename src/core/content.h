@@ -4,12 +4,15 @@
 // that can be copied, compared and saved; the view, playback and export state live with their
 // owners (ui, audio, io).
 //
-// Who writes what (all on the main thread):
-//   wave_path        core/wave (load_wave, reattach_wave when the user picks another file)
-//   analysis         core/analysis (open_wave, rerun_tracker, adopt_analysis for a loaded project,
-//                    derive_volume) and core/track_edits (the selection edits)
-//   syllables        the SyllableTable's own operations, called by core/syllables and
-//                    core/track_edits (keeping syllables inside a shorter analysis)
+// Who writes what in a document (all on the main thread):
+//   wave_path        core/wave (load_wave; reattach_wave when the user picks another file) and
+//                    core/analysis (open_content, taking over a loaded project's content)
+//   analysis         core/analysis (open_wave, open_content, derive_volume) and
+//                    core/track_edits (the selection edits, recompute_volume, rerun_tracker)
+//   syllables        the SyllableTable's own operations, called by core/syllables, by
+//                    core/track_edits (keeping syllables inside a shorter analysis) and by
+//                    open_content
+// The project reader (io/project) fills a Content value of its own and hands it to open_content.
 
 #include <array>
 #include <cstddef>
