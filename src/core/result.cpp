@@ -79,6 +79,11 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
   return {};
 }
 
+Result shown(platform::Dialogs& dialogs, Result refused) {
+  show_result(dialogs, refused);
+  return refused;
+}
+
 void show_result(platform::Dialogs& dialogs, const Result& result) {
   const MessageText m = message_text(result.message, result.error_number, result.detail);
   if (m.text.empty()) return;

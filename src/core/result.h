@@ -78,4 +78,7 @@ MessageText message_text(MessageId id, int error_number = 0, std::string_view de
 // Shows the message of a result that carries one.
 void show_result(platform::Dialogs& dialogs, const Result& result);
 
+// A refusal shown at once: shows `refused`'s message and returns it.
+Result shown(platform::Dialogs& dialogs, Result refused);
+
 }  // namespace tavlenor

@@ -232,8 +232,7 @@ struct Loader {
 Result refuse(const VoiceDocument& document, MessageId id, std::string detail = {}) {
   Result result = Result::failed(id);
   result.detail = std::move(detail);
-  show_result(document_dialogs(document), result);
-  return result;
+  return shown(document_dialogs(document), std::move(result));
 }
 
 // Reads the header of the open `wave_file` into the recording: format, data size and offset.

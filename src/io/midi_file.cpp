@@ -23,9 +23,7 @@ void put_header_chunk(std::vector<uint8_t>& out, uint16_t format, uint16_t track
 }
 
 Result report_export_failure(const VoiceDocument& document) {
-  const Result failed = Result::failed(MessageId::export_failed);
-  show_result(document_dialogs(document), failed);
-  return failed;
+  return shown(document_dialogs(document), Result::failed(MessageId::export_failed));
 }
 
 Result write_export(const VoiceDocument& document, const char* path,

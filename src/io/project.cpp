@@ -229,9 +229,7 @@ ReadResult read_project(std::FILE* file, ProjectContents& c) {
 }
 
 Result refuse(const VoiceDocument& document, MessageId id, int error_number = 0) {
-  const Result refused = Result::failed(id, error_number);
-  show_result(document_dialogs(document), refused);
-  return refused;
+  return shown(document_dialogs(document), Result::failed(id, error_number));
 }
 
 // A recording that is not at its stored path but beside the project (moved with it) is taken from

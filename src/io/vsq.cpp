@@ -304,8 +304,7 @@ Result export_vsq(const VoiceDocument& document, const char* path, const ExportO
     const int32_t reach = fitting_end_frame(document, tick, order, counted, options.buffer_limit);
     Result refused = Result::failed(MessageId::vsq_text_too_long);
     refused.detail = too_long_text(clock, reach);
-    show_result(document_dialogs(document), refused);
-    return refused;
+    return shown(document_dialogs(document), std::move(refused));
   }
   const SmfBuffer& buffer = text.buffer();
   return write_export(document, path,
