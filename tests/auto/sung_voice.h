@@ -1,0 +1,48 @@
+#pragma once
+// Synthetic sung material with a known F0: legato phrases of notes with vibrato and portamento,
+// a harmonic voice with vowel formants, rendered at any rate, dry, with reverberation or with
+// noise. Shared by the tests of the automatic analysis and by its benchmark.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pitch/records.h"
+
+namespace tavlenor::testing {
+
+struct SungNote {
+  double start = 0;  // seconds
+  double end = 0;    // seconds; a note whose end is the next one's start is sung legato
+  double hz = 0;     // the note's centre pitch
+};
+
+struct SungMelody {
+  std::vector<SungNote> notes;  // in time order
+  double vibrato_cents = 35;    // depth either side
+  double vibrato_hz = 5.5;
+  double glide_seconds = 0.06;  // portamento between legato notes
+  double duration = 0;          // seconds of audio, silence after the last note included
+};
+
+// A melody over [low_hz, high_hz] (vibrato included): a first phrase climbing from the lowest
+// to the highest note and back, then phrases of notes chosen from the range by `seed`, with
+// rests between phrases; about `seconds` long.
+SungMelody make_melody(double low_hz, double high_hz, double seconds, uint32_t seed);
+
+// The sung F0 at time t (0 in rests) and the level of the dry voice there (0 in rests, 1 at the
+// full level of a note).
+double sung_f0(const SungMelody& melody, double t);
+double sung_level(const SungMelody& melody, double t);
+
+enum class Room { dry, reverb, noise };
+const char* room_name(Room room);
+
+// The melody sung at `rate` (peak about 12000 on the 16-bit scale), in the given room.
+std::vector<float> render_melody(const SungMelody& melody, int32_t rate, Room room,
+                                 uint32_t seed);
+
+// The samples as the tracker reads them: rounded to the 16-bit scale.
+pitch::SignalBuffer signal_of(const std::vector<float>& samples, int32_t rate);
+
+}  // namespace tavlenor::testing
