@@ -113,17 +113,34 @@ F0Range voiced_range(const std::vector<float>& f0, float low_quantile, float hig
   return range;
 }
 
+float effective_floor(const pitch::PitchParams& params, int32_t sample_rate) {
+  const pitch::AnalysisConstants k = pitch::derive_constants(params, sample_rate);
+  const int d = pitch::decimation_factor(sample_rate);
+  const int coarse_lags = std::min(k.lag_count / d + 1, k.lag_count);
+  const int coarse_first = std::max(k.min_lag / d, 1);
+  // Peaks are looked for up to two lags short of the end of the coarse range.
+  const int longest = coarse_first + coarse_lags - 3;
+  if (longest < 2) return params.f0_ceiling;
+  return static_cast<float>(sample_rate) / static_cast<float>(longest * d);
+}
+
 F0Limits limits_for_range(const F0Range& range, int32_t sample_rate,
-                          const AutoAnalysisSettings& s) {
+                          const pitch::PitchParams& base, const AutoAnalysisSettings& s) {
   const F0Limits allowed = survey_limits(sample_rate, s);
-  const float lowest = std::max(s.lowest_floor, allowed.floor);
-  const float highest = std::min(s.highest_ceiling, allowed.ceiling);
-  float floor = std::clamp(range.low / s.floor_room, lowest, highest / s.min_span);
-  float ceiling = std::clamp(range.high * s.ceiling_room, floor * s.min_span, highest);
-  if (ceiling < floor * s.min_span) floor = std::max(lowest, ceiling / s.min_span);
-  // Whole hertz, as the edit boxes show them; rounded outwards.
-  floor = std::max(std::floor(floor), std::ceil(lowest));
-  ceiling = std::min(std::ceil(ceiling), std::floor(highest));
+  const float lowest = std::ceil(std::max(s.lowest_floor, allowed.floor));
+  const float highest = std::floor(std::min(s.highest_ceiling, allowed.ceiling));
+  float ceiling = std::min(std::ceil(range.high * s.ceiling_room), highest);
+  float floor = std::clamp(std::floor(range.low / s.floor_room), lowest, ceiling / s.min_span);
+  // Lower the floor until the tracker can reach the lowest notes.
+  for (;;) {
+    pitch::PitchParams p = base;
+    p.f0_floor = floor;
+    p.f0_ceiling = ceiling;
+    if (floor <= lowest || effective_floor(p, sample_rate) * s.floor_margin <= range.low) break;
+    floor = std::max(lowest, std::floor(floor * 0.97f));
+  }
+  // A phrase on one note still gets some room above.
+  ceiling = std::min(std::max(ceiling, std::ceil(floor * s.min_span)), highest);
   return {floor, ceiling};
 }
 
@@ -227,7 +244,7 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
 
   const F0Range range = voiced_range(survey.output.f0, s.low_quantile, s.high_quantile);
   if (range.voiced > 0) {
-    const F0Limits chosen = limits_for_range(range, rate, s);
+    const F0Limits chosen = limits_for_range(range, rate, base, s);
     a.f0_floor = chosen.floor;
     a.f0_ceiling = chosen.ceiling;
   }

@@ -34,9 +34,10 @@ struct AutoAnalysisSettings {
   // The part of the voiced survey frames the chosen range must hold: quantiles of their F0.
   float low_quantile = 0.02f;
   float high_quantile = 0.98f;
-  // Chosen floor = low quantile / floor_room: 1.15 for the floor effect, the rest for vibrato and
-  // notes below the quantile.
-  float floor_room = 1.4f;
+  // The floor is lowered from low quantile / floor_room until the lowest F0 the tracker can
+  // find with it (see effective_floor) lies floor_margin below the low quantile.
+  float floor_room = 1.2f;
+  float floor_margin = 1.08f;
   // Chosen ceiling = high quantile x ceiling_room.
   float ceiling_room = 1.25f;
   // The chosen range spans at least this ratio (a phrase on one note still gets some room).
@@ -96,9 +97,15 @@ struct F0Limits {
   float ceiling = 0;
 };
 
+// The lowest F0 the tracker finds with these limits at this rate. Its coarse search, on a signal
+// decimated to about 2 kHz, never reaches its two longest lags, so this lies above the floor:
+// about 1.15 x with the defaults, up to 1.5 x where the decimated lag range is short (a floor of
+// 192 Hz at 16 kHz finds nothing below 286 Hz).
+float effective_floor(const pitch::PitchParams& params, int32_t sample_rate);
+
 // Limits for a voice with this range, at this sample rate (whole Hz).
 F0Limits limits_for_range(const F0Range& range, int32_t sample_rate,
-                          const AutoAnalysisSettings& settings);
+                          const pitch::PitchParams& base, const AutoAnalysisSettings& settings);
 
 // A copy of `signal` at `rate` (windowed-sinc interpolation, low-passed below both Nyquist rates,
 // no delay): the same duration, first/last sample scaled.
