@@ -87,7 +87,8 @@ std::string describe(const AutoAnalysis& a, const F0Range& range, int32_t file_r
     reason += text;
   }
   if (a.quiet_frames_unvoiced > 0) {
-    std::snprintf(text, sizeof text, "; %d quiet frames unvoiced", a.quiet_frames_unvoiced);
+    std::snprintf(text, sizeof text, "; %d quiet frame%s unvoiced", a.quiet_frames_unvoiced,
+                  a.quiet_frames_unvoiced == 1 ? "" : "s");
     reason += text;
   }
   return reason;
@@ -130,7 +131,9 @@ F0Limits limits_for_range(const F0Range& range, int32_t sample_rate,
   const float lowest = std::ceil(std::max(s.lowest_floor, allowed.floor));
   const float highest = std::floor(std::min(s.highest_ceiling, allowed.ceiling));
   float ceiling = std::min(std::ceil(range.high * s.ceiling_room), highest);
-  float floor = std::clamp(std::floor(range.low / s.floor_room), lowest, ceiling / s.min_span);
+  // A span of min_span below the ceiling, unless that would pass the lowest floor.
+  const float span_floor = std::max(lowest, ceiling / s.min_span);
+  float floor = std::floor(std::clamp(range.low / s.floor_room, lowest, span_floor));
   // Lower the floor until the tracker can reach the lowest notes.
   for (;;) {
     pitch::PitchParams p = base;

@@ -47,9 +47,11 @@ struct AutoAnalysisSettings {
   float highest_ceiling = 1250.0f;
   // At rates decimated by more than this factor (the tracker's coarse search runs near 2 kHz,
   // decimation factor trunc(rate / 2000)), a voice whose high quantile reaches biased_above is
-  // analysed on a copy at resample_rate.
+  // analysed on a copy at resample_rate. Measured on steady notes: from 24 kHz up, notes above
+  // about 700 Hz read up to 50 cents sharp or flat, depending on where the period falls between
+  // the coarse lags; at 16 and 22.05 kHz they stay within 10 cents.
   int32_t max_unbiased_decimation = 11;
-  float biased_above = 450.0f;
+  float biased_above = 550.0f;
   int32_t resample_rate = 16000;
   // Frames this far below the loudest voiced frame within phrase_seconds either side are made
   // unvoiced; 0 leaves the voicing as the tracker gave it.
