@@ -1,7 +1,7 @@
 // How well the tracker follows sung material with the default F0 limits, with limits fitted to
 // the voice by hand, and with the automatic analysis settings. The material is generated here:
 // four voices from a bass to a soprano, legato phrases with vibrato and portamento, at 16, 22.05,
-// 44.1 and 48 kHz, clean, with reverberation and with noise.
+// 44.1 and 48 kHz, clean, with reverberation, with noise and breathy.
 //
 // Per row: gross error (voiced frames more than 20 % off, of the frames both the truth and the
 // tracker call voiced), the median bias in cents of the other voiced frames, the same for the
@@ -49,7 +49,7 @@ constexpr Voice kVoices[] = {
     {"bass", 80, 300}, {"tenor", 130, 520}, {"alto", 175, 700}, {"soprano", 250, 1100}};
 constexpr int32_t kRates[] = {16000, 22050, 44100, 48000};
 constexpr testing::Room kRooms[] = {testing::Room::dry, testing::Room::reverb,
-                                    testing::Room::noise};
+                                    testing::Room::noise, testing::Room::breathy};
 constexpr const char* kMethods[] = {"default", "hand", "auto"};
 constexpr int kMethodCount = 3;
 

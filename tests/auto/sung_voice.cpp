@@ -150,6 +150,8 @@ const char* room_name(Room room) {
       return "reverb";
     case Room::noise:
       return "noise";
+    case Room::breathy:
+      return "breathy";
   }
   return "";
 }
@@ -220,8 +222,9 @@ std::vector<float> render_melody(const SungMelody& m, int32_t rate, Room room, u
       wet = std::move(y);
     }
     for (size_t s = 0; s < count; ++s) out[s] = dry[s] + 0.5 * wet[s];
-  } else if (room == Room::noise) {
-    // White noise 20 dB below the voice's level while it sings.
+  } else if (room == Room::noise || room == Room::breathy) {
+    // White noise 20 dB below the voice's level while it sings, or breath noise 12 dB below it
+    // that comes and goes with the voice.
     double power = 0;
     size_t voiced = 0;
     for (size_t s = 0; s < count; ++s) {
@@ -232,7 +235,11 @@ std::vector<float> render_melody(const SungMelody& m, int32_t rate, Room room, u
     }
     const double rms = voiced > 0 ? std::sqrt(power / static_cast<double>(voiced)) : 1000;
     Random random(seed);
-    for (size_t s = 0; s < count; ++s) out[s] += 0.1 * rms * random.gaussian();
+    for (size_t s = 0; s < count; ++s) {
+      const double gain =
+          room == Room::noise ? 0.1 : 0.25 * sung_level(m, static_cast<double>(s) / rate);
+      out[s] += gain * rms * random.gaussian();
+    }
   }
   std::vector<float> samples(count);
   for (size_t s = 0; s < count; ++s) samples[s] = static_cast<float>(out[s]);

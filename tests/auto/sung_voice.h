@@ -35,7 +35,9 @@ SungMelody make_melody(double low_hz, double high_hz, double seconds, uint32_t s
 double sung_f0(const SungMelody& melody, double t);
 double sung_level(const SungMelody& melody, double t);
 
-enum class Room { dry, reverb, noise };
+// dry; reverberation (RT60 0.7 s); white noise 20 dB below the voice; breath noise that follows
+// the voice, 12 dB below it.
+enum class Room { dry, reverb, noise, breathy };
 const char* room_name(Room room);
 
 // The melody sung at `rate` (peak about 12000 on the 16-bit scale), in the given room.
