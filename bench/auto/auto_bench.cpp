@@ -31,7 +31,8 @@ class QuietDialogs final : public platform::Dialogs {
     std::fprintf(stderr, "tracker: %.*s\n", static_cast<int>(text.size()), text.data());
     return platform::Answer::ok;
   }
-  std::optional<std::string> file_dialog(platform::Owner, const platform::FileDialogSpec&) override {
+  std::optional<std::string> file_dialog(platform::Owner,
+                                         const platform::FileDialogSpec&) override {
     return std::nullopt;
   }
   void show_progress(std::string_view, std::string_view) override {}
@@ -48,8 +49,8 @@ struct Voice {
 constexpr Voice kVoices[] = {
     {"bass", 80, 300}, {"tenor", 130, 520}, {"alto", 175, 700}, {"soprano", 250, 1100}};
 constexpr int32_t kRates[] = {16000, 22050, 44100, 48000};
-constexpr testing::Room kRooms[] = {testing::Room::dry, testing::Room::reverb,
-                                    testing::Room::noise, testing::Room::breathy};
+constexpr testing::Room kRooms[] = {testing::Room::dry, testing::Room::reverb, testing::Room::noise,
+                                    testing::Room::breathy};
 constexpr const char* kMethods[] = {"default", "hand", "auto"};
 constexpr int kMethodCount = 3;
 
@@ -93,31 +94,24 @@ Score score(const testing::SungMelody& melody, const Voice& voice, const std::ve
   const double top_band = voice.low * std::pow(voice.high / voice.low, 0.8);
   Score s;
   for (size_t f = 0; f < f0.size(); ++f) {
-    // The frame's correlation spans its window and one period beyond it.
-    const double t0 = (static_cast<double>(f) * k.step + k.corr_len / 2.0) / rate;
-    const double guess = testing::sung_f0(melody, t0);
-    const double t = guess > 0 ? t0 + 0.5 / guess : t0;
-    const double truth = testing::sung_f0(melody, t);
-    const bool voiced = truth > 0 && testing::sung_level(melody, t) >= 0.2;
-    const bool silent = testing::sung_level(melody, t - 0.02) == 0 &&
-                        testing::sung_level(melody, t) == 0 &&
-                        testing::sung_level(melody, t + 0.02) == 0;
+    const testing::FrameTruth truth =
+        testing::frame_truth(melody, static_cast<int64_t>(f), k.step, k.corr_len, rate);
     const bool tracked = f0[f] > 0;
-    if (voiced) {
+    if (truth.voiced) {
       ++s.truth_voiced;
       if (!tracked) {
         ++s.missed;
         continue;
       }
       ++s.both_voiced;
-      if (std::fabs(f0[f] / truth - 1) > 0.2) {
+      if (std::fabs(f0[f] / truth.f0 - 1) > 0.2) {
         ++s.gross;
         continue;
       }
-      const auto cents = static_cast<float>(1200 * std::log2(f0[f] / truth));
+      const auto cents = static_cast<float>(1200 * std::log2(f0[f] / truth.f0));
       s.cents.push_back(cents);
-      if (truth >= top_band) s.top_cents.push_back(cents);
-    } else if (silent) {
+      if (truth.f0 >= top_band) s.top_cents.push_back(cents);
+    } else if (truth.silent) {
       ++s.truth_unvoiced;
       if (tracked) ++s.false_alarms;
     }
@@ -158,13 +152,15 @@ int main(int argc, char** argv) {
   QuietDialogs dialogs;
   std::printf("Automatic analysis settings on generated sung material (%.0f s per voice)\n",
               seconds);
-  std::printf("gross = %% of voiced frames >20%% off; bias = median cents; top = median cents in "
-              "the top fifth of the range; vuv = %% voicing errors\n\n");
+  std::printf(
+      "gross = %% of voiced frames >20%% off; bias = median cents; top = median cents in "
+      "the top fifth of the range; vuv = %% voicing errors\n\n");
   std::printf("%-8s %6s %-7s", "voice", "rate", "room");
   for (const char* m : kMethods) std::printf(" | %-27s", m);
   std::printf(" | auto limits\n");
   std::printf("%-23s", "");
-  for (int m = 0; m < kMethodCount; ++m) std::printf(" | %5s %6s %6s %5s", "gross", "bias", "top", "vuv");
+  for (int m = 0; m < kMethodCount; ++m)
+    std::printf(" | %5s %6s %6s %5s", "gross", "bias", "top", "vuv");
   std::printf(" |\n");
 
   Score totals[kMethodCount];

@@ -26,8 +26,8 @@ std::vector<float> sinc_table() {
     if (x >= kZeroCrossings) break;
     const double sinc = i == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
     const double u = 0.5 + 0.5 * x / kZeroCrossings;  // the window's right half
-    const double window = 0.42 - 0.5 * std::cos(2 * std::numbers::pi * u) +
-                          0.08 * std::cos(4 * std::numbers::pi * u);
+    const double window =
+        0.42 - 0.5 * std::cos(2 * std::numbers::pi * u) + 0.08 * std::cos(4 * std::numbers::pi * u);
     table[i] = static_cast<float>(sinc * window);
   }
   return table;
@@ -82,7 +82,8 @@ std::string describe(const AutoAnalysis& a, const F0Range& range, int32_t file_r
                 static_cast<double>(range.low), static_cast<double>(range.high));
   std::string reason = text;
   if (a.resampled) {
-    std::snprintf(text, sizeof text, "; analysed at %d Hz, where high notes do not read sharp as at %d Hz",
+    std::snprintf(text, sizeof text,
+                  "; analysed at %d Hz, where high notes do not read sharp as at %d Hz",
                   a.analysed_rate, file_rate);
     reason += text;
   }
@@ -125,8 +126,8 @@ float effective_floor(const pitch::PitchParams& params, int32_t sample_rate) {
   return static_cast<float>(sample_rate) / static_cast<float>(longest * d);
 }
 
-F0Limits limits_for_range(const F0Range& range, int32_t sample_rate,
-                          const pitch::PitchParams& base, const AutoAnalysisSettings& s) {
+F0Limits limits_for_range(const F0Range& range, int32_t sample_rate, const pitch::PitchParams& base,
+                          const AutoAnalysisSettings& s) {
   const F0Limits allowed = survey_limits(sample_rate, s);
   const float lowest = std::ceil(std::max(s.lowest_floor, allowed.floor));
   const float highest = std::floor(std::min(s.highest_ceiling, allowed.ceiling));
@@ -189,8 +190,8 @@ std::vector<int32_t> nearest_frames(int32_t to_count, int32_t to_step, int32_t t
   std::vector<int32_t> map(static_cast<size_t>(std::max(to_count, 0)), -1);
   if (from_step <= 0 || from_rate <= 0 || to_rate <= 0) return map;
   // Frame f starts at f x step / rate seconds on either grid.
-  const double scale = (static_cast<double>(to_step) / to_rate) /
-                       (static_cast<double>(from_step) / from_rate);
+  const double scale =
+      (static_cast<double>(to_step) / to_rate) / (static_cast<double>(from_step) / from_rate);
   for (int32_t f = 0; f < to_count; ++f) {
     const auto g = static_cast<int64_t>(std::llround(f * scale));
     if (g < from_count) map[static_cast<size_t>(f)] = static_cast<int32_t>(g);

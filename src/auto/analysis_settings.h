@@ -61,11 +61,11 @@ struct AutoAnalysisSettings {
 
 // What the automatic analysis chose and found, on the file's own frame grid.
 struct AutoAnalysis {
-  bool ok = false;           // false: a tracker run failed (its message has been shown)
-  float f0_floor = 0;        // the chosen limits, whole Hz
+  bool ok = false;     // false: a tracker run failed (its message has been shown)
+  float f0_floor = 0;  // the chosen limits, whole Hz
   float f0_ceiling = 0;
-  bool resampled = false;    // the F0 comes from a resampled copy
-  int32_t analysed_rate = 0; // the rate of the signal the F0 comes from
+  bool resampled = false;     // the F0 comes from a resampled copy
+  int32_t analysed_rate = 0;  // the rate of the signal the F0 comes from
   int32_t quiet_frames_unvoiced = 0;
   // One entry per frame of the file's grid (frame_count entries each), as a tracker with the
   // chosen limits at the file's rate numbers them.
@@ -86,7 +86,7 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
 // The pieces, for tests and for the benchmark.
 
 struct F0Range {
-  float low = 0;   // the low and high quantiles of the voiced F0 values
+  float low = 0;  // the low and high quantiles of the voiced F0 values
   float high = 0;
   int32_t voiced = 0;
 };
@@ -106,8 +106,8 @@ struct F0Limits {
 float effective_floor(const pitch::PitchParams& params, int32_t sample_rate);
 
 // Limits for a voice with this range, at this sample rate (whole Hz).
-F0Limits limits_for_range(const F0Range& range, int32_t sample_rate,
-                          const pitch::PitchParams& base, const AutoAnalysisSettings& settings);
+F0Limits limits_for_range(const F0Range& range, int32_t sample_rate, const pitch::PitchParams& base,
+                          const AutoAnalysisSettings& settings);
 
 // A copy of `signal` at `rate` (windowed-sinc interpolation, low-passed below both Nyquist rates,
 // no delay): the same duration, first/last sample scaled.

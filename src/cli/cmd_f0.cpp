@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "auto/analysis_settings.h"
 #include "cli/commands.h"
 #include "cli/csv_time.h"
 #include "cli/session.h"
-#include "auto/analysis_settings.h"
 #include "cli/wave_input.h"
 #include "core/wave.h"
 #include "pitch/tracker.h"
@@ -21,7 +21,8 @@ namespace tavlenor::cli {
 
 namespace {
 
-constexpr const char* f0_usage = "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix]";
+constexpr const char* f0_usage =
+    "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix]";
 
 // A limit given on the command line: a finite number and nothing else.
 std::optional<float> parse_hz(const char* text) {

@@ -18,9 +18,9 @@ using automatic::AutoAnalysis;
 using automatic::AutoAnalysisSettings;
 
 struct Accuracy {
-  int voiced = 0;       // frames the melody sings at full level
-  int missed = 0;       // of those, unvoiced
-  int gross = 0;        // of those, more than 20 % off
+  int voiced = 0;  // frames the melody sings at full level
+  int missed = 0;  // of those, unvoiced
+  int gross = 0;   // of those, more than 20 % off
   double median_cents = 0;
   double top_median_cents = 0;  // over frames above `top_hz`
   int silent = 0;
@@ -35,22 +35,19 @@ Accuracy accuracy(const testing::SungMelody& melody, const std::vector<float>& f
   std::vector<double> cents;
   std::vector<double> top;
   for (size_t f = 0; f < f0.size(); ++f) {
-    const double t0 = (static_cast<double>(f) * k.step + k.corr_len / 2.0) / rate;
-    const double guess = testing::sung_f0(melody, t0);
-    const double t = guess > 0 ? t0 + 0.5 / guess : t0;
-    const double truth = testing::sung_f0(melody, t);
-    if (truth > 0 && testing::sung_level(melody, t) >= 0.2) {
+    const testing::FrameTruth truth =
+        testing::frame_truth(melody, static_cast<int64_t>(f), k.step, k.corr_len, rate);
+    if (truth.voiced) {
       ++a.voiced;
       if (f0[f] <= 0) {
         ++a.missed;
-      } else if (std::fabs(f0[f] / truth - 1) > 0.2) {
+      } else if (std::fabs(f0[f] / truth.f0 - 1) > 0.2) {
         ++a.gross;
       } else {
-        cents.push_back(1200 * std::log2(f0[f] / truth));
-        if (truth >= top_hz) top.push_back(cents.back());
+        cents.push_back(1200 * std::log2(f0[f] / truth.f0));
+        if (truth.f0 >= top_hz) top.push_back(cents.back());
       }
-    } else if (testing::sung_level(melody, t - 0.02) == 0 && testing::sung_level(melody, t) == 0 &&
-               testing::sung_level(melody, t + 0.02) == 0) {
+    } else if (truth.silent) {
       ++a.silent;
       if (f0[f] > 0) ++a.false_alarms;
     }
@@ -162,8 +159,7 @@ TEST(AutoAnalysis, HighNotesAt44kReadOffWithoutTheCopy) {
     const AutoAnalysis a = automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs);
     ASSERT_TRUE(a.ok);
     EXPECT_TRUE(a.resampled);
-    const Accuracy own =
-        accuracy(melody, plain_run(signal, a.f0_floor, a.f0_ceiling), rate, 700);
+    const Accuracy own = accuracy(melody, plain_run(signal, a.f0_floor, a.f0_ceiling), rate, 700);
     EXPECT_GT(own.top_median_cents, 20) << rate;
     const Accuracy automatic = accuracy(melody, a.f0, rate, 700);
     EXPECT_LT(std::fabs(automatic.top_median_cents), 5) << rate;
@@ -265,8 +261,8 @@ TEST(AutoAnalysisPieces, LimitsLeaveRoomForTheFloorEffect) {
 }
 
 TEST(AutoAnalysisPieces, ResampledCopyKeepsPitchLevelAndDuration) {
-  for (const auto& [from, to] : {std::pair{44100, 16000}, std::pair{48000, 16000},
-                                 std::pair{16000, 22050}}) {
+  for (const auto& [from, to] :
+       {std::pair{44100, 16000}, std::pair{48000, 16000}, std::pair{16000, 22050}}) {
     pitch::SignalBuffer s;
     s.sample_rate = from;
     s.sample_count = from;

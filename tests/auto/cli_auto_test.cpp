@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "auto/sung_voice.h"
 #include "cli/run_cli.h"
 #include "io/project.h"
+#include "pitch/records.h"
 #include "support/document_fixture.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
@@ -33,10 +34,11 @@ Sung sung_file(const testing::TempDir& dir, const std::string& name, double low,
   Sung s{testing::make_melody(low, high, 4, 11), ""};
   const std::vector<float> samples = testing::render_melody(s.melody, rate, testing::Room::dry, 3);
   std::vector<int16_t> pcm(samples.size());
-  for (size_t i = 0; i < samples.size(); ++i) pcm[i] = static_cast<int16_t>(std::lround(samples[i]));
-  s.path = dir.write(name, testing::wave_bytes(
-                               testing::WaveSpec{}.with_sample_rate(static_cast<uint32_t>(rate)),
-                               testing::pcm16(pcm)));
+  for (size_t i = 0; i < samples.size(); ++i)
+    pcm[i] = static_cast<int16_t>(std::lround(samples[i]));
+  s.path = dir.write(
+      name, testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(static_cast<uint32_t>(rate)),
+                                testing::pcm16(pcm)));
   return s;
 }
 
@@ -62,18 +64,19 @@ std::vector<F0Row> f0_rows(const std::string& csv) {
   return rows;
 }
 
-// Frames at full level whose F0 is missing or more than 3 % off, of all such frames.
-double wrong_share(const testing::SungMelody& melody, const std::vector<F0Row>& rows) {
+// Frames at full level whose F0 is missing or more than 3 % off, of all such frames (rows of a
+// file at `rate`).
+double wrong_share(const testing::SungMelody& melody, const std::vector<F0Row>& rows,
+                   int32_t rate) {
+  const pitch::AnalysisConstants k = pitch::derive_constants(pitch::PitchParams{}, rate);
   int sung = 0;
   int wrong = 0;
   for (const F0Row& r : rows) {
-    const double t0 = r.time + 0.005;
-    const double guess = testing::sung_f0(melody, t0);
-    const double t = guess > 0 ? t0 + 0.5 / guess : t0;
-    const double truth = testing::sung_f0(melody, t);
-    if (truth <= 0 || testing::sung_level(melody, t) < 0.2) continue;
+    const testing::FrameTruth truth =
+        testing::frame_truth(melody, r.frame, k.step, k.corr_len, rate);
+    if (!truth.voiced) continue;
     ++sung;
-    if (!(r.f0 > 0) || std::fabs(r.f0 / truth - 1) > 0.03) ++wrong;
+    if (!(r.f0 > 0) || std::fabs(r.f0 / truth.f0 - 1) > 0.03) ++wrong;
   }
   EXPECT_GT(sung, 200);
   return sung > 0 ? static_cast<double>(wrong) / sung : 1;
@@ -93,7 +96,8 @@ TEST(CliAuto, F0ChoosesLimitsThatFitTheVoice) {
     const testing::CliResult plain = run_cli("f0 '" + s.path + "'", dir);
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.err, "");
-    EXPECT_GT(wrong_share(s.melody, f0_rows(plain.out)), 0.05) << c.name << " with the defaults";
+    EXPECT_GT(wrong_share(s.melody, f0_rows(plain.out), c.rate), 0.05)
+        << c.name << " with the defaults";
 
     const testing::CliResult r = run_cli("f0 '" + s.path + "' --auto", dir);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -101,7 +105,7 @@ TEST(CliAuto, F0ChoosesLimitsThatFitTheVoice) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.err.find("analysed at") != std::string::npos, c.copy_note != nullptr) << r.err;
     const std::vector<F0Row> rows = f0_rows(r.out);
-    EXPECT_LT(wrong_share(s.melody, rows), 0.01) << c.name;
+    EXPECT_LT(wrong_share(s.melody, rows, c.rate), 0.01) << c.name;
     // The file's own frame grid: its step at its rate.
     const double interval = std::round(double{0.01f} * c.rate) / c.rate;
     for (size_t f = 0; f < rows.size(); f += 37) {
@@ -120,9 +124,8 @@ TEST(CliAuto, AnalyzeKeepsTheChosenLimitsInTheProject) {
   EXPECT_EQ(r.out, "");
   float floor = 0;
   float ceiling = 0;
-  ASSERT_EQ(std::sscanf(r.err.c_str(), "tavlenor-cli: automatic F0 limits %f-%f Hz", &floor,
-                        &ceiling),
-            2)
+  ASSERT_EQ(
+      std::sscanf(r.err.c_str(), "tavlenor-cli: automatic F0 limits %f-%f Hz", &floor, &ceiling), 2)
       << r.err;
   EXPECT_LT(floor, 85 / 1.15);
   EXPECT_GT(ceiling, 140);
@@ -151,14 +154,14 @@ TEST(CliAuto, AnalyzeKeepsTheChosenLimitsInTheProject) {
     rows.push_back(row);
   }
   EXPECT_EQ(rows.size(), d->f0_track.size());
-  EXPECT_LT(wrong_share(s.melody, rows), 0.01);
+  EXPECT_LT(wrong_share(s.melody, rows, 16000), 0.01);
 }
 
 TEST(CliAuto, SilenceStaysUnvoiced) {
   testing::TempDir dir;
-  const std::string path = dir.write(
-      "silence.wav", testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(44100),
-                                         testing::pcm16(std::vector<int16_t>(44100, 0))));
+  const std::string path =
+      dir.write("silence.wav", testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(44100),
+                                                   testing::pcm16(std::vector<int16_t>(44100, 0))));
   const testing::CliResult r = run_cli("f0 '" + path + "' --auto", dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "tavlenor-cli: no voiced frames found; F0 limits 100-800 Hz kept\n");

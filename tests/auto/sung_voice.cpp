@@ -142,6 +142,19 @@ double sung_level(const SungMelody& m, double t) {
   return smoothstep((t - start) / kAttack) * smoothstep((end - t) / kRelease);
 }
 
+FrameTruth frame_truth(const SungMelody& m, int64_t frame, int32_t step, int32_t corr_len,
+                       int32_t rate) {
+  const double t0 = (static_cast<double>(frame) * step + corr_len / 2.0) / rate;
+  const double guess = sung_f0(m, t0);
+  const double t = guess > 0 ? t0 + 0.5 / guess : t0;
+  FrameTruth truth;
+  truth.f0 = sung_f0(m, t);
+  truth.voiced = truth.f0 > 0 && sung_level(m, t) >= 0.2;
+  truth.silent =
+      sung_level(m, t - 0.02) == 0 && sung_level(m, t) == 0 && sung_level(m, t + 0.02) == 0;
+  return truth;
+}
+
 const char* room_name(Room room) {
   switch (room) {
     case Room::dry:

@@ -37,12 +37,23 @@ double sung_level(const SungMelody& melody, double t);
 
 // dry; reverberation (RT60 0.7 s); white noise 20 dB below the voice; breath noise that follows
 // the voice, 12 dB below it.
+// What the melody sings in frame `frame` of a tracker with this frame step and correlation
+// window (samples at `rate`): the F0 at the middle of the span the frame's correlation covers
+// (its window and one period beyond); voiced when the voice is at a fifth of its level or more
+// there, silent when it is silent 20 ms either side too. Onsets and ends are neither.
+struct FrameTruth {
+  double f0 = 0;
+  bool voiced = false;
+  bool silent = false;
+};
+FrameTruth frame_truth(const SungMelody& melody, int64_t frame, int32_t step, int32_t corr_len,
+                       int32_t rate);
+
 enum class Room { dry, reverb, noise, breathy };
 const char* room_name(Room room);
 
 // The melody sung at `rate` (peak about 12000 on the 16-bit scale), in the given room.
-std::vector<float> render_melody(const SungMelody& melody, int32_t rate, Room room,
-                                 uint32_t seed);
+std::vector<float> render_melody(const SungMelody& melody, int32_t rate, Room room, uint32_t seed);
 
 // The samples as the tracker reads them: rounded to the 16-bit scale.
 pitch::SignalBuffer signal_of(const std::vector<float>& samples, int32_t rate);
