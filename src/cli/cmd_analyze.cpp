@@ -1,7 +1,8 @@
-// tavlenor-cli analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix] [-o OUT.tvl]
-// [--csv OUT.csv]:
+// tavlenor-cli analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix]
+// [-o OUT.tvl] [--csv OUT.csv]:
 // opens a WAVE file as the desktop program does (tracker, volume curve), optionally re-runs the
-// tracker with other F0 limits, and writes the per-frame tracks as CSV and/or a project file.
+// tracker with other F0 limits (given, or with --auto chosen from the recording), and writes the
+// per-frame tracks as CSV and/or a project file.
 // Without -o and --csv the CSV goes to stdout; with -o alone only the project is written.
 
 #include <charconv>
@@ -10,13 +11,16 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "auto/analysis_settings.h"
 #include "cli/commands.h"
 #include "cli/csv_time.h"
 #include "cli/session.h"
 #include "cli/wave_input.h"
 #include "core/analysis.h"
 #include "core/track_edits.h"
+#include "core/view_caches.h"
 #include "io/project.h"
 #include "platform/files.h"
 
@@ -24,7 +28,8 @@ namespace tavlenor::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix] [-o OUT.tvl] [--csv OUT.csv]";
+    "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix] [-o OUT.tvl] "
+    "[--csv OUT.csv]";
 
 struct AnalyzeOptions {
   const char* wave = nullptr;
@@ -33,6 +38,7 @@ struct AnalyzeOptions {
   const char* project = nullptr;
   const char* csv = nullptr;
   const char* channel = nullptr;
+  bool automatic = false;
 };
 
 // A frequency argument: a positive plain decimal number of Hz, nothing else on it.
@@ -53,7 +59,9 @@ std::optional<AnalyzeOptions> parse(Args args) {
                           : a == "--csv"    ? &o.csv
                           : a == "--channel" ? &o.channel
                                             : nullptr;
-    if (target != nullptr) {
+    if (a == "--auto") {
+      o.automatic = true;
+    } else if (target != nullptr) {
       if (i + 1 >= args.size() || *target != nullptr) return std::nullopt;
       *target = args[++i];
     } else if (a.starts_with("-") || o.wave != nullptr) {
@@ -62,7 +70,10 @@ std::optional<AnalyzeOptions> parse(Args args) {
       o.wave = args[i];
     }
   }
-  if (o.wave == nullptr) return std::nullopt;
+  // The automatic settings choose both limits; given ones would be overruled.
+  if (o.wave == nullptr || (o.automatic && (o.min_f0 != nullptr || o.max_f0 != nullptr))) {
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -93,6 +104,28 @@ bool write_csv_file(const VoiceDocument& d, const char* path) {
   return true;
 }
 
+// Re-runs the document's analysis with limits chosen from the recording and takes over the F0 of
+// the automatic analysis (same frames: a re-run with the chosen limits numbers them). False when
+// a run was refused (its message has been shown); the document then keeps its first analysis.
+bool analyse_automatically(VoiceDocument& d, platform::Dialogs& dialogs) {
+  const automatic::AutoAnalysis a =
+      automatic::analyse_automatically(d.signal, d.tracker->params, dialogs);
+  if (!a.ok) return false;
+  std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
+  const pitch::PitchParams& used = d.tracker->params;
+  if (a.f0_floor != used.f0_floor || a.f0_ceiling != used.f0_ceiling) {
+    const pitch::PitchTracker* before = d.tracker.get();
+    rerun_tracker(d, format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
+    if (d.tracker.get() == before) return false;
+  }
+  std::vector<float> f0 = a.f0;
+  f0.resize(d.f0_track.size(), 0.0f);
+  d.f0_track = std::move(f0);
+  build_f0_axis(d);
+  build_view_caches(d);
+  return true;
+}
+
 }  // namespace
 
 int run_analyze(Args args) {
@@ -118,6 +151,9 @@ int run_analyze(Args args) {
   VoiceDocument& d = *document;
   report_channel_choice(d);
 
+  if (o->automatic) {
+    if (!analyse_automatically(d, session.dialogs())) return 1;
+  }
   const pitch::PitchParams& used = d.tracker->params;
   const std::string min_text = o->min_f0 ? o->min_f0 : format_f0_limit(used.f0_floor);
   const std::string max_text = o->max_f0 ? o->max_f0 : format_f0_limit(used.f0_ceiling);
