@@ -1,7 +1,8 @@
-// tavlenor-cli analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix] [-o OUT.tvl]
-// [--csv OUT.csv]:
+// tavlenor-cli analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix]
+// [-o OUT.tvl] [--csv OUT.csv]:
 // opens a WAVE file as the desktop program does (tracker, volume curve), optionally re-runs the
-// tracker with other F0 limits, and writes the per-frame tracks as CSV and/or a project file.
+// tracker with other F0 limits (given, or with --auto chosen from the recording), and writes the
+// per-frame tracks as CSV and/or a project file.
 // Without -o and --csv the CSV goes to stdout; with -o alone only the project is written.
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "auto/analysis_settings.h"
 #include "cli/commands.h"
 #include "cli/csv_time.h"
 #include "cli/session.h"
@@ -26,7 +29,8 @@ namespace tavlenor::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix] [-o OUT.tvl] [--csv OUT.csv]";
+    "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix] [-o OUT.tvl] "
+    "[--csv OUT.csv]";
 
 struct AnalyzeOptions {
   const char* wave = nullptr;
@@ -35,6 +39,7 @@ struct AnalyzeOptions {
   const char* project = nullptr;
   const char* csv = nullptr;
   const char* channel = nullptr;
+  bool automatic = false;
 };
 
 // A frequency argument: a positive plain decimal number of Hz, nothing else on it.
@@ -53,7 +58,9 @@ std::optional<AnalyzeOptions> parse(Args args) {
                           : a == "--csv"     ? &o.csv
                           : a == "--channel" ? &o.channel
                                              : nullptr;
-    if (target != nullptr) {
+    if (a == "--auto") {
+      o.automatic = true;
+    } else if (target != nullptr) {
       if (i + 1 >= args.size() || *target != nullptr) return std::nullopt;
       *target = args[++i];
     } else if (a.starts_with("-") || o.wave != nullptr) {
@@ -62,7 +69,10 @@ std::optional<AnalyzeOptions> parse(Args args) {
       o.wave = args[i];
     }
   }
-  if (o.wave == nullptr) return std::nullopt;
+  // The automatic settings choose both limits; given ones would be overruled.
+  if (o.wave == nullptr || (o.automatic && (o.min_f0 != nullptr || o.max_f0 != nullptr))) {
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -105,6 +115,29 @@ bool write_csv_file(const VoiceDocument& d, const char* path) {
   return true;
 }
 
+// Re-runs the document's analysis with limits chosen from the recording and takes over the F0 of
+// the automatic analysis (same frames: a re-run with the chosen limits numbers them). False when
+// a run was refused (its message has been shown); the document then keeps its first analysis.
+bool analyse_automatically(VoiceDocument& d, platform::Dialogs& dialogs) {
+  // The analysis open_wave has just made, with the tracker's default parameters.
+  const Analysis& used = d.content.analysis;
+  pitch::PitchParams base;
+  base.f0_floor = used.f0_floor;
+  base.f0_ceiling = used.f0_ceiling;
+  base.frame_period = used.frame_period;
+  const automatic::AutoAnalysis a =
+      automatic::analyse_automatically(d.recording.signal, base, dialogs);
+  if (!a.ok) return false;
+  std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
+  if (a.f0_floor != used.f0_floor || a.f0_ceiling != used.f0_ceiling) {
+    if (!rerun_tracker(d, format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling))) {
+      return false;
+    }
+  }
+  replace_f0_track(d, a.f0);
+  return true;
+}
+
 }  // namespace
 
 int run_analyze(Args args) {
@@ -130,6 +163,9 @@ int run_analyze(Args args) {
   VoiceDocument& d = *document;
   report_channel_choice(d);
 
+  if (o->automatic) {
+    if (!analyse_automatically(d, session.dialogs())) return 1;
+  }
   const Analysis& used = d.content.analysis;
   const std::string min_text = o->min_f0 ? o->min_f0 : format_f0_limit(used.f0_floor);
   const std::string max_text = o->max_f0 ? o->max_f0 : format_f0_limit(used.f0_ceiling);

@@ -18,9 +18,10 @@ struct Command {
 constexpr Command kCommands[] = {
     {"info", tavlenor::cli::run_info, "info FILE.wav"},
     {"convert", tavlenor::cli::run_convert, "convert IN OUT.wav"},
-    {"f0", tavlenor::cli::run_f0, "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix]"},
+    {"f0", tavlenor::cli::run_f0,
+     "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix]"},
     {"analyze", tavlenor::cli::run_analyze,
-     "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix] [-o OUT.tvl] "
+     "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix] [-o OUT.tvl] "
      "[--csv OUT.csv]"},
     {"syllables", tavlenor::cli::run_syllables, "syllables IN.tvl LYRICS.txt -o OUT.tvl"},
     {"export-vsq", tavlenor::cli::run_export_vsq, "export-vsq IN.tvl OUT.vsq"},

@@ -77,6 +77,12 @@ bool zero_volume(VoiceDocument& d, float start, float end) {
                         [](int8_t& v) { v = 0; });
 }
 
+void replace_f0_track(VoiceDocument& d, std::vector<float> f0) {
+  std::vector<float>& track = d.content.analysis.f0_track;
+  f0.resize(track.size(), 0.0f);
+  track = std::move(f0);
+}
+
 void recompute_volume(VoiceDocument& d) {
   d.content.analysis.volume_track.assign(static_cast<size_t>(std::max(frame_count(d), 0)), 0);
   derive_volume(d);

@@ -4,6 +4,7 @@
 // edit that changed something.
 
 #include <string_view>
+#include <vector>
 
 #include "core/document.h"
 #include "core/result.h"
@@ -17,6 +18,10 @@ bool double_f0(VoiceDocument& document, float start, float end);
 bool halve_f0(VoiceDocument& document, float start, float end);
 bool zero_volume(VoiceDocument& document, float start, float end);
 void recompute_volume(VoiceDocument& document);
+
+// Puts `f0`, one value per frame of another analysis of the same frames (an automatic one), in
+// place of the F0 track, cut or filled with unvoiced frames to the track's length.
+void replace_f0_track(VoiceDocument& document, std::vector<float> f0);
 
 // An F0 edit box's text as a number: the leading decimal number of its first 19 bytes, 0 when there
 // is none. Only plain decimal notation counts, so "nan", "inf" or hexadecimal text never reach the

@@ -130,7 +130,8 @@ TEST(CliF0, BadArgumentsAreUsageErrors) {
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
     EXPECT_EQ(r.err,
-              "usage: tavlenor-cli f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ] [--channel N|mix]\n")
+              "usage: tavlenor-cli f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] "
+              "[--channel N|mix]\n")
         << args;
   }
 }

@@ -1,0 +1,334 @@
+#include "auto/analysis_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "auto/sung_voice.h"
+#include "pitch/tracker.h"
+#include "support/fake_dialogs.h"
+
+namespace tavlenor {
+namespace {
+
+using automatic::AutoAnalysis;
+using automatic::AutoAnalysisSettings;
+
+struct Accuracy {
+  int voiced = 0;  // frames the melody sings at full level
+  int missed = 0;  // of those, unvoiced
+  int gross = 0;   // of those, more than 20 % off
+  double median_cents = 0;
+  double top_median_cents = 0;  // over frames above `top_hz`
+  int silent = 0;
+  int false_alarms = 0;
+};
+
+// The F0 track on the frame grid of a tracker at `rate` against the melody.
+Accuracy accuracy(const testing::SungMelody& melody, const std::vector<float>& f0, int32_t rate,
+                  double top_hz) {
+  const pitch::AnalysisConstants k = pitch::derive_constants(pitch::PitchParams{}, rate);
+  Accuracy a;
+  std::vector<double> cents;
+  std::vector<double> top;
+  for (size_t f = 0; f < f0.size(); ++f) {
+    const testing::FrameTruth truth =
+        testing::frame_truth(melody, static_cast<int64_t>(f), k.step, k.corr_len, rate);
+    if (truth.voiced) {
+      ++a.voiced;
+      if (f0[f] <= 0) {
+        ++a.missed;
+      } else if (std::fabs(f0[f] / truth.f0 - 1) > 0.2) {
+        ++a.gross;
+      } else {
+        cents.push_back(1200 * std::log2(f0[f] / truth.f0));
+        if (truth.f0 >= top_hz) top.push_back(cents.back());
+      }
+    } else if (truth.silent) {
+      ++a.silent;
+      if (f0[f] > 0) ++a.false_alarms;
+    }
+  }
+  const auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  a.median_cents = median(cents);
+  a.top_median_cents = median(top);
+  return a;
+}
+
+std::vector<float> plain_run(const pitch::SignalBuffer& signal, float floor, float ceiling,
+                             int32_t* frames = nullptr) {
+  testing::FakeDialogs dialogs;
+  pitch::PitchTracker tracker;
+  tracker.params.f0_floor = floor;
+  tracker.params.f0_ceiling = ceiling;
+  EXPECT_TRUE(tracker.run(dialogs, signal));
+  if (frames != nullptr) *frames = tracker.output.frame_count;
+  tracker.output.f0.resize(static_cast<size_t>(tracker.output.frame_count));
+  return tracker.output.f0;
+}
+
+struct VoiceCase {
+  const char* name;
+  double low;
+  double high;
+  int32_t rate;
+  testing::Room room;
+  bool resampled;  // the high notes need the copy at this rate
+};
+
+class AutoVoices : public ::testing::TestWithParam<VoiceCase> {};
+
+// Melodies that the default 100-800 Hz limits get wrong: a bass at 85-140 Hz (its lower notes
+// lie below the tracker's effective floor) and a soprano up to 1000 Hz (above the ceiling, and
+// read sharp at 44.1 kHz even with a ceiling above them).
+TEST_P(AutoVoices, ComeOutRightWithTheChosenLimits) {
+  const VoiceCase& c = GetParam();
+  const testing::SungMelody melody = testing::make_melody(c.low, c.high, 5, 3);
+  const pitch::SignalBuffer signal =
+      testing::signal_of(testing::render_melody(melody, c.rate, c.room, 5), c.rate);
+  const double top_hz = c.low * std::pow(c.high / c.low, 0.8);
+
+  const Accuracy with_defaults = accuracy(melody, plain_run(signal, 100, 800), c.rate, top_hz);
+  EXPECT_GT(with_defaults.missed + with_defaults.gross, with_defaults.voiced / 20)
+      << "the defaults should fail this voice";
+
+  testing::FakeDialogs dialogs;
+  const AutoAnalysis a = automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs);
+  ASSERT_TRUE(a.ok);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_LT(a.f0_floor, c.low / 1.15);
+  EXPECT_GT(a.f0_ceiling, c.high);
+  EXPECT_EQ(a.f0_floor, std::floor(a.f0_floor));
+  EXPECT_EQ(a.f0_ceiling, std::floor(a.f0_ceiling));
+  EXPECT_EQ(a.resampled, c.resampled);
+  EXPECT_EQ(a.analysed_rate, c.resampled ? 16000 : c.rate);
+  EXPECT_NE(a.reason.find("automatic F0 limits"), std::string::npos) << a.reason;
+
+  // The frames are those of a re-run with the chosen limits at the file's rate.
+  int32_t frames = 0;
+  const std::vector<float> rerun = plain_run(signal, a.f0_floor, a.f0_ceiling, &frames);
+  EXPECT_EQ(a.frame_count, frames);
+  ASSERT_EQ(a.f0.size(), static_cast<size_t>(frames));
+  ASSERT_EQ(a.voicing.size(), a.f0.size());
+  ASSERT_EQ(a.rms.size(), a.f0.size());
+  ASSERT_EQ(a.peak.size(), a.f0.size());
+  for (size_t f = 0; f < a.f0.size(); ++f) EXPECT_EQ(a.voicing[f] != 0, a.f0[f] > 0) << f;
+
+  const Accuracy automatic = accuracy(melody, a.f0, c.rate, top_hz);
+  EXPECT_GT(automatic.voiced, 300);
+  EXPECT_LE(automatic.missed, automatic.voiced / 100);
+  EXPECT_LE(automatic.gross, automatic.voiced / 200);
+  EXPECT_LT(std::fabs(automatic.median_cents), 15);
+  EXPECT_LT(std::fabs(automatic.top_median_cents), 15);
+  // Voicing: no worse than the tracker with the same limits; in a dry room or with noise the
+  // rests come out silent.
+  const Accuracy same_limits = accuracy(melody, rerun, c.rate, top_hz);
+  EXPECT_LE(automatic.false_alarms, same_limits.false_alarms);
+  if (c.room != testing::Room::reverb) {
+    EXPECT_LE(automatic.false_alarms, automatic.silent / 50);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Melodies, AutoVoices,
+    ::testing::Values(VoiceCase{"bass_16k", 85, 140, 16000, testing::Room::dry, false},
+                      VoiceCase{"bass_44k_noise", 85, 140, 44100, testing::Room::noise, false},
+                      VoiceCase{"soprano_16k", 300, 1000, 16000, testing::Room::dry, false},
+                      VoiceCase{"soprano_44k", 300, 1000, 44100, testing::Room::dry, true},
+                      VoiceCase{"soprano_48k_reverb", 300, 1000, 48000, testing::Room::reverb,
+                                true}),
+    [](const ::testing::TestParamInfo<VoiceCase>& info) { return info.param.name; });
+
+TEST(AutoAnalysis, HighNotesAt44kReadOffWithoutTheCopy) {
+  // What the copy is for: at 44.1 and 48 kHz notes near 900 Hz read far sharp (and near 780 Hz
+  // flat) with any limits; the 16 kHz copy reads them right.
+  for (const int32_t rate : {44100, 48000}) {
+    testing::SungMelody melody;
+    melody.notes = {{0.2, 0.8, 300}, {0.8, 1.6, 900}, {1.6, 2.4, 920}, {2.6, 3.2, 300}};
+    melody.duration = 3.4;
+    const pitch::SignalBuffer signal =
+        testing::signal_of(testing::render_melody(melody, rate, testing::Room::dry, 5), rate);
+    testing::FakeDialogs dialogs;
+    const AutoAnalysis a = automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs);
+    ASSERT_TRUE(a.ok);
+    EXPECT_TRUE(a.resampled);
+    const Accuracy own = accuracy(melody, plain_run(signal, a.f0_floor, a.f0_ceiling), rate, 700);
+    EXPECT_GT(own.top_median_cents, 20) << rate;
+    const Accuracy automatic = accuracy(melody, a.f0, rate, 700);
+    EXPECT_LT(std::fabs(automatic.top_median_cents), 5) << rate;
+    EXPECT_EQ(automatic.gross, 0) << rate;
+    EXPECT_LE(automatic.missed, automatic.voiced / 50) << rate;
+  }
+}
+
+TEST(AutoAnalysis, SilenceStaysUnvoicedWithTheLimitsItHad) {
+  for (const int32_t rate : {16000, 44100}) {
+    pitch::SignalBuffer signal;
+    signal.sample_rate = rate;
+    signal.sample_count = rate;
+    signal.last_sample = rate;
+    signal.samples.assign(static_cast<size_t>(rate), 0.0f);
+    pitch::PitchParams base;
+    base.f0_floor = 90;
+    base.f0_ceiling = 700;
+    testing::FakeDialogs dialogs;
+    const AutoAnalysis a = automatic::analyse_automatically(signal, base, dialogs);
+    ASSERT_TRUE(a.ok) << rate;
+    EXPECT_EQ(a.f0_floor, 90) << rate;
+    EXPECT_EQ(a.f0_ceiling, 700) << rate;
+    EXPECT_FALSE(a.resampled) << rate;
+    EXPECT_GT(a.frame_count, 90) << rate;
+    EXPECT_TRUE(std::all_of(a.f0.begin(), a.f0.end(), [](float v) { return v == 0; })) << rate;
+    EXPECT_TRUE(std::all_of(a.voicing.begin(), a.voicing.end(), [](float v) { return v == 0; }));
+    EXPECT_EQ(a.reason, "no voiced frames found; F0 limits 90-700 Hz kept") << rate;
+  }
+}
+
+TEST(AutoAnalysis, AFailedRunIsReportedAndNothingIsChosen) {
+  // Too short for any analysis: the tracker's own message, and ok false.
+  pitch::SignalBuffer signal;
+  signal.sample_rate = 16000;
+  signal.sample_count = 100;
+  signal.last_sample = 100;
+  signal.samples.assign(100, 1000.0f);
+  testing::FakeDialogs dialogs;
+  const AutoAnalysis a = automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs);
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"error: get_f0()"});
+  EXPECT_TRUE(a.f0.empty());
+}
+
+TEST(AutoAnalysisPieces, VoicedRangeSkipsUnvoicedFrames) {
+  std::vector<float> f0(100, 0.0f);
+  for (int i = 0; i < 50; ++i) f0[static_cast<size_t>(2 * i)] = 100.0f + static_cast<float>(i);
+  const automatic::F0Range r = automatic::voiced_range(f0, 0.02f, 0.98f);
+  EXPECT_EQ(r.voiced, 50);
+  EXPECT_EQ(r.low, 101.0f);
+  EXPECT_EQ(r.high, 148.0f);
+  EXPECT_EQ(automatic::voiced_range(std::vector<float>(10, 0.0f), 0.02f, 0.98f).voiced, 0);
+}
+
+TEST(AutoAnalysisPieces, EffectiveFloorLiesAboveTheFloor) {
+  struct Case {
+    float floor, ceiling;
+    int32_t rate;
+    float low, high;  // where the effective floor lies
+  };
+  for (const Case& c : {Case{100, 800, 16000, 110, 120}, Case{100, 800, 44100, 110, 120},
+                        Case{192, 1250, 16000, 280, 290}, Case{60, 400, 22050, 62, 70}}) {
+    pitch::PitchParams p;
+    p.f0_floor = c.floor;
+    p.f0_ceiling = c.ceiling;
+    const float e = automatic::effective_floor(p, c.rate);
+    EXPECT_GE(e, c.low) << c.floor << " at " << c.rate;
+    EXPECT_LE(e, c.high) << c.floor << " at " << c.rate;
+  }
+}
+
+TEST(AutoAnalysisPieces, LimitsLeaveRoomForTheFloorEffect) {
+  const AutoAnalysisSettings s;
+  struct Case {
+    float low, high;
+    int32_t rate;
+  };
+  for (const Case& c : {Case{85, 140, 16000}, Case{82, 300, 48000}, Case{250, 1100, 16000},
+                        Case{250, 1100, 22050}, Case{200, 210, 44100}, Case{40, 2000, 8000}}) {
+    const automatic::F0Limits l =
+        automatic::limits_for_range({c.low, c.high, 100}, c.rate, pitch::PitchParams{}, s);
+    pitch::PitchParams p;
+    p.f0_floor = l.floor;
+    p.f0_ceiling = l.ceiling;
+    EXPECT_TRUE(pitch::check_params(p, c.rate)) << c.low << " at " << c.rate;
+    EXPECT_GE(l.floor, 50) << c.low;
+    EXPECT_LE(l.ceiling, 1250) << c.high;
+    EXPECT_LT(l.ceiling, c.rate * 0.45f + 1) << c.high;
+    EXPECT_GE(l.ceiling / l.floor, s.min_span - 0.05f) << c.low;
+    if (c.low >= 60) {
+      EXPECT_LE(automatic::effective_floor(p, c.rate) * s.floor_margin, c.low)
+          << c.low << " at " << c.rate;
+    }
+    if (c.high < 1000) {
+      EXPECT_GE(l.ceiling, c.high * s.ceiling_room - 1) << c.high;
+    }
+  }
+}
+
+TEST(AutoAnalysisPieces, ResampledCopyKeepsPitchLevelAndDuration) {
+  for (const auto& [from, to] :
+       {std::pair{44100, 16000}, std::pair{48000, 16000}, std::pair{16000, 22050}}) {
+    pitch::SignalBuffer s;
+    s.sample_rate = from;
+    s.sample_count = from;
+    s.last_sample = from;
+    s.samples.resize(static_cast<size_t>(from));
+    for (int i = 0; i < from; ++i) {
+      s.samples[static_cast<size_t>(i)] =
+          static_cast<float>(8000 * std::sin(2 * std::numbers::pi * 900.0 * i / from));
+    }
+    const pitch::SignalBuffer copy = automatic::resample(s, to);
+    EXPECT_EQ(copy.sample_rate, to);
+    EXPECT_EQ(copy.sample_count, to);
+    EXPECT_EQ(copy.last_sample, to);
+    ASSERT_EQ(copy.samples.size(), static_cast<size_t>(to));
+    // Away from the ends, the copy is the same sine at the new rate.
+    double worst = 0;
+    for (int i = to / 10; i < to - to / 10; ++i) {
+      const double expected = 8000 * std::sin(2 * std::numbers::pi * 900.0 * i / to);
+      worst = std::max(worst, std::fabs(copy.samples[static_cast<size_t>(i)] - expected));
+    }
+    EXPECT_LT(worst, 8000 * 0.01) << from << " -> " << to;
+  }
+}
+
+TEST(AutoAnalysisPieces, NearestFramesFollowTime) {
+  // 10 ms grids match frame for frame; the 22.05 kHz grid (220 samples) runs slightly faster.
+  EXPECT_EQ(automatic::nearest_frames(4, 441, 44100, 3, 160, 16000),
+            (std::vector<int32_t>{0, 1, 2, -1}));
+  const std::vector<int32_t> map = automatic::nearest_frames(1000, 220, 22050, 2000, 160, 16000);
+  EXPECT_EQ(map[100], 100);
+  EXPECT_EQ(map[999], 997);  // 999 x 220 / 22050 s = 9.968 s
+  EXPECT_TRUE(automatic::nearest_frames(3, 441, 44100, 0, 160, 16000) ==
+              (std::vector<int32_t>{-1, -1, -1}));
+}
+
+TEST(AutoAnalysisPieces, QuietFramesAroundLoudOnesBecomeUnvoiced) {
+  struct Case {
+    std::vector<float> rms;
+    std::vector<float> f0;
+    float quiet_db;
+    std::vector<float> expected;
+  };
+  const std::vector<Case> cases = {
+      // A tail 40 dB down next to a loud frame goes; one 20 dB down stays.
+      {{1000, 10, 100}, {200, 200, 200}, 30, {200, 0, 200}},
+      // Unvoiced frames do not set the level.
+      {{100000, 10, 10}, {0, 200, 200}, 30, {0, 200, 200}},
+      // Off: nothing changes.
+      {{1000, 1, 1}, {200, 200, 200}, 0, {200, 200, 200}},
+      // Beyond the radius (1 frame) a loud frame does not count.
+      {{1000, 500, 10, 10}, {200, 200, 0, 200}, 30, {200, 200, 0, 200}},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> f0 = c.f0;
+    std::vector<float> voicing(f0.size());
+    for (size_t i = 0; i < f0.size(); ++i) voicing[i] = f0[i] > 0 ? 1.0f : 0.0f;
+    const int32_t changed = automatic::unvoice_quiet_frames(f0, voicing, c.rms, 1, c.quiet_db);
+    EXPECT_EQ(f0, c.expected);
+    int32_t expected_changes = 0;
+    for (size_t i = 0; i < f0.size(); ++i) {
+      EXPECT_EQ(voicing[i] != 0, f0[i] > 0);
+      expected_changes += c.f0[i] != c.expected[i];
+    }
+    EXPECT_EQ(changed, expected_changes);
+  }
+}
+
+}  // namespace
+}  // namespace tavlenor
