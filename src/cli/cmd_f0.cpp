@@ -3,10 +3,10 @@
 // rate). With --auto the limits are chosen from the recording (a line on stderr says which).
 
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -87,13 +87,15 @@ void print_rows(const FrameClock& clock, int32_t frames, const std::vector<float
 
 int print_automatic(const VoiceDocument& d, const pitch::PitchParams& base,
                     platform::Dialogs& dialogs) {
-  const automatic::AutoAnalysis a = automatic::analyse_automatically(d.recording.signal, base, dialogs);
+  const automatic::AutoAnalysis a =
+      automatic::analyse_automatically(d.recording.signal, base, dialogs);
   if (!a.ok) return 1;
   std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
   pitch::PitchParams used = base;
   used.f0_floor = a.f0_floor;
   used.f0_ceiling = a.f0_ceiling;
-  print_rows(FrameClock(used, d.recording.signal.sample_rate), a.frame_count, a.f0, a.voicing, a.rms, a.peak);
+  print_rows(FrameClock(used, d.recording.signal.sample_rate), a.frame_count, a.f0, a.voicing,
+             a.rms, a.peak);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
@@ -115,8 +117,8 @@ int run_f0(Args args) {
   tracker.params = options->params;
   if (!tracker.run(session.dialogs(), document->recording.signal)) return 1;
   const pitch::TrackerOutput& out = tracker.output;
-  print_rows(FrameClock(tracker.params, document->recording.signal.sample_rate), out.frame_count, out.f0,
-             out.voicing, out.rms, out.peak);
+  print_rows(FrameClock(tracker.params, document->recording.signal.sample_rate), out.frame_count,
+             out.f0, out.voicing, out.rms, out.peak);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
