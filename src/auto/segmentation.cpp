@@ -14,7 +14,7 @@ int32_t frames_of(double seconds, float interval) {
 
 // The rules in frames of the tracks' clock.
 struct FrameRules {
-  int32_t bridged_gap, shortest_syllable, shortest_note, pitch_window, dip_window;
+  int32_t bridged_gap, shortest_syllable, shortest_note, edge_note, pitch_window, dip_window;
   double pitch_step;
   int dip_depth;
 };
@@ -23,6 +23,7 @@ FrameRules in_frames(const SegmentationRules& r, float interval) {
   return {std::max<int32_t>(0, static_cast<int32_t>(std::lround(r.bridged_gap / interval))),
           frames_of(r.shortest_syllable, interval),
           frames_of(r.shortest_note, interval),
+          frames_of(r.edge_note, interval),
           frames_of(r.pitch_window, interval),
           frames_of(r.dip_window, interval),
           r.pitch_step,
@@ -134,12 +135,14 @@ std::vector<Candidate> volume_dips(std::span<const int8_t> volume, FrameRange ru
   return found;
 }
 
-// Accepts the candidates strongest first wherever every piece stays at least `shortest` long.
-void accept(std::vector<Candidate> candidates, int32_t n, int32_t shortest, std::vector<int32_t>& cuts) {
+// Accepts the candidates strongest first wherever the pieces between cuts stay at least `shortest`
+// long and those at the ends of the run at least `edge`.
+void accept(std::vector<Candidate> candidates, int32_t n, int32_t shortest, int32_t edge,
+            std::vector<int32_t>& cuts) {
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return a.strength > b.strength; });
   for (const Candidate& c : candidates) {
-    if (c.at < shortest || n - c.at < shortest) continue;
+    if (c.at < edge || n - c.at < edge) continue;
     const bool clear = std::none_of(cuts.begin(), cuts.end(), [&](int32_t cut) {
       return std::abs(cut - c.at) < shortest;
     });
@@ -163,8 +166,9 @@ SyllableProposal propose_syllables(const SegmentationTracks& tracks,
     const int32_t length = run.end - run.start;
     if (length < r.shortest_syllable) continue;
     std::vector<int32_t> cuts;
-    accept(pitch_steps(smoothed_pitch(tracks.f0, run), r), length, r.shortest_note, cuts);
-    accept(volume_dips(tracks.volume, run, r), length, r.shortest_note, cuts);
+    accept(pitch_steps(smoothed_pitch(tracks.f0, run), r), length, r.shortest_note, r.edge_note,
+           cuts);
+    accept(volume_dips(tracks.volume, run, r), length, r.shortest_note, r.shortest_note, cuts);
     std::sort(cuts.begin(), cuts.end());
     int32_t from = 0;
     cuts.push_back(length);

@@ -32,6 +32,10 @@ struct SegmentationRules {
   double shortest_syllable = 0.05;
   // A split at a pitch step or a volume dip leaves at least this much on either side.
   double shortest_note = 0.12;
+  // A pitch split leaves at least this much between itself and the start or end of the voiced
+  // stretch: a singer scoops into a note or falls off its end for about a tenth of a second, which
+  // with vibrato on top can look like a short note of its own.
+  double edge_note = 0.16;
   // The pitch on either side of a candidate split is averaged over this long: about one period of
   // a slow vibrato, so that the vibrato averages out and only a lasting step remains.
   double pitch_window = 0.15;
