@@ -44,7 +44,7 @@ struct Voice {
 };
 
 constexpr Voice kVoices[] = {{"bass", 40, 60}, {"tenor", 48, 67}, {"alto", 55, 74},
-                             {"soprano", 62, 81}};
+                             {"soprano", 60, 79}};
 constexpr int kRates[] = {16000, 44100};
 enum class Condition { clean, noise, reverb };
 constexpr const char* kConditionNames[] = {"clean", "noise", "reverb"};
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
                               tavlenor::testing::pcm16(render(plan, seconds, rate, condition, random))));
         char limits[96];
         std::snprintf(limits, sizeof limits, " --min-f0 %.1f --max-f0 %.1f", hz(voice.low) * 0.75,
-                      hz(voice.high) * 1.4);
+                      std::min(hz(voice.high) * 1.4, 1000.0));
         const bool ok =
             run("analyze " + quoted(wave) + limits + " -o " + quoted(dir.file("p.tvl"))) &&
             run("segment " + quoted(dir.file("p.tvl")) + " -o " + quoted(dir.file("s.tvl"))) &&

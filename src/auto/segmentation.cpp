@@ -118,15 +118,21 @@ std::vector<Candidate> pitch_steps(const std::vector<double>& pitch, const Frame
   return found;
 }
 
-// Local minima of the volume that lie at least the dip depth below the loudest frames on both sides.
+// Local minima of the volume that lie at least the dip depth below the loudest frames on both
+// sides.
 std::vector<Candidate> volume_dips(std::span<const int8_t> volume, FrameRange run, const FrameRules& r) {
   const int32_t n = run.end - run.start;
   auto v = [&](int32_t i) { return int{volume[static_cast<size_t>(run.start + i)]}; };
   std::vector<Candidate> found;
   for (int32_t t = 1; t + 1 < n; ++t) {
-    if (v(t) > v(t - 1) || v(t) > v(t + 1)) continue;
+    // The last frame of the quietest stretch: where the voice rises again, the next note begins
+    // (a decaying tail before it can be long and flat).
+    if (v(t) > v(t - 1) || v(t) >= v(t + 1)) continue;
+    // A flat minimum (a long quiet tail) is measured from where it began.
+    int32_t bottom = t;
+    while (bottom > 0 && v(bottom - 1) == v(t)) --bottom;
     int before = 0;
-    for (int32_t i = std::max(0, t - r.dip_window); i < t; ++i) before = std::max(before, v(i));
+    for (int32_t i = std::max(0, bottom - r.dip_window); i < bottom; ++i) before = std::max(before, v(i));
     int after = 0;
     for (int32_t i = t + 1; i <= std::min(n - 1, t + r.dip_window); ++i) after = std::max(after, v(i));
     const int depth = std::min(before, after) - v(t);

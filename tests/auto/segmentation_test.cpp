@@ -135,6 +135,21 @@ TEST(ProposeSyllables, VolumeDipsSplitARepeatedNote) {
   EXPECT_EQ(propose(t), (std::vector<FrameRange>{{20, 80}, {80, 180}}));
 }
 
+TEST(ProposeSyllables, AQuietTailThatStaysVoicedEndsWhereTheNextNoteRises) {
+  // The tracker follows a reverberant tail through the rest, at the pitch of the next note; the
+  // next note begins where the voice comes back, at 1.2 s, not where the tail fell silent.
+  const Tracks t = make_tracks(
+      2.0, voiced(0.2, 1.8, [](double) { return 0.0; }), [](double s) {
+        if (s < 0.7) return 60;
+        if (s < 0.9) return static_cast<int>(std::lround(60 - (s - 0.7) * 300));  // decays to 0
+        if (s < 1.2) return 0;
+        return 60;
+      });
+  const std::vector<FrameRange> got = propose(t);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_NEAR(got[1].start, 120, 1);
+}
+
 TEST(ProposeSyllables, BlipsShorterThanASyllableAreNoNotes) {
   const Tracks t = make_tracks(2.0, [](double s) -> std::optional<double> {
     if (s >= 0.3 && s < 0.33) return 0.0;  // 30 ms
