@@ -45,7 +45,7 @@ struct Voice {
 
 constexpr Voice kVoices[] = {{"bass", 40, 60}, {"tenor", 48, 67}, {"alto", 55, 74},
                              {"soprano", 60, 79}};
-constexpr int kRates[] = {16000, 44100};
+constexpr int kRates[] = {16000, 22050, 44100, 48000};
 enum class Condition { clean, noise, reverb };
 constexpr const char* kConditionNames[] = {"clean", "noise", "reverb"};
 
