@@ -110,14 +110,18 @@ int run_lyrics(Args args) {
   }
   const LyricFill fill = plan_lyric_fill(d.syllables, split.morae, first);
   apply_lyric_fill(d.syllables, fill);
-  std::printf("%zu syllables filled\n", fill.assignments.size());
+  const size_t filled = fill.assignments.size();
+  std::printf("%zu syllable%s filled\n", filled, filled == 1 ? "" : "s");
   if (fill.leftover_morae > 0) {
-    std::fprintf(stderr, "tavlenor-cli: %d morae left over: no syllable for them\n",
-                 fill.leftover_morae);
+    const bool one = fill.leftover_morae == 1;
+    std::fprintf(stderr, "tavlenor-cli: %d mora%s left over: no syllable for %s\n",
+                 fill.leftover_morae, one ? "" : "e", one ? "it" : "them");
   }
   if (fill.syllables_without > 0) {
-    std::fprintf(stderr, "tavlenor-cli: %d syllables got no mora and keep their lyric\n",
-                 fill.syllables_without);
+    const bool one = fill.syllables_without == 1;
+    std::fprintf(stderr, "tavlenor-cli: %d syllable%s got no mora and keep%s %s lyric%s\n",
+                 fill.syllables_without, one ? "" : "s", one ? "s" : "", one ? "its" : "their",
+                 one ? "" : "s");
   }
   return save_project(d, o->project_out) ? 0 : 1;
 }

@@ -39,10 +39,10 @@ int run_segment(Args args) {
   const SyllableProposal proposal =
       propose_syllables(tracks, occupied_ranges(d.syllables), free_entries(d.syllables));
   const int added = add_syllables(d.syllables, proposal.ranges);
-  std::printf("%d syllables added\n", added);
+  std::printf("%d syllable%s added\n", added, added == 1 ? "" : "s");
   if (proposal.left_out > 0) {
-    std::fprintf(stderr, "tavlenor-cli: %d more syllables left out: the table holds %d\n",
-                 proposal.left_out, kSyllableCapacity);
+    std::fprintf(stderr, "tavlenor-cli: %d more proposed syllable%s left out: the table holds %d\n",
+                 proposal.left_out, proposal.left_out == 1 ? "" : "s", kSyllableCapacity);
   }
   return save_project(d, project_out) ? 0 : 1;
 }

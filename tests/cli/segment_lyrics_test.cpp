@@ -147,37 +147,38 @@ TEST_F(SegmentAndFill, SegmentKeepsTheSyllablesThereAndFillsOnlyTheRest) {
 }
 
 TEST_F(SegmentAndFill, LyricsFillTheSyllablesInTimeOrder) {
+  using Lyrics = std::vector<std::string>;
   ASSERT_EQ(cli("segment " + path("melody.tvl") + " -o " + path("fill.tvl")).status, 0);
-  const std::string text = dir->write("lyrics.txt", "きゃっ\nホー\n");
-  const testing::CliResult r = cli("lyrics " + path("fill.tvl") + " " + quoted(text) + " -o " + path("filled.tvl"));
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "4 syllables filled\n");
-  EXPECT_EQ(r.err, "");
-  const std::vector<ListedSyllable> listed = parse_list(cli("list " + path("filled.tvl")).out);
-  ASSERT_EQ(listed.size(), 4u);
-  EXPECT_EQ(listed[0].lyric, "きゃ");
-  EXPECT_EQ(listed[1].lyric, "っ");
-  EXPECT_EQ(listed[2].lyric, "ほ");
-  EXPECT_EQ(listed[3].lyric, "お");
-
-  // From the third syllable on, with more morae than syllables: the rest are counted.
-  const std::string more = dir->write("more.txt", "あいう");
-  const testing::CliResult from = cli("lyrics " + path("filled.tvl") + " " + quoted(more) +
-                                      " --from 3 -o " + path("from.tvl"));
-  ASSERT_EQ(from.status, 0) << from.err;
-  EXPECT_EQ(from.err, "tavlenor-cli: 1 morae left over: no syllable for them\n");
-  const std::vector<ListedSyllable> after = parse_list(cli("list " + path("from.tvl")).out);
-  ASSERT_EQ(after.size(), 4u);
-  EXPECT_EQ(after[1].lyric, "っ");
-  EXPECT_EQ(after[2].lyric, "あ");
-  EXPECT_EQ(after[3].lyric, "い");
-
-  // Fewer morae than syllables: the others keep their lyrics, and that is said.
-  const std::string one = dir->write("one.txt", "か");
-  const testing::CliResult fewer = cli("lyrics " + path("filled.tvl") + " " + quoted(one) +
-                                       " --from 1 -o " + path("fewer.tvl"));
-  ASSERT_EQ(fewer.status, 0) << fewer.err;
-  EXPECT_EQ(fewer.err, "tavlenor-cli: 3 syllables got no mora and keep their lyric\n");
+  struct Case {
+    const char* from;   // the project filled
+    const char* text;   // the lyrics file
+    const char* options;
+    const char* into;
+    const char* out;    // what the command prints
+    const char* err;
+    Lyrics lyrics;      // then, in time order
+  };
+  const Case cases[] = {
+      {"fill.tvl", "きゃっ\nホー\n", "", "filled.tvl", "4 syllables filled\n", "",
+       {"きゃ", "っ", "ほ", "お"}},
+      // From the third syllable on, with more morae than syllables: the rest are counted.
+      {"filled.tvl", "あいう", "--from 3", "from.tvl", "2 syllables filled\n",
+       "tavlenor-cli: 1 mora left over: no syllable for it\n", {"きゃ", "っ", "あ", "い"}},
+      // Fewer morae than syllables: the others keep their lyrics, and that is said.
+      {"filled.tvl", "か", "--from 1", "fewer.tvl", "1 syllable filled\n",
+       "tavlenor-cli: 3 syllables got no mora and keep their lyrics\n", {"か", "っ", "ほ", "お"}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = dir->write("lyrics.txt", c.text);
+    const testing::CliResult r = cli("lyrics " + path(c.from) + " " + quoted(text) + " " +
+                                     c.options + " -o " + path(c.into));
+    ASSERT_EQ(r.status, 0) << c.text << "\n" << r.err;
+    EXPECT_EQ(r.out, c.out) << c.text;
+    EXPECT_EQ(r.err, c.err) << c.text;
+    Lyrics lyrics;
+    for (const ListedSyllable& s : parse_list(cli("list " + path(c.into)).out)) lyrics.push_back(s.lyric);
+    EXPECT_EQ(lyrics, c.lyrics) << c.text;
+  }
 }
 
 TEST_F(SegmentAndFill, AnUnknownMoraIsReportedWithItsPositionAndNothingIsWritten) {
