@@ -43,8 +43,8 @@ struct Voice {
   int high;
 };
 
-constexpr Voice kVoices[] = {{"bass", 40, 60}, {"tenor", 48, 67}, {"alto", 55, 74},
-                             {"soprano", 60, 79}};
+constexpr Voice kVoices[] = {
+    {"bass", 40, 60}, {"tenor", 48, 67}, {"alto", 55, 74}, {"soprano", 60, 79}};
 constexpr int kRates[] = {16000, 22050, 44100, 48000};
 enum class Condition { clean, noise, reverb };
 constexpr const char* kConditionNames[] = {"clean", "noise", "reverb"};
@@ -66,10 +66,14 @@ std::vector<NotePlan> plan_melody(const Voice& voice, double seconds, std::mt199
         const int step = static_cast<int>(std::lround((unit(random) - 0.5) * 10));
         n.key = std::clamp(key + step, voice.low, voice.high);
         const double r = unit(random);
-        if (n.key == key) n.join = r < 0.5 ? Join::dip : Join::consonant;
-        else if (r < 0.4) n.join = Join::glide;
-        else if (r < 0.7) n.join = Join::step;
-        else n.join = Join::consonant;
+        if (n.key == key)
+          n.join = r < 0.5 ? Join::dip : Join::consonant;
+        else if (r < 0.4)
+          n.join = Join::glide;
+        else if (r < 0.7)
+          n.join = Join::step;
+        else
+          n.join = Join::consonant;
         if (n.join == Join::consonant) t += 0.04 + unit(random) * 0.04;  // the consonant's gap
         n.glide = 0.03 + unit(random) * 0.09;
       }
@@ -111,8 +115,8 @@ std::vector<int16_t> render(const std::vector<NotePlan>& notes, double seconds, 
     const NotePlan* next = j + 1 < notes.size() ? &notes[j + 1] : nullptr;
     if (t < n.start) continue;
     const double since = t - n.start;
-    const double vib = depth[j] * std::min(1.0, since / 0.25) *
-                       std::sin(2 * std::numbers::pi * speed[j] * since);
+    const double vib =
+        depth[j] * std::min(1.0, since / 0.25) * std::sin(2 * std::numbers::pi * speed[j] * since);
     key += vib;
     if (n.join == Join::glide && since < n.glide / 2) {
       const double previous = notes[j - 1].key;
@@ -189,7 +193,8 @@ struct Score {
   }
 };
 
-Score compare(const std::vector<SungNote>& sung, const std::vector<tavlenor::testing::SequenceNote>& got) {
+Score compare(const std::vector<SungNote>& sung,
+              const std::vector<tavlenor::testing::SequenceNote>& got) {
   Score s;
   s.sung = static_cast<int>(sung.size());
   s.exported = static_cast<int>(got.size());
@@ -229,9 +234,10 @@ int main(int argc, char** argv) {
         std::mt19937 random(seed++);
         const std::vector<NotePlan> plan = plan_melody(voice, seconds, random);
         const std::string wave = dir.write(
-            "melody.wav", tavlenor::testing::wave_bytes(
-                              tavlenor::testing::WaveSpec{}.with_sample_rate(static_cast<uint32_t>(rate)),
-                              tavlenor::testing::pcm16(render(plan, seconds, rate, condition, random))));
+            "melody.wav",
+            tavlenor::testing::wave_bytes(
+                tavlenor::testing::WaveSpec{}.with_sample_rate(static_cast<uint32_t>(rate)),
+                tavlenor::testing::pcm16(render(plan, seconds, rate, condition, random))));
         char limits[96];
         std::snprintf(limits, sizeof limits, " --min-f0 %.1f --max-f0 %.1f", hz(voice.low) * 0.75,
                       std::min(hz(voice.high) * 1.4, 1000.0));
@@ -243,8 +249,9 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "tavlenor-cli failed on %s at %d Hz\n", voice.name, rate);
           return 1;
         }
-        const Score s = compare(sung_notes(plan), tavlenor::testing::smf_notes(
-                                                      tavlenor::testing::smf_events(dir.read("s.mid"))));
+        const Score s =
+            compare(sung_notes(plan),
+                    tavlenor::testing::smf_notes(tavlenor::testing::smf_events(dir.read("s.mid"))));
         total.add(s);
         std::printf("%-8s %6d %-7s %5d %8d %7d %8.1f%% %6.1f%% %6.1f%% %11.1f\n", voice.name, rate,
                     kConditionNames[static_cast<int>(condition)], s.sung, s.exported, s.matched,

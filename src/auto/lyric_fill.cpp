@@ -12,7 +12,8 @@ std::vector<int> in_time_order(const SyllableTable& syllables) {
     if (syllables[static_cast<size_t>(i)].occupied()) order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(), [&syllables](int a, int b) {
-    return syllables[static_cast<size_t>(a)].start_frame < syllables[static_cast<size_t>(b)].start_frame;
+    return syllables[static_cast<size_t>(a)].start_frame <
+           syllables[static_cast<size_t>(b)].start_frame;
   });
   return order;
 }

@@ -17,8 +17,8 @@ struct LyricAssignment {
 
 struct LyricFill {
   std::vector<LyricAssignment> assignments;  // in time order
-  int leftover_morae = 0;      // morae after the last syllable
-  int syllables_without = 0;   // syllables from the first filled one on that got no mora
+  int leftover_morae = 0;                    // morae after the last syllable
+  int syllables_without = 0;  // syllables from the first filled one on that got no mora
 };
 
 // Pairs the morae with the occupied syllables in order of their start frame, beginning at the

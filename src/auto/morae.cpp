@@ -33,7 +33,8 @@ std::optional<char32_t> next_code_point(std::string_view text, size_t& at) {
   }
   ++at;
   for (int i = 0; i < extra; ++i, ++at) {
-    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return std::nullopt;
+    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80)
+      return std::nullopt;
     c = (c << 6) | (static_cast<unsigned char>(text[at]) & 0x3F);
   }
   constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
@@ -73,8 +74,15 @@ bool is_hiragana(char32_t c) { return c >= U'ぁ' && c <= U'ゖ'; }
 
 bool joins_before(char32_t c) {
   switch (c) {
-    case U'ゃ': case U'ゅ': case U'ょ': case U'ぁ': case U'ぃ': case U'ぅ': case U'ぇ':
-    case U'ぉ': case U'ゎ':
+    case U'ゃ':
+    case U'ゅ':
+    case U'ょ':
+    case U'ぁ':
+    case U'ぃ':
+    case U'ぅ':
+    case U'ぇ':
+    case U'ぉ':
+    case U'ゎ':
       return true;
     default:
       return false;
@@ -84,7 +92,8 @@ bool joins_before(char32_t c) {
 // The kana that holds on the vowel of a mora sung as `phoneme` (its last symbol), or 0.
 char32_t held_vowel(std::string_view phoneme) {
   const size_t space = phoneme.rfind(' ');
-  const std::string_view last = space == std::string_view::npos ? phoneme : phoneme.substr(space + 1);
+  const std::string_view last =
+      space == std::string_view::npos ? phoneme : phoneme.substr(space + 1);
   if (last == "a") return U'あ';
   if (last == "i") return U'い';
   if (last == "M") return U'う';
@@ -144,7 +153,8 @@ MoraSplit split_morae(std::string_view text, const PhonemeTable& kana_table) {
     for (char32_t c : kana) text_utf8 += utf8(c);
     const std::optional<std::string> lyric = platform::utf8_to_cp932(text_utf8);
     if (!lyric) return refused(m.position, text_utf8, "it has no Shift-JIS (CP932) form");
-    if (const auto why = lyric_refusal(*lyric)) return refused(m.position, text_utf8, std::string(*why));
+    if (const auto why = lyric_refusal(*lyric))
+      return refused(m.position, text_utf8, std::string(*why));
     const std::optional<KanaMatch> row = kana_lookup(kana_table, lyric->c_str());
     if (!row) return refused(m.position, text_utf8, "the kana table has no such mora");
     previous_phoneme = row->phoneme;

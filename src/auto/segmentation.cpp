@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace tavlenor {
 namespace {
@@ -45,7 +44,9 @@ std::vector<bool> free_frames(int32_t n, std::span<const FrameRange> occupied) {
 std::vector<FrameRange> voiced_runs(std::span<const float> f0, const std::vector<bool>& free,
                                     int32_t n, int32_t bridged) {
   std::vector<FrameRange> runs;
-  auto voiced = [&](int32_t f) { return free[static_cast<size_t>(f)] && f0[static_cast<size_t>(f)] > 0; };
+  auto voiced = [&](int32_t f) {
+    return free[static_cast<size_t>(f)] && f0[static_cast<size_t>(f)] > 0;
+  };
   int32_t f = 0;
   while (f < n) {
     if (!voiced(f)) {
@@ -81,7 +82,8 @@ std::vector<double> smoothed_pitch(std::span<const float> f0, FrameRange run) {
   for (int32_t i = 0; i < n; ++i) {
     double w[5];
     int k = 0;
-    for (int32_t j = std::max(i - 2, 0); j <= std::min(i + 2, n - 1); ++j) w[k++] = raw[static_cast<size_t>(j)];
+    for (int32_t j = std::max(i - 2, 0); j <= std::min(i + 2, n - 1); ++j)
+      w[k++] = raw[static_cast<size_t>(j)];
     std::nth_element(w, w + k / 2, w + k);
     out[static_cast<size_t>(i)] = w[k / 2];
   }
@@ -97,7 +99,9 @@ struct Candidate {
 std::vector<Candidate> pitch_steps(const std::vector<double>& pitch, const FrameRules& r) {
   const auto n = static_cast<int32_t>(pitch.size());
   std::vector<double> prefix(pitch.size() + 1, 0.0);
-  for (int32_t i = 0; i < n; ++i) prefix[static_cast<size_t>(i + 1)] = prefix[static_cast<size_t>(i)] + pitch[static_cast<size_t>(i)];
+  for (int32_t i = 0; i < n; ++i)
+    prefix[static_cast<size_t>(i + 1)] =
+        prefix[static_cast<size_t>(i)] + pitch[static_cast<size_t>(i)];
   auto mean = [&](int32_t a, int32_t b) {
     return (prefix[static_cast<size_t>(b)] - prefix[static_cast<size_t>(a)]) / (b - a);
   };
@@ -112,7 +116,9 @@ std::vector<Candidate> pitch_steps(const std::vector<double>& pitch, const Frame
   for (int32_t t = 1; t < n; ++t) {
     const double s = step[static_cast<size_t>(t)];
     if (s < r.pitch_step) continue;
-    if (s < step[static_cast<size_t>(t - 1)] || (t + 1 < n && s <= step[static_cast<size_t>(t + 1)])) continue;
+    if (s < step[static_cast<size_t>(t - 1)] ||
+        (t + 1 < n && s <= step[static_cast<size_t>(t + 1)]))
+      continue;
     found.push_back({t, s});
   }
   return found;
@@ -120,7 +126,8 @@ std::vector<Candidate> pitch_steps(const std::vector<double>& pitch, const Frame
 
 // Local minima of the volume that lie at least the dip depth below the loudest frames on both
 // sides.
-std::vector<Candidate> volume_dips(std::span<const int8_t> volume, FrameRange run, const FrameRules& r) {
+std::vector<Candidate> volume_dips(std::span<const int8_t> volume, FrameRange run,
+                                   const FrameRules& r) {
   const int32_t n = run.end - run.start;
   auto v = [&](int32_t i) { return int{volume[static_cast<size_t>(run.start + i)]}; };
   std::vector<Candidate> found;
@@ -132,9 +139,11 @@ std::vector<Candidate> volume_dips(std::span<const int8_t> volume, FrameRange ru
     int32_t bottom = t;
     while (bottom > 0 && v(bottom - 1) == v(t)) --bottom;
     int before = 0;
-    for (int32_t i = std::max(0, bottom - r.dip_window); i < bottom; ++i) before = std::max(before, v(i));
+    for (int32_t i = std::max(0, bottom - r.dip_window); i < bottom; ++i)
+      before = std::max(before, v(i));
     int after = 0;
-    for (int32_t i = t + 1; i <= std::min(n - 1, t + r.dip_window); ++i) after = std::max(after, v(i));
+    for (int32_t i = t + 1; i <= std::min(n - 1, t + r.dip_window); ++i)
+      after = std::max(after, v(i));
     const int depth = std::min(before, after) - v(t);
     if (depth >= r.dip_depth) found.push_back({t, static_cast<double>(depth)});
   }
@@ -149,9 +158,8 @@ void accept(std::vector<Candidate> candidates, int32_t n, int32_t shortest, int3
                    [](const Candidate& a, const Candidate& b) { return a.strength > b.strength; });
   for (const Candidate& c : candidates) {
     if (c.at < edge || n - c.at < edge) continue;
-    const bool clear = std::none_of(cuts.begin(), cuts.end(), [&](int32_t cut) {
-      return std::abs(cut - c.at) < shortest;
-    });
+    const bool clear = std::none_of(cuts.begin(), cuts.end(),
+                                    [&](int32_t cut) { return std::abs(cut - c.at) < shortest; });
     if (clear) cuts.push_back(c.at);
   }
 }

@@ -78,7 +78,8 @@ int run_lyrics(Args args) {
   if (!o) return usage_error(kUsage);
   std::optional<int> from;
   if (o->from != nullptr && !(from = syllable_number(o->from))) {
-    std::fprintf(stderr, "tavlenor-cli: '%s' is not a syllable number (1 for the first)\n", o->from);
+    std::fprintf(stderr, "tavlenor-cli: '%s' is not a syllable number (1 for the first)\n",
+                 o->from);
     return 2;
   }
   const std::optional<std::string> text = read_text(o->text);

@@ -29,9 +29,9 @@ std::vector<Mora> morae(const char* text) {
   return split_morae(text, kana).morae;
 }
 
-constexpr const char* kA = "\x82\xA0";  // あ
-constexpr const char* kI = "\x82\xA2";  // い
-constexpr const char* kU = "\x82\xA4";  // う
+constexpr const char* kA = "\x82\xA0";   // あ
+constexpr const char* kI = "\x82\xA2";   // い
+constexpr const char* kU = "\x82\xA4";   // う
 constexpr const char* kKa = "\x82\xA9";  // か
 
 TEST(LyricFill, OneMoraPerSyllableInTimeOrder) {
@@ -52,7 +52,7 @@ TEST(LyricFill, StartsAtTheFirstSyllableWithoutALyricOrAtTheChosenOne) {
   apply_lyric_fill(first_free, plan_lyric_fill(first_free, morae("あい"), -1));
   EXPECT_STREQ(first_free[0].lyric, "x");  // before the start: kept
   EXPECT_STREQ(first_free[1].lyric, kA);
-  EXPECT_STREQ(first_free[2].lyric, kI);   // from the start on: replaced
+  EXPECT_STREQ(first_free[2].lyric, kI);  // from the start on: replaced
   EXPECT_STREQ(first_free[3].lyric, "");
   SyllableTable chosen = table;
   const LyricFill fill = plan_lyric_fill(chosen, morae("かあいう"), 0);

@@ -31,18 +31,18 @@ TEST(SplitMorae, KanaSplitIntoMorae) {
   };
   const Case cases[] = {
       {"かえるのうた", {"か", "え", "る", "の", "う", "た"}},
-      {"きゃりーしゅ", {"きゃ", "り", "い", "しゅ"}},                // small kana join, ー holds the vowel
+      {"きゃりーしゅ", {"きゃ", "り", "い", "しゅ"}},  // small kana join, ー holds the vowel
       {"ふぁいぇうぃ", {"ふぁ", "いぇ", "うぃ"}},
-      {"かった", {"か", "っ", "た"}},                                 // っ a mora of its own
+      {"かった", {"か", "っ", "た"}},  // っ a mora of its own
       {"きょーー", {"きょ", "お", "お"}},
-      {"んーまんが", {"ん", "ん", "ま", "ん", "が"}},                 // ん and が stay two
-      {"カエルノウタ", {"か", "え", "る", "の", "う", "た"}},         // katakana
+      {"んーまんが", {"ん", "ん", "ま", "ん", "が"}},  // ん and が stay two
+      {"カエルノウタ", {"か", "え", "る", "の", "う", "た"}},  // katakana
       {"シャッフル", {"しゃ", "っ", "ふ", "る"}},
       {"ラーメン", {"ら", "あ", "め", "ん"}},
-      {"か え\nる\r\n　の\tう", {"か", "え", "る", "の", "う"}},       // blanks and breaks ignored
-      {"き ゃ", {"きゃ"}},                                            // even between the two
-      {"\xEF\xBB\xBF" "あ", {"あ"}},                                  // a byte order mark
-      {"ぁ", {"ぁ"}},                                                 // small vowel at the start
+      {"か え\nる\r\n　の\tう", {"か", "え", "る", "の", "う"}},  // blanks and breaks ignored
+      {"き ゃ", {"きゃ"}},  // even between the two
+      {"\xEF\xBB\xBF\u3042", {"あ"}},  // a byte order mark
+      {"ぁ", {"ぁ"}},  // small vowel at the start
       {"", {}},
       {" \n ", {}},
   };
@@ -72,19 +72,19 @@ TEST(SplitMorae, RefusesWhatNoSyllableCanSingWithItsPosition) {
     const char* refused;
   };
   const Case cases[] = {
-      {"かきゎ", 2, "きゎ"},      // no such row
+      {"かきゎ", 2, "きゎ"},  // no such row
       {"あいゃ", 2, "いゃ"},
-      {"あゔ", 2, "ゔ"},          // no Shift-JIS form
+      {"あゔ", 2, "ゔ"},  // no Shift-JIS form
       {"ヴァ", 1, "ゔぁ"},
-      {"かa", 2, "a"},            // not kana
+      {"かa", 2, "a"},  // not kana
       {"かな漢字", 3, "漢"},
-      {"ーか", 1, "ー"},          // nothing to hold
+      {"ーか", 1, "ー"},  // nothing to hold
       {"かっー", 3, "ー"},
-      {"ゃ", 1, "ゃ"},            // small kana with nothing before it
-      {"あ\nい\nう\nゕ", 7, "ゕ"}, // line breaks count as characters
-      {"あ\xE3\x81", 2, ""},      // cut UTF-8
+      {"ゃ", 1, "ゃ"},  // small kana with nothing before it
+      {"あ\nい\nう\nゕ", 7, "ゕ"},  // line breaks count as characters
+      {"あ\xE3\x81", 2, ""},  // cut UTF-8
       {"あ\xFF", 2, ""},
-      {"\xC0\xAF", 1, ""},        // overlong
+      {"\xC0\xAF", 1, ""},  // overlong
   };
   const PhonemeTable table = kana_table();
   for (const Case& c : cases) {

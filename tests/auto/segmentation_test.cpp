@@ -23,8 +23,9 @@ struct Tracks {
 
 using Contour = std::function<std::optional<double>(double seconds)>;
 
-Tracks make_tracks(double seconds, const Contour& pitch,
-                   const std::function<int(double)>& volume = [](double) { return 60; }) {
+Tracks make_tracks(
+    double seconds, const Contour& pitch,
+    const std::function<int(double)>& volume = [](double) { return 60; }) {
   Tracks t;
   const auto frames = static_cast<int>(std::lround(seconds / kInterval));
   for (int f = 0; f < frames; ++f) {
@@ -59,18 +60,19 @@ TEST(ProposeSyllables, OneSteadyNoteIsOneSyllableOverItsVoicedFrames) {
 TEST(ProposeSyllables, LegatoStepSplitsWhereThePitchChanges) {
   struct Case {
     const char* name;
-    double step;  // semitones
-    double glide; // seconds the change takes
+    double step;   // semitones
+    double glide;  // seconds the change takes
   };
-  for (const Case& c : {Case{"semitone up", 1, 0}, Case{"fifth down", -7, 0},
-                        Case{"tone with portamento", 2, 0.08},
-                        Case{"semitone with vibrato", 1, 0}}) {
+  for (const Case& c :
+       {Case{"semitone up", 1, 0}, Case{"fifth down", -7, 0}, Case{"tone with portamento", 2, 0.08},
+        Case{"semitone with vibrato", 1, 0}}) {
     const bool wobble = std::string_view(c.name).ends_with("vibrato");
     const Tracks t = make_tracks(2.0, voiced(0.2, 1.8, [&](double s) {
-      const double progress = c.glide > 0 ? std::clamp((s - 1.0) / c.glide + 0.5, 0.0, 1.0)
-                                          : (s >= 1.0 ? 1.0 : 0.0);
-      return c.step * progress + (wobble ? vibrato(s) : 0.0);
-    }));
+                                   const double progress =
+                                       c.glide > 0 ? std::clamp((s - 1.0) / c.glide + 0.5, 0.0, 1.0)
+                                                   : (s >= 1.0 ? 1.0 : 0.0);
+                                   return c.step * progress + (wobble ? vibrato(s) : 0.0);
+                                 }));
     const std::vector<FrameRange> got = propose(t);
     ASSERT_EQ(got.size(), 2u) << c.name;
     EXPECT_EQ(got[0].start, 20) << c.name;
@@ -126,25 +128,23 @@ TEST(ProposeSyllables, UnvoicedGapsSplitButALostFrameDoesNot) {
 TEST(ProposeSyllables, VolumeDipsSplitARepeatedNote) {
   // The same pitch sung twice with the voice dropping 10 dB in between, and a shallow 2 dB wobble
   // that must not split.
-  const Tracks t = make_tracks(
-      2.0, voiced(0.2, 1.8, [](double) { return 0.0; }), [](double s) {
-        const double dip = std::max(0.0, 1 - std::fabs(s - 0.8) / 0.05) * 20;
-        const double wobble = std::max(0.0, 1 - std::fabs(s - 1.4) / 0.05) * 4;
-        return static_cast<int>(std::lround(60 - dip - wobble));
-      });
+  const Tracks t = make_tracks(2.0, voiced(0.2, 1.8, [](double) { return 0.0; }), [](double s) {
+    const double dip = std::max(0.0, 1 - std::fabs(s - 0.8) / 0.05) * 20;
+    const double wobble = std::max(0.0, 1 - std::fabs(s - 1.4) / 0.05) * 4;
+    return static_cast<int>(std::lround(60 - dip - wobble));
+  });
   EXPECT_EQ(propose(t), (std::vector<FrameRange>{{20, 80}, {80, 180}}));
 }
 
 TEST(ProposeSyllables, AQuietTailThatStaysVoicedEndsWhereTheNextNoteRises) {
   // The tracker follows a reverberant tail through the rest, at the pitch of the next note; the
   // next note begins where the voice comes back, at 1.2 s, not where the tail fell silent.
-  const Tracks t = make_tracks(
-      2.0, voiced(0.2, 1.8, [](double) { return 0.0; }), [](double s) {
-        if (s < 0.7) return 60;
-        if (s < 0.9) return static_cast<int>(std::lround(60 - (s - 0.7) * 300));  // decays to 0
-        if (s < 1.2) return 0;
-        return 60;
-      });
+  const Tracks t = make_tracks(2.0, voiced(0.2, 1.8, [](double) { return 0.0; }), [](double s) {
+    if (s < 0.7) return 60;
+    if (s < 0.9) return static_cast<int>(std::lround(60 - (s - 0.7) * 300));  // decays to 0
+    if (s < 1.2) return 0;
+    return 60;
+  });
   const std::vector<FrameRange> got = propose(t);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_NEAR(got[1].start, 120, 1);

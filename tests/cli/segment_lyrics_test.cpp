@@ -82,11 +82,11 @@ class SegmentAndFill : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir = new testing::TempDir;
-    const std::string wave = dir->write(
-        "melody.wav",
-        testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(kRate), testing::pcm16(sung_melody())));
-    const testing::CliResult r =
-        testing::run_cli("analyze " + quoted(wave) + " -o " + quoted(dir->file("melody.tvl")), *dir);
+    const std::string wave =
+        dir->write("melody.wav", testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(kRate),
+                                                     testing::pcm16(sung_melody())));
+    const testing::CliResult r = testing::run_cli(
+        "analyze " + quoted(wave) + " -o " + quoted(dir->file("melody.tvl")), *dir);
     ASSERT_EQ(r.status, 0) << r.err;
   }
   static void TearDownTestSuite() {
@@ -125,8 +125,12 @@ TEST_F(SegmentAndFill, SegmentProposesOneSyllablePerSungNote) {
 TEST_F(SegmentAndFill, SegmentKeepsTheSyllablesThereAndFillsOnlyTheRest) {
   // The user marked the second note by hand.
   const std::string marked = dir->write("marked.txt", "0.9 1.2 と\n");
-  ASSERT_EQ(cli("syllables " + path("melody.tvl") + " " + quoted(marked) + " -o " + path("marked.tvl")).status, 0);
-  const testing::CliResult r = cli("segment " + path("marked.tvl") + " -o " + path("marked-seg.tvl"));
+  ASSERT_EQ(
+      cli("syllables " + path("melody.tvl") + " " + quoted(marked) + " -o " + path("marked.tvl"))
+          .status,
+      0);
+  const testing::CliResult r =
+      cli("segment " + path("marked.tvl") + " -o " + path("marked-seg.tvl"));
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<ListedSyllable> listed = parse_list(cli("list " + path("marked-seg.tvl")).out);
   bool kept = false;
@@ -141,7 +145,8 @@ TEST_F(SegmentAndFill, SegmentKeepsTheSyllablesThereAndFillsOnlyTheRest) {
   }
   EXPECT_TRUE(kept);
   // Segmenting again finds nothing more to do.
-  const testing::CliResult again = cli("segment " + path("marked-seg.tvl") + " -o " + path("again.tvl"));
+  const testing::CliResult again =
+      cli("segment " + path("marked-seg.tvl") + " -o " + path("again.tvl"));
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(cli("list " + path("again.tvl")).out, cli("list " + path("marked-seg.tvl")).out);
 }
@@ -150,23 +155,38 @@ TEST_F(SegmentAndFill, LyricsFillTheSyllablesInTimeOrder) {
   using Lyrics = std::vector<std::string>;
   ASSERT_EQ(cli("segment " + path("melody.tvl") + " -o " + path("fill.tvl")).status, 0);
   struct Case {
-    const char* from;   // the project filled
-    const char* text;   // the lyrics file
+    const char* from;  // the project filled
+    const char* text;  // the lyrics file
     const char* options;
     const char* into;
-    const char* out;    // what the command prints
+    const char* out;  // what the command prints
     const char* err;
-    Lyrics lyrics;      // then, in time order
+    Lyrics lyrics;  // then, in time order
   };
   const Case cases[] = {
-      {"fill.tvl", "きゃっ\nホー\n", "", "filled.tvl", "4 syllables filled\n", "",
+      {"fill.tvl",
+       "きゃっ\nホー\n",
+       "",
+       "filled.tvl",
+       "4 syllables filled\n",
+       "",
        {"きゃ", "っ", "ほ", "お"}},
       // From the third syllable on, with more morae than syllables: the rest are counted.
-      {"filled.tvl", "あいう", "--from 3", "from.tvl", "2 syllables filled\n",
-       "tavlenor-cli: 1 mora left over: no syllable for it\n", {"きゃ", "っ", "あ", "い"}},
+      {"filled.tvl",
+       "あいう",
+       "--from 3",
+       "from.tvl",
+       "2 syllables filled\n",
+       "tavlenor-cli: 1 mora left over: no syllable for it\n",
+       {"きゃ", "っ", "あ", "い"}},
       // Fewer morae than syllables: the others keep their lyrics, and that is said.
-      {"filled.tvl", "か", "--from 1", "fewer.tvl", "1 syllable filled\n",
-       "tavlenor-cli: 3 syllables got no mora and keep their lyrics\n", {"か", "っ", "ほ", "お"}},
+      {"filled.tvl",
+       "か",
+       "--from 1",
+       "fewer.tvl",
+       "1 syllable filled\n",
+       "tavlenor-cli: 3 syllables got no mora and keep their lyrics\n",
+       {"か", "っ", "ほ", "お"}},
   };
   for (const Case& c : cases) {
     const std::string text = dir->write("lyrics.txt", c.text);
@@ -176,7 +196,8 @@ TEST_F(SegmentAndFill, LyricsFillTheSyllablesInTimeOrder) {
     EXPECT_EQ(r.out, c.out) << c.text;
     EXPECT_EQ(r.err, c.err) << c.text;
     Lyrics lyrics;
-    for (const ListedSyllable& s : parse_list(cli("list " + path(c.into)).out)) lyrics.push_back(s.lyric);
+    for (const ListedSyllable& s : parse_list(cli("list " + path(c.into)).out))
+      lyrics.push_back(s.lyric);
     EXPECT_EQ(lyrics, c.lyrics) << c.text;
   }
 }
@@ -185,23 +206,31 @@ TEST_F(SegmentAndFill, AnUnknownMoraIsReportedWithItsPositionAndNothingIsWritten
   ASSERT_EQ(cli("segment " + path("melody.tvl") + " -o " + path("unknown.tvl")).status, 0);
   const std::string before = dir->read("unknown.tvl");
   const std::string text = dir->write("bad.txt", "かき\nくゎ");
-  const testing::CliResult r = cli("lyrics " + path("unknown.tvl") + " " + quoted(text) + " -o " + path("unknown.tvl"));
+  const testing::CliResult r =
+      cli("lyrics " + path("unknown.tvl") + " " + quoted(text) + " -o " + path("unknown.tvl"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, dir->file("bad.txt") +
-                       ": character 4: 'くゎ': the kana table has no such mora; nothing was changed\n");
+  EXPECT_EQ(r.err,
+            dir->file("bad.txt") +
+                ": character 4: 'くゎ': the kana table has no such mora; nothing was changed\n");
   EXPECT_EQ(dir->read("unknown.tvl"), before);
 }
 
 TEST_F(SegmentAndFill, ListPrintsWhatSyllablesReadsBack) {
   const std::string typed = dir->write("typed.txt", "1.3 1.75 る\n0.3 0.75 か\n0.8 1.2\n");
-  ASSERT_EQ(cli("syllables " + path("melody.tvl") + " " + quoted(typed) + " -o " + path("typed.tvl")).status, 0);
+  ASSERT_EQ(
+      cli("syllables " + path("melody.tvl") + " " + quoted(typed) + " -o " + path("typed.tvl"))
+          .status,
+      0);
   const testing::CliResult listed = cli("list " + path("typed.tvl"));
   ASSERT_EQ(listed.status, 0) << listed.err;
   // 16 kHz frames are 10 ms: hundredths, in time order, no lyric left blank.
   EXPECT_EQ(listed.out, "0.30 0.75 か\n0.80 1.20\n1.30 1.75 る\n");
   const std::string again = dir->write("listed.txt", listed.out);
-  ASSERT_EQ(cli("syllables " + path("melody.tvl") + " " + quoted(again) + " -o " + path("listed.tvl")).status, 0);
+  ASSERT_EQ(
+      cli("syllables " + path("melody.tvl") + " " + quoted(again) + " -o " + path("listed.tvl"))
+          .status,
+      0);
   EXPECT_EQ(cli("list " + path("listed.tvl")).out, listed.out);
 }
 
