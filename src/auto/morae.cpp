@@ -120,7 +120,9 @@ MoraSplit refused(int position, std::string text, std::string reason) {
 MoraSplit split_morae(std::string_view text, const PhonemeTable& kana_table) {
   std::vector<RawMora> raw;
   int position = 0;
-  for (size_t at = 0; at < text.size();) {
+  // A byte order mark is no character of the text: positions count from the one after it.
+  const size_t first = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  for (size_t at = first; at < text.size();) {
     ++position;
     const std::optional<char32_t> read = next_code_point(text, at);
     if (!read) return refused(position, {}, "the text is not UTF-8");

@@ -3,7 +3,7 @@
 //
 // The text is UTF-8 hiragana or katakana (katakana is taken as the same hiragana). Spaces (also
 // the ideographic space), tabs and line breaks are ignored, and so is a byte order mark at the
-// start. Every other kana begins a mora, except:
+// start (which is not counted in the positions). Every other kana begins a mora, except:
 // - a small ゃゅょぁぃぅぇぉゎ joins the kana before it (きゃ, ふぁ, いぇ); one at the very start
 //   is a mora of its own, which the kana table knows only for ぁぃぅぇぉ;
 // - っ is a mora of its own: the kana table sings it ("tS M"), so it takes a note like any other;

@@ -85,6 +85,7 @@ TEST(SplitMorae, RefusesWhatNoSyllableCanSingWithItsPosition) {
       {"あ\xE3\x81", 2, ""},  // cut UTF-8
       {"あ\xFF", 2, ""},
       {"\xC0\xAF", 1, ""},  // overlong
+      {"\xEF\xBB\xBFかa", 2, "a"},  // a byte order mark is not counted
   };
   const PhonemeTable table = kana_table();
   for (const Case& c : cases) {
