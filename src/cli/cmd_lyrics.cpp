@@ -103,8 +103,8 @@ int run_lyrics(Args args) {
   int first = -1;
   if (from) {
     if (*from > static_cast<int>(order.size())) {
-      std::fprintf(stderr, "tavlenor-cli: the project has %zu syllables, not %d\n", order.size(),
-                   *from);
+      std::fprintf(stderr, "tavlenor-cli: the project has %zu syllable%s, not %d\n", order.size(),
+                   order.size() == 1 ? "" : "s", *from);
       return 1;
     }
     first = order[static_cast<size_t>(*from - 1)];

@@ -2,6 +2,7 @@
 // parts of the recording that no syllable covers yet, one per sung note, and saves the project.
 // The syllables already there are kept as they are.
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -32,7 +33,7 @@ int run_segment(Args args) {
   auto document = session.new_document();
   if (!document || !load_project(*document, project_in)) return 1;
   VoiceDocument& d = *document;
-  const auto frames = static_cast<size_t>(readable_frames(d));
+  const auto frames = static_cast<size_t>(std::max(readable_frames(d), 0));
   const SegmentationTracks tracks{std::span(d.f0_track).first(frames),
                                   std::span(d.volume_track).first(frames),
                                   frame_clock(d).interval()};
