@@ -16,9 +16,13 @@ const char* value_list(int row) {
 }  // namespace
 
 std::optional<KanaMatch> kana_lookup(const VoiceDocument& document, const char* lyric) {
+  return kana_lookup(document.phoneme_table, lyric);
+}
+
+std::optional<KanaMatch> kana_lookup(const PhonemeTable& table, const char* lyric) {
   if (lyric == nullptr) return std::nullopt;
   for (int row = 0; row < kPhonemeRows; ++row) {
-    const PhonemeRow& entry = document.phoneme_table[row];
+    const PhonemeRow& entry = table[row];
     // Every kana is terminated within its field, so comparing the field's width compares the
     // whole lyric, terminator included: no prefix ever matches.
     if (std::strncmp(lyric, entry.kana, sizeof entry.kana) == 0) {

@@ -16,5 +16,7 @@ struct KanaMatch {
 
 // Exact, byte-for-byte match of the whole NUL-terminated lyric; the first matching row wins.
 std::optional<KanaMatch> kana_lookup(const VoiceDocument& document, const char* lyric);
+// The same lookup in a table of one's own (e.g. one filled by fill_phoneme_table).
+std::optional<KanaMatch> kana_lookup(const PhonemeTable& table, const char* lyric);
 
 }  // namespace tavlenor
