@@ -14,6 +14,9 @@ int run_convert(Args args);
 int run_f0(Args args);
 int run_analyze(Args args);
 int run_syllables(Args args);
+int run_segment(Args args);
+int run_lyrics(Args args);
+int run_list(Args args);
 int run_export_vsq(Args args);
 int run_export_smf(Args args);
 

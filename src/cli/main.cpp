@@ -24,6 +24,9 @@ constexpr Command kCommands[] = {
      "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix] [-o OUT.tvl] "
      "[--csv OUT.csv]"},
     {"syllables", tavlenor::cli::run_syllables, "syllables IN.tvl LYRICS.txt -o OUT.tvl"},
+    {"segment", tavlenor::cli::run_segment, "segment IN.tvl -o OUT.tvl"},
+    {"lyrics", tavlenor::cli::run_lyrics, "lyrics IN.tvl LYRICS.txt [--from N] -o OUT.tvl"},
+    {"list", tavlenor::cli::run_list, "list IN.tvl"},
     {"export-vsq", tavlenor::cli::run_export_vsq, "export-vsq IN.tvl OUT.vsq"},
     {"export-smf", tavlenor::cli::run_export_smf, "export-smf IN.tvl OUT.mid"},
 };

@@ -10,13 +10,15 @@
 //   analysis         core/analysis (open_wave, open_content, derive_volume) and
 //                    core/track_edits (the selection edits, recompute_volume, rerun_tracker)
 //   syllables        the SyllableTable's own operations, called by core/syllables, by
-//                    core/track_edits (keeping syllables inside a shorter analysis) and by
-//                    open_content
+//                    core/track_edits (keeping syllables inside a shorter analysis), by
+//                    open_content and by the automatic steps of src/auto (proposed syllables,
+//                    lyric fill)
 // The project reader (io/project) fills a Content value of its own and hands it to open_content.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace tavlenor {
@@ -69,6 +71,8 @@ class SyllableTable {
   void set_end(int32_t index, int32_t frame) {
     entries_[static_cast<size_t>(index)].end_frame = frame;
   }
+  // The lyric of entry `index` (cut to the field's 9 bytes, zero-filled).
+  void set_lyric(int32_t index, std::string_view lyric);
   // Makes entry `index` free again (indices outside the table are ignored).
   void free_entry(int32_t index);
   // Every entry free.

@@ -29,6 +29,12 @@ void SyllableTable::put(int32_t index, const Syllable& syllable) {
   std::memcpy(entry.lyric, syllable.lyric, strnlen(syllable.lyric, sizeof syllable.lyric));
 }
 
+void SyllableTable::set_lyric(int32_t index, std::string_view lyric) {
+  Syllable& entry = entries_[static_cast<size_t>(index)];
+  std::memset(entry.lyric, 0, sizeof entry.lyric);
+  std::memcpy(entry.lyric, lyric.data(), std::min(lyric.size(), sizeof entry.lyric - 1));
+}
+
 void SyllableTable::free_entry(int32_t index) {
   if (index >= 0 && index < kSyllableCapacity) entries_[static_cast<size_t>(index)] = Syllable{};
 }

@@ -1,0 +1,45 @@
+#pragma once
+// Splitting kana text into morae, one lyric per sung note.
+//
+// The text is UTF-8 hiragana or katakana (katakana is taken as the same hiragana). Spaces (also
+// the ideographic space), tabs and line breaks are ignored, and so is a byte order mark at the
+// start (which is not counted in the positions). Every other kana begins a mora, except:
+// - a small ゃゅょぁぃぅぇぉゎ joins the kana before it (きゃ, ふぁ, いぇ); one at the very start
+//   is a mora of its own, which the kana table knows only for ぁぃぅぇぉ;
+// - っ is a mora of its own: the kana table sings it ("tS M"), so it takes a note like any other;
+// - ー repeats the vowel of the mora before it as a mora of its own (かー → か, あ; きょー → きょ,
+//   お; んー → ん, ん), which holds the vowel on over the next note; it cannot stand first or
+//   after っ, which has no vowel to hold.
+// ん followed by another kana stays two morae (ん, が), although the table also holds んが as one.
+// Each mora must pass the lyric check and be a row of the kana table; the first one that is not
+// is reported with the position of its first character, and no morae are returned.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/document.h"
+
+namespace tavlenor {
+
+struct Mora {
+  std::string text;   // UTF-8 hiragana, as looked up
+  std::string lyric;  // the same in Shift-JIS: what a syllable's lyric field holds
+  int position = 0;   // 1-based index in the text (in characters) of its first character
+};
+
+struct MoraRefusal {
+  int position = 0;    // 1-based index in the text (in characters, line breaks counted)
+  std::string text;    // the mora or character refused, UTF-8
+  std::string reason;  // why, for a person
+};
+
+struct MoraSplit {
+  std::vector<Mora> morae;             // empty when refused
+  std::optional<MoraRefusal> refusal;  // the first mora or character that cannot be a lyric
+};
+
+MoraSplit split_morae(std::string_view utf8_text);
+
+}  // namespace tavlenor

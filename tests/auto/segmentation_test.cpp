@@ -1,0 +1,227 @@
+#include "auto/segmentation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+namespace tavlenor {
+namespace {
+
+constexpr float kInterval = 0.01f;
+
+// Per-frame tracks built from a pitch contour (semitones above A4, or nothing where unvoiced)
+// and a volume contour.
+struct Tracks {
+  std::vector<float> f0;
+  std::vector<int8_t> volume;
+
+  SegmentationTracks view() const { return {f0, volume, kInterval}; }
+};
+
+using Contour = std::function<std::optional<double>(double seconds)>;
+
+Tracks make_tracks(
+    double seconds, const Contour& pitch,
+    const std::function<int(double)>& volume = [](double) { return 60; }) {
+  Tracks t;
+  const auto frames = static_cast<int>(std::lround(seconds / kInterval));
+  for (int f = 0; f < frames; ++f) {
+    const double s = f / 100.0;  // frame times on the exact 10 ms grid
+    const std::optional<double> semitone = pitch(s);
+    t.f0.push_back(semitone ? static_cast<float>(440.0 * std::pow(2.0, *semitone / 12.0)) : 0.0f);
+    t.volume.push_back(static_cast<int8_t>(semitone ? volume(s) : 0));
+  }
+  return t;
+}
+
+// Voiced from `from` to `to` seconds with the pitch `inside`.
+Contour voiced(double from, double to, std::function<double(double)> inside) {
+  return [=](double s) -> std::optional<double> {
+    if (s < from || s >= to) return std::nullopt;
+    return inside(s);
+  };
+}
+
+std::vector<FrameRange> propose(const Tracks& t, std::vector<FrameRange> occupied = {},
+                                int free = kSyllableCapacity) {
+  return propose_syllables(t.view(), occupied, free).ranges;
+}
+
+double vibrato(double s) { return 0.5 * std::sin(2 * std::numbers::pi * 5.5 * s); }
+
+TEST(ProposeSyllables, OneSteadyNoteIsOneSyllableOverItsVoicedFrames) {
+  const Tracks t = make_tracks(2.0, voiced(0.5, 1.5, [](double) { return 0.0; }));
+  EXPECT_EQ(propose(t), (std::vector<FrameRange>{{50, 150}}));
+}
+
+TEST(ProposeSyllables, LegatoStepSplitsWhereThePitchChanges) {
+  struct Case {
+    const char* name;
+    double step;   // semitones
+    double glide;  // seconds the change takes
+  };
+  for (const Case& c :
+       {Case{"semitone up", 1, 0}, Case{"fifth down", -7, 0}, Case{"tone with portamento", 2, 0.08},
+        Case{"semitone with vibrato", 1, 0}}) {
+    const bool wobble = std::string_view(c.name).ends_with("vibrato");
+    const Tracks t = make_tracks(2.0, voiced(0.2, 1.8, [&](double s) {
+                                   const double progress =
+                                       c.glide > 0 ? std::clamp((s - 1.0) / c.glide + 0.5, 0.0, 1.0)
+                                                   : (s >= 1.0 ? 1.0 : 0.0);
+                                   return c.step * progress + (wobble ? vibrato(s) : 0.0);
+                                 }));
+    const std::vector<FrameRange> got = propose(t);
+    ASSERT_EQ(got.size(), 2u) << c.name;
+    EXPECT_EQ(got[0].start, 20) << c.name;
+    EXPECT_NEAR(got[1].start, 100, 2) << c.name;
+    EXPECT_EQ(got[0].end, got[1].start) << c.name;
+    EXPECT_EQ(got[1].end, 180) << c.name;
+  }
+}
+
+TEST(ProposeSyllables, VibratoAndGlidesInsideANoteDoNotSplit) {
+  struct Case {
+    const char* name;
+    std::function<double(double)> pitch;
+  };
+  const Case cases[] = {
+      {"vibrato of 50 cents at 5.5 Hz", vibrato},
+      {"vibrato of 50 cents at 4.5 Hz",
+       [](double s) { return 0.5 * std::sin(2 * std::numbers::pi * 4.5 * s); }},
+      {"scoop of two semitones into the note",
+       [](double s) { return -2.0 * std::clamp(1 - (s - 0.2) / 0.1, 0.0, 1.0); }},
+      {"fall off the end", [](double s) { return -3.0 * std::clamp((s - 1.7) / 0.1, 0.0, 1.0); }},
+      {"slow drift of a semitone", [](double s) { return (s - 0.2) / 1.6; }},
+      {"vibrato on a scoop",
+       [](double s) { return vibrato(s) - 1.5 * std::clamp(1 - (s - 0.2) / 0.12, 0.0, 1.0); }},
+  };
+  for (const Case& c : cases) {
+    const Tracks t = make_tracks(2.0, voiced(0.2, 1.8, c.pitch));
+    EXPECT_EQ(propose(t), (std::vector<FrameRange>{{20, 180}})) << c.name;
+  }
+}
+
+TEST(ProposeSyllables, OctaveErrorsOfAFrameOrTwoDoNotSplit) {
+  Tracks t = make_tracks(2.0, voiced(0.2, 1.8, [](double) { return 0.0; }));
+  t.f0[70] *= 2;
+  t.f0[120] /= 2;
+  t.f0[121] /= 2;
+  EXPECT_EQ(propose(t), (std::vector<FrameRange>{{20, 180}}));
+}
+
+TEST(ProposeSyllables, UnvoicedGapsSplitButALostFrameDoesNot) {
+  // Gaps of 100 ms (a consonant) and 30 ms split; a frame the tracker lost does not.
+  Tracks t = make_tracks(3.0, [](double s) -> std::optional<double> {
+    if (s < 0.2 || s >= 2.8) return std::nullopt;
+    if (s >= 0.9 && s < 1.0) return std::nullopt;
+    if (s >= 1.6 && s < 1.63) return std::nullopt;
+    if (s >= 2.2 && s < 2.21) return std::nullopt;
+    return 0.0;
+  });
+  t.volume[220] = 60;  // the voice went on
+  EXPECT_EQ(propose(t), (std::vector<FrameRange>{{20, 90}, {100, 160}, {163, 280}}));
+}
+
+TEST(ProposeSyllables, VolumeDipsSplitARepeatedNote) {
+  // The same pitch sung twice with the voice dropping 10 dB in between, and a shallow 2 dB wobble
+  // that must not split.
+  const Tracks t = make_tracks(2.0, voiced(0.2, 1.8, [](double) { return 0.0; }), [](double s) {
+    const double dip = std::max(0.0, 1 - std::fabs(s - 0.8) / 0.05) * 20;
+    const double wobble = std::max(0.0, 1 - std::fabs(s - 1.4) / 0.05) * 4;
+    return static_cast<int>(std::lround(60 - dip - wobble));
+  });
+  EXPECT_EQ(propose(t), (std::vector<FrameRange>{{20, 80}, {80, 180}}));
+}
+
+TEST(ProposeSyllables, AQuietTailThatStaysVoicedEndsWhereTheNextNoteRises) {
+  // The tracker follows a reverberant tail through the rest, at the pitch of the next note; the
+  // next note begins where the voice comes back, at 1.2 s, not where the tail fell silent.
+  const Tracks t = make_tracks(2.0, voiced(0.2, 1.8, [](double) { return 0.0; }), [](double s) {
+    if (s < 0.7) return 60;
+    if (s < 0.9) return static_cast<int>(std::lround(60 - (s - 0.7) * 300));  // decays to 0
+    if (s < 1.2) return 0;
+    return 60;
+  });
+  const std::vector<FrameRange> got = propose(t);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_NEAR(got[1].start, 120, 1);
+}
+
+TEST(ProposeSyllables, BlipsShorterThanASyllableAreNoNotes) {
+  const Tracks t = make_tracks(2.0, [](double s) -> std::optional<double> {
+    if (s >= 0.3 && s < 0.33) return 0.0;  // 30 ms
+    if (s >= 1.0 && s < 1.5) return 0.0;
+    return std::nullopt;
+  });
+  EXPECT_EQ(propose(t), (std::vector<FrameRange>{{100, 150}}));
+}
+
+TEST(ProposeSyllables, OnlyTimeNoSyllableCoversIsFilled) {
+  // A two-note phrase of which the user marked a middle part; the proposals stop at it and
+  // start after it.
+  const Tracks t = make_tracks(2.0, voiced(0.2, 1.8, [](double s) { return s < 1.0 ? 0.0 : 3.0; }));
+  const std::vector<FrameRange> got = propose(t, {{60, 70}});
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got.front(), (FrameRange{20, 60}));
+  EXPECT_EQ(got[1].start, 70);
+  for (const FrameRange& r : got) EXPECT_TRUE(r.end <= 60 || r.start >= 70);
+  // Everything covered: nothing proposed.
+  EXPECT_TRUE(propose(t, {{0, 200}}).empty());
+}
+
+TEST(ProposeSyllables, NeverMoreThanTheTableHasRoomFor) {
+  // Forty notes, 50 ms of silence between them.
+  const Tracks t = make_tracks(10.0, [](double s) -> std::optional<double> {
+    if (std::fmod(s, 0.25) < 0.05) return std::nullopt;
+    return 0.0;
+  });
+  const SyllableProposal all = propose_syllables(t.view(), {}, kSyllableCapacity);
+  EXPECT_EQ(all.ranges.size(), 40u);
+  EXPECT_EQ(all.left_out, 0);
+  const SyllableProposal some = propose_syllables(t.view(), {}, 7);
+  ASSERT_EQ(some.ranges.size(), 7u);
+  EXPECT_EQ(some.left_out, 33);
+  EXPECT_EQ(some.ranges.back(), all.ranges[6]);  // the earliest ones
+  EXPECT_TRUE(propose_syllables(t.view(), {}, 0).ranges.empty());
+}
+
+TEST(ProposeSyllables, TheLastFrameIsNeverCovered) {
+  const Tracks t = make_tracks(1.0, [](double) { return 0.0; });
+  EXPECT_EQ(propose(t), (std::vector<FrameRange>{{0, 99}}));
+  // Tracks of different lengths count up to the shorter one.
+  Tracks shorter = t;
+  shorter.volume.resize(50);
+  EXPECT_EQ(propose(shorter), (std::vector<FrameRange>{{0, 49}}));
+}
+
+TEST(ProposeSyllables, EmptyTracksAndAnUnusableIntervalProposeNothing) {
+  EXPECT_TRUE(propose(Tracks{}).empty());
+  const Tracks t = make_tracks(1.0, [](double) { return 0.0; });
+  for (float interval : {0.0f, -0.01f, std::nanf("")}) {
+    EXPECT_TRUE(propose_syllables({t.f0, t.volume, interval}, {}, 10).ranges.empty());
+  }
+}
+
+TEST(SyllableTableHelpers, AddingFillsFreeEntriesAndKeepsTheOthers) {
+  SyllableTable table;
+  table.put(0, Syllable{10, 20, "a"});
+  table.put(2, Syllable{30, 40, "b"});
+  EXPECT_EQ(occupied_ranges(table), (std::vector<FrameRange>{{10, 20}, {30, 40}}));
+  EXPECT_EQ(free_entries(table), kSyllableCapacity - 2);
+  const std::vector<FrameRange> add = {{50, 60}, {60, 70}};
+  EXPECT_EQ(add_syllables(table, add), 2);
+  EXPECT_EQ(table[1].start_frame, 50);
+  EXPECT_EQ(table[1].end_frame, 60);
+  EXPECT_EQ(table[1].lyric[0], '\0');
+  EXPECT_EQ(table[3].start_frame, 60);
+  EXPECT_STREQ(table[2].lyric, "b");
+  // A full table takes nothing.
+  for (int32_t i = 0; i < kSyllableCapacity; ++i) table.set_start(i, 0);
+  EXPECT_EQ(add_syllables(table, add), 0);
+}
+
+}  // namespace
+}  // namespace tavlenor
