@@ -19,81 +19,94 @@ namespace {
 
 using tavlenor::VoiceDocument;
 
-std::unique_ptr<VoiceDocument> document_of(int seconds) {
-  auto d = std::make_unique<VoiceDocument>();
+// A recording with its analysis, and the F0 axis the shell would build for it.
+struct Measured {
+  VoiceDocument document;
+  tavlenor::F0Axis axis;
+  tavlenor::ViewCaches caches;
+  tavlenor::ViewSource source() const {
+    return {document.recording, document.content.analysis, axis};
+  }
+};
+
+std::unique_ptr<Measured> document_of(int seconds) {
+  auto m = std::make_unique<Measured>();
+  tavlenor::Recording& r = m->document.recording;
   const int32_t data_size = seconds * 88200;
   const tavlenor::EnvelopeGeometry g = tavlenor::envelope_geometry(data_size, 88200, 2);
-  d->block_count = g.block_count;
-  d->block_seconds = g.block_seconds;
-  d->max_zoom = g.max_zoom;
-  d->envelope_high.resize(static_cast<size_t>(g.block_count));
-  d->envelope_low.resize(static_cast<size_t>(g.block_count));
+  r.block_count = g.block_count;
+  r.block_seconds = g.block_seconds;
+  r.max_zoom = g.max_zoom;
+  r.envelope_high.resize(static_cast<size_t>(g.block_count));
+  r.envelope_low.resize(static_cast<size_t>(g.block_count));
   for (int32_t j = 0; j < g.block_count; ++j) {
     const auto swing = static_cast<int>(64 * std::fabs(std::sin(j * 0.0007)));
-    d->envelope_high[static_cast<size_t>(j)] = static_cast<uint8_t>(65 - swing);
-    d->envelope_low[static_cast<size_t>(j)] = static_cast<uint8_t>(65 + swing);
+    r.envelope_high[static_cast<size_t>(j)] = static_cast<uint8_t>(65 - swing);
+    r.envelope_low[static_cast<size_t>(j)] = static_cast<uint8_t>(65 + swing);
   }
+  tavlenor::Analysis& a = m->document.content.analysis;
   const int frames = seconds * 100 - 2;
-  d->tracker = std::make_unique<tavlenor::pitch::PitchTracker>();
-  d->tracker->output.frame_count = frames;
-  d->f0_track.resize(frames);
-  d->volume_track.resize(frames);
-  for (int m = 0; m < frames; ++m) {
-    d->f0_track[static_cast<size_t>(m)] = m % 50 < 10 ? 0.0f : 200.0f + 50.0f * std::sin(m * 0.01f);
-    d->volume_track[static_cast<size_t>(m)] = static_cast<int8_t>(m % 73);
+  a.frame_count = frames;
+  a.frame_period = 0.01f;
+  a.f0_track.resize(frames);
+  a.volume_track.resize(frames);
+  for (int f = 0; f < frames; ++f) {
+    a.f0_track[static_cast<size_t>(f)] = f % 50 < 10 ? 0.0f : 200.0f + 50.0f * std::sin(f * 0.01f);
+    a.volume_track[static_cast<size_t>(f)] = static_cast<int8_t>(f % 73);
   }
-  tavlenor::build_f0_axis(*d);
-  return d;
+  m->axis = tavlenor::build_f0_axis(a);
+  return m;
 }
 
 // The documents, made once per length.
-VoiceDocument& recording(int seconds) {
-  static std::map<int, std::unique_ptr<VoiceDocument>> documents;
+Measured& recording(int seconds) {
+  static std::map<int, std::unique_ptr<Measured>> documents;
   auto& d = documents[seconds];
   if (!d) d = document_of(seconds);
   return *d;
 }
 
-void report(benchmark::State& state, const VoiceDocument& d) {
-  state.counters["zoom"] = d.zoom;
-  state.counters["columns"] = d.view_columns;
+void report(benchmark::State& state, const tavlenor::ViewCaches& c, int32_t zoom) {
+  state.counters["zoom"] = zoom;
+  state.counters["columns"] = c.view_columns;
   state.counters["held_kB"] =
-      static_cast<double>(d.view_high.size() * 7) / 1024;  // 1 + 1 + 4 + 1 bytes per column
+      static_cast<double>(c.view_high.size() * 7) / 1024;  // 1 + 1 + 4 + 1 bytes per column
 }
 
 void BM_BuildViewCaches(benchmark::State& state) {
-  VoiceDocument& d = recording(180);
-  d.scroll_pos = 0;
-  d.zoom = state.range(0) < 0 ? d.max_zoom : static_cast<int32_t>(state.range(0));
+  Measured& m = recording(180);
+  const int32_t zoom =
+      state.range(0) < 0 ? m.document.recording.max_zoom : static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
-    tavlenor::build_view_caches(d);
-    benchmark::DoNotOptimize(d.view_f0_y.data());
+    tavlenor::build_view_caches(m.caches, m.source(), zoom, 0);
+    benchmark::DoNotOptimize(m.caches.view_f0_y.data());
   }
-  report(state, d);
+  report(state, m.caches, zoom);
 }
 // -1 stands for the recording's highest zoom level.
 BENCHMARK(BM_BuildViewCaches)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomStepTwoHours(benchmark::State& state) {
-  VoiceDocument& d = recording(7200);
-  d.zoom = static_cast<int32_t>(state.range(0));
-  if (d.zoom > d.max_zoom) {
+  Measured& m = recording(7200);
+  const tavlenor::Recording& r = m.document.recording;
+  const auto zoom = static_cast<int32_t>(state.range(0));
+  if (zoom > r.max_zoom) {
     state.SkipWithError("deeper than the recording's highest zoom");
     return;
   }
   // Scroll units of 64 blocks: the middle of the recording, and the view a zoom centres on a
   // selection a little later.
-  const int32_t middle = d.block_count / 64 / 2;
-  const int32_t centred = middle + (d.blocks_per_pixel > 0 ? 3 : 0);
+  const int32_t middle = r.block_count / 64 / 2;
   for (auto _ : state) {
-    d.scroll_pos = middle;
-    tavlenor::build_view_caches(d);
-    d.scroll_pos = centred + static_cast<int32_t>((int64_t{753} * 4 * d.blocks_per_pixel) / 64);
-    const int64_t p = tavlenor::first_view_column(d);
-    tavlenor::hold_view_columns(d, p, p + tavlenor::kVisibleViewColumns - 1);
-    benchmark::DoNotOptimize(d.view_f0_y.data());
+    tavlenor::build_view_caches(m.caches, m.source(), zoom, middle);
+    const int32_t bpp = m.caches.blocks_per_pixel;
+    const int32_t centred =
+        middle + (bpp > 0 ? 3 : 0) + static_cast<int32_t>((int64_t{753} * 4 * bpp) / 64);
+    const int64_t p = tavlenor::first_view_column({r.block_seconds, r.block_count, bpp, centred});
+    tavlenor::hold_view_columns(m.caches, m.source(), p, p + tavlenor::kVisibleViewColumns - 1);
+    benchmark::DoNotOptimize(m.caches.view_f0_y.data());
   }
-  report(state, d);
+  report(state, m.caches, zoom);
 }
 BENCHMARK(BM_ZoomStepTwoHours)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
 

@@ -15,10 +15,10 @@ constexpr int kRate = 22050;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Note {
-  double start;      // seconds
-  double length;     // seconds
-  double frequency;  // Hz
-  const char* lyric; // UTF-8 hiragana
+  double start;       // seconds
+  double length;      // seconds
+  double frequency;   // Hz
+  const char* lyric;  // UTF-8 hiragana
 };
 
 // "かえるのうたが", a phrase of seven notes with small gaps, a glide into the fourth note and

@@ -4,13 +4,17 @@
 //   tavlenor --help | --version
 
 #include <QApplication>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/desktop.h"
+#include "core/text.h"
 #include "platform/clock.h"
 #include "platform/console_dialogs.h"
 #include "platform/silent_sound.h"
@@ -36,9 +40,10 @@ struct ScreenshotRequest {
 };
 
 bool parse_seconds(const char* text, float& value) {
-  char* end = nullptr;
-  value = std::strtof(text, &end);
-  return end != text && *end == '\0';
+  const std::optional<double> number = tavlenor::parse_number(text);
+  if (!number || std::fabs(*number) > std::numeric_limits<float>::max()) return false;
+  value = static_cast<float>(*number);
+  return true;
 }
 
 void print_usage(std::FILE* out) {
@@ -110,7 +115,8 @@ int main(int argc, char** argv) {
     request.output = arguments[1];
     size_t next = 2;
     if (arguments.size() > next && arguments[next] == "--select") {
-      if (arguments.size() < next + 3 || !parse_seconds(arguments[next + 1].c_str(), request.start) ||
+      if (arguments.size() < next + 3 ||
+          !parse_seconds(arguments[next + 1].c_str(), request.start) ||
           !parse_seconds(arguments[next + 2].c_str(), request.end)) {
         return usage();
       }

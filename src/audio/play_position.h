@@ -4,20 +4,23 @@
 #include <array>
 #include <cstdint>
 
-#include "core/document.h"
+#include "audio/playback.h"
+#include "core/geometry.h"
 
 namespace tavlenor {
 
-// The view column (0 = client x 34) of the play position; `follow` is the state of the follow
-// toggle, kept in `follow_play`. When following, moves `scroll_pos` to keep the position centred.
-int32_t play_column(VoiceDocument& document, bool follow);
+struct CursorPlace {
+  int32_t column = 0;  // view column (0 = client x 34)
+  int32_t scroll_pos =
+      0;  // the view's scroll position: moved to keep the cursor centred when following
+};
+
+// The view column of the play position; `follow` is the state of the follow toggle.
+CursorPlace play_column(const PlayClock& timing, const TimeAxis& view, bool follow);
 
 // The playback clock now: the performance counter, or the millisecond clock widened with an upper
-// half of 0 when the document has no counter. 0 without a clock.
-int64_t play_clock_now(const VoiceDocument& document);
-
-// Client x of view column 0.
-constexpr int32_t kFirstColumnX = 34;
+// half of 0 when there is no counter. 0 without a clock.
+int64_t play_clock_now(const PlayClock& timing);
 
 // A client rectangle, right and bottom edges excluded.
 struct ClientRect {

@@ -7,8 +7,8 @@
 
 #include "audio/play_position.h"
 #include "audio/stream_thread.h"
-#include "core/wave.h"
 #include "platform/files.h"
+#include "platform/silent_dialogs.h"
 
 namespace tavlenor {
 namespace {
@@ -29,48 +29,116 @@ platform::PcmFormat pcm_format(const WaveFormat& w) {
 
 // The file was checked when it was loaded, but it may have been replaced since: refuse what would
 // make the buffer arithmetic divide by zero or overflow.
-bool playable(const VoiceDocument& document) {
-  const WaveFormat& f = document.wave_format;
+bool playable(const WaveChunk& header) {
+  const WaveFormat& f = header.wave_format;
   return f.nAvgBytesPerSec > 0 && f.nBlockAlign > 0 &&
          f.nAvgBytesPerSec <= static_cast<uint32_t>(std::numeric_limits<int32_t>::max() / 2) &&
-         document.data_size >= 0;
+         header.data_size >= 0;
+}
+
+Result open_device(Player& player, const PlayerPorts& ports) {
+  platform::SilentDialogs silent;
+  platform::Dialogs& dialogs = ports.dialogs != nullptr ? *ports.dialogs : silent;
+  player.sound_device = ports.sound ? ports.sound->open_default_device() : nullptr;
+  Result result;
+  if (!player.sound_device) {
+    result = Result::failed(MessageId::sound_device_unavailable);
+  } else if (!player.sound_device->set_cooperative_level()) {
+    result = Result::failed(MessageId::sound_cooperation_failed);
+  }
+  show_result(dialogs, result);
+  return result;
+}
+
+// Asks a running stream thread to stop, waits until it has released its buffer, and joins it.
+// The request is a compare-and-swap so that a thread finishing on its own at the same moment
+// (writing 2) is never overwritten with a request that nobody would answer.
+void finish_stream_thread(Player& player) {
+  if (!player.play_thread.joinable()) return;
+  std::atomic<int32_t>& stop_state = player.stream->stop_state;
+  int32_t expected = kStreaming;
+  stop_state.compare_exchange_strong(expected, kStopRequested, std::memory_order_acq_rel,
+                                     std::memory_order_acquire);
+  platform::Clock* clock = player.timing.clock;
+  if (expected != kStreamFinished) {
+    while (stop_state.load(std::memory_order_acquire) != kStreamFinished) {
+      if (clock != nullptr) {
+        clock->sleep_ms(1);
+      } else {
+        std::this_thread::yield();
+      }
+    }
+    if (clock != nullptr) clock->yield();
+  }
+  player.play_thread.join();
 }
 
 }  // namespace
 
-bool prepare_stream(VoiceDocument& document) {
-  if (document.wave_file) stop_playback(document);
-  document.wave_file.reset(platform::open_file(document.wave_path, "rb"));
-  if (!document.wave_file) return false;
-  // The header is read again as the loader reads it: the file may have changed since.
-  const WaveHeaderResult header = read_wave_header(document.wave_file.get());
-  if (!header.ok || !take_wave_header(document, header.header) || !playable(document)) {
-    document.wave_file.reset();
-    return false;
+Player::Player(const PlayerPorts& ports) {
+  open_result_ = open_device(*this, ports);
+  timing.clock = ports.clock;
+  if (ports.clock != nullptr && ports.clock->has_performance_counter()) {
+    timing.has_perf_counter = true;
+    timing.seconds_per_count = 1.0f / static_cast<float>(ports.clock->performance_frequency());
+  } else {
+    timing.has_perf_counter = false;
+    timing.seconds_per_count = 0.001f;
   }
-  document.sound_buffer_bytes = static_cast<int32_t>(2 * document.wave_format.nAvgBytesPerSec);
-  const bool opened = document.stream_handle.open(document.wave_path) &&
-                      document.stream_handle.seek(document.data_offset);
-  document.wave_file.reset();
-  if (!opened || !document.sound_device) return false;
-  document.sound_buffer = document.sound_device->create_buffer(
-      pcm_format(document.wave_format), static_cast<uint32_t>(document.sound_buffer_bytes));
-  return document.sound_buffer != nullptr;
 }
 
-bool refill(VoiceDocument& document, const platform::BufferSpan& first,
+Player::~Player() { stop_playback(*this); }
+
+void stop_playback(Player& player) {
+  finish_stream_thread(player);
+  // Only now, with the thread gone (state 2 read with acquire), are the stream's buffer and file
+  // the main thread's to release.
+  if (player.stream) {
+    player.stream->sound_buffer.reset();
+    player.stream->reader.stream_handle.close();
+  }
+}
+
+bool stream_finished(const Player& player) {
+  return player.stream &&
+         player.stream->stop_state.load(std::memory_order_acquire) == kStreamFinished;
+}
+
+bool prepare_stream(Player& player, const char* wave_path) {
+  player.stream = std::make_unique<StreamJob>();
+  StreamJob& stream = *player.stream;
+  stream.clock = player.timing.clock;
+  CFile wave_file(platform::open_file(wave_path, "rb"));
+  if (!wave_file) return false;
+  // The header is read again as the loader reads it: the file may have changed since.
+  WaveChunk& header = player.header;
+  const WaveHeaderResult read = read_wave_header(wave_file.get());
+  if (!read.ok || !take_wave_header(header, read.header) || !playable(header)) return false;
+  stream.second_bytes = header.wave_format.nAvgBytesPerSec;
+  stream.sound_buffer_bytes = 2 * header.wave_format.nAvgBytesPerSec;
+  stream.reader.silence = silence_byte(header.wave_format);
+  const bool opened = stream.reader.stream_handle.open(wave_path) &&
+                      stream.reader.stream_handle.seek(header.data_offset);
+  wave_file.reset();
+  if (!opened || !player.sound_device) return false;
+  stream.sound_buffer =
+      player.sound_device->create_buffer(pcm_format(header.wave_format), stream.sound_buffer_bytes);
+  return stream.sound_buffer != nullptr;
+}
+
+bool refill(StreamJob& stream, const platform::BufferSpan& first,
             const platform::BufferSpan& second) {
-  bool complete = read_samples(document, first.data, static_cast<int32_t>(first.bytes));
+  bool complete = read_samples(stream.reader, first.data, static_cast<int32_t>(first.bytes));
   if (second.bytes > 0) {
     if (complete) {
-      complete = read_samples(document, second.data, static_cast<int32_t>(second.bytes));
+      complete = read_samples(stream.reader, second.data, static_cast<int32_t>(second.bytes));
     } else {
       // The range has run out: the second part must not keep what it held a second ago.
-      std::memset(second.data, silence_byte(document.wave_format), second.bytes);
+      std::memset(second.data, stream.reader.silence, second.bytes);
     }
   }
   if (complete) return true;
-  ++document.short_reads;
+  ++stream.short_reads;
   return false;
 }
 
@@ -86,35 +154,32 @@ int32_t data_byte_offset(float seconds, uint32_t bytes_per_second, uint16_t bloc
   return offset - offset % block_align;
 }
 
-bool start_playback(VoiceDocument& document, float from, float to) {
-  stop_playback(document);
-  platform::Clock* clock = document.ports.clock;
-  if (clock == nullptr || !prepare_stream(document)) {
-    stop_playback(document);  // closes whatever the failed preparation left open
+bool start_playback(Player& player, const char* wave_path, float from, float to) {
+  stop_playback(player);
+  if (player.timing.clock == nullptr || !prepare_stream(player, wave_path)) {
+    stop_playback(player);  // closes whatever the failed preparation left open
     return false;
   }
-
-  document.stop_state.store(kStreaming, std::memory_order_relaxed);
-  document.short_reads = 0;
-  const uint32_t rate = document.wave_format.nAvgBytesPerSec;
-  const uint16_t align = document.wave_format.nBlockAlign;
+  StreamJob& stream = *player.stream;
+  const WaveChunk& header = player.header;
+  const uint32_t rate = header.wave_format.nAvgBytesPerSec;
+  const uint16_t align = header.wave_format.nBlockAlign;
   // Both ends stay inside the data chunk: past its end the file may hold other chunks, which
   // must not be played as sound.
-  const int32_t start = data_byte_offset(from, rate, align, document.data_size);
-  const int32_t end = data_byte_offset(to, rate, align, document.data_size);
-  if (!document.stream_handle.seek(int64_t{document.data_offset} + start)) {
-    stop_playback(document);
+  const int32_t start = data_byte_offset(from, rate, align, header.data_size);
+  const int32_t end = data_byte_offset(to, rate, align, header.data_size);
+  if (!stream.reader.stream_handle.seek(int64_t{header.data_offset} + start)) {
+    stop_playback(player);
     return false;
   }
-  document.stream_limit = end - start;
-
-  document.play_start_count = play_clock_now(document);
-  document.play_from = from;
-  document.play_to = to;
+  stream.reader.stream_limit = end - start;
+  player.timing.play_start_count = play_clock_now(player.timing);
+  player.timing.play_from = from;
+  player.timing.play_to = to;
   try {
-    document.play_thread = std::thread([&document] { run_stream(document); });
+    player.play_thread = std::thread([&stream] { run_stream(stream); });
   } catch (const std::system_error&) {
-    stop_playback(document);
+    stop_playback(player);
     return false;
   }
   return true;

@@ -1,25 +1,102 @@
 #pragma once
 // Playing a time range of the recording from its WAVE file through the looping two-second sound
-// buffer, on a stream thread of its own. Stopping is stop_playback (core/document.h).
+// buffer, on a stream thread of its own. The Player is the audio layer's state: the sound device,
+// the play clock and the one stream that may run. Its owner (the shell) keeps it beside the
+// document; the stream never touches the document.
 
-#include "core/document.h"
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "core/recording.h"
+#include "core/result.h"
+#include "core/wave.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/sound.h"
 
 namespace tavlenor {
 
-// Stops any running stream, re-reads the header and starts streaming from..to (seconds).
-// False when no sound buffer could be created.
-bool start_playback(VoiceDocument& document, float from, float to);
+// Playback handshake between the main thread and the stream thread.
+enum StopState : int32_t { kStreaming = 0, kStopRequested = 1, kStreamFinished = 2 };
 
-// Re-reads the WAVE header and the data chunk, opens the streaming handle at the first sample
-// byte and creates the two-second sound buffer in the file's own format. False when the file
-// cannot be read again or no buffer could be created.
-bool prepare_stream(VoiceDocument& document);
+// Everything the stream thread reads and writes. The main thread fills it before the thread
+// starts and afterwards touches only `stop_state` (the stop request, 0 -> 1) until it reads 2
+// with acquire ordering; the thread's last write is that 2 (release), after it has released the
+// sound buffer. Then the main thread may close the reader.
+struct StreamJob {
+  platform::Clock* clock = nullptr;
+  std::unique_ptr<platform::SoundBuffer> sound_buffer;
+  SampleReader reader;              // the data chunk's bytes from the range start on
+  uint32_t second_bytes = 0;        // bytes of one second (nAvgBytesPerSec)
+  uint32_t sound_buffer_bytes = 0;  // two seconds
+  int32_t short_reads = 0;          // refills that ran out of range
+  std::atomic<int32_t> stop_state{kStreaming};
+};
+
+// When the playback started and what it plays, for the play cursor.
+struct PlayClock {
+  platform::Clock* clock = nullptr;
+  bool has_perf_counter = false;
+  float seconds_per_count = 0;
+  int64_t play_start_count = 0;
+  double play_from = 0;
+  double play_to = 0;
+};
+
+struct PlayerPorts {
+  platform::SoundSystem* sound = nullptr;
+  platform::Clock* clock = nullptr;
+  platform::Dialogs* dialogs = nullptr;  // for the device's failure messages
+};
+
+class Player {
+ public:
+  // Opens the default sound device and takes the clock's base; `result` tells whether the
+  // device can be used (its failure message has been shown).
+  explicit Player(const PlayerPorts& ports);
+  // Stops a running stream first.
+  ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  const Result& open_result() const { return open_result_; }
+
+  // The WAVE header as re-read for the latest playback (the file may have changed since it was
+  // loaded; the recording keeps what was loaded).
+  WaveChunk header;
+
+  PlayClock timing;
+  std::unique_ptr<platform::SoundDevice> sound_device;
+  std::unique_ptr<StreamJob> stream;  // of the latest playback; null before the first
+  std::thread play_thread;
+
+ private:
+  Result open_result_;
+};
+
+// Stops any running stream, re-reads the header of `wave_path` and starts streaming from..to
+// (seconds). False when no sound buffer could be created.
+bool start_playback(Player& player, const char* wave_path, float from, float to);
+
+// Stops the stream thread if one runs: requests the stop (stop_state 0 -> 1), waits in 1 ms sleeps
+// until the thread reports 2 (its buffer released), joins it, then closes the stream's file.
+// Safe to call at any time, also without playback or after the stream ended by itself.
+void stop_playback(Player& player);
+
+// Whether the latest stream has reported its end (stop_state 2).
+bool stream_finished(const Player& player);
+
+// Re-reads the WAVE header and the data chunk of `wave_path`, opens a new stream's reader at the
+// first sample byte and creates the two-second sound buffer in the file's own format. False when
+// the file cannot be read again or no buffer could be created.
+bool prepare_stream(Player& player, const char* wave_path);
 
 // Fills the locked parts of the sound buffer with the next sample bytes: the second part only
 // when the first came out complete, silence otherwise. A short read counts once in
 // `short_reads` and gives false.
-bool refill(VoiceDocument& document, const platform::BufferSpan& first,
+bool refill(StreamJob& stream, const platform::BufferSpan& first,
             const platform::BufferSpan& second);
 
 // The byte offset into the data chunk for a time in seconds: trunc(seconds x bytes per second),

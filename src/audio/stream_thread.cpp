@@ -18,8 +18,8 @@ struct LockedParts {
   BufferSpan second;
 };
 
-bool stop_requested(const VoiceDocument& document) {
-  return document.stop_state.load(std::memory_order_acquire) == kStopRequested;
+bool stop_requested(const StreamJob& stream) {
+  return stream.stop_state.load(std::memory_order_acquire) == kStopRequested;
 }
 
 // Locks `bytes` bytes at `offset`; a buffer the device took away is restored and locked once more.
@@ -36,20 +36,20 @@ bool lock_parts(SoundBuffer& buffer, uint32_t offset, uint32_t bytes, LockedPart
 
 class Stream {
  public:
-  explicit Stream(VoiceDocument& document)
-      : document_(document),
-        clock_(*document.ports.clock),
-        buffer_(*document.sound_buffer),
-        second_bytes_(document.wave_format.nAvgBytesPerSec),
-        buffer_bytes_(static_cast<uint32_t>(document.sound_buffer_bytes)) {}
+  explicit Stream(StreamJob& stream)
+      : stream_(stream),
+        clock_(*stream.clock),
+        buffer_(*stream.sound_buffer),
+        second_bytes_(stream.second_bytes),
+        buffer_bytes_(stream.sound_buffer_bytes) {}
 
   // Plays until the range has run out, a stop is requested or the device fails.
   void play() {
     LockedParts parts;
     if (!lock_parts(buffer_, 0, second_bytes_, parts)) return;
-    refill(document_, parts.first, parts.second);
+    refill(stream_, parts.first, parts.second);
     buffer_.unlock(parts.first, parts.second);
-    if (!buffer_.play_looping() || stop_requested(document_)) return;
+    if (!buffer_.play_looping() || stop_requested(stream_)) return;
     next_ = parts.first.bytes;
     wrap_ = false;
     for (;;) {
@@ -58,15 +58,15 @@ class Stream {
         buffer_.unlock(parts.first, parts.second);
         return;
       }
-      refill(document_, parts.first, parts.second);
+      refill(stream_, parts.first, parts.second);
       buffer_.unlock(parts.first, parts.second);
-      if (document_.short_reads >= kShortReadsToEnd) {
+      if (stream_.short_reads >= kShortReadsToEnd) {
         buffer_.stop();
         return;
       }
       if (!wait_until_written_region_plays()) return;
       advance(parts);
-      if (stop_requested(document_)) return;
+      if (stop_requested(stream_)) return;
     }
   }
 
@@ -80,10 +80,10 @@ class Stream {
       if (!wrap_ && c > next_) return true;
       if (wrap_ && c <= last) wrap_ = false;  // the position has wrapped to the buffer's start
       last = c;
-      for (int i = 0; i < kSleepsPerPoll && !stop_requested(document_); ++i) {
+      for (int i = 0; i < kSleepsPerPoll && !stop_requested(stream_); ++i) {
         clock_.sleep_ms(kSleepMs);
       }
-      if (stop_requested(document_)) return false;
+      if (stop_requested(stream_)) return false;
     }
   }
 
@@ -98,7 +98,7 @@ class Stream {
     if (wrap_) next_ = 0;
   }
 
-  VoiceDocument& document_;
+  StreamJob& stream_;
   platform::Clock& clock_;
   SoundBuffer& buffer_;
   const uint32_t second_bytes_;
@@ -109,13 +109,13 @@ class Stream {
 
 }  // namespace
 
-void run_stream(VoiceDocument& document) {
-  Stream(document).play();
-  document.sound_buffer->stop();
-  document.sound_buffer.reset();
+void run_stream(StreamJob& stream) {
+  Stream(stream).play();
+  stream.sound_buffer->stop();
+  stream.sound_buffer.reset();
   // The very last shared write: once the main thread reads 2, the buffer is gone and the file
   // handle is no longer in use.
-  document.stop_state.store(kStreamFinished, std::memory_order_release);
+  stream.stop_state.store(kStreamFinished, std::memory_order_release);
 }
 
 }  // namespace tavlenor

@@ -3,12 +3,12 @@
 // filled with the next second of the recording until the range has run out or a stop is
 // requested, then releases the buffer and reports stop_state 2.
 
-#include "core/document.h"
+#include "audio/playback.h"
 
 namespace tavlenor {
 
-// Runs on the stream thread. Precondition: a prepared stream (`sound_buffer` set, `stream_handle`
-// positioned, `stream_limit` and `short_reads` reset) and a clock in the document's ports.
-void run_stream(VoiceDocument& document);
+// Runs on the stream thread. Precondition: a prepared stream (`sound_buffer` set, the reader
+// positioned, `stream_limit` and `short_reads` reset) with a clock.
+void run_stream(StreamJob& stream);
 
 }  // namespace tavlenor

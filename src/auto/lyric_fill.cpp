@@ -42,11 +42,7 @@ LyricFill plan_lyric_fill(const SyllableTable& syllables, std::span<const Mora> 
 }
 
 void apply_lyric_fill(SyllableTable& syllables, const LyricFill& fill) {
-  for (const LyricAssignment& a : fill.assignments) {
-    Syllable& s = syllables[static_cast<size_t>(a.syllable)];
-    std::memset(s.lyric, 0, sizeof s.lyric);
-    std::memcpy(s.lyric, a.lyric.data(), std::min(a.lyric.size(), sizeof s.lyric - 1));
-  }
+  for (const LyricAssignment& a : fill.assignments) syllables.set_lyric(a.syllable, a.lyric);
 }
 
 }  // namespace tavlenor

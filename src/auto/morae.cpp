@@ -117,7 +117,7 @@ MoraSplit refused(int position, std::string text, std::string reason) {
 
 }  // namespace
 
-MoraSplit split_morae(std::string_view text, const PhonemeTable& kana_table) {
+MoraSplit split_morae(std::string_view text) {
   std::vector<RawMora> raw;
   int position = 0;
   // A byte order mark is no character of the text: positions count from the one after it.
@@ -157,7 +157,7 @@ MoraSplit split_morae(std::string_view text, const PhonemeTable& kana_table) {
     if (!lyric) return refused(m.position, text_utf8, "it has no Shift-JIS (CP932) form");
     if (const auto why = lyric_refusal(*lyric))
       return refused(m.position, text_utf8, std::string(*why));
-    const std::optional<KanaMatch> row = kana_lookup(kana_table, lyric->c_str());
+    const std::optional<KanaMatch> row = kana_lookup(lyric->c_str());
     if (!row) return refused(m.position, text_utf8, "the kana table has no such mora");
     previous_phoneme = row->phoneme;
     previous_is_tsu = kana.size() == 1 && kana[0] == kSmallTsu;

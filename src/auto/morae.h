@@ -40,6 +40,6 @@ struct MoraSplit {
   std::optional<MoraRefusal> refusal;  // the first mora or character that cannot be a lyric
 };
 
-MoraSplit split_morae(std::string_view utf8_text, const PhonemeTable& kana_table);
+MoraSplit split_morae(std::string_view utf8_text);
 
 }  // namespace tavlenor

@@ -215,12 +215,12 @@ int free_entries(const SyllableTable& syllables) {
 int add_syllables(SyllableTable& syllables, std::span<const FrameRange> ranges) {
   int stored = 0;
   auto next = ranges.begin();
-  for (Syllable& s : syllables) {
-    if (next == ranges.end()) break;
-    if (s.occupied()) continue;
-    s = Syllable{};
+  for (int32_t i = 0; i < kSyllableCapacity && next != ranges.end(); ++i) {
+    if (syllables[static_cast<size_t>(i)].occupied()) continue;
+    Syllable s;
     s.start_frame = next->start;
     s.end_frame = next->end;
+    syllables.put(i, s);
     ++next;
     ++stored;
   }

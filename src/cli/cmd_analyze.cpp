@@ -5,7 +5,7 @@
 // per-frame tracks as CSV and/or a project file.
 // Without -o and --csv the CSV goes to stdout; with -o alone only the project is written.
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,8 +19,9 @@
 #include "cli/session.h"
 #include "cli/wave_input.h"
 #include "core/analysis.h"
+#include "core/text.h"
 #include "core/track_edits.h"
-#include "core/view_caches.h"
+#include "io/output_file.h"
 #include "io/project.h"
 #include "platform/files.h"
 
@@ -43,22 +44,20 @@ struct AnalyzeOptions {
 
 // A frequency argument: a positive plain decimal number of Hz, nothing else on it.
 bool is_frequency(const char* text) {
-  double value = 0;
-  const char* end = text + std::strlen(text);
-  const auto [rest, error] = std::from_chars(text, end, value, std::chars_format::fixed);
-  return error == std::errc{} && rest == end && std::isfinite(value) && value > 0;
+  const std::optional<double> value = parse_number(text);
+  return value && *value > 0;
 }
 
 std::optional<AnalyzeOptions> parse(Args args) {
   AnalyzeOptions o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
-    const char** target = a == "--min-f0" ? &o.min_f0
-                          : a == "--max-f0" ? &o.max_f0
-                          : a == "-o"       ? &o.project
-                          : a == "--csv"    ? &o.csv
+    const char** target = a == "--min-f0"    ? &o.min_f0
+                          : a == "--max-f0"  ? &o.max_f0
+                          : a == "-o"        ? &o.project
+                          : a == "--csv"     ? &o.csv
                           : a == "--channel" ? &o.channel
-                                            : nullptr;
+                                             : nullptr;
     if (a == "--auto") {
       o.automatic = true;
     } else if (target != nullptr) {
@@ -77,27 +76,39 @@ std::optional<AnalyzeOptions> parse(Args args) {
   return o;
 }
 
-bool write_csv(const VoiceDocument& d, std::FILE* out) {
-  std::fprintf(out, "frame,time,f0,volume\n");
-  const int32_t frames = frame_count(d);
+// The per-frame tracks as CSV text.
+std::string csv_text(const VoiceDocument& d) {
+  const Analysis& a = d.content.analysis;
+  std::string text = "frame,time,f0,volume\n";
   const FrameClock clock = frame_clock(d);
   const int decimals = time_decimals(clock);
-  for (int32_t m = 0; m < frames; ++m) {
+  char row[128];
+  for (int32_t m = 0; m < a.frame_count; ++m) {
     const auto i = static_cast<size_t>(m);
-    std::fprintf(out, "%d,%.*f,%.3f,%d\n", m, decimals, static_cast<double>(clock.seconds(m)),
-                 static_cast<double>(d.f0_track[i]), d.volume_track[i]);
+    const int length = std::snprintf(row, sizeof row, "%d,%.*f,%.3f,%d\n", m, decimals,
+                                     static_cast<double>(clock.seconds(m)),
+                                     static_cast<double>(a.f0_track[i]), a.volume_track[i]);
+    text.append(row, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof row) - 1)));
   }
-  return std::ferror(out) == 0;
+  return text;
 }
 
+bool write_csv(const VoiceDocument& d, std::FILE* out) {
+  const std::string text = csv_text(d);
+  return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::ferror(out) == 0;
+}
+
+// Through a temporary file beside the target, as projects and exports are written: a failed
+// write keeps the previous file.
 bool write_csv_file(const VoiceDocument& d, const char* path) {
-  std::FILE* out = platform::open_file(path, "wb");
-  if (out == nullptr) {
+  OutputFile out;
+  if (!out.open(path)) {
     std::fprintf(stderr, "tavlenor-cli: cannot create %s\n", path);
     return false;
   }
-  const bool written = write_csv(d, out);
-  if (std::fclose(out) != 0 || !written) {
+  const std::string text = csv_text(d);
+  out.write(text.data(), text.size());
+  if (!out.commit()) {
     std::fprintf(stderr, "tavlenor-cli: could not write all of %s\n", path);
     return false;
   }
@@ -108,21 +119,22 @@ bool write_csv_file(const VoiceDocument& d, const char* path) {
 // the automatic analysis (same frames: a re-run with the chosen limits numbers them). False when
 // a run was refused (its message has been shown); the document then keeps its first analysis.
 bool analyse_automatically(VoiceDocument& d, platform::Dialogs& dialogs) {
+  // The analysis open_wave has just made, with the tracker's default parameters.
+  const Analysis& used = d.content.analysis;
+  pitch::PitchParams base;
+  base.f0_floor = used.f0_floor;
+  base.f0_ceiling = used.f0_ceiling;
+  base.frame_period = used.frame_period;
   const automatic::AutoAnalysis a =
-      automatic::analyse_automatically(d.signal, d.tracker->params, dialogs);
+      automatic::analyse_automatically(d.recording.signal, base, dialogs);
   if (!a.ok) return false;
   std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
-  const pitch::PitchParams& used = d.tracker->params;
   if (a.f0_floor != used.f0_floor || a.f0_ceiling != used.f0_ceiling) {
-    const pitch::PitchTracker* before = d.tracker.get();
-    rerun_tracker(d, format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
-    if (d.tracker.get() == before) return false;
+    if (!rerun_tracker(d, format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling))) {
+      return false;
+    }
   }
-  std::vector<float> f0 = a.f0;
-  f0.resize(d.f0_track.size(), 0.0f);
-  d.f0_track = std::move(f0);
-  build_f0_axis(d);
-  build_view_caches(d);
+  replace_f0_track(d, a.f0);
   return true;
 }
 
@@ -154,14 +166,12 @@ int run_analyze(Args args) {
   if (o->automatic) {
     if (!analyse_automatically(d, session.dialogs())) return 1;
   }
-  const pitch::PitchParams& used = d.tracker->params;
+  const Analysis& used = d.content.analysis;
   const std::string min_text = o->min_f0 ? o->min_f0 : format_f0_limit(used.f0_floor);
   const std::string max_text = o->max_f0 ? o->max_f0 : format_f0_limit(used.f0_ceiling);
   if (parse_f0_limit(min_text) != used.f0_floor || parse_f0_limit(max_text) != used.f0_ceiling) {
-    const pitch::PitchTracker* before = d.tracker.get();
-    rerun_tracker(d, min_text, max_text);
     // A refused run keeps the first analysis; writing it would pass it off as the one asked for.
-    if (d.tracker.get() == before) return 1;
+    if (!rerun_tracker(d, min_text, max_text)) return 1;
   }
 
   if (o->csv != nullptr) {

@@ -12,7 +12,7 @@
 namespace tavlenor::cli {
 namespace {
 
-using Exporter = bool (*)(VoiceDocument&, const char*);
+using Exporter = Result (*)(const VoiceDocument&, const char*, const ExportOptions&);
 
 int export_project(Args args, std::string_view usage, Exporter exporter) {
   if (args.size() != 2) return usage_error(usage);
@@ -20,7 +20,7 @@ int export_project(Args args, std::string_view usage, Exporter exporter) {
   auto document = session.new_document();
   // The project is loaded as the program loads it, the WAVE file re-attached from its stored path.
   if (!document || !load_project(*document, args[0])) return 1;
-  return exporter(*document, args[1]) ? 0 : 1;
+  return exporter(*document, args[1], ExportOptions{}) ? 0 : 1;
 }
 
 }  // namespace

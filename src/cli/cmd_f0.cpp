@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "cli/csv_time.h"
 #include "cli/session.h"
 #include "cli/wave_input.h"
+#include "core/text.h"
 #include "core/wave.h"
 #include "pitch/tracker.h"
 
@@ -24,12 +26,11 @@ namespace {
 constexpr const char* f0_usage =
     "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix]";
 
-// A limit given on the command line: a finite number and nothing else.
+// A limit given on the command line: a number within the range of a float and nothing else.
 std::optional<float> parse_hz(const char* text) {
-  char* end = nullptr;
-  const float value = std::strtof(text, &end);
-  if (end == text || *end != '\0' || !std::isfinite(value)) return std::nullopt;
-  return value;
+  const std::optional<double> value = parse_number(text);
+  if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(*value);
 }
 
 struct F0Options {
@@ -86,13 +87,15 @@ void print_rows(const FrameClock& clock, int32_t frames, const std::vector<float
 
 int print_automatic(const VoiceDocument& d, const pitch::PitchParams& base,
                     platform::Dialogs& dialogs) {
-  const automatic::AutoAnalysis a = automatic::analyse_automatically(d.signal, base, dialogs);
+  const automatic::AutoAnalysis a =
+      automatic::analyse_automatically(d.recording.signal, base, dialogs);
   if (!a.ok) return 1;
   std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
   pitch::PitchParams used = base;
   used.f0_floor = a.f0_floor;
   used.f0_ceiling = a.f0_ceiling;
-  print_rows(FrameClock(used, d.signal.sample_rate), a.frame_count, a.f0, a.voicing, a.rms, a.peak);
+  print_rows(FrameClock(used, d.recording.signal.sample_rate), a.frame_count, a.f0, a.voicing,
+             a.rms, a.peak);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
@@ -112,10 +115,10 @@ int run_f0(Args args) {
   if (options->automatic) return print_automatic(*document, options->params, session.dialogs());
   pitch::PitchTracker tracker;
   tracker.params = options->params;
-  if (!tracker.run(session.dialogs(), document->signal)) return 1;
+  if (!tracker.run(session.dialogs(), document->recording.signal)) return 1;
   const pitch::TrackerOutput& out = tracker.output;
-  print_rows(FrameClock(tracker.params, document->signal.sample_rate), out.frame_count, out.f0,
-             out.voicing, out.rms, out.peak);
+  print_rows(FrameClock(tracker.params, document->recording.signal.sample_rate), out.frame_count,
+             out.f0, out.voicing, out.rms, out.peak);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

@@ -15,7 +15,7 @@ int run_info(Args args) {
   auto document = session.new_document();
   if (!document || !accept_wave_input(session, args[0]) || !load_wave(*document, args[0])) return 1;
   report_channel_choice(*document);
-  const VoiceDocument& d = *document;
+  const Recording& d = document->recording;
   const WaveFormat& f = d.wave_format;
   const EnvelopeGeometry g = envelope_geometry(d.data_size, f.nAvgBytesPerSec, f.nBlockAlign);
   std::printf("duration: %.6f\n", d.duration);

@@ -25,7 +25,7 @@ int run_list(Args args) {
   const FrameClock clock = frame_clock(d);
   const int decimals = time_decimals(clock);
   for (int index : syllables_in_time_order(d)) {
-    const Syllable& s = d.syllables[static_cast<size_t>(index)];
+    const Syllable& s = d.content.syllables[static_cast<size_t>(index)];
     // The loader accepts only lyrics that pass the lyric check, so every one decodes.
     const std::string lyric = platform::cp932_to_utf8(s.lyric).value_or("");
     std::printf("%.*f %.*f%s%s\n", decimals, static_cast<double>(clock.seconds(s.start_frame)),

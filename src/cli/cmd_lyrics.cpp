@@ -92,7 +92,7 @@ int run_lyrics(Args args) {
   if (!document || !load_project(*document, o->project_in)) return 1;
   VoiceDocument& d = *document;
 
-  const MoraSplit split = split_morae(*text, d.phoneme_table);
+  const MoraSplit split = split_morae(*text);
   if (split.refusal) {
     std::fprintf(stderr, "%s: character %d: '%s': %s; nothing was changed\n", o->text,
                  split.refusal->position, split.refusal->text.c_str(),
@@ -109,8 +109,8 @@ int run_lyrics(Args args) {
     }
     first = order[static_cast<size_t>(*from - 1)];
   }
-  const LyricFill fill = plan_lyric_fill(d.syllables, split.morae, first);
-  apply_lyric_fill(d.syllables, fill);
+  const LyricFill fill = plan_lyric_fill(d.content.syllables, split.morae, first);
+  apply_lyric_fill(d.content.syllables, fill);
   const size_t filled = fill.assignments.size();
   std::printf("%zu syllable%s filled\n", filled, filled == 1 ? "" : "s");
   if (fill.leftover_morae > 0) {

@@ -34,12 +34,12 @@ int run_segment(Args args) {
   if (!document || !load_project(*document, project_in)) return 1;
   VoiceDocument& d = *document;
   const auto frames = static_cast<size_t>(std::max(readable_frames(d), 0));
-  const SegmentationTracks tracks{std::span(d.f0_track).first(frames),
-                                  std::span(d.volume_track).first(frames),
+  const SegmentationTracks tracks{std::span(d.content.analysis.f0_track).first(frames),
+                                  std::span(d.content.analysis.volume_track).first(frames),
                                   frame_clock(d).interval()};
-  const SyllableProposal proposal =
-      propose_syllables(tracks, occupied_ranges(d.syllables), free_entries(d.syllables));
-  const int added = add_syllables(d.syllables, proposal.ranges);
+  const SyllableProposal proposal = propose_syllables(tracks, occupied_ranges(d.content.syllables),
+                                                      free_entries(d.content.syllables));
+  const int added = add_syllables(d.content.syllables, proposal.ranges);
   std::printf("%d syllable%s added\n", added, added == 1 ? "" : "s");
   if (proposal.left_out > 0) {
     std::fprintf(stderr, "tavlenor-cli: %d more proposed syllable%s left out: the table holds %d\n",

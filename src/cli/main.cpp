@@ -32,7 +32,8 @@ constexpr Command kCommands[] = {
 };
 
 void print_help(std::FILE* out) {
-  std::fprintf(out, "usage: tavlenor-cli COMMAND ARGS...\n       tavlenor-cli --help | --version\n");
+  std::fprintf(out,
+               "usage: tavlenor-cli COMMAND ARGS...\n       tavlenor-cli --help | --version\n");
   std::fprintf(out, "commands:\n");
   for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.usage);
 }

@@ -3,11 +3,7 @@
 namespace tavlenor::cli {
 
 std::unique_ptr<VoiceDocument> Session::new_document(DocumentListener* listener) {
-  auto document = std::make_unique<VoiceDocument>();
-  const DocumentPorts ports{&dialogs_, &sound_, &clock_, listener};
-  if (!setup_document(*document, ports)) return nullptr;
-  clear_stream_state(*document);
-  return document;
+  return std::make_unique<VoiceDocument>(DocumentPorts{&dialogs_, listener});
 }
 
 }  // namespace tavlenor::cli

@@ -45,11 +45,11 @@ std::optional<int32_t> parse_channel(const char* text) {
 }
 
 void report_channel_choice(const VoiceDocument& d) {
-  if (d.replaced_silent_channel < 0) return;
+  if (d.recording.replaced_silent_channel < 0) return;
   std::fprintf(stderr,
                "tavlenor-cli: channel %d is silent; analysing channel %d, the loudest "
                "(--channel N or --channel mix chooses)\n",
-               d.replaced_silent_channel, d.analysed_channel);
+               d.recording.replaced_silent_channel, d.recording.analysed_channel);
 }
 
 }  // namespace tavlenor::cli

@@ -1,17 +1,29 @@
 #pragma once
-// Opening a WAVE file end to end: load, track F0, take over the tracks, rebuild the views.
+// Opening a recording end to end (load, track F0, derive the volume) and the content's analysis:
+// the tracker's result taken over as a plain value, the volume curve derived from the envelopes.
 
 #include <cstdint>
 #include <string>
 
 #include "core/document.h"
+#include "core/result.h"
 
 namespace tavlenor {
 
-// Loads the WAVE file at `path` into a started document, runs the tracker with its default
-// parameters, shows its F0 limits (through the listener), fills `f0_track` and `volume_track` and
-// rebuilds the F0 axis and the view caches. False after the loader's or the tracker's message.
-bool open_wave(VoiceDocument& document, const char* path);
+// Loads the WAVE file at `path` into a fresh document, runs the tracker with its default
+// parameters, shows its F0 limits (through the listener) and fills the analysis. Not done after
+// the loader's or the tracker's message.
+Result open_wave(VoiceDocument& document, const char* path);
+
+// Takes over a project's content: its WAVE reference and analysis (showing the F0 limits), then
+// re-attaches the WAVE file (which must have `expected_data_size` bytes of data) and finally the
+// syllables. Not done after the loader's message or a declined question.
+Result open_content(VoiceDocument& document, Content&& loaded, int32_t expected_data_size);
+
+// Runs a fresh tracker with `params` on the recording's signal; the result is the analysis it
+// made (F0 track of exactly frame_count entries, volume empty), or nothing after its message.
+std::optional<Analysis> run_tracker(const VoiceDocument& document,
+                                    const pitch::PitchParams& params);
 
 // Recomputes every entry of `volume_track` (which must already hold the document's frames) from
 // the display envelopes.
@@ -27,12 +39,5 @@ int32_t volume_half_window(float block_seconds);
 
 // An F0 limit as the edit boxes show it ("%3.0f").
 std::string format_f0_limit(float hz);
-
-// The dialogs a document's operations report through; a silent stand-in when it has none.
-platform::Dialogs& document_dialogs(const VoiceDocument& document);
-
-// Takes the F0 values of the tracker's output over as `f0_track` (exactly frame_count entries)
-// and releases the output's own copy.
-void take_over_f0(VoiceDocument& document);
 
 }  // namespace tavlenor

@@ -17,12 +17,27 @@ bool forbidden_byte(char c) {
 
 }  // namespace
 
-std::optional<std::string_view> lyric_refusal(std::string_view lyric) {
-  if (lyric.size() > static_cast<size_t>(kLyricBytes - 1)) return kLyricTooLong;
-  if (std::any_of(lyric.begin(), lyric.end(), forbidden_byte)) return kLyricForbiddenCharacter;
+std::optional<MessageId> lyric_problem(std::string_view lyric) {
+  if (lyric.size() > static_cast<size_t>(kLyricBytes - 1)) return MessageId::lyric_too_long;
+  if (std::any_of(lyric.begin(), lyric.end(), forbidden_byte)) {
+    return MessageId::lyric_forbidden_character;
+  }
   // The decoder refuses lone or unassigned bytes and a pair cut in half.
-  if (!platform::cp932_to_utf8(lyric)) return kLyricNotShiftJis;
+  if (!platform::cp932_to_utf8(lyric)) return MessageId::lyric_not_shift_jis;
   return std::nullopt;
+}
+
+std::optional<std::string_view> lyric_refusal(std::string_view lyric) {
+  const std::optional<MessageId> problem = lyric_problem(lyric);
+  if (!problem) return std::nullopt;
+  switch (*problem) {
+    case MessageId::lyric_too_long:
+      return kLyricTooLong;
+    case MessageId::lyric_forbidden_character:
+      return kLyricForbiddenCharacter;
+    default:
+      return kLyricNotShiftJis;
+  }
 }
 
 }  // namespace tavlenor

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/result.h"
+
 namespace tavlenor {
 
 // Shown when the lyric does not fit a syllable's lyric field (9 bytes of Shift-JIS text).
@@ -20,8 +22,11 @@ inline constexpr std::string_view kLyricForbiddenCharacter =
 inline constexpr std::string_view kLyricNotShiftJis =
     "歌詞がShift-JISの文字になっていません\n\n音節は登録されません";
 
-// Why `lyric` (Shift-JIS bytes, without a terminator) cannot be a syllable's lyric, as the message
-// to show; nothing when it can. An empty lyric is allowed.
+// Why `lyric` (Shift-JIS bytes, without a terminator) cannot be a syllable's lyric, as the id of
+// the message to show; nothing when it can. An empty lyric is allowed.
+std::optional<MessageId> lyric_problem(std::string_view lyric);
+
+// The same as the message's text.
 std::optional<std::string_view> lyric_refusal(std::string_view lyric);
 
 }  // namespace tavlenor

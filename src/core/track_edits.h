@@ -1,18 +1,27 @@
 #pragma once
 // Corrections of the two tracks over a time selection, and the two ways back: recomputing the
-// volume and re-running the tracker with other F0 limits.
+// volume and re-running the tracker with other F0 limits. The caller refreshes the views after an
+// edit that changed something.
 
 #include <string_view>
+#include <vector>
 
 #include "core/document.h"
+#include "core/result.h"
 
 namespace tavlenor {
 
-void zero_f0(VoiceDocument& document, float start, float end);
-void double_f0(VoiceDocument& document, float start, float end);
-void halve_f0(VoiceDocument& document, float start, float end);
-void zero_volume(VoiceDocument& document, float start, float end);
+// Each edit returns false when both ends of the selection give the same frame: then nothing at
+// all happened, not even a refresh is due.
+bool zero_f0(VoiceDocument& document, float start, float end);
+bool double_f0(VoiceDocument& document, float start, float end);
+bool halve_f0(VoiceDocument& document, float start, float end);
+bool zero_volume(VoiceDocument& document, float start, float end);
 void recompute_volume(VoiceDocument& document);
+
+// Puts `f0`, one value per frame of another analysis of the same frames (an automatic one), in
+// place of the F0 track, cut or filled with unvoiced frames to the track's length.
+void replace_f0_track(VoiceDocument& document, std::vector<float> f0);
 
 // An F0 edit box's text as a number: the leading decimal number of its first 19 bytes, 0 when there
 // is none. Only plain decimal notation counts, so "nan", "inf" or hexadecimal text never reach the
@@ -21,9 +30,9 @@ void recompute_volume(VoiceDocument& document);
 float parse_f0_limit(std::string_view text);
 
 // Runs a fresh tracker with the limits typed into the minimum and maximum F0 boxes.
-// On success the tracker, `f0_track` and the frame count are replaced; `volume_track` keeps its
-// values where frames remain and gets the volume derived for frames that are new, and syllables
-// are kept inside the new frame count. A failed run (after the tracker's message) changes nothing.
-void rerun_tracker(VoiceDocument& document, std::string_view min_text, std::string_view max_text);
+// Done: the analysis is replaced; `volume_track` keeps its values where frames remain and gets the
+// volume derived for frames that are new, and syllables are kept inside the new frame count.
+// Not done (after the tracker's message): nothing changed.
+Result rerun_tracker(VoiceDocument& document, std::string_view min_text, std::string_view max_text);
 
 }  // namespace tavlenor

@@ -1,9 +1,10 @@
 #include "core/view_caches.h"
 
-#include "core/numeric.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "core/document.h"
+#include "core/numeric.h"
 
 namespace tavlenor {
 namespace {
@@ -31,30 +32,36 @@ uint8_t extreme(const uint8_t* p, size_t n, uint8_t start) {
 }
 
 // The columns from..to - 1 of the caches, which hold the columns from view_first on.
-void reduce_envelope(VoiceDocument& d, float column_seconds, int32_t from, int32_t to) {
+void reduce_envelope(ViewCaches& c, const Recording& d, float column_seconds, int32_t from,
+                     int32_t to) {
   const int32_t per_column = trunc_to_int(column_seconds / d.block_seconds);
   for (int32_t i = from; i < to; ++i) {
     const int32_t j0 = trunc_to_int(static_cast<float>(i) * column_seconds / d.block_seconds);
     if (j0 >= d.block_count) break;
-    const int32_t end = static_cast<int32_t>(std::min<int64_t>(int64_t{j0} + per_column, d.block_count));
+    const int32_t end =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{j0} + per_column, d.block_count));
     const auto from = static_cast<size_t>(j0);
     const auto count = static_cast<size_t>(std::max(end - j0, 0));
     const uint8_t high = extreme<false>(d.envelope_high.data() + from, count, 65);
     const uint8_t low = extreme<true>(d.envelope_low.data() + from, count, 65);
-    const auto at = static_cast<size_t>(i - d.view_first);
-    d.view_high[at] = high;
-    d.view_low[at] = low;
+    const auto at = static_cast<size_t>(i - c.view_first);
+    c.view_high[at] = high;
+    c.view_low[at] = low;
   }
 }
 
-void reduce_tracks(VoiceDocument& d, float column_seconds, int32_t from, int32_t to) {
-  if (!d.tracker) return;
+void reduce_tracks(ViewCaches& c, const ViewSource& source, float column_seconds, int32_t from,
+                   int32_t to) {
+  const Analysis& d = source.analysis;
+  if (!(d.frame_period > 0)) return;  // no analysis yet
   // Columns are times of the recording; the frame of a time follows the tracker's real step.
-  const float frame_period = frame_clock(d).interval();
+  const float frame_period = frame_clock(source.recording, d).interval();
   const int32_t frames = readable_frames(d);
   const int32_t per_column = trunc_to_int(column_seconds / frame_period);
-  const float scale = 102.0f / static_cast<float>(int64_t{d.f0_axis_top} - d.f0_axis_bottom);
-  const auto bottom = static_cast<float>(d.f0_axis_bottom);
+  const F0Axis& axis = source.axis;
+  const float scale = static_cast<float>(kF0Panel.rows) /
+                      static_cast<float>(int64_t{axis.f0_axis_top} - axis.f0_axis_bottom);
+  const auto bottom = static_cast<float>(axis.f0_axis_bottom);
   for (int32_t i = from; i < to; ++i) {
     const int32_t f = trunc_to_int(static_cast<float>(i) * column_seconds / frame_period);
     if (f >= frames) break;
@@ -78,74 +85,79 @@ void reduce_tracks(VoiceDocument& d, float column_seconds, int32_t from, int32_t
       g = voiced > 0 ? f0_sum / static_cast<float>(voiced) : 0.0f;
       w = volume_sum / static_cast<float>(summed);
     }
-    const auto at = static_cast<size_t>(i - d.view_first);
-    d.view_f0_y[at] = clamp_to_int(102 - int64_t{trunc_to_int(scale * (g - bottom))});
-    d.view_volume_y[at] = static_cast<int8_t>(90 - trunc_to_int(w * 0.91f));
+    const auto at = static_cast<size_t>(i - c.view_first);
+    c.view_f0_y[at] = clamp_to_int(kF0Panel.rows - int64_t{trunc_to_int(scale * (g - bottom))});
+    c.view_volume_y[at] = static_cast<int8_t>(90 - trunc_to_int(w * 0.91f));
   }
 }
 
 // Builds the columns from .. to - 1 (within 0 .. view_columns) into caches of just that size.
-void build_columns(VoiceDocument& d, int32_t from, int32_t to) {
+void build_columns(ViewCaches& c, const ViewSource& source, int32_t from, int32_t to) {
   const auto size = static_cast<size_t>(std::max(to - from, 0));
-  d.view_first = from;
-  d.view_high.assign(size, kEnvelopeFill);
-  d.view_low.assign(size, kEnvelopeFill);
-  d.view_f0_y.assign(size, kF0RowFill);
-  d.view_volume_y.assign(size, kVolumeRowFill);
-  const float column_seconds = static_cast<float>(d.blocks_per_pixel) * d.block_seconds;
-  if (d.block_seconds > 0) reduce_envelope(d, column_seconds, from, to);
-  reduce_tracks(d, column_seconds, from, to);
+  c.view_first = from;
+  c.view_high.assign(size, kEnvelopeFill);
+  c.view_low.assign(size, kEnvelopeFill);
+  c.view_f0_y.assign(size, kF0RowFill);
+  c.view_volume_y.assign(size, kVolumeRowFill);
+  const Recording& r = source.recording;
+  const float seconds = column_seconds(c.blocks_per_pixel, r.block_seconds);
+  if (r.block_seconds > 0) reduce_envelope(c, r, seconds, from, to);
+  reduce_tracks(c, source, seconds, from, to);
 }
 
 // The window of columns around first .. last, within the caches' columns.
-void build_window(VoiceDocument& d, int64_t first, int64_t last, const ViewCacheLimits& limits) {
-  const int64_t from = std::clamp<int64_t>(first - limits.margin, 0, d.view_columns);
-  const int64_t to = std::clamp<int64_t>(last + 1 + limits.margin, from, d.view_columns);
-  build_columns(d, static_cast<int32_t>(from), static_cast<int32_t>(to));
+void build_window(ViewCaches& c, const ViewSource& source, int64_t first, int64_t last,
+                  const ViewCacheLimits& limits) {
+  const int64_t from = std::clamp<int64_t>(first - limits.margin, 0, c.view_columns);
+  const int64_t to = std::clamp<int64_t>(last + 1 + limits.margin, from, c.view_columns);
+  build_columns(c, source, static_cast<int32_t>(from), static_cast<int32_t>(to));
 }
 
 }  // namespace
 
-void build_f0_axis(VoiceDocument& d) {
+F0Axis build_f0_axis(const Analysis& a) {
   float top = 0;
   float bottom = 1000;
-  const int32_t frames = std::min<int32_t>(std::max(frame_count(d), 0),
-                                           static_cast<int32_t>(d.f0_track.size()));
+  const int32_t frames =
+      std::min<int32_t>(std::max(a.frame_count, 0), static_cast<int32_t>(a.f0_track.size()));
   for (int32_t m = 0; m < frames; ++m) {
-    const float v = d.f0_track[m];
+    const float v = a.f0_track[m];
     if (v > top) top = v;
     if (v > 0 && v < bottom) bottom = v;
   }
-  d.f0_axis_bottom = trunc_to_int(trunc_to_int(bottom / 100.0f) * 100.0);
-  d.f0_axis_top = trunc_to_int((static_cast<double>(trunc_to_int(top / 100.0f)) + 1) * 100.0);
-  if (d.ports.listener) d.ports.listener->f0_axis_changed(d);
+  F0Axis axis;
+  axis.f0_axis_bottom = trunc_to_int(trunc_to_int(bottom / 100.0f) * 100.0);
+  axis.f0_axis_top = trunc_to_int((static_cast<double>(trunc_to_int(top / 100.0f)) + 1) * 100.0);
+  return axis;
 }
 
-int64_t first_view_column(const VoiceDocument& d) {
-  const float start = static_cast<float>(int64_t{d.scroll_pos} * 64) * d.block_seconds;
-  const float column = static_cast<float>(d.blocks_per_pixel) * d.block_seconds;
-  return column > 0 ? trunc_to_int(start / column) : 0;
+int64_t first_view_column(const TimeAxis& axis) {
+  const float column = axis.seconds_per_column();
+  return column > 0 ? trunc_to_int(axis.start_seconds() / column) : 0;
 }
 
-void build_view_caches(VoiceDocument& d, const ViewCacheLimits& limits) {
-  d.view_columns = 755 << d.zoom;
-  d.blocks_per_pixel = ((d.block_count / 754) >> d.zoom) + 1;
-  if (d.view_columns <= limits.whole_columns) {
-    build_columns(d, 0, d.view_columns);
+void build_view_caches(ViewCaches& c, const ViewSource& source, int32_t zoom, int32_t scroll_pos,
+                       const ViewCacheLimits& limits) {
+  const Recording& r = source.recording;
+  c.view_columns = kSurfaceWidth << zoom;
+  c.blocks_per_pixel = ((r.block_count / kZoomColumns) >> zoom) + 1;
+  if (c.view_columns <= limits.whole_columns) {
+    build_columns(c, source, 0, c.view_columns);
     return;
   }
-  const int64_t first = first_view_column(d);
-  build_window(d, first, first + kVisibleViewColumns - 1, limits);
+  const int64_t first =
+      first_view_column({r.block_seconds, r.block_count, c.blocks_per_pixel, scroll_pos});
+  build_window(c, source, first, first + kVisibleViewColumns - 1, limits);
 }
 
-void hold_view_columns(VoiceDocument& d, int64_t first, int64_t last,
+void hold_view_columns(ViewCaches& c, const ViewSource& source, int64_t first, int64_t last,
                        const ViewCacheLimits& limits) {
   first = std::max<int64_t>(first, 0);
-  last = std::min<int64_t>(last, int64_t{d.view_columns} - 1);
+  last = std::min<int64_t>(last, int64_t{c.view_columns} - 1);
   if (first > last) return;
-  const int64_t held_end = int64_t{d.view_first} + static_cast<int64_t>(d.view_high.size());
-  if (first >= d.view_first && last < held_end) return;
-  build_window(d, first, last, limits);
+  const int64_t held_end = int64_t{c.view_first} + static_cast<int64_t>(c.view_high.size());
+  if (first >= c.view_first && last < held_end) return;
+  build_window(c, source, first, last, limits);
 }
 
 }  // namespace tavlenor

@@ -7,8 +7,9 @@
 #include <new>
 #include <string>
 
-#include "platform/g711.h"
+#include "core/geometry.h"
 #include "platform/files.h"
+#include "platform/g711.h"
 
 namespace tavlenor {
 
@@ -18,16 +19,9 @@ using platform::Owner;
 
 namespace {
 
-constexpr const char* kNotFound = "WAVEファイルが見つかりません";
-constexpr const char* kNotPcm = "WAVE(PCM)ファイルではありません";
-constexpr const char* kBadFormat = "WAVEファイルの形式が正しくありません";
-constexpr const char* kTooLarge = "WAVEファイルのデータが大きすぎます";
-constexpr const char* kTooShort = "WAVEファイルのデータが短すぎます";
-constexpr const char* kPathTooLong = "WAVEファイルのパスが長すぎます";
-constexpr const char* kOutOfMemory = "WAVEファイルを読み込むメモリが足りません";
-constexpr const char* kBadRate =
-    "WAVEファイルのサンプリング周波数には対応していません\n\n4000～768000Hzのファイルを開けます";
-constexpr const char* kNoSuchChannel = "指定されたチャンネルがWAVEファイルにありません";
+// The header reader's refusals, which it words itself (the coding's name goes into one of them).
+const std::string kNotPcm = message_text(MessageId::wave_not_pcm).text;
+const std::string kBadFormat = message_text(MessageId::wave_bad_format).text;
 
 constexpr uint16_t kTagPcm = 0x0001;
 constexpr uint16_t kTagFloat = 0x0003;
@@ -53,24 +47,36 @@ bool plausible_chunk_id(const unsigned char* id) {
 // The names of the codings that WAVE files are known to carry and that the program does not read.
 std::string coding_name(uint16_t tag) {
   switch (tag) {
-    case 0x0002: return "Microsoft ADPCM";
-    case 0x0011: return "IMA ADPCM";
-    case 0x0022: return "TrueSpeech";
-    case 0x0031: return "GSM 6.10";
-    case 0x0040: return "G.721 ADPCM";
-    case 0x0050: return "MPEG";
-    case 0x0055: return "MPEG Layer 3 (MP3)";
-    case 0x0064: return "G.726 ADPCM";
+    case 0x0002:
+      return "Microsoft ADPCM";
+    case 0x0011:
+      return "IMA ADPCM";
+    case 0x0022:
+      return "TrueSpeech";
+    case 0x0031:
+      return "GSM 6.10";
+    case 0x0040:
+      return "G.721 ADPCM";
+    case 0x0050:
+      return "MPEG";
+    case 0x0055:
+      return "MPEG Layer 3 (MP3)";
+    case 0x0064:
+      return "G.726 ADPCM";
     case 0x00FF:
     case 0x1610:
     case 0x4143:
-    case 0xA106: return "AAC";
+    case 0xA106:
+      return "AAC";
     case 0x0160:
     case 0x0161:
     case 0x0162:
-    case 0x0163: return "Windows Media Audio";
-    case 0x2000: return "AC-3";
-    case 0xF1AC: return "FLAC";
+    case 0x0163:
+      return "Windows Media Audio";
+    case 0x2000:
+      return "AC-3";
+    case 0xF1AC:
+      return "FLAC";
     default: {
       char text[32];
       std::snprintf(text, sizeof text, "形式番号0x%04X", tag);
@@ -216,22 +222,27 @@ bool copy_path(char (&target)[256], const char* path) {
   return true;
 }
 
-void refuse(const VoiceDocument& document, const char* text) {
-  show_message(document, Owner::none, text, "WAVE");
+// The loader's transient state: the header file and the streaming reader of one load.
+struct Loader {
+  VoiceDocument& document;
+  CFile wave_file;
+  SampleReader reader;
+};
+
+Result refuse(const VoiceDocument& document, MessageId id, std::string detail = {}) {
+  Result result = Result::failed(id);
+  result.detail = std::move(detail);
+  return shown(document_dialogs(document), std::move(result));
 }
 
-// Reads the header of the open `wave_file` into the document: format, data size and offset.
-bool read_header_fields(VoiceDocument& document) {
-  const WaveHeaderResult r = read_wave_header(document.wave_file.get());
-  if (!r.ok) {
-    show_message(document, Owner::none, r.message, "WAVE");
-    return false;
+// Reads the header of the open `wave_file` into the recording: format, data size and offset.
+Result read_header_fields(Loader& loader) {
+  const WaveHeaderResult r = read_wave_header(loader.wave_file.get());
+  if (!r.ok) return refuse(loader.document, MessageId::wave_header_refused, r.message);
+  if (!take_wave_header(loader.document.recording, r.header)) {
+    return refuse(loader.document, MessageId::wave_too_large);
   }
-  if (!take_wave_header(document, r.header)) {
-    refuse(document, kTooLarge);
-    return false;
-  }
-  return true;
+  return Result::ok();
 }
 
 // How one value is read from a channel's slot in a sample frame.
@@ -276,30 +287,23 @@ SampleLayout sample_layout(const WaveFormat& format) {
 }
 
 // Refusals made before any of the divisions of the geometry.
-bool format_is_usable(const VoiceDocument& document) {
-  const WaveFormat& f = document.wave_format;
+Result format_is_usable(const VoiceDocument& document) {
+  const WaveFormat& f = document.recording.wave_format;
   if (f.nChannels == 0 || f.nSamplesPerSec == 0 || f.nAvgBytesPerSec == 0 || f.nBlockAlign == 0) {
-    refuse(document, kBadFormat);
-    return false;
+    return refuse(document, MessageId::wave_bad_format);
   }
   if (f.nSamplesPerSec < kLowestSampleRate || f.nSamplesPerSec > kHighestSampleRate) {
-    refuse(document, kBadRate);
-    return false;
+    return refuse(document, MessageId::wave_bad_rate);
   }
   if (f.nAvgBytesPerSec > static_cast<uint32_t>(std::numeric_limits<int32_t>::max() / 2) ||
       f.nBlockAlign < f.nChannels * sample_layout(f).width) {
-    refuse(document, kBadFormat);
-    return false;
+    return refuse(document, MessageId::wave_bad_format);
   }
   if (document.requested_channel >= f.nChannels) {
-    refuse(document, kNoSuchChannel);
-    return false;
+    return refuse(document, MessageId::wave_no_such_channel);
   }
-  if (document.data_size < 0) {
-    refuse(document, kTooLarge);
-    return false;
-  }
-  return true;
+  if (document.recording.data_size < 0) return refuse(document, MessageId::wave_too_large);
+  return Result::ok();
 }
 
 // Floating-point samples on the 16-bit scale of integer ones: floor(x * 32768), the value a
@@ -372,23 +376,23 @@ void scan_block(const uint8_t* block, int32_t bytes, int align, const SampleLayo
 }
 
 template <Decoder D>
-void build_envelope_with(VoiceDocument& document, int32_t block_bytes, const SampleLayout& layout,
+void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout& layout,
                          const ChannelReading& reading, std::vector<int64_t>& energy) {
-  const int align = document.wave_format.nBlockAlign;
+  Recording& recording = loader.document.recording;
+  const int align = recording.wave_format.nBlockAlign;
   std::vector<uint8_t> scratch(static_cast<size_t>(block_bytes), 0);
-  float* out = document.signal.samples.data();
-  for (int32_t i = 0; i < document.block_count; ++i) {
-    const bool complete = read_samples(document, scratch.data(), block_bytes);
-    if (!complete) ++document.short_reads;
+  float* out = recording.signal.samples.data();
+  for (int32_t i = 0; i < recording.block_count; ++i) {
+    const bool complete = read_samples(loader.reader, scratch.data(), block_bytes);
     BlockScan scan;
     scan_block<D>(scratch.data(), block_bytes, align, layout, reading, scan, out, energy.data());
-    document.envelope_high[i] = static_cast<uint8_t>(65 - ((scan.max * 65) >> layout.shift));
-    document.envelope_low[i] = static_cast<uint8_t>(65 - ((scan.min * 65) >> layout.shift));
+    recording.envelope_high[i] = static_cast<uint8_t>(65 - ((scan.max * 65) >> layout.shift));
+    recording.envelope_low[i] = static_cast<uint8_t>(65 - ((scan.min * 65) >> layout.shift));
     if (!complete) {
       // The data ends early: the blocks never read are silence, which is the zero line (65) in
       // the envelopes; a zero there would draw as full scale and derive the loudest volume.
-      std::fill(document.envelope_high.begin() + i + 1, document.envelope_high.end(), 65);
-      std::fill(document.envelope_low.begin() + i + 1, document.envelope_low.end(), 65);
+      std::fill(recording.envelope_high.begin() + i + 1, recording.envelope_high.end(), 65);
+      std::fill(recording.envelope_low.begin() + i + 1, recording.envelope_low.end(), 65);
       break;
     }
   }
@@ -396,16 +400,22 @@ void build_envelope_with(VoiceDocument& document, int32_t block_bytes, const Sam
 
 // One pass over the data: both envelopes and the signal, block by block; `energy` receives the
 // sum of squares of every channel when the reading measures them.
-void build_envelope(VoiceDocument& document, int32_t block_bytes, const ChannelReading& reading,
+void build_envelope(Loader& document, int32_t block_bytes, const ChannelReading& reading,
                     std::vector<int64_t>& energy) {
-  const SampleLayout layout = sample_layout(document.wave_format);
+  const SampleLayout layout = sample_layout(document.document.recording.wave_format);
   switch (layout.decoder) {
-    case Decoder::u8: return build_envelope_with<Decoder::u8>(document, block_bytes, layout, reading, energy);
-    case Decoder::s16: return build_envelope_with<Decoder::s16>(document, block_bytes, layout, reading, energy);
-    case Decoder::f32: return build_envelope_with<Decoder::f32>(document, block_bytes, layout, reading, energy);
-    case Decoder::f64: return build_envelope_with<Decoder::f64>(document, block_bytes, layout, reading, energy);
-    case Decoder::alaw: return build_envelope_with<Decoder::alaw>(document, block_bytes, layout, reading, energy);
-    case Decoder::mulaw: return build_envelope_with<Decoder::mulaw>(document, block_bytes, layout, reading, energy);
+    case Decoder::u8:
+      return build_envelope_with<Decoder::u8>(document, block_bytes, layout, reading, energy);
+    case Decoder::s16:
+      return build_envelope_with<Decoder::s16>(document, block_bytes, layout, reading, energy);
+    case Decoder::f32:
+      return build_envelope_with<Decoder::f32>(document, block_bytes, layout, reading, energy);
+    case Decoder::f64:
+      return build_envelope_with<Decoder::f64>(document, block_bytes, layout, reading, energy);
+    case Decoder::alaw:
+      return build_envelope_with<Decoder::alaw>(document, block_bytes, layout, reading, energy);
+    case Decoder::mulaw:
+      return build_envelope_with<Decoder::mulaw>(document, block_bytes, layout, reading, energy);
   }
 }
 
@@ -423,8 +433,8 @@ ChannelReading channel_reading(const WaveFormat& format, int32_t channel) {
 // The loudest channel, when the default channel is silent beside it: all zero, or more than
 // 40 dB (a factor 10^4 in energy) below it over the whole file. -1 when the default stands.
 int replacement_for_silent(const std::vector<int64_t>& energy, int default_channel) {
-  const auto loudest = static_cast<int>(std::max_element(energy.begin(), energy.end()) -
-                                        energy.begin());
+  const auto loudest =
+      static_cast<int>(std::max_element(energy.begin(), energy.end()) - energy.begin());
   const double quiet = static_cast<double>(energy[static_cast<size_t>(default_channel)]);
   if (loudest == default_channel || quiet * 1e4 >= static_cast<double>(energy[loudest])) return -1;
   return loudest;
@@ -432,98 +442,94 @@ int replacement_for_silent(const std::vector<int64_t>& energy, int default_chann
 
 // The block loop with the channel the document asks for; with the default channel on a file of
 // several channels, a second pass over the loudest one when the default turned out silent.
-void read_channels(VoiceDocument& document, int32_t block_bytes) {
-  const WaveFormat& format = document.wave_format;
-  const int32_t requested = document.requested_channel;
+void read_channels(Loader& loader, int32_t block_bytes) {
+  Recording& r = loader.document.recording;
+  const WaveFormat& format = r.wave_format;
+  const int32_t requested = loader.document.requested_channel;
   ChannelReading reading = channel_reading(format, requested);
   const bool judge = requested == kDefaultChannel && format.nChannels > 1;
   reading.measure = judge;
   std::vector<int64_t> energy(judge ? format.nChannels : 1, 0);
-  document.analysed_channel = reading.mix ? kMixedChannels
-                              : requested >= 0 ? requested
-                                               : (format.nChannels > 1 ? 1 : 0);
-  document.replaced_silent_channel = -1;
-  build_envelope(document, block_bytes, reading, energy);
+  r.analysed_channel = reading.mix      ? kMixedChannels
+                       : requested >= 0 ? requested
+                                        : (format.nChannels > 1 ? 1 : 0);
+  r.replaced_silent_channel = -1;
+  build_envelope(loader, block_bytes, reading, energy);
   if (!judge) return;
   const int replacement = replacement_for_silent(energy, 1);
-  if (replacement < 0 || !document.stream_handle.seek(document.data_offset)) return;
-  document.data_read = 0;
-  document.short_reads = 0;
-  document.replaced_silent_channel = 1;
-  document.analysed_channel = replacement;
-  build_envelope(document, block_bytes, channel_reading(format, replacement), energy);
+  if (replacement < 0 || !loader.reader.stream_handle.seek(r.data_offset)) return;
+  loader.reader.data_read = 0;
+  r.replaced_silent_channel = 1;
+  r.analysed_channel = replacement;
+  build_envelope(loader, block_bytes, channel_reading(format, replacement), energy);
 }
 
 // Opening the streaming handle, the envelope geometry and the block loop.
-bool attach_and_scan(VoiceDocument& document) {
-  const WaveFormat& format = document.wave_format;
-  document.sound_buffer_bytes = static_cast<int32_t>(2 * format.nAvgBytesPerSec);
-  const bool opened = document.stream_handle.open(document.wave_path) &&
-                      document.stream_handle.seek(document.data_offset);
-  document.wave_file.reset();
-  if (!opened) return false;
+Result attach_and_scan(Loader& loader) {
+  VoiceDocument& document = loader.document;
+  Recording& r = document.recording;
+  const WaveFormat& format = r.wave_format;
+  SampleReader& reader = loader.reader;
+  const bool opened = reader.stream_handle.open(document.content.wave_path) &&
+                      reader.stream_handle.seek(r.data_offset);
+  loader.wave_file.reset();
+  if (!opened) return Result::failed();
 
   const EnvelopeGeometry g =
-      envelope_geometry(document.data_size, format.nAvgBytesPerSec, format.nBlockAlign);
-  if (g.block_bytes == 0) {
-    refuse(document, kTooShort);
-    return false;
-  }
+      envelope_geometry(r.data_size, format.nAvgBytesPerSec, format.nBlockAlign);
+  if (g.block_bytes == 0) return refuse(document, MessageId::wave_too_short);
   if (g.sample_capacity > std::numeric_limits<int32_t>::max()) {
-    refuse(document, kTooLarge);
-    return false;
+    return refuse(document, MessageId::wave_too_large);
   }
-  document.duration = g.duration;
-  document.max_zoom = g.max_zoom;
-  document.block_count = g.block_count;
-  document.block_seconds = g.block_seconds;
-  document.stream_limit = document.data_size;
+  r.duration = g.duration;
+  r.max_zoom = g.max_zoom;
+  r.block_count = g.block_count;
+  r.block_seconds = g.block_seconds;
+  reader.stream_limit = r.data_size;
+  reader.silence = silence_byte(format);
   try {
-    document.envelope_high.assign(static_cast<size_t>(g.block_count), 0);
-    document.envelope_low.assign(static_cast<size_t>(g.block_count), 0);
-    pitch::SignalBuffer& signal = document.signal;
+    r.envelope_high.assign(static_cast<size_t>(g.block_count), 0);
+    r.envelope_low.assign(static_cast<size_t>(g.block_count), 0);
+    pitch::SignalBuffer& signal = r.signal;
     signal.sample_rate = static_cast<int32_t>(format.nSamplesPerSec);
     signal.first_sample = 0;
     signal.last_sample = signal.sample_count = static_cast<int32_t>(g.sample_capacity);
     signal.samples.assign(static_cast<size_t>(g.sample_capacity), 0.0f);
-    read_channels(document, g.block_bytes);
+    read_channels(loader, g.block_bytes);
   } catch (const std::bad_alloc&) {
-    refuse(document, kOutOfMemory);
-    return false;
+    return refuse(document, MessageId::wave_out_of_memory);
   }
-  return true;
+  return Result::ok();
 }
 
-bool open_wave_file(VoiceDocument& document, const char* path) {
-  document.wave_file.reset(platform::open_file(path, "rb"));
-  return document.wave_file != nullptr;
-}
-
-void begin_header(VoiceDocument& document) {
-  if (document.wave_file) stop_playback(document);
-  document.wave_format = WaveFormat{};
+bool open_wave_file(Loader& loader, const char* path) {
+  loader.wave_file.reset(platform::open_file(path, "rb"));
+  return loader.wave_file != nullptr;
 }
 
 }  // namespace
 
-bool take_wave_header(VoiceDocument& document, const WaveHeader& header) {
+bool take_wave_header(WaveChunk& chunk, const WaveHeader& header) {
   if (header.data_offset > std::numeric_limits<int32_t>::max()) return false;
-  document.wave_format = header.format;
+  chunk.wave_format = header.format;
   // A size the document cannot hold is kept as -1 and refused as too large.
-  document.data_size = header.data_size > std::numeric_limits<int32_t>::max()
-                           ? -1
-                           : static_cast<int32_t>(header.data_size);
-  document.data_offset = static_cast<int32_t>(header.data_offset);
-  document.data_read = 0;
+  chunk.data_size = header.data_size > std::numeric_limits<int32_t>::max()
+                        ? -1
+                        : static_cast<int32_t>(header.data_size);
+  chunk.data_offset = static_cast<int32_t>(header.data_offset);
   return true;
 }
 
 uint8_t silence_byte(const WaveFormat& format) {
   switch (format.wFormatTag) {
-    case kTagAlaw: return 0xD5;
-    case kTagMulaw: return 0xFF;
-    case kTagFloat: return 0;
-    default: return format.wBitsPerSample == 8 ? 128 : 0;
+    case kTagAlaw:
+      return 0xD5;
+    case kTagMulaw:
+      return 0xFF;
+    case kTagFloat:
+      return 0;
+    default:
+      return format.wBitsPerSample == 8 ? 128 : 0;
   }
 }
 
@@ -532,12 +538,12 @@ EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
   EnvelopeGeometry g;
   if (bytes_per_second == 0 || block_align == 0 || data_size < 0) return g;
   g.duration = static_cast<float>(data_size) / static_cast<float>(bytes_per_second);
-  float x = g.duration / 754.0f;
+  float x = g.duration / static_cast<float>(kZoomColumns);
   while (x > 0.0005f) {
     x = x * 0.5f;
     ++g.max_zoom;
   }
-  const int64_t blocks = int64_t{754} << g.max_zoom;
+  const int64_t blocks = int64_t{kZoomColumns} << g.max_zoom;
   g.block_bytes = static_cast<int32_t>(block_align * ((data_size / blocks) / block_align));
   if (g.block_bytes == 0) return g;
   g.block_count = data_size / g.block_bytes + 1;
@@ -546,29 +552,25 @@ EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
   return g;
 }
 
-bool load_wave(VoiceDocument& document, const char* path) {
-  begin_header(document);
-  if (!copy_path(document.wave_path, path)) {
-    show_message(document, Owner::none, kPathTooLong, "WAVE打开");
-    return false;
+Result load_wave(VoiceDocument& document, const char* path) {
+  Loader loader{document, {}, {}};
+  document.recording.wave_format = WaveFormat{};
+  if (!copy_path(document.content.wave_path, path)) {
+    return refuse(document, MessageId::wave_path_too_long);
   }
-  if (!open_wave_file(document, path)) {
-    show_message(document, Owner::none, kNotFound, "WAVE打开");
-    return false;
-  }
-  if (!read_header_fields(document) || !format_is_usable(document)) {
-    document.wave_file.reset();
-    return false;
-  }
-  return attach_and_scan(document);
+  if (!open_wave_file(loader, path)) return refuse(document, MessageId::wave_not_found);
+  if (Result r = read_header_fields(loader); !r) return r;
+  if (Result r = format_is_usable(document); !r) return r;
+  return attach_and_scan(loader);
 }
 
-bool reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
-  begin_header(document);
-  if (!open_wave_file(document, document.wave_path)) {
+Result reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
+  Loader loader{document, {}, {}};
+  document.recording.wave_format = WaveFormat{};
+  if (!open_wave_file(loader, document.content.wave_path)) {
     if (show_message(document, Owner::main_window, "WAVEファイルが見つかりません\n\n探しますか？",
                      "Tavlenor", Buttons::ok_cancel) != Answer::ok) {
-      return false;
+      return Result::failed();
     }
     platform::FileDialogSpec spec;
     spec.kind = platform::FileDialogSpec::Kind::open;
@@ -576,39 +578,30 @@ bool reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
     spec.filters = {{"Wave files(*.wav)", "*.wav"}, {"All Files(*.*)", "*.*"}};
     spec.default_extension = "wav";
     spec.must_exist = true;
-    const auto chosen = document.ports.dialogs
-                            ? document.ports.dialogs->file_dialog(Owner::main_window, spec)
-                            : std::nullopt;
-    if (!chosen) return false;
-    if (chosen->size() > 255 || !open_wave_file(document, chosen->c_str())) {
-      show_message(document, Owner::main_window, "WAVEファイルを開けません", "Tavlenor");
-      return false;
+    const auto chosen = document_dialogs(document).file_dialog(Owner::main_window, spec);
+    if (!chosen) return Result::failed();
+    if (chosen->size() > 255 || !open_wave_file(loader, chosen->c_str())) {
+      return refuse(document, MessageId::wave_cannot_open_other);
     }
-    copy_path(document.wave_path, chosen->c_str());
+    copy_path(document.content.wave_path, chosen->c_str());
   }
-  const auto fail = [&document] {
-    document.wave_file.reset();
-    return false;
-  };
-  if (!read_header_fields(document)) return fail();
-  if (document.data_size != expected_data_size) {
-    show_message(document, Owner::main_window, "Waveファイルがtvlファイルの.wavと異なります",
-                 "Tavlenor");
-    return fail();
+  if (Result r = read_header_fields(loader); !r) return r;
+  if (document.recording.data_size != expected_data_size) {
+    return refuse(document, MessageId::wave_differs_from_project);
   }
-  if (!format_is_usable(document)) return fail();
-  return attach_and_scan(document);
+  if (Result r = format_is_usable(document); !r) return r;
+  return attach_and_scan(loader);
 }
 
-bool read_samples(VoiceDocument& document, void* destination, int32_t length) {
+bool read_samples(SampleReader& reader, void* destination, int32_t length) {
   if (length <= 0) return true;
-  const int64_t remaining = int64_t{document.stream_limit} - document.data_read;
+  const int64_t remaining = int64_t{reader.stream_limit} - reader.data_read;
   const int64_t wanted = std::max<int64_t>(0, std::min<int64_t>(length, remaining));
   const size_t delivered =
-      wanted > 0 ? document.stream_handle.read(destination, static_cast<size_t>(wanted)) : 0;
-  document.data_read += static_cast<int32_t>(delivered);
+      wanted > 0 ? reader.stream_handle.read(destination, static_cast<size_t>(wanted)) : 0;
+  reader.data_read += static_cast<int32_t>(delivered);
   if (delivered < static_cast<size_t>(length)) {
-    std::memset(static_cast<uint8_t*>(destination) + delivered, silence_byte(document.wave_format),
+    std::memset(static_cast<uint8_t*>(destination) + delivered, reader.silence,
                 static_cast<size_t>(length) - delivered);
     return false;
   }

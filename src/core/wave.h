@@ -1,29 +1,41 @@
 #pragma once
 // Reading a WAVE file into a document: the RIFF chunk list, the format and the data chunk, the
-// streaming handle, the zoom geometry, both display envelopes and the tracker's signal, in one
-// pass over the samples (two when the channel read by default turns out to be silent).
+// zoom geometry, both display envelopes and the tracker's signal, in one pass over the samples
+// (two when the channel read by default turns out to be silent). The loader writes the document's
+// recording and its content's wave_path, nothing else.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/document.h"
+#include "core/result.h"
+#include "core/sample_stream.h"
 
 namespace tavlenor {
 
-// Loads the WAVE file at `path` into a started document without a recording. The channel the
-// tracker reads is the document's `requested_channel`.
-bool load_wave(VoiceDocument& document, const char* path);
+// Loads the WAVE file at `path` into a document without a recording. The channel the tracker
+// reads is the document's `requested_channel`. Refusals show their message.
+Result load_wave(VoiceDocument& document, const char* path);
 
-// Opens the document's stored `wave_path` again for a project (asking the user for another file
-// when it cannot be opened), checks that its data chunk has `expected_data_size` bytes and rebuilds
-// the envelopes and the signal. The tracker is not run.
-bool reattach_wave(VoiceDocument& document, int32_t expected_data_size);
+// Opens the content's `wave_path` again for a project (asking the user for another file when it
+// cannot be opened), checks that its data chunk has `expected_data_size` bytes and rebuilds the
+// recording. The tracker is not run.
+Result reattach_wave(VoiceDocument& document, int32_t expected_data_size);
 
-// The streaming reader: delivers at most `stream_limit - data_read` bytes from `stream_handle`;
-// a short read is completed with silence and reported as false.
-bool read_samples(VoiceDocument& document, void* destination, int32_t length);
+// A reader of a data chunk's sample bytes from a streaming handle: at most `stream_limit` bytes in
+// all, counted in `data_read`.
+struct SampleReader {
+  SampleStream stream_handle;
+  int32_t data_read = 0;
+  int32_t stream_limit = 0;
+  uint8_t silence = 0;  // what a short read is completed with
+};
+
+// Delivers the next `length` bytes; a short read is completed with silence and reported as false.
+bool read_samples(SampleReader& reader, void* destination, int32_t length);
 
 // The byte that stands for silence in the recording's samples: 128 for unsigned 8-bit, the
 // coding's quietest value for A-law and mu-law, 0 otherwise.
@@ -48,10 +60,10 @@ struct WaveHeaderResult {
 };
 WaveHeaderResult read_wave_header(std::FILE* file);
 
-// Takes a header into the document: the format, the data size (-1 when it exceeds what 32 bits
-// hold), the data offset, and data_read = 0. False, touching nothing, when the data starts beyond
-// a 32-bit offset.
-bool take_wave_header(VoiceDocument& document, const WaveHeader& header);
+// Takes a header into `chunk` (a recording's, or a playback's own): the format, the data size
+// (-1 when it exceeds what 32 bits hold) and the data offset. False, touching nothing, when the
+// data starts beyond a 32-bit offset.
+bool take_wave_header(WaveChunk& chunk, const WaveHeader& header);
 
 // Whether the first bytes of `file` are those of a RIFF/RF64/BW64 WAVE file.
 bool looks_like_wave(std::FILE* file);
@@ -65,11 +77,17 @@ struct EnvelopeGeometry {
   float block_seconds = 0;
   int64_t sample_capacity = 0;
 };
+
 EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
                                    uint16_t block_align);
 
 // The sample rates the tracker and the sound output are both known to take.
 inline constexpr uint32_t kLowestSampleRate = 4000;
 inline constexpr uint32_t kHighestSampleRate = 768000;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using CFile = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace tavlenor

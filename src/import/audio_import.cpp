@@ -31,17 +31,24 @@ std::string format_name(int format) {
   const int major = format & SF_FORMAT_TYPEMASK;
   const int sub = format & SF_FORMAT_SUBMASK;
   switch (major) {
-    case SF_FORMAT_FLAC: return "FLAC";
+    case SF_FORMAT_FLAC:
+      return "FLAC";
     case SF_FORMAT_OGG:
       return sub == SF_FORMAT_OPUS ? "Ogg Opus" : sub == SF_FORMAT_VORBIS ? "Ogg Vorbis" : "Ogg";
-    case SF_FORMAT_MPEG: return "MP3";
-    case SF_FORMAT_AIFF: return "AIFF";
-    case SF_FORMAT_CAF: return "CAF";
-    case SF_FORMAT_W64: return "W64";
+    case SF_FORMAT_MPEG:
+      return "MP3";
+    case SF_FORMAT_AIFF:
+      return "AIFF";
+    case SF_FORMAT_CAF:
+      return "CAF";
+    case SF_FORMAT_W64:
+      return "W64";
     case SF_FORMAT_WAV:
     case SF_FORMAT_WAVEX:
-    case SF_FORMAT_RF64: return "WAVE";
-    default: break;
+    case SF_FORMAT_RF64:
+      return "WAVE";
+    default:
+      break;
   }
   SF_FORMAT_INFO info{};
   info.format = major;
@@ -60,8 +67,10 @@ bool wider_than_16_bits(int format) {
     case SF_FORMAT_DOUBLE:
     case SF_FORMAT_ALAC_20:
     case SF_FORMAT_ALAC_24:
-    case SF_FORMAT_ALAC_32: return true;
-    default: return false;
+    case SF_FORMAT_ALAC_32:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -107,7 +116,8 @@ bool same_file(const char* a, const char* b) {
 // Decodes every frame into little-endian samples of `bits` bits; false when the data would not
 // fit a WAVE file the program can open. libsndfile gives every coding as doubles at full scale 1,
 // exact for integer sources, so 16- and 24-bit sources come back bit for bit.
-bool decode_samples(SNDFILE* in, int channels, int bits, std::vector<uint8_t>& out, int64_t& frames) {
+bool decode_samples(SNDFILE* in, int channels, int bits, std::vector<uint8_t>& out,
+                    int64_t& frames) {
   constexpr sf_count_t kFramesPerRead = 4096;
   const size_t max_bytes = static_cast<size_t>(std::numeric_limits<int32_t>::max()) - 44;
   const double full = bits == 24 ? 8388608.0 : 32768.0;
@@ -195,7 +205,8 @@ ConversionResult convert_to_wave(const char* source, const char* target) {
   if (out.open(target)) {
     out.write(header.data(), header.size());
     out.write(samples.data(), samples.size());
-    if (samples.size() % 2 != 0) out.write_byte(0);  // the pad byte after an odd-sized chunk
+    constexpr uint8_t kPad = 0;  // the pad byte after an odd-sized chunk
+    if (samples.size() % 2 != 0) out.write(&kPad, 1);
     if (out.commit()) {
       result.ok = true;
       return result;

@@ -35,7 +35,7 @@ bool conversion_available();
 
 struct ConversionResult {
   bool ok = false;
-  std::string message;  // why not, for a message box
+  std::string message;      // why not, for a message box
   std::string format_name;  // of the source
   int channels = 0;
   int sample_rate = 0;

@@ -17,9 +17,10 @@ std::string default_wave_path(std::string_view source) {
 }
 
 std::string conversion_question(const AudioProbe& probe) {
-  const std::string what = probe.wave_coding.empty()
-                               ? "このファイルはWAVEではありません(" + probe.format_name + ")"
-                               : "WAVEファイルの形式(" + probe.wave_coding + ")には対応していません";
+  const std::string what =
+      probe.wave_coding.empty()
+          ? "このファイルはWAVEではありません(" + probe.format_name + ")"
+          : "WAVEファイルの形式(" + probe.wave_coding + ")には対応していません";
   return what + "\n\nPCMのWAVEファイルに変換して開きますか？";
 }
 

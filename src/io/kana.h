@@ -1,11 +1,20 @@
 #pragma once
-// Looking up a lyric in the kana-to-phoneme table.
+// The kana-to-phoneme table (181 rows) and looking up a lyric in it.
 
 #include <optional>
 
 #include "core/document.h"
 
 namespace tavlenor {
+
+// One row of the table: Shift-JIS kana and ASCII phoneme symbols separated by spaces.
+struct PhonemeRow {
+  const char* kana;
+  const char* phoneme;
+};
+inline constexpr int kPhonemeRows = 181;
+
+const PhonemeRow& phoneme_row(int row);
 
 struct KanaMatch {
   int row = 0;
@@ -15,8 +24,6 @@ struct KanaMatch {
 };
 
 // Exact, byte-for-byte match of the whole NUL-terminated lyric; the first matching row wins.
-std::optional<KanaMatch> kana_lookup(const VoiceDocument& document, const char* lyric);
-// The same lookup in a table of one's own (e.g. one filled by fill_phoneme_table).
-std::optional<KanaMatch> kana_lookup(const PhonemeTable& table, const char* lyric);
+std::optional<KanaMatch> kana_lookup(const char* lyric);
 
 }  // namespace tavlenor

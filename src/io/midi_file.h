@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/document.h"
+#include "core/result.h"
 
 namespace tavlenor {
 
@@ -17,14 +18,15 @@ void put_text(std::vector<uint8_t>& out, const char* text);
 // "MThd", length 6, the format, the track count and 480 ticks per quarter note.
 void put_header_chunk(std::vector<uint8_t>& out, uint16_t format, uint16_t tracks);
 
-// Shows the exporters' failure message ("midファイルを作成できません").
-void report_export_failure(const VoiceDocument& document);
+// Shows the exporters' failure message ("midファイルを作成できません") and returns it.
+Result report_export_failure(const VoiceDocument& document);
 
-// Writes `image` to `path`, replacing the file only when every byte arrived; false after the
+// Writes `image` to `path`, replacing the file only when every byte arrived; not done after the
 // failure message otherwise.
-bool write_export(const VoiceDocument& document, const char* path, const std::vector<uint8_t>& image);
+Result write_export(const VoiceDocument& document, const char* path,
+                    const std::vector<uint8_t>& image);
 // The same for an image in parts, written one after the other (a large buffer is not copied).
-bool write_export(const VoiceDocument& document, const char* path,
-                  std::initializer_list<std::span<const uint8_t>> parts);
+Result write_export(const VoiceDocument& document, const char* path,
+                    std::initializer_list<std::span<const uint8_t>> parts);
 
 }  // namespace tavlenor

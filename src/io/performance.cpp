@@ -4,24 +4,22 @@
 #include <cmath>
 #include <limits>
 
+#include "core/numeric.h"
+
 namespace tavlenor {
 
-double semitones(const VoiceDocument& document, float hz) {
+namespace {
+
+const float kInvLn2 = 1.0f / std::log(2.0f);
+
+}  // namespace
+
+double semitones(float hz) {
   const float quotient = hz / 55.0f;
   // The logarithm in double, rounded once: the single-precision logf differs in the last bit for
   // some inputs, and that moves note bins and bend values.
   const auto log_quotient = static_cast<float>(std::log(static_cast<double>(quotient)));
-  return static_cast<double>(log_quotient) * static_cast<double>(document.inv_ln2) * 12.0;
-}
-
-int32_t truncate(double x) {
-  // One short of the int32 limits, so that a sensitivity of trunc + 1 cannot overflow.
-  constexpr double kHigh = std::numeric_limits<int32_t>::max() - 1;
-  constexpr double kLow = std::numeric_limits<int32_t>::min() + 1;
-  if (std::isnan(x)) return 0;
-  if (x >= kHigh) return static_cast<int32_t>(kHigh);
-  if (x <= kLow) return static_cast<int32_t>(kLow);
-  return static_cast<int32_t>(x);
+  return static_cast<double>(log_quotient) * static_cast<double>(kInvLn2) * 12.0;
 }
 
 int32_t frame_ticks(const FrameClock& clock, int64_t frame) {
@@ -40,10 +38,10 @@ int32_t frame_ticks(const FrameClock& clock, int64_t frame) {
 std::vector<int> syllables_in_time_order(const VoiceDocument& document) {
   std::vector<int> order;
   for (int i = 0; i < kSyllableCapacity; ++i) {
-    if (document.syllables[i].occupied()) order.push_back(i);
+    if (document.content.syllables[i].occupied()) order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(), [&document](int a, int b) {
-    return document.syllables[a].start_frame < document.syllables[b].start_frame;
+    return document.content.syllables[a].start_frame < document.content.syllables[b].start_frame;
   });
   return order;
 }
@@ -53,9 +51,9 @@ int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllab
   std::vector<int32_t> counters(static_cast<size_t>(bin_count), 0);
   const int32_t end = std::min(syllable.end_frame, readable_frames(document));
   for (int32_t f = std::max(syllable.start_frame, 0); f < end; ++f) {
-    const float f0 = document.f0_track[static_cast<size_t>(f)];
+    const float f0 = document.content.analysis.f0_track[static_cast<size_t>(f)];
     if (!(f0 > 0)) continue;
-    const int32_t bin = round_half_away(static_cast<float>(semitones(document, f0)));
+    const int32_t bin = round_half_away(static_cast<float>(semitones(f0)));
     if (bin >= 0 && bin < bin_count) ++counters[static_cast<size_t>(bin)];
   }
   int32_t note = uncounted;
@@ -69,26 +67,28 @@ int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllab
   return note;
 }
 
-void assign_notes(VoiceDocument& document, const std::vector<int>& order, int bin_count,
-                  int32_t uncounted) {
+Notes assign_notes(const VoiceDocument& document, const std::vector<int>& order, int bin_count,
+                   int32_t uncounted) {
+  Notes notes(kSyllableCapacity, 0);
   for (int index : order) {
-    Syllable& s = document.syllables[static_cast<size_t>(index)];
-    s.note = most_frequent_note(document, s, bin_count, uncounted);
+    const Syllable& s = document.content.syllables[static_cast<size_t>(index)];
+    notes[static_cast<size_t>(index)] = most_frequent_note(document, s, bin_count, uncounted);
   }
+  return notes;
 }
 
 bool is_unvoiced(const VoiceDocument& document, const Syllable& syllable) {
   const int32_t end = std::min(syllable.end_frame, readable_frames(document));
   for (int32_t f = std::max(syllable.start_frame, 0); f < end; ++f) {
-    if (document.f0_track[static_cast<size_t>(f)] > 0) return false;
+    if (document.content.analysis.f0_track[static_cast<size_t>(f)] > 0) return false;
   }
   return true;
 }
 
-int32_t first_own_note(const VoiceDocument& document, const std::vector<int>& order,
-                       const std::function<bool(const Syllable&)>& has_note) {
+int32_t first_own_note(const Notes& notes, const std::vector<int>& order,
+                       const std::function<bool(int entry)>& has_note) {
   for (int index : order) {
-    if (has_note(document.syllables[index])) return document.syllables[index].note;
+    if (has_note(index)) return notes[static_cast<size_t>(index)];
   }
   return kFallbackNote;
 }
@@ -99,7 +99,7 @@ std::vector<Segment> segments(const VoiceDocument& document, const std::vector<i
   for (int index : order) {
     Segment s;
     s.first = previous_end;
-    s.end = document.syllables[index].end_frame;
+    s.end = document.content.syllables[index].end_frame;
     s.syllable = index;
     result.push_back(s);
     previous_end = s.end;
@@ -112,26 +112,31 @@ int32_t bend_sensitivity(const VoiceDocument& document, const Segment& segment, 
   float lo = 1000;
   const int32_t end = std::min(segment.end, readable_frames(document));
   for (int32_t f = std::max(segment.first, 0); f < end; ++f) {
-    const float f0 = document.f0_track[static_cast<size_t>(f)];
+    const float f0 = document.content.analysis.f0_track[static_cast<size_t>(f)];
     if (!(f0 > 1)) continue;
     hi = std::max(hi, f0);
     lo = std::min(lo, f0);
   }
-  const auto up = static_cast<float>(semitones(document, hi) - note);
-  const auto down = static_cast<float>(note - semitones(document, lo));
-  return (down > up ? truncate(down) : truncate(up)) + 1;
+  const auto up = static_cast<float>(semitones(hi) - note);
+  const auto down = static_cast<float>(note - semitones(lo));
+  // One short of the int32 limits, so that the sensitivity of trunc + 1 cannot overflow.
+  const int32_t whole =
+      std::clamp(trunc_to_int(down > up ? down : up), std::numeric_limits<int32_t>::min() + 1,
+                 std::numeric_limits<int32_t>::max() - 1);
+  return whole + 1;
 }
 
-int32_t bend_value(const VoiceDocument& document, float f0, int32_t note, int32_t sensitivity) {
+int32_t bend_value(float f0, int32_t note, int32_t sensitivity) {
   if (!(f0 > 1)) return 0;
-  const double bend = (semitones(document, f0) - note) * 8192 / sensitivity;
+  const double bend = (semitones(f0) - note) * 8192 / sensitivity;
   return round_half_away(static_cast<float>(bend));
 }
 
 DynamicsScale::DynamicsScale(const VoiceDocument& document) {
   const int32_t frames = readable_frames(document);
   for (int32_t f = 0; f < frames; ++f) {
-    max_volume_ = std::max<int32_t>(max_volume_, document.volume_track[static_cast<size_t>(f)]);
+    max_volume_ = std::max<int32_t>(max_volume_,
+                                    document.content.analysis.volume_track[static_cast<size_t>(f)]);
   }
   if (max_volume_ > 0) scale_ = 100.0f / static_cast<float>(max_volume_);
 }
@@ -139,7 +144,7 @@ DynamicsScale::DynamicsScale(const VoiceDocument& document) {
 int32_t DynamicsScale::value(int8_t volume) const {
   if (max_volume_ == 0) return 0;
   // Double product of the single-precision scale: maxvol 3 gives 99, not the float product's 100.
-  return truncate(static_cast<double>(volume) * static_cast<double>(scale_));
+  return trunc_to_int(static_cast<double>(volume) * static_cast<double>(scale_));
 }
 
 }  // namespace tavlenor

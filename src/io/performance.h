@@ -13,11 +13,8 @@
 namespace tavlenor {
 
 // Semitones of `hz` above 55 Hz: ln of the single-precision quotient, taken in double and rounded
-// to single precision, times the document's single-precision 1/ln 2, times 12, in double.
-double semitones(const VoiceDocument& document, float hz);
-
-// Truncation toward zero that stays defined for any value (infinite ones saturate).
-int32_t truncate(double x);
+// to single precision, times the single-precision 1/ln 2, times 12, in double.
+double semitones(float hz);
 
 // Both sequences count 480 ticks per quarter note of 0.4 s: 1200 ticks per second, 12 per 10 ms.
 // The tick of frame f from the start of the recording is the frame's time in ticks: 12 f on the
@@ -36,9 +33,13 @@ std::vector<int> syllables_in_time_order(const VoiceDocument& document);
 int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllable, int bin_count,
                            int32_t uncounted);
 
-// Stores in every occupied syllable its most frequent note over `bin_count` bins.
-void assign_notes(VoiceDocument& document, const std::vector<int>& order, int bin_count,
-                  int32_t uncounted);
+// The notes of an export, indexed like the syllable table (entries not exported are 0). They are
+// the export's own working copy; the document does not change.
+using Notes = std::vector<int32_t>;
+
+// The most frequent note over `bin_count` bins of every syllable in `order`.
+Notes assign_notes(const VoiceDocument& document, const std::vector<int>& order, int bin_count,
+                   int32_t uncounted);
 
 // True when no frame of the syllable has an F0 above 0 Hz.
 bool is_unvoiced(const VoiceDocument& document, const Syllable& syllable);
@@ -47,10 +48,10 @@ bool is_unvoiced(const VoiceDocument& document, const Syllable& syllable);
 constexpr int32_t kFallbackNote = 27;
 
 // The note that syllables without a note of their own take when no syllable before them has one:
-// that of the first syllable in `order` for which `has_note` holds, so an unvoiced opening joins
-// the melody; kFallbackNote when there is none.
-int32_t first_own_note(const VoiceDocument& document, const std::vector<int>& order,
-                       const std::function<bool(const Syllable&)>& has_note);
+// that of the first entry in `order` for which `has_note` holds, so an unvoiced opening joins the
+// melody; kFallbackNote when there is none.
+int32_t first_own_note(const Notes& notes, const std::vector<int>& order,
+                       const std::function<bool(int entry)>& has_note);
 
 // Segment j: the frames from the end of syllable j - 1 (0 for the first) up to the end of
 // syllable j; it holds the syllable and the unregistered frames in front of it.
@@ -67,7 +68,7 @@ std::vector<Segment> segments(const VoiceDocument& document, const std::vector<i
 int32_t bend_sensitivity(const VoiceDocument& document, const Segment& segment, int32_t note);
 
 // The pitch-bend value of one frame, -8192..8192 (+8192 only by rounding), 0 at or below 1 Hz.
-int32_t bend_value(const VoiceDocument& document, float f0, int32_t note, int32_t sensitivity);
+int32_t bend_value(float f0, int32_t note, int32_t sensitivity);
 
 // Volume to dynamics 0..100: the loudest frame gives 100.
 class DynamicsScale {

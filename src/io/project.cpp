@@ -12,7 +12,6 @@
 
 #include "core/analysis.h"
 #include "core/lyric.h"
-#include "core/view_caches.h"
 #include "core/wave.h"
 #include "io/output_file.h"
 #include "io/wave_location.h"
@@ -20,25 +19,14 @@
 
 namespace tavlenor {
 
-using platform::Owner;
-
 namespace {
 
 constexpr char kIdentification[10] = {'t', 'v', 'l', '0', '0', '.', '0', '1', 0, 0};
-constexpr int kHeaderBytes = 286;      // identification to the frame count
+constexpr int kHeaderBytes = 286;  // identification to the frame count
 constexpr int kFrameRecordBytes = 8;
 constexpr int kSyllableRecordBytes = 18;
 constexpr float kLongestFramePeriod = 0.1f;
 constexpr int8_t kLoudestVolume = 72;  // a full-scale square wave; derive_volume never goes higher
-
-constexpr const char* kSaveCaption = "ファイル保存";
-constexpr const char* kLoadCaption = "ファイル読込";
-constexpr const char* kNotAProject = "Tavlenor用ファイルではありません";
-constexpr const char* kWrongVersion = "tvlファイルのバージョンが違います";
-constexpr const char* kWavePathTooLong =
-    "WAVEファイルの絶対パスが長すぎます(255バイトまで)\n\nファイルが保存できません";
-constexpr const char* kWaveFolderUnknown =
-    "WAVEファイルの場所が分かりません\n\nファイルが保存できません";
 
 // ---------------------------------------------------------------------------------------------
 // Little-endian fields.
@@ -46,7 +34,9 @@ constexpr const char* kWaveFolderUnknown =
 void put_u32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
-void put_i32(std::vector<uint8_t>& out, int32_t value) { put_u32(out, static_cast<uint32_t>(value)); }
+void put_i32(std::vector<uint8_t>& out, int32_t value) {
+  put_u32(out, static_cast<uint32_t>(value));
+}
 void put_f32(std::vector<uint8_t>& out, float value) {
   uint32_t bits;
   std::memcpy(&bits, &value, 4);
@@ -78,14 +68,20 @@ std::array<char, size> terminated_field(const char (&text)[size]) {
 
 // The image of the project, with `wave_path` as the recording's path (at most 255 bytes).
 std::vector<uint8_t> project_bytes(const VoiceDocument& d, const std::string& wave_path) {
-  const pitch::PitchParams params = d.tracker ? d.tracker->params : pitch::PitchParams{};
-  const int32_t frames = std::max(frame_count(d), 0);
+  // Before an analysis there are no limits: the tracker's defaults stand in.
+  const Analysis& a = d.content.analysis;
+  const pitch::PitchParams defaults;
+  const bool analysed = a.frame_period > 0;
+  const float f0_floor = analysed ? a.f0_floor : defaults.f0_floor;
+  const float f0_ceiling = analysed ? a.f0_ceiling : defaults.f0_ceiling;
+  const float frame_period = analysed ? a.frame_period : defaults.frame_period;
+  const int32_t frames = std::max(a.frame_count, 0);
   // Tracks shorter than the frame count (never the case after a load or an analysis) read as 0.
-  const auto volume = [&d](int32_t f) {
-    return static_cast<size_t>(f) < d.volume_track.size() ? d.volume_track[f] : int8_t{0};
+  const auto volume = [&a](int32_t f) {
+    return static_cast<size_t>(f) < a.volume_track.size() ? a.volume_track[f] : int8_t{0};
   };
-  const auto f0 = [&d](int32_t f) {
-    return static_cast<size_t>(f) < d.f0_track.size() ? d.f0_track[f] : 0.0f;
+  const auto f0 = [&a](int32_t f) {
+    return static_cast<size_t>(f) < a.f0_track.size() ? a.f0_track[f] : 0.0f;
   };
 
   std::vector<uint8_t> out;
@@ -94,10 +90,10 @@ std::vector<uint8_t> project_bytes(const VoiceDocument& d, const std::string& wa
   std::array<char, 256> path{};
   std::copy(wave_path.begin(), wave_path.end(), path.begin());
   out.insert(out.end(), path.begin(), path.end());
-  put_i32(out, d.data_size);
-  put_f32(out, params.f0_floor);
-  put_f32(out, params.f0_ceiling);
-  put_f32(out, params.frame_period);
+  put_i32(out, d.recording.data_size);
+  put_f32(out, f0_floor);
+  put_f32(out, f0_ceiling);
+  put_f32(out, frame_period);
   put_i32(out, frames);
   for (int32_t f = 0; f < frames; ++f) {
     put_f32(out, f0(f));
@@ -107,10 +103,8 @@ std::vector<uint8_t> project_bytes(const VoiceDocument& d, const std::string& wa
       out.push_back(f + k < frames ? static_cast<uint8_t>(volume(f + k)) : uint8_t{0});
     }
   }
-  const auto occupied = std::count_if(d.syllables.begin(), d.syllables.end(),
-                                      [](const Syllable& s) { return s.occupied(); });
-  put_i32(out, static_cast<int32_t>(occupied));
-  for (const Syllable& s : d.syllables) {
+  put_i32(out, d.content.syllables.occupied_count());
+  for (const Syllable& s : d.content.syllables) {
     if (!s.occupied()) continue;
     put_i32(out, s.start_frame);
     put_i32(out, s.end_frame);
@@ -124,15 +118,10 @@ std::vector<uint8_t> project_bytes(const VoiceDocument& d, const std::string& wa
 // Loading. The whole file is read and checked before anything in the document changes.
 
 struct ProjectContents {
-  char wave_path[256] = {};
+  Content content;
   int32_t data_size = 0;
-  float f0_floor = 0;
-  float f0_ceiling = 0;
-  float frame_period = 0;
   int32_t frames = 0;
-  std::vector<float> f0;
-  std::vector<int8_t> volume;
-  std::vector<Syllable> syllables;
+  std::vector<Syllable> syllables;  // in the file's order
 };
 
 enum class ReadResult { ok, not_a_project, wrong_version };
@@ -167,8 +156,8 @@ bool read_frames(std::FILE* file, ProjectContents& c) {
       // The program never stores a non-finite or negative F0 nor a volume outside 0..72; the
       // exporters and the views cannot turn them into valid output.
       if (!std::isfinite(f0) || f0 < 0 || volume < 0 || volume > kLoudestVolume) return false;
-      c.f0.push_back(f0);
-      c.volume.push_back(volume);
+      c.content.analysis.f0_track.push_back(f0);
+      c.content.analysis.volume_track.push_back(volume);
     }
   }
   return true;
@@ -210,15 +199,19 @@ ReadResult read_project(std::FILE* file, ProjectContents& c) {
 
   uint8_t header[kHeaderBytes - 10];
   if (!read_exact(file, header, sizeof header)) return ReadResult::not_a_project;
-  std::memcpy(c.wave_path, header, sizeof c.wave_path);
-  if (std::memchr(c.wave_path, 0, sizeof c.wave_path) == nullptr) return ReadResult::not_a_project;
+  char* wave_path = c.content.wave_path;
+  std::memcpy(wave_path, header, sizeof c.content.wave_path);
+  if (std::memchr(wave_path, 0, sizeof c.content.wave_path) == nullptr) {
+    return ReadResult::not_a_project;
+  }
+  Analysis& a = c.content.analysis;
   c.data_size = get_i32(header + 256);
-  c.f0_floor = get_f32(header + 260);
-  c.f0_ceiling = get_f32(header + 264);
-  c.frame_period = get_f32(header + 268);
-  c.frames = get_i32(header + 272);
-  if (!frame_period_is_usable(c.frame_period) || !f0_limit_is_usable(c.f0_floor) ||
-      !f0_limit_is_usable(c.f0_ceiling) || c.frames < 0) {
+  a.f0_floor = get_f32(header + 260);
+  a.f0_ceiling = get_f32(header + 264);
+  a.frame_period = get_f32(header + 268);
+  c.frames = a.frame_count = get_i32(header + 272);
+  if (!frame_period_is_usable(a.frame_period) || !f0_limit_is_usable(a.f0_floor) ||
+      !f0_limit_is_usable(a.f0_ceiling) || c.frames < 0) {
     return ReadResult::not_a_project;
   }
   // The frame records and the syllable count have to be there before any memory is given to them.
@@ -228,90 +221,61 @@ ReadResult read_project(std::FILE* file, ProjectContents& c) {
   if (!read_frames(file, c) || !read_syllables(file, c)) return ReadResult::not_a_project;
   // The file ends after the last syllable record; anything more is not a file the program wrote.
   if (std::fgetc(file) != EOF) return ReadResult::not_a_project;
+  // Entries in the file's order from the first one on; the rest of the table stays free.
+  for (size_t i = 0; i < c.syllables.size(); ++i) {
+    c.content.syllables.put(static_cast<int32_t>(i), c.syllables[i]);
+  }
   return ReadResult::ok;
 }
 
-void take_over(VoiceDocument& d, ProjectContents& c) {
-  std::memcpy(d.wave_path, c.wave_path, sizeof d.wave_path);
-  d.tracker = std::make_unique<pitch::PitchTracker>();
-  d.tracker->params.f0_floor = c.f0_floor;
-  d.tracker->params.f0_ceiling = c.f0_ceiling;
-  if (d.ports.listener != nullptr) {
-    d.ports.listener->show_f0_limits(format_f0_limit(c.f0_floor), format_f0_limit(c.f0_ceiling));
-  }
-  d.tracker->params.frame_period = c.frame_period;
-  d.tracker->output.frame_count = c.frames;
-  d.f0_track = std::move(c.f0);
-  d.volume_track = std::move(c.volume);
-}
-
-void take_over_syllables(VoiceDocument& d, const ProjectContents& c) {
-  for (Syllable& s : d.syllables) {
-    s = Syllable{};
-    s.start_frame = -1;
-  }
-  std::copy(c.syllables.begin(), c.syllables.end(), d.syllables.begin());
+Result refuse(const VoiceDocument& document, MessageId id, int error_number = 0) {
+  return shown(document_dialogs(document), Result::failed(id, error_number));
 }
 
 // A recording that is not at its stored path but beside the project (moved with it) is taken from
 // there; otherwise the stored path stays and re-attaching reports it.
-void look_beside_project(VoiceDocument& d, const char* project_path) {
-  const std::string found = locate_wave(d.wave_path, project_path);
-  std::memcpy(d.wave_path, found.c_str(), found.size() + 1);
+void look_beside_project(Content& loaded, const char* project_path) {
+  const std::string found = locate_wave(loaded.wave_path, project_path);
+  std::memcpy(loaded.wave_path, found.c_str(), found.size() + 1);
 }
 
 }  // namespace
 
-bool save_project(VoiceDocument& document, const char* path) {
+Result save_project(const VoiceDocument& document, const char* path) {
   // The recording is stored by its absolute path, so that the project opens from any folder.
+  const char* stored = document.content.wave_path;
   const std::optional<std::string> wave_path =
-      absolute_path(std::string(document.wave_path, strnlen(document.wave_path, 255)));
+      absolute_path(std::string(stored, strnlen(stored, 255)));
   if (!wave_path || wave_path->size() > kLongestWavePath) {
-    show_message(document, Owner::none, wave_path ? kWavePathTooLong : kWaveFolderUnknown,
-                 kSaveCaption);
-    return false;
+    return refuse(document, wave_path ? MessageId::wave_path_too_long_to_save
+                                      : MessageId::wave_folder_unknown);
   }
   const std::vector<uint8_t> bytes = project_bytes(document, *wave_path);
   OutputFile file;
   if (file.open(path)) {
     file.write(bytes.data(), bytes.size());
-    if (file.commit()) return true;
+    if (file.commit()) return Result::ok();
   }
-  const std::string text = "ファイルが保存できません:" + std::to_string(file.error());
-  show_message(document, Owner::none, text, kSaveCaption);
-  return false;
+  return refuse(document, MessageId::project_not_saved, file.error());
 }
 
-bool load_project(VoiceDocument& document, const char* path) {
+Result load_project(VoiceDocument& document, const char* path) {
   ProjectContents contents;
   {
     errno = 0;
     const CFile file(platform::open_file(path, "rb"));
-    if (!file) {
-      const std::string text = "ファイルが読み込めません:" + std::to_string(errno);
-      show_message(document, Owner::main_window, text, kLoadCaption);
-      return false;
-    }
+    if (!file) return refuse(document, MessageId::project_not_read, errno);
     switch (read_project(file.get(), contents)) {
       case ReadResult::ok:
         break;
       case ReadResult::not_a_project:
-        show_message(document, Owner::main_window, kNotAProject, kLoadCaption);
-        return false;
+        return refuse(document, MessageId::not_a_project);
       case ReadResult::wrong_version:
-        show_message(document, Owner::main_window, kWrongVersion, kLoadCaption);
-        return false;
+        return refuse(document, MessageId::wrong_project_version);
     }
   }
-  take_over(document, contents);
-  look_beside_project(document, path);
-  if (!reattach_wave(document, contents.data_size)) return false;
-  take_over_syllables(document, contents);
-  document.zoom = 0;
-  document.scroll_pos = 0;
-  build_f0_axis(document);
-  build_view_caches(document);
-  return true;
+  look_beside_project(contents.content, path);
+  return open_content(document, std::move(contents.content), contents.data_size);
 }
 
 }  // namespace tavlenor

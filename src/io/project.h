@@ -3,14 +3,16 @@
 // limits and the syllables.
 
 #include "core/document.h"
+#include "core/result.h"
 
 namespace tavlenor {
 
-// True when every byte was written (the caller then shows the path in the title).
-bool save_project(VoiceDocument& document, const char* path);
+// Done when every byte was written (the caller then shows the path in the title); otherwise not
+// done after the message with the error number.
+Result save_project(const VoiceDocument& document, const char* path);
 
-// Loads a project into a fresh, started document; true when the document now holds it (the
-// caller then shows the path in the title).
-bool load_project(VoiceDocument& document, const char* path);
+// Loads a project into a fresh document; done when the document now holds it (the caller then
+// shows the path in the title). Refusals show their message.
+Result load_project(VoiceDocument& document, const char* path);
 
 }  // namespace tavlenor

@@ -18,12 +18,12 @@ constexpr int32_t kUncountedNote = 49;
 constexpr int32_t kBendCentre = 8192;
 constexpr int32_t kLargestBend = 16383;  // two 7-bit data bytes
 
-// Puts events into the document's buffer with their delta times. Once the buffer is full (its
+// Puts events into the export's buffer with their delta times. Once the buffer is full (its
 // message has been shown) nothing more is put: a stream cut inside an event would make a broken
 // file, so the export then writes nothing.
 class EventStream {
  public:
-  explicit EventStream(VoiceDocument& document) : document_(document) {}
+  EventStream(platform::Dialogs& dialogs, int64_t limit) : buffer_(dialogs, limit) {}
 
   void event(uint32_t delta, std::initializer_list<int> bytes) {
     uint8_t delta_bytes[5];
@@ -32,33 +32,35 @@ class EventStream {
     for (int b : bytes) put(b);
   }
   bool full() const { return full_; }
+  const SmfBuffer& buffer() const { return buffer_; }
 
  private:
   void put(int byte) {
-    if (!full_ && !smf_put_byte(document_, byte)) full_ = true;
+    if (!full_ && !buffer_.put_byte(byte)) full_ = true;
   }
 
-  VoiceDocument& document_;
+  SmfBuffer buffer_;
   bool full_ = false;
 };
 
 // A syllable without a voiced frame has no note of its own: it takes the previous syllable's, as
 // in the VSQ export (the first ones that of the first voiced syllable), rather than the highest
 // note bin, which would stand out of the melody.
-void give_unvoiced_syllables_previous_notes(VoiceDocument& d, const std::vector<int>& order) {
-  const auto voiced = [&d](const Syllable& s) { return !is_unvoiced(d, s); };
-  int32_t previous = first_own_note(d, order, voiced);
+void give_unvoiced_syllables_previous_notes(const VoiceDocument& d, const std::vector<int>& order,
+                                            Notes& notes) {
+  const auto voiced = [&d](int entry) {
+    return !is_unvoiced(d, d.content.syllables[static_cast<size_t>(entry)]);
+  };
+  int32_t previous = first_own_note(notes, order, voiced);
   for (int index : order) {
-    Syllable& s = d.syllables[index];
-    if (!voiced(s)) s.note = previous;
-    previous = s.note;
+    if (!voiced(index)) notes[static_cast<size_t>(index)] = previous;
+    previous = notes[static_cast<size_t>(index)];
   }
 }
 
 void put_segment(EventStream& events, const VoiceDocument& d, const FrameClock& clock,
-                 const Segment& seg, const DynamicsScale& scale) {
-  const Syllable& syllable = d.syllables[seg.syllable];
-  const int32_t note = syllable.note;
+                 const Segment& seg, int32_t note, const DynamicsScale& scale) {
+  const Syllable& syllable = d.content.syllables[seg.syllable];
   const int key = note + 33;
   const int32_t p = bend_sensitivity(d, seg, note);
   // Registered parameter 0 (pitch-bend sensitivity), data entry in whole semitones. A segment
@@ -79,13 +81,14 @@ void put_segment(EventStream& events, const VoiceDocument& d, const FrameClock& 
   for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
     // A rounded +8192 would need the 14-bit value 16384; it is written as the largest one.
     const int32_t bend =
-        std::clamp(bend_value(d, d.f0_track[f], note, bend_range) + kBendCentre, 0, kLargestBend);
+        std::clamp(bend_value(d.content.analysis.f0_track[f], note, bend_range) + kBendCentre, 0,
+                   kLargestBend);
     if (f == seg.first || bend != previous_bend) {
       events.event(delta, {0xE0, bend & 0x7F, (bend >> 7) & 0x7F});
       delta = 0;
     }
     previous_bend = bend;
-    const int32_t dynamics = scale.value(d.volume_track[f]);
+    const int32_t dynamics = scale.value(d.content.analysis.volume_track[f]);
     if (f == seg.first || dynamics != previous_dynamics) {
       events.event(delta, {0xB0, 0x0B, dynamics});
       delta = 0;
@@ -122,29 +125,28 @@ std::vector<uint8_t> smf_file_image(const uint8_t* events, int64_t size) {
   return out;
 }
 
-bool export_smf(VoiceDocument& document, const char* path) {
+Notes smf_notes(const VoiceDocument& document) {
   const std::vector<int> order = syllables_in_time_order(document);
-  assign_notes(document, order, kNoteBins, kUncountedNote);
-  give_unvoiced_syllables_previous_notes(document, order);
+  Notes notes = assign_notes(document, order, kNoteBins, kUncountedNote);
+  give_unvoiced_syllables_previous_notes(document, order, notes);
+  return notes;
+}
 
-  smf_begin(document);
-  EventStream events(document);
+Result export_smf(const VoiceDocument& document, const char* path, const ExportOptions& options) {
+  const std::vector<int> order = syllables_in_time_order(document);
+  const Notes notes = smf_notes(document);
+
+  EventStream events(document_dialogs(document), options.buffer_limit);
   events.event(0, {0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80});  // 400,000 µs per quarter note
   const DynamicsScale scale(document);
   const FrameClock clock = frame_clock(document);
   for (const Segment& seg : segments(document, order)) {
-    put_segment(events, document, clock, seg, scale);
+    put_segment(events, document, clock, seg, notes[static_cast<size_t>(seg.syllable)], scale);
   }
-
-  bool written = false;
-  if (events.full()) {
-    report_export_failure(document);
-  } else {
-    const std::vector<uint8_t> head = file_head(document.smfbuf_used);
-    written = write_export(document, path, {head, document.smfbuf, kEndOfTrack});
-  }
-  smf_end(document);
-  return written;
+  if (events.full()) return report_export_failure(document);
+  const SmfBuffer& buffer = events.buffer();
+  const std::vector<uint8_t> head = file_head(buffer.used());
+  return write_export(document, path, {head, buffer.bytes(), kEndOfTrack});
 }
 
 }  // namespace tavlenor

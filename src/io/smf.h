@@ -3,15 +3,22 @@
 #include <vector>
 
 #include "core/document.h"
+#include "core/result.h"
+#include "io/performance.h"
+#include "io/smfbuf.h"
 
 namespace tavlenor {
 
-// Writes the document's syllables and curves as a format-0 Standard MIDI File; false (after the
-// message) when the file could not be written.
-bool export_smf(VoiceDocument& document, const char* path);
+// Writes the document's syllables and curves as a format-0 Standard MIDI File; not done (after
+// the message) when the file could not be written. The document does not change.
+Result export_smf(const VoiceDocument& document, const char* path,
+                  const ExportOptions& options = {});
 
-// The whole file around a track's event stream of `size` bytes (at most the document's default
-// `smfbuf_limit`): header, track header with the length and the end-of-track event.
+// The notes the SMF export writes for the occupied syllables, indexed like the table.
+Notes smf_notes(const VoiceDocument& document);
+
+// The whole file around a track's event stream of `size` bytes (at most kSmfLimit): header,
+// track header with the length and the end-of-track event.
 std::vector<uint8_t> smf_file_image(const uint8_t* events, int64_t size);
 
 }  // namespace tavlenor

@@ -1,22 +1,51 @@
 #pragma once
-// The exporters' output buffer in the document. It grows as the export needs, up to the document's
-// `smfbuf_limit` (the 32-bit length of a MIDI track); a byte beyond that, or beyond the memory
-// there is, is refused with the overflow message.
+// The exporters' output buffer, local to one export. It grows as the export needs, up to its limit
+// (the 32-bit length of a MIDI track); a byte beyond that, or beyond the memory there is, is
+// refused with the overflow message.
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
-#include "core/document.h"
+#include "platform/dialogs.h"
 
 namespace tavlenor {
+
+// The most bytes an export may put into its buffer: a MIDI track's 32-bit length field counts
+// them and the 4 bytes of its end-of-track event.
+inline constexpr int64_t kSmfLimit = 0xFFFFFFFF - 4;
 
 // The MIDI variable-length form of `value`: seven bits per byte, most significant group first,
 // leading zero groups left out, bit 7 set on every byte but the last. Returns the byte count.
 int varlen_bytes(uint32_t value, uint8_t (&bytes)[5]);
 
-void smf_begin(VoiceDocument& document);
-bool smf_put_byte(VoiceDocument& document, int value);
-bool smf_put_line(VoiceDocument& document, const char* text);
-bool smf_put_varlen(VoiceDocument& document, uint32_t value);
-void smf_end(VoiceDocument& document);
+// How an export runs: the most bytes its buffer may take (tests lower it).
+struct ExportOptions {
+  int64_t buffer_limit = kSmfLimit;
+};
+
+class SmfBuffer {
+ public:
+  // An empty buffer reporting its overflow through `dialogs`; `limit` is lowered by tests.
+  explicit SmfBuffer(platform::Dialogs& dialogs, int64_t limit = kSmfLimit);
+
+  bool put_byte(int value);
+  bool put_line(const char* text);
+  bool put_varlen(uint32_t value);
+
+  const uint8_t* data() const { return smfbuf.data(); }
+  int64_t used() const { return smfbuf_used; }
+  std::span<const uint8_t> bytes() const { return smfbuf; }
+  // The memory held now (it grows by doubling).
+  size_t capacity() const { return smfbuf.capacity(); }
+
+ private:
+  bool room_for_a_byte();
+
+  platform::Dialogs& dialogs_;
+  std::vector<uint8_t> smfbuf;
+  int64_t smfbuf_used = 0;
+  int64_t smfbuf_limit;
+};
 
 }  // namespace tavlenor

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/numeric.h"
 #include "io/kana.h"
 #include "io/midi_file.h"
 #include "io/performance.h"
@@ -18,15 +19,12 @@ namespace {
 
 constexpr int kNoteBins = 70;
 constexpr int32_t kUncountedNote = 69;  // the top bin: above kHighestNote, so it is replaced
-constexpr int32_t kHighestNote = 65;   // higher notes take the previous syllable's
+constexpr int32_t kHighestNote = 65;    // higher notes take the previous syllable's
 constexpr int32_t kPieceBytes = 119;
 constexpr int32_t kHighestBend = 8191;
 constexpr int32_t kPreMeasureTicks = 7680;  // four measures of 4/4
 constexpr int32_t kLowestBend = -8192;
 constexpr int32_t kHighestSensitivity = 24;  // the synthesizer's range, in semitones
-
-constexpr const char* kTextTooLong =
-    "VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません";
 
 // Where the sequence puts the frames: four pre-measures, then the frame's time in ticks.
 class VsqTicks {
@@ -39,8 +37,8 @@ class VsqTicks {
   // less from there on). At other frame steps it is 7680 + frame_ticks(f).
   int32_t at(int32_t frame) const {
     if (!clock_.ten_milliseconds()) {
-      return static_cast<int32_t>(std::min<int64_t>(
-          int64_t{kPreMeasureTicks} + frame_ticks(clock_, frame), INT32_MAX));
+      return static_cast<int32_t>(
+          std::min<int64_t>(int64_t{kPreMeasureTicks} + frame_ticks(clock_, frame), INT32_MAX));
     }
     const double t = static_cast<double>(frame) * static_cast<double>(0.01f) * 480.0 /
                          static_cast<double>(0.4f) +
@@ -56,17 +54,15 @@ class VsqTicks {
   FrameClock clock_;
 };
 
-bool text_too_long(const VoiceDocument& d) { return d.smfbuf_used > kLongestVsqText; }
-
-// Collects the metadata text in the document's buffer, one line at a time, and stops taking lines
+// Collects the metadata text in the export's buffer, one line at a time, and stops taking lines
 // once the text is longer than a VSQ file can carry.
 class MetadataText {
  public:
-  explicit MetadataText(VoiceDocument& document) : document_(document) {}
+  MetadataText(platform::Dialogs& dialogs, int64_t limit) : buffer_(dialogs, limit) {}
 
   void line(const char* text) {
     if (too_long()) return;
-    smf_put_line(document_, text);
+    buffer_.put_line(text);
   }
   [[gnu::format(printf, 2, 3)]] void linef(const char* format, ...) {
     char text[128];
@@ -77,18 +73,32 @@ class MetadataText {
     line(text);
   }
   void line(const std::string& text) { line(text.c_str()); }
-  bool too_long() const { return text_too_long(document_); }
+  bool too_long() const { return buffer_.used() > kLongestVsqText; }
+  const SmfBuffer& buffer() const { return buffer_; }
 
  private:
-  VoiceDocument& document_;
+  SmfBuffer buffer_;
 };
+
+// Replaces every note too high for the synthesizer by the previous syllable's (the first ones by
+// that of the first syllable with a usable note).
+void replace_high_notes(Notes& notes, const std::vector<int>& order) {
+  int32_t previous = first_own_note(notes, order, [&notes](int entry) {
+    return notes[static_cast<size_t>(entry)] <= kHighestNote;
+  });
+  for (int index : order) {
+    int32_t& note = notes[static_cast<size_t>(index)];
+    if (note > kHighestNote) note = previous;
+    previous = note;
+  }
+}
 
 void put_common_part(MetadataText& text) {
   for (const char* line :
-       {"[Common]", "Version=DSB301", "Name=Voice1", "Color=181,162,123", "DynamicsMode=1",
-        "PlayMode=1", "[Master]", "PreMeasure=4", "[Mixer]", "MasterFeder=0", "MasterPanpot=0",
-        "MasterMute=0", "OutputMode=0", "Tracks=1", "Feder0=0", "Panpot0=0", "Mute0=0", "Solo0=0",
-        "[EventList]", "0=ID#0000"}) {
+       {"[Common]",       "Version=DSB301", "Name=Voice1",  "Color=181,162,123", "DynamicsMode=1",
+        "PlayMode=1",     "[Master]",       "PreMeasure=4", "[Mixer]",           "MasterFeder=0",
+        "MasterPanpot=0", "MasterMute=0",   "OutputMode=0", "Tracks=1",          "Feder0=0",
+        "Panpot0=0",      "Mute0=0",        "Solo0=0",      "[EventList]",       "0=ID#0000"}) {
     text.line(line);
   }
 }
@@ -96,28 +106,24 @@ void put_common_part(MetadataText& text) {
 void put_event_list(MetadataText& text, const VoiceDocument& d, const VsqTicks& tick,
                     const std::vector<int>& order) {
   for (size_t j = 1; j <= order.size(); ++j) {
-    text.linef("%d=ID#%04zu", tick.at(d.syllables[order[j - 1]].start_frame), j);
+    text.linef("%d=ID#%04zu", tick.at(d.content.syllables[order[j - 1]].start_frame), j);
   }
   text.linef("%d=EOS", tick.at(frame_count(d)));
 }
 
-void put_notes(MetadataText& text, VoiceDocument& d, const VsqTicks& tick,
-               const std::vector<int>& order) {
+void put_notes(MetadataText& text, const VoiceDocument& d, const VsqTicks& tick,
+               const std::vector<int>& order, const Notes& notes) {
   text.line("[ID#0000]");
   text.line("Type=Singer");
   text.line("IconHandle=h#0000");
-  int32_t previous =
-      first_own_note(d, order, [](const Syllable& s) { return s.note <= kHighestNote; });
   for (size_t j = 1; j <= order.size(); ++j) {
-    Syllable& s = d.syllables[order[j - 1]];
+    const Syllable& s = d.content.syllables[order[j - 1]];
     text.linef("[ID#%04zu]", j);
     text.line("Type=Anote");
     text.linef("Length=%d", tick.length(s.start_frame, s.end_frame));
-    if (s.note > kHighestNote) s.note = previous;
-    text.linef("Note#=%d", s.note + 33);
-    previous = s.note;
-    for (const char* line : {"Dynamics=64", "PMBendDepth=0", "PMBendLength=0",
-                             "PMbPortamentoUse=0", "DEMdecGainRate=0", "DEMaccent=0"}) {
+    text.linef("Note#=%d", notes[static_cast<size_t>(order[j - 1])] + 33);
+    for (const char* line : {"Dynamics=64", "PMBendDepth=0", "PMBendLength=0", "PMbPortamentoUse=0",
+                             "DEMdecGainRate=0", "DEMaccent=0"}) {
       text.line(line);
     }
     text.linef("LyricHandle=h#%04zu", j);
@@ -125,15 +131,15 @@ void put_notes(MetadataText& text, VoiceDocument& d, const VsqTicks& tick,
 }
 
 void put_handles(MetadataText& text, const VoiceDocument& d, const std::vector<int>& order) {
-  for (const char* line : {"[h#0000]", "IconID=$07010000", "IDS=Tesh", "Original=0", "Caption=",
-                           "Length=1", "Language=0", "Program=0"}) {
+  for (const char* line : {"[h#0000]", "IconID=$07010000", "IDS=Tesh", "Original=0",
+                           "Caption=", "Length=1", "Language=0", "Program=0"}) {
     text.line(line);
   }
   for (size_t j = 1; j <= order.size(); ++j) {
-    const Syllable& s = d.syllables[order[j - 1]];
+    const Syllable& s = d.content.syllables[order[j - 1]];
     text.linef("[h#%04zu]", j);
     const std::string lyric(s.lyric, strnlen(s.lyric, sizeof s.lyric));
-    if (const auto match = kana_lookup(d, lyric.c_str())) {
+    if (const auto match = kana_lookup(lyric.c_str())) {
       text.line(std::string("L0=\"") + match->kana + "\",\"" + match->phoneme + "\",1.000000," +
                 match->values);
     } else {
@@ -152,24 +158,25 @@ int32_t written_sensitivity(const VoiceDocument& d, const Segment& seg, int32_t 
 
 // The bend of one frame as written: the format's range is -8192..8191, so a rounded +8192 is
 // written as the largest value, and so is anything beyond a clamped sensitivity.
-int32_t written_bend(const VoiceDocument& d, float f0, int32_t note, int32_t sensitivity) {
+int32_t written_bend(float f0, int32_t note, int32_t sensitivity) {
   if (sensitivity == 0) return 0;  // no frame of the segment is voiced
-  return std::clamp(bend_value(d, f0, note, sensitivity), kLowestBend, kHighestBend);
+  return std::clamp(bend_value(f0, note, sensitivity), kLowestBend, kHighestBend);
 }
 
 // The pitch-bend list, segment by segment; returns the sensitivity of each segment.
 std::vector<int32_t> put_pitch_bend(MetadataText& text, const VoiceDocument& d,
-                                    const VsqTicks& tick, const std::vector<Segment>& segs) {
+                                    const VsqTicks& tick, const std::vector<Segment>& segs,
+                                    const Notes& notes) {
   text.line("[PitchBendBPList]");
   std::vector<int32_t> sensitivities;
   const int32_t frames = readable_frames(d);
   for (const Segment& seg : segs) {
-    const int32_t note = d.syllables[seg.syllable].note;
+    const int32_t note = notes[static_cast<size_t>(seg.syllable)];
     const int32_t p = written_sensitivity(d, seg, note);
     sensitivities.push_back(p);
     int32_t previous = 0;
     for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
-      const int32_t value = written_bend(d, d.f0_track[f], note, p);
+      const int32_t value = written_bend(d.content.analysis.f0_track[f], note, p);
       if (f == seg.first || value != previous) text.linef("%d=%d", tick.at(f), value);
       previous = value;
     }
@@ -193,7 +200,7 @@ void put_dynamics(MetadataText& text, const VoiceDocument& d, const VsqTicks& ti
   for (const Segment& seg : segs) {
     int32_t previous = 0;
     for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
-      const int32_t value = scale.value(d.volume_track[f]);
+      const int32_t value = scale.value(d.content.analysis.volume_track[f]);
       if (f == seg.first || value != previous) text.linef("%d=%d", tick.at(f), value);
       previous = value;
     }
@@ -212,46 +219,37 @@ void put_text_events(std::vector<uint8_t>& out, const uint8_t* text, int32_t siz
   }
 }
 
-// The whole metadata text of the syllables in `order`, in the document's buffer; the notes that
-// step in for too high ones are stored in the syllables.
-void build_text(VoiceDocument& document, const VsqTicks& tick, const std::vector<int>& order) {
-  smf_begin(document);
-  MetadataText text(document);
+// The whole metadata text of the syllables in `order` with their `counted` notes, in a buffer of
+// its own.
+MetadataText build_text(const VoiceDocument& document, const VsqTicks& tick,
+                        const std::vector<int>& order, const Notes& counted, int64_t limit) {
+  Notes notes = counted;
+  replace_high_notes(notes, order);
+  MetadataText text(document_dialogs(document), limit);
   put_common_part(text);
   put_event_list(text, document, tick, order);
-  put_notes(text, document, tick, order);
+  put_notes(text, document, tick, order, notes);
   put_handles(text, document, order);
   const std::vector<Segment> segs = segments(document, order);
-  const std::vector<int32_t> sensitivities = put_pitch_bend(text, document, tick, segs);
+  const std::vector<int32_t> sensitivities = put_pitch_bend(text, document, tick, segs, notes);
   put_sensitivity(text, tick, segs, sensitivities);
   put_dynamics(text, document, tick, segs);
-}
-
-std::vector<int32_t> notes_of(const VoiceDocument& d, const std::vector<int>& order) {
-  std::vector<int32_t> notes;
-  for (int index : order) notes.push_back(d.syllables[index].note);
-  return notes;
-}
-
-void set_notes(VoiceDocument& d, const std::vector<int>& order, const std::vector<int32_t>& notes) {
-  for (size_t j = 0; j < order.size(); ++j) d.syllables[order[j]].note = notes[j];
+  return text;
 }
 
 // The end frame of the last syllable up to which the sequence fits a VSQ file, 0 when not even
 // the first one does: the text of the syllables from the first to the k-th, with their segments,
-// grows with k, so the largest k that fits is found by halving. `counted` are the notes before
-// any stood in for another.
-int32_t fitting_end_frame(VoiceDocument& d, const VsqTicks& tick, const std::vector<int>& order,
-                          const std::vector<int32_t>& counted) {
+// grows with k, so the largest k that fits is found by halving.
+int32_t fitting_end_frame(const VoiceDocument& d, const VsqTicks& tick,
+                          const std::vector<int>& order, const Notes& counted, int64_t limit) {
   size_t fits = 0;  // no syllable: the fixed lines only
   size_t too_long = order.size();
   while (too_long - fits > 1) {
     const size_t middle = fits + (too_long - fits) / 2;
-    set_notes(d, order, counted);
-    build_text(d, tick, std::vector<int>(order.begin(), order.begin() + static_cast<ptrdiff_t>(middle)));
-    (text_too_long(d) ? too_long : fits) = middle;
+    const std::vector<int> first(order.begin(), order.begin() + static_cast<ptrdiff_t>(middle));
+    (build_text(d, tick, first, counted, limit).too_long() ? too_long : fits) = middle;
   }
-  return fits == 0 ? 0 : d.syllables[order[fits - 1]].end_frame;
+  return fits == 0 ? 0 : d.content.syllables[order[fits - 1]].end_frame;
 }
 
 // The refusal, with the time up to which the syllables would fit (the end of the last one that
@@ -264,7 +262,7 @@ std::string too_long_text(const FrameClock& clock, int32_t end_frame) {
   std::snprintf(reach, sizeof reach, "\n\n収まるのは%lld.%02lld秒(%lld分%02lld秒)までの音節です",
                 static_cast<long long>(seconds), static_cast<long long>(centiseconds % 100),
                 static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
-  return std::string(kTextTooLong) + reach;
+  return reach;
 }
 
 }  // namespace
@@ -280,8 +278,7 @@ std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size) {
   out.insert(out.end(), {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
   out.insert(out.end(), {0x00, 0xFF, 0x2F, 0x00});
   put_text(out, "MTrk");
-  const int32_t length =
-      size + 12 * (size / kPieceBytes) + 14 + (size % kPieceBytes != 0 ? 12 : 0);
+  const int32_t length = size + 12 * (size / kPieceBytes) + 14 + (size % kPieceBytes != 0 ? 12 : 0);
   put_be(out, static_cast<uint32_t>(length), 4);
   out.insert(out.end(), {0x00, 0xFF, 0x03, 0x06});
   put_text(out, "Voice1");
@@ -290,27 +287,28 @@ std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size) {
   return out;
 }
 
-bool export_vsq(VoiceDocument& document, const char* path) {
+Notes vsq_notes(const VoiceDocument& document) {
   const std::vector<int> order = syllables_in_time_order(document);
-  assign_notes(document, order, kNoteBins, kUncountedNote);
-  const std::vector<int32_t> counted = notes_of(document, order);
+  Notes notes = assign_notes(document, order, kNoteBins, kUncountedNote);
+  replace_high_notes(notes, order);
+  return notes;
+}
+
+Result export_vsq(const VoiceDocument& document, const char* path, const ExportOptions& options) {
+  const std::vector<int> order = syllables_in_time_order(document);
+  const Notes counted = assign_notes(document, order, kNoteBins, kUncountedNote);
   const FrameClock clock = frame_clock(document);
   const VsqTicks tick(clock);
-  build_text(document, tick, order);
-
-  bool written = false;
-  if (text_too_long(document)) {
-    const std::vector<int32_t> exported = notes_of(document, order);
-    const int32_t reach = fitting_end_frame(document, tick, order, counted);
-    set_notes(document, order, exported);
-    show_message(document, platform::Owner::main_window, too_long_text(clock, reach), "smf保存");
-  } else {
-    const std::vector<uint8_t> image =
-        vsq_file_image(document.smfbuf.data(), static_cast<int32_t>(document.smfbuf_used));
-    written = write_export(document, path, image);
+  const MetadataText text = build_text(document, tick, order, counted, options.buffer_limit);
+  if (text.too_long()) {
+    const int32_t reach = fitting_end_frame(document, tick, order, counted, options.buffer_limit);
+    Result refused = Result::failed(MessageId::vsq_text_too_long);
+    refused.detail = too_long_text(clock, reach);
+    return shown(document_dialogs(document), std::move(refused));
   }
-  smf_end(document);
-  return written;
+  const SmfBuffer& buffer = text.buffer();
+  return write_export(document, path,
+                      vsq_file_image(buffer.data(), static_cast<int32_t>(buffer.used())));
 }
 
 }  // namespace tavlenor

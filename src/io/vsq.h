@@ -3,12 +3,20 @@
 #include <vector>
 
 #include "core/document.h"
+#include "core/result.h"
+#include "io/performance.h"
+#include "io/smfbuf.h"
 
 namespace tavlenor {
 
-// Writes the document's syllables and curves as a VSQ sequence file; false (after the message)
-// when the file could not be written.
-bool export_vsq(VoiceDocument& document, const char* path);
+// Writes the document's syllables and curves as a VSQ sequence file; not done (after the message)
+// when the file could not be written or the text would be too long. The document does not change.
+Result export_vsq(const VoiceDocument& document, const char* path,
+                  const ExportOptions& options = {});
+
+// The notes the VSQ export writes for the occupied syllables, indexed like the table (a note too
+// high for the synthesizer already replaced by the previous one).
+Notes vsq_notes(const VoiceDocument& document);
 
 // The metadata text travels in numbered pieces of 119 bytes with four-digit numbers, so a longer
 // text than this cannot be written; the export refuses it.

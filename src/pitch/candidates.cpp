@@ -50,15 +50,14 @@ bool Correlator::reserve(std::vector<float>& scratch, int needed, const char* me
   return true;
 }
 
-void Correlator::crossf(const float* x, int size, int first_lag, int lag_count, float* energy,
-                        int* best_lag, float* best_value, float* correl) {
+void Correlator::crossf(const float* x, int size, int first_lag, int lag_count, int* best_lag,
+                        float* best_value, float* correl) {
   const int total = size + first_lag + lag_count;
   if (!reserve(crossf_scratch_, total, "Allocation failure in crossf()", "get_f0")) {
     throw AnalysisAborted{};
   }
   float* y = crossf_scratch_.data();
   const float e_ref = remove_mean(x, size, total, y);
-  *energy = e_ref;
   if (e_ref <= 0) {
     *best_lag = 0;
     *best_value = 0;
@@ -85,16 +84,15 @@ void Correlator::crossf(const float* x, int size, int first_lag, int lag_count, 
 }
 
 void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags, int per_location,
-                         float* energy, int* best_lag, float* best_value, float* correl,
-                         const int32_t* locations, int location_count) {
-  crossfi(x, size, first_lag, total_lags, per_location, nullptr, energy, best_lag, best_value,
-          correl, locations, location_count);
+                         int* best_lag, float* best_value, float* correl, const int32_t* locations,
+                         int location_count) {
+  crossfi(x, size, first_lag, total_lags, per_location, nullptr, best_lag, best_value, correl,
+          locations, location_count);
 }
 
 void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags, int per_location,
-                         const ReferenceWindow* reference, float* energy, int* best_lag,
-                         float* best_value, float* correl, const int32_t* locations,
-                         int location_count) {
+                         const ReferenceWindow* reference, int* best_lag, float* best_value,
+                         float* correl, const int32_t* locations, int location_count) {
   const int total = size + first_lag + total_lags;
   if (!reserve(crossfi_scratch_, total, "Allocation failure in crossfi()", "")) {
     throw AnalysisAborted{};
@@ -108,7 +106,6 @@ void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags
     e_ref = remove_mean(x, size, total, y);
   }
   for (int k = 0; k < total_lags; ++k) correl[k] = 0;
-  *energy = e_ref;
   starts_.clear();
   ends_.clear();
   if (e_ref <= 0) {
@@ -256,7 +253,6 @@ FrameCandidateResult find_candidates(Correlator& correlator, const float* full,
   const int d = g.decimation;
   const float w = params.lag_penalty / static_cast<float>(g.lag_count);
   const int keep = params.max_candidates - 1;
-  float energy;
   int best_lag;
   float best_value;
 
@@ -265,7 +261,7 @@ FrameCandidateResult find_candidates(Correlator& correlator, const float* full,
   const int coarse_first = std::max(g.min_lag / d, 1);
   float* correl = rec.correlation.data();
   correlator.crossf(decimated + (i * g.step) / d, g.corr_len / d + 1, coarse_first, coarse_lags,
-                    &energy, &best_lag, &best_value, correl);
+                    &best_lag, &best_value, correl);
   rec.best_value = best_value;
   rec.lowest_lag = static_cast<int16_t>(coarse_first);
 
@@ -281,8 +277,8 @@ FrameCandidateResult find_candidates(Correlator& correlator, const float* full,
   if (count >= params.max_candidates) count = rank_and_cut(peak_values, peak_lags, count, keep);
 
   // Fine pass at the full rate around the coarse candidates.
-  correlator.crossfi(full + i * g.step, g.corr_len, g.min_lag, g.lag_count, 7, reference, &energy,
-                     &best_lag, &best_value, correl, peak_lags, count);
+  correlator.crossfi(full + i * g.step, g.corr_len, g.min_lag, g.lag_count, 7, reference, &best_lag,
+                     &best_value, correl, peak_lags, count);
   rec.best_value = best_value;
   rec.lowest_lag = static_cast<int16_t>(g.min_lag);
 

@@ -32,19 +32,19 @@ class Correlator {
 
   // Correlation of the `size` samples at x with the windows at lags first_lag .. first_lag +
   // lag_count - 1, the reference mean removed; reads size + first_lag + lag_count samples.
-  void crossf(const float* x, int size, int first_lag, int lag_count, float* energy, int* best_lag,
+  void crossf(const float* x, int size, int first_lag, int lag_count, int* best_lag,
               float* best_value, float* correl);
 
   // The same at `per_location` lags around each of the given lags only (the others stay 0), with
   // a damping term for weak frames. Windows are kept within first_lag .. first_lag + total_lags
   // - 1; neighbouring windows may share lags, later ones rewriting them.
   void crossfi(const float* x, int size, int first_lag, int total_lags, int per_location,
-               float* energy, int* best_lag, float* best_value, float* correl,
-               const int32_t* locations, int location_count);
+               int* best_lag, float* best_value, float* correl, const int32_t* locations,
+               int location_count);
   // The same with the reference window's mean and energy given (null: computed here).
   void crossfi(const float* x, int size, int first_lag, int total_lags, int per_location,
-               const ReferenceWindow* reference, float* energy, int* best_lag, float* best_value,
-               float* correl, const int32_t* locations, int location_count);
+               const ReferenceWindow* reference, int* best_lag, float* best_value, float* correl,
+               const int32_t* locations, int location_count);
 
   // The reference windows of `frames` frames `step` samples apart from x, `size` samples each,
   // computed together (the sums of one frame do not wait on each other's): references()[f].

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 #include "pitch/kernels.h"
@@ -42,7 +41,7 @@ int decimation_factor(double rate) {
 }
 
 void Decimator::do_fir(const float* x, int m, float* y, int* count, int history_index, int n,
-                       const float* h, int /*invert*/, int d, int flags) {
+                       const float* h, int d, int flags) {
   if (n > capacity_) {
     try {
       full_filter_.resize(2 * n + 2);
@@ -100,11 +99,10 @@ void Decimator::do_fir(const float* x, int m, float* y, int* count, int history_
 int Decimator::downsamp(const float* x, float* y, int m, int* count, int history_index, int d,
                         int n, const float* h, int flags) {
   if (x == nullptr || y == nullptr) {
-    // Standard output carries the command-line tool's data, so this goes to the error stream.
-    std::fprintf(stderr, "Bad signal(s) passed to downsamp()\n");
+    report(dialogs_, "Bad signal(s) passed to downsamp()");
     return 0;
   }
-  do_fir(x, m, y, count, history_index, n, h, 0, d, flags);
+  do_fir(x, m, y, count, history_index, n, h, d, flags);
   return 1;
 }
 

@@ -29,7 +29,7 @@ class Decimator {
   // x[k * d]. history_index is where the next buffer starts; the n - 1 samples before it are kept
   // for that buffer. With fir_last_buffer the filter runs out over zeros and *count grows.
   void do_fir(const float* x, int m, float* y, int* count, int history_index, int n, const float* h,
-              int invert, int d, int flags);
+              int d, int flags);
 
   // do_fir with its arguments checked: 1 when it ran.
   int downsamp(const float* x, float* y, int m, int* count, int history_index, int d, int n,

@@ -68,8 +68,8 @@ template <int G>
 
 }  // namespace
 
-TAVLENOR_VECTOR_CLONES void dot_lags(const float* a, const float* b,
-                                                                int size, int lags, float* out) {
+TAVLENOR_VECTOR_CLONES void dot_lags(const float* a, const float* b, int size, int lags,
+                                     float* out) {
   int l = 0;
   for (; l + 4 * width <= lags; l += 4 * width) dot_block<4>(a, b + l, size, out + l);
   for (; l + 2 * width <= lags; l += 2 * width) dot_block<2>(a, b + l, size, out + l);
@@ -113,9 +113,8 @@ template <int G>
 
 }  // namespace
 
-TAVLENOR_VECTOR_CLONES void dot_windows(const float* a, const float* b, int size,
-                                        const int* starts, int count, int per, float* out,
-                                        double* energies) {
+TAVLENOR_VECTOR_CLONES void dot_windows(const float* a, const float* b, int size, const int* starts,
+                                        int count, int per, float* out, double* energies) {
   int c = 0;
   for (; c + 4 <= count; c += 4) {
     window_group<4>(a, b, size, starts + c, per, out + c * per, energies + c);
@@ -135,10 +134,8 @@ TAVLENOR_VECTOR_CLONES void dot_windows(const float* a, const float* b, int size
   }
 }
 
-TAVLENOR_VECTOR_CLONES void polyphase_filter(const float* f, int taps,
-                                                                        const float* phases,
-                                                                        int stride, int d,
-                                                                        int count, float* out) {
+TAVLENOR_VECTOR_CLONES void polyphase_filter(const float* f, int taps, const float* phases,
+                                             int stride, int d, int count, float* out) {
   int k = 0;
   // Eight vectors of outputs at a time: enough sums side by side to keep the adder busy.
   for (; k + 8 * width <= count; k += 8 * width) {
@@ -279,8 +276,8 @@ constexpr int contiguous_pad = contiguous_vectors_max * width + width;
   }
 }
 
-// The same sums for one window, lags 0 .. V * width - 1, with its outputs contiguous in s[0 .. n - 1]
-// followed by zeros: the lags in the lanes (a product with a zero past the end adds nothing to a
+// The same sums for one window, lags 0 .. V * width - 1, with its outputs contiguous in s[0 .. n -
+// 1] followed by zeros: the lags in the lanes (a product with a zero past the end adds nothing to a
 // sum). Beside them, in the same pass, the sum of q[0 .. n - 1] (the squares of the RMS, zero past
 // their end: adding 0 to a sum of squares leaves it as it is). Used when too few windows are
 // left to fill the lanes of the interleaved form.
@@ -301,8 +298,8 @@ template <int V>
 
 // One window in the contiguous form: its lag sums (lag k in lag_sums[k]), energy and squares.
 [[gnu::always_inline]] inline void analyse_contiguous(const WindowLpcSpec& spec, const float* x,
-                                                      int vectors, float* s,
-                        float* q, float* lag_sums, float* squares_out) {
+                                                      int vectors, float* s, float* q,
+                                                      float* lag_sums, float* squares_out) {
   const int n = spec.n;
   const int w = spec.w;
   int i = 0;
@@ -449,12 +446,13 @@ namespace {
 
 // The body of window_means_and_energies. The versions chosen at load time only call helpers that
 // are inlined whole, so that no vector passes between code built for different processors.
-[[gnu::always_inline]] inline void means_and_energies(const float* x, int step, int size,
-                                                      int count, float* means, float* energies) {
+[[gnu::always_inline]] inline void means_and_energies(const float* x, int step, int size, int count,
+                                                      float* means, float* energies) {
   for (int f0 = 0; f0 < count; f0 += width) {
     const int n = std::min(width, count - f0);
     const float* rows[width];
-    for (int l = 0; l < width; ++l) rows[l] = x + static_cast<size_t>(f0 + std::min(l, n - 1)) * step;
+    for (int l = 0; l < width; ++l)
+      rows[l] = x + static_cast<size_t>(f0 + std::min(l, n - 1)) * step;
     const int blocks = size / width * width;
     // Lane l sums window l in index order: blocks of eight samples of each window are turned
     // into columns first.
@@ -490,8 +488,8 @@ namespace {
 
 }  // namespace
 
-TAVLENOR_VECTOR_CLONES void window_means_and_energies(const float* x, int step, int size,
-                                                      int count, float* means, float* energies) {
+TAVLENOR_VECTOR_CLONES void window_means_and_energies(const float* x, int step, int size, int count,
+                                                      float* means, float* energies) {
   means_and_energies(x, step, size, count, means, energies);
 }
 

@@ -5,9 +5,7 @@
 
 namespace tavlenor::pitch {
 
-int32_t round_away(double x) {
-  return static_cast<int32_t>(x >= 0 ? x + 0.5 : x - 0.5);
-}
+int32_t round_away(double x) { return static_cast<int32_t>(x >= 0 ? x + 0.5 : x - 0.5); }
 
 AnalysisConstants derive_constants(const PitchParams& p, double rate) {
   AnalysisConstants c;
@@ -26,8 +24,8 @@ AnalysisConstants derive_constants(const PitchParams& p, double rate) {
   c.jump_weight = p.jump_penalty / c.frame_seconds;
 
   const auto window = static_cast<int32_t>(0.2 * rate);
-  c.frames_per_buffer = c.frame_span < c.step ? window / c.step
-                                              : (window - c.frame_span) / c.step + 1;
+  c.frames_per_buffer =
+      c.frame_span < c.step ? window / c.step : (window - c.frame_span) / c.step + 1;
   // A very low F0 floor makes one frame's correlation span longer than a buffer; such buffers
   // still hold one frame, so that the signal always advances.
   c.frames_per_buffer = std::max(c.frames_per_buffer, 1);
@@ -47,8 +45,8 @@ bool check_params(const PitchParams& p, double rate) {
   // A limit typed as "nan" or "inf" would pass every comparison below and then turn into an
   // undefined lag count; such parameters are refused like any other bad value.
   for (float v : {p.peak_threshold, p.lag_penalty, p.jump_penalty, p.voicing_cost,
-                  p.voicing_level_weight, p.voicing_spectrum_weight, p.unvoiced_bias,
-                  p.octave_cost, p.f0_floor, p.f0_ceiling, p.frame_period, p.corr_window}) {
+                  p.voicing_level_weight, p.voicing_spectrum_weight, p.unvoiced_bias, p.octave_cost,
+                  p.f0_floor, p.f0_ceiling, p.frame_period, p.corr_window}) {
     if (!std::isfinite(v)) return false;
   }
   if (!std::isfinite(rate) || rate <= 0) return false;

@@ -36,7 +36,7 @@ struct SignalBuffer {
 
 // The tracker's result: one entry per 10 ms frame in each array.
 struct TrackerOutput {
-  int32_t frame_count = 0;  // frames written so far; never reset
+  int32_t frame_count = 0;     // frames written so far; never reset
   std::vector<float> f0;       // Hz, 0 for an unvoiced frame
   std::vector<float> voicing;  // 1 voiced, 0 unvoiced
   std::vector<float> rms;

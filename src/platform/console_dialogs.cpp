@@ -4,11 +4,9 @@
 
 namespace tavlenor::platform {
 
-Answer ConsoleDialogs::message_box(Owner, std::string_view text, std::string_view caption,
-                                   Buttons buttons) {
+std::string console_line(std::string_view caption, std::string_view text) {
   std::string line(caption);
   line += ": ";
-  // One line per message: a run of line breaks becomes a single space.
   bool in_break = false;
   for (char c : text) {
     if (c == '\n') {
@@ -19,6 +17,12 @@ Answer ConsoleDialogs::message_box(Owner, std::string_view text, std::string_vie
       in_break = false;
     }
   }
+  return line;
+}
+
+Answer ConsoleDialogs::message_box(Owner, std::string_view text, std::string_view caption,
+                                   Buttons buttons) {
+  const std::string line = console_line(caption, text);
   std::fprintf(out_, "%s\n", line.c_str());
   std::fflush(out_);
   ++messages_shown_;

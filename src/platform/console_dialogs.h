@@ -3,10 +3,15 @@
 // questions are answered with Cancel and file dialogs with nothing.
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "platform/dialogs.h"
 
 namespace tavlenor::platform {
+
+// A message on one line: "caption: text", every run of line breaks in the text one space.
+std::string console_line(std::string_view caption, std::string_view text);
 
 class ConsoleDialogs final : public Dialogs {
  public:
@@ -19,7 +24,7 @@ class ConsoleDialogs final : public Dialogs {
   void update_progress(double) override {}
   void close_progress() override {}
 
-  // How many message boxes were printed; a command can tell from it whether anything failed.
+  // How many message boxes were printed.
   int messages_shown() const { return messages_shown_; }
 
  private:

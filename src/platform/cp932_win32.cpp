@@ -40,15 +40,20 @@ std::optional<std::string> decode_one(std::string_view cp932, size_t& length) {
 std::optional<std::string> encode_one(std::wstring_view character) {
   if (character.size() == 1) {
     switch (character[0]) {
-      case 0x00A5: return std::string("\x5C");
-      case 0x203E: return std::string("\x7E");
-      case 0x2014: return std::string("\x81\x5C");
+      case 0x00A5:
+        return std::string("\x5C");
+      case 0x203E:
+        return std::string("\x7E");
+      case 0x2014:
+        return std::string("\x81\x5C");
       case 0x0080:
       case 0xF8F0:
       case 0xF8F1:
       case 0xF8F2:
-      case 0xF8F3: return std::nullopt;
-      default: break;
+      case 0xF8F3:
+        return std::nullopt;
+      default:
+        break;
     }
   }
   char bytes[8];

@@ -29,9 +29,9 @@ struct FileDialogSpec {
   std::string title;
   std::vector<FileFilter> filters;
   std::string default_extension;  // without the dot
-  bool must_exist = false;         // open: the chosen file has to exist
-  bool prompt_overwrite = false;   // save: ask before replacing a file
-  std::string initial_path;        // the file the dialog starts on; empty: none
+  bool must_exist = false;        // open: the chosen file has to exist
+  bool prompt_overwrite = false;  // save: ask before replacing a file
+  std::string initial_path;       // the file the dialog starts on; empty: none
 };
 
 class Dialogs {

@@ -26,7 +26,6 @@ class OutputFile {
   bool open(const char* path);
   // Remembers the first failure; later writes do nothing.
   void write(const void* bytes, size_t count);
-  void write_byte(uint8_t value) { write(&value, 1); }
   // Flushes, syncs, closes and moves the file into place. False, with error() set, when this or an
   // earlier write failed; the target is then left as it was (an in-place target may be partly
   // written).

@@ -25,7 +25,8 @@ std::string resolved(const char* path) {
 int create_beside(const std::string& target, std::string& name) {
   const size_t slash = target.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::string_view base = std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1);
+  std::string_view base =
+      std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1);
   if (base.size() > 200) base = base.substr(0, 200);  // room for the suffix within NAME_MAX
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -53,11 +53,11 @@ HANDLE open_for_writing(const std::string& path, DWORD disposition, DWORD attrib
 
 // Creates a new, empty file beside `target`, named after it; its handle, or INVALID_HANDLE_VALUE
 // with `error` set.
-HANDLE create_beside(const std::string& target, DWORD attributes, std::string& name,
-                     DWORD& error) {
+HANDLE create_beside(const std::string& target, DWORD attributes, std::string& name, DWORD& error) {
   const size_t slash = target.find_last_of("/\\");
   const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::string_view base = std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1);
+  std::string_view base =
+      std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1);
   if (base.size() > 200) base = base.substr(0, 200);  // room for the suffix within a name
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -161,7 +161,8 @@ void OutputFile::sync_to_disk() {
 }
 
 bool OutputFile::move_into_place() {
-  if (!MoveFileExW(path_to_utf16(temporary_.c_str()).c_str(), path_to_utf16(target_.c_str()).c_str(),
+  if (!MoveFileExW(path_to_utf16(temporary_.c_str()).c_str(),
+                   path_to_utf16(target_.c_str()).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     fail(errno_of(GetLastError()));
     return false;

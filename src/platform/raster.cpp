@@ -85,14 +85,16 @@ void Raster::line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb colour) {
     visible_steps(x1, sx, width_, steps, first, last);
     for (int64_t i = first; i <= last; ++i) {
       const int64_t y = y1 + nearest(i, dy);
-      if (y >= 0 && y < height_) set_pixel(static_cast<int>(x1 + i * sx), static_cast<int>(y), colour);
+      if (y >= 0 && y < height_)
+        set_pixel(static_cast<int>(x1 + i * sx), static_cast<int>(y), colour);
     }
   } else {
     const int sy = dy >= 0 ? 1 : -1;
     visible_steps(y1, sy, height_, steps, first, last);
     for (int64_t i = first; i <= last; ++i) {
       const int64_t x = x1 + nearest(i, dx);
-      if (x >= 0 && x < width_) set_pixel(static_cast<int>(x), static_cast<int>(y1 + i * sy), colour);
+      if (x >= 0 && x < width_)
+        set_pixel(static_cast<int>(x), static_cast<int>(y1 + i * sy), colour);
     }
   }
 }

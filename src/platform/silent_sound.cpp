@@ -24,8 +24,7 @@ class SilentBuffer final : public SoundBuffer {
   SilentBuffer(const Clock& clock, const PcmFormat& format, uint32_t bytes)
       : clock_(clock), format_(format), memory_(bytes) {}
 
-  LockStatus lock(uint32_t offset, uint32_t bytes, BufferSpan& first,
-                  BufferSpan& second) override {
+  LockStatus lock(uint32_t offset, uint32_t bytes, BufferSpan& first, BufferSpan& second) override {
     return lock_region(memory_, offset, bytes, first, second);
   }
   void unlock(const BufferSpan&, const BufferSpan&) override {}

@@ -1,6 +1,8 @@
 #include "ui/application.h"
 
 #include "audio/play_position.h"
+#include "core/text.h"
+#include "core/view_caches.h"
 #include "io/project.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
@@ -11,7 +13,10 @@ namespace tavlenor::ui {
 
 Application::Application(const ShellPorts& ports) : ports_(ports) {}
 
-Application::~Application() { document.reset(); }
+Application::~Application() {
+  player.reset();
+  document.reset();
+}
 
 namespace {
 
@@ -32,7 +37,8 @@ void Application::start(std::string_view command_line) {
   const std::string path = command_line_path(command_line);
   if (!path.empty() && path_fits(path)) {
     project_path = path;
-    if (create_document([this](VoiceDocument& d) { return load_project(d, project_path.c_str()); })) {
+    if (create_document(
+            [this](VoiceDocument& d) { return load_project(d, project_path.c_str()); })) {
       enable_document_ui(true);
       window().enable_control(IDC_ZOOM_OUT, false);
       rendered_scroll = 10;
@@ -60,23 +66,29 @@ bool Application::create_document(const LoadOperation& load) {
 }
 
 bool Application::build_document(const LoadOperation& load) {
-  document = std::make_unique<VoiceDocument>();
-  const DocumentPorts ports{ports_.dialogs, ports_.sound, ports_.clock, this};
-  if (!setup_document(*document, ports)) {
-    document.reset();
+  player = std::make_unique<Player>(PlayerPorts{ports_.sound, ports_.clock, ports_.dialogs});
+  if (!player->open_result()) {
+    player.reset();
     return false;
   }
-  clear_stream_state(*document);
+  document = std::make_unique<VoiceDocument>(DocumentPorts{ports_.dialogs, this});
+  view = ViewState{};
+  view.surfaces = create_surfaces();
+  selected_syllable = -1;
   if (!load(*document)) {
     document.reset();
+    player.reset();
     return false;
   }
+  refresh_f0_axis();
+  rebuild_view_caches();
   return true;
 }
 
 void Application::destroy_document() {
   // A playback dies with its document; the cursor must not outlive it.
   stop_playing();
+  player.reset();
   document.reset();
 }
 
@@ -87,7 +99,8 @@ void Application::enable_document_ui(bool enabled) {
   }
 }
 
-std::string silent_channel_note(const VoiceDocument& d) {
+std::string silent_channel_note(const VoiceDocument& document) {
+  const Recording& d = document.recording;
   if (d.replaced_silent_channel < 0) return {};
   if (d.wave_format.nChannels == 2) return "右チャンネルが無音のため、左チャンネルを解析しました";
   return "チャンネル" + std::to_string(d.replaced_silent_channel + 1) + "が無音のため、チャンネル" +
@@ -113,18 +126,18 @@ void Application::on_tick() {
     return;
   }
   if (playing && document) {
-    if (document->stop_state.load(std::memory_order_acquire) == kStreamFinished) {
-      stop_playback(*document);
+    if (stream_finished(*player)) {
+      stop_playback(*player);
       stop_playing();
     } else {
       move_play_cursor();
     }
   }
   if (document) {
-    if (rendered_scroll != document->scroll_pos) {
+    if (rendered_scroll != view.scroll_pos) {
       render();
       update_scroll_bar();
-      rendered_scroll = document->scroll_pos;
+      rendered_scroll = view.scroll_pos;
     }
     const bool dragging = dragging_selection || dragging_syl_start || dragging_syl_end;
     if ((dragging || drag_ended_) && drag_render_x != mouse_x) {
@@ -138,8 +151,17 @@ void Application::on_tick() {
 
 void Application::move_play_cursor() {
   invalidate_cursor();
-  cursor_x = play_column(*document, window().is_checked(IDC_FOLLOW)) + kFirstDataX;
+  const CursorPlace place =
+      play_column(player->timing, time_axis(), window().is_checked(IDC_FOLLOW));
+  view.scroll_pos = place.scroll_pos;
+  cursor_x = place.column + kFirstDataX;
   invalidate_cursor();
+}
+
+TimeAxis Application::time_axis() const { return ui::time_axis(document->recording, view); }
+
+int32_t Application::frame_under(int x) const {
+  return frame_under_x(time_axis(), frame_clock(*document), x);
 }
 
 void Application::invalidate_cursor() {
@@ -155,16 +177,27 @@ void Application::stop_playing() {
 }
 
 void Application::render() {
-  render_views(*document, *ports_.text, window(), sel_start, sel_end);
+  view.hits = render_views(*document, view, *ports_.text, window(),
+                           {sel_start, sel_end, selected_syllable});
 }
 
 void Application::mark_views_stale() {
   // Any value other than the scroll position makes the next tick redraw.
-  rendered_scroll = ~document->scroll_pos;
+  rendered_scroll = ~view.scroll_pos;
+}
+
+void Application::refresh_f0_axis() {
+  view.f0_axis = build_f0_axis(document->content.analysis);
+  draw_f0_scale(view, *ports_.text, window());
+}
+
+void Application::rebuild_view_caches() {
+  build_view_caches(view.caches, {document->recording, document->content.analysis, view.f0_axis},
+                    view.zoom, view.scroll_pos);
 }
 
 void Application::on_paint(platform::Raster& client) {
-  paint_window(client, *ports_.text, document.get(), playing, cursor_x);
+  paint_window(client, *ports_.text, document ? &view : nullptr, playing, cursor_x);
 }
 
 void Application::show_f0_limits(std::string_view min_text, std::string_view max_text) {
@@ -172,12 +205,8 @@ void Application::show_f0_limits(std::string_view min_text, std::string_view max
   window().set_control_text(IDC_MAX_F0, max_text);
 }
 
-void Application::f0_axis_changed(VoiceDocument& d) { draw_f0_scale(d, *ports_.text, window()); }
-
 std::string Application::control_text_bytes(int id) const {
-  std::string text = window().control_text(id);
-  if (text.size() > 19) text.resize(19);
-  return text;
+  return std::string(edit_box_prefix(window().control_text(id)));
 }
 
 }  // namespace tavlenor::ui

@@ -1,6 +1,7 @@
 #pragma once
-// The shell: the one Application of the program, owning at most one document, turning the
-// window's commands, mouse, scroll and tick events into document operations and drawing.
+// The shell: the one Application of the program, owning at most one document with its view state
+// and its player, turning the window's commands, mouse, scroll and tick events into document
+// operations and drawing.
 
 #include <cstdint>
 #include <functional>
@@ -9,12 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "audio/playback.h"
 #include "core/document.h"
+#include "core/result.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
 #include "platform/text_painter.h"
 #include "platform/window.h"
+#include "ui/view_state.h"
 
 namespace tavlenor::ui {
 
@@ -37,7 +41,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
  public:
   // Every port must outlive the Application.
   explicit Application(const ShellPorts& ports);
-  // Destroys the document, which stops playback first.
+  // Stops playback, then destroys the document.
   ~Application() override;
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -45,6 +49,11 @@ class Application final : public platform::WindowEvents, public DocumentListener
   int32_t mouse_x = 0;
   int32_t mouse_y = 0;
   std::unique_ptr<VoiceDocument> document;
+  // Beside the document, made and dropped with it: the sound device and the stream.
+  std::unique_ptr<Player> player;
+  // The views of the document; meaningful while there is one.
+  ViewState view;
+  int32_t selected_syllable = -1;  // the table entry drawn in red, -1 for none
   bool playing = false;
   int32_t rendered_scroll = 0;
   float sel_start = 0;
@@ -61,7 +70,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // `command_line` (possibly in double quotes) if there is one, then starts the tick.
   void start(std::string_view command_line);
 
-  using LoadOperation = std::function<bool(VoiceDocument&)>;
+  using LoadOperation = std::function<Result(VoiceDocument&)>;
   // Makes a fresh document and runs one load operation on it; on any failure (already reported
   // by the failing step) the document is thrown away and the result is false.
   bool create_document(const LoadOperation& load);
@@ -70,6 +79,11 @@ class Application final : public platform::WindowEvents, public DocumentListener
 
   void update_scroll_bar();
   void centre_on_selection(float a, float b);
+
+  // The views' time axis now.
+  TimeAxis time_axis() const;
+  // The frame under client x, on the document's frame clock.
+  int32_t frame_under(int x) const;
 
   // platform::WindowEvents
   void on_command(int id) override;
@@ -82,7 +96,6 @@ class Application final : public platform::WindowEvents, public DocumentListener
 
   // DocumentListener
   void show_f0_limits(std::string_view min_text, std::string_view max_text) override;
-  void f0_axis_changed(VoiceDocument& document) override;
 
  private:
   // Commands.
@@ -99,6 +112,9 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void zoom_out();
   void play(int id);
   void register_lyric();
+  // A press in the syllable lane away from the selected syllable's edges.
+  void select_syllable_under(int x);
+  void recompute_f0();
   void show_about();
   // After a successful Open or Open WAVE.
   void enter_loaded_state();
@@ -114,6 +130,9 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void invalidate_cursor();
   void render();
   void mark_views_stale();
+  // The F0 display range and its scale anew, after the F0 track changed.
+  void refresh_f0_axis();
+  void rebuild_view_caches();
   void show_title(std::string_view path);
   // A control's text as a 20-byte buffer would hold it.
   std::string control_text_bytes(int id) const;

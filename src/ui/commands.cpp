@@ -5,8 +5,8 @@
 #include "audio/playback.h"
 #include "core/analysis.h"
 #include "core/syllables.h"
+#include "core/text.h"
 #include "core/track_edits.h"
-#include "core/view_caches.h"
 #include "import/audio_import.h"
 #include "io/project.h"
 #include "io/smf.h"
@@ -42,25 +42,12 @@ FileDialogSpec dialog_spec(FileDialogSpec::Kind kind, const char* title, const c
   return spec;
 }
 
-// The longest prefix of CP932 bytes that fits `limit` bytes without splitting a character.
-std::string cp932_prefix(const std::string& bytes, size_t limit) {
-  size_t end = 0;
-  while (end < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[end]);
-    const bool double_byte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-    const size_t length = double_byte ? 2 : 1;
-    if (end + length > limit) break;
-    end += length;
-  }
-  return bytes.substr(0, end);
-}
-
 }  // namespace
 
 std::optional<std::string> lyric_box_bytes(std::string_view box_text) {
   const std::optional<std::string> lyric = platform::utf8_to_cp932(box_text);
   if (!lyric) return std::nullopt;
-  return cp932_prefix(*lyric, kLyricBoxBytes);
+  return platform::cp932_prefix(*lyric, kLyricBoxBytes);
 }
 
 FileDialogSpec file_dialog_spec(FileDialogUse use) {
@@ -71,7 +58,8 @@ FileDialogSpec file_dialog_spec(FileDialogUse use) {
     case FileDialogUse::open_wave:
       return dialog_spec(Kind::open, "WAVE打开", "Wave files(*.wav)", "*.wav", "wav");
     case FileDialogUse::save_converted_wave:
-      return dialog_spec(Kind::save, "WAVEファイルに変換して保存", "Wave files(*.wav)", "*.wav", "wav");
+      return dialog_spec(Kind::save, "WAVEファイルに変換して保存", "Wave files(*.wav)", "*.wav",
+                         "wav");
     case FileDialogUse::save_project:
       return dialog_spec(Kind::save, "保存工作文件", "Tavlenor files(*.tvl)", "*.tvl", "tvl");
     case FileDialogUse::export_vsq:
@@ -168,18 +156,19 @@ void Application::on_command(int id) {
       play(id);
       break;
     case IDC_STOP:
-      stop_playback(*document);
+      stop_playback(*player);
       stop_playing();
       break;
     case IDC_REGISTER:
       register_lyric();
       break;
     case IDC_DELETE:
-      delete_selected_syllable(*document);
+      delete_syllable(*document, selected_syllable);
+      selected_syllable = -1;
       render();
       break;
     case IDC_RECOMPUTE:
-      rerun_tracker(*document, control_text_bytes(IDC_MIN_F0), control_text_bytes(IDC_MAX_F0));
+      recompute_f0();
       render();
       break;
     default:
@@ -237,7 +226,8 @@ std::optional<std::string> Application::wave_to_open(const std::string& chosen) 
   spec.initial_path = import::default_wave_path(chosen);
   const auto target = ask_path(spec);
   if (!target || !path_fits(*target)) return std::nullopt;
-  const import::ConversionResult converted = import::convert_to_wave(chosen.c_str(), target->c_str());
+  const import::ConversionResult converted =
+      import::convert_to_wave(chosen.c_str(), target->c_str());
   if (!converted.ok) {
     dialogs().message_box(Owner::main_window, converted.message, "WAVE打开", Buttons::ok);
     return std::nullopt;
@@ -279,6 +269,7 @@ void Application::export_file(int id) {
   const auto path =
       ask_path(file_dialog_spec(vsq ? FileDialogUse::export_vsq : FileDialogUse::export_smf));
   if (!path) return;
+  // A failed export has shown its message; the document is unchanged either way.
   if (vsq) {
     export_vsq(*document, path->c_str());
   } else {
@@ -292,57 +283,76 @@ void Application::edit_tracks(int id) {
     return;
   }
   VoiceDocument& d = *document;
+  bool f0_changed = false;
+  bool volume_changed = false;
   switch (id) {
     case IDM_F0_ZERO:
-      zero_f0(d, sel_start, sel_end);
+      f0_changed = zero_f0(d, sel_start, sel_end);
       break;
     case IDM_VOLUME_ZERO:
-      zero_volume(d, sel_start, sel_end);
+      volume_changed = zero_volume(d, sel_start, sel_end);
       break;
     case IDM_F0_DOUBLE:
-      double_f0(d, sel_start, sel_end);
+      f0_changed = double_f0(d, sel_start, sel_end);
       break;
     case IDM_F0_HALVE:
-      halve_f0(d, sel_start, sel_end);
+      f0_changed = halve_f0(d, sel_start, sel_end);
       break;
     default:
       recompute_volume(d);
+      volume_changed = true;
       break;
   }
+  if (f0_changed) refresh_f0_axis();
+  if (f0_changed || volume_changed) rebuild_view_caches();
   render();
 }
 
+void Application::recompute_f0() {
+  const Result rerun =
+      rerun_tracker(*document, control_text_bytes(IDC_MIN_F0), control_text_bytes(IDC_MAX_F0));
+  if (!rerun) return;  // the tracker has shown why; nothing changed
+  // A syllable the shorter analysis left without frames is gone.
+  if (selected_syllable >= 0 &&
+      !document->content.syllables[static_cast<size_t>(selected_syllable)].occupied()) {
+    selected_syllable = -1;
+  }
+  refresh_f0_axis();
+  rebuild_view_caches();
+}
+
 void Application::zoom_in() {
-  VoiceDocument& d = *document;
-  d.zoom += 1;
-  if (d.zoom > d.max_zoom) {
-    d.zoom = d.max_zoom;
+  const int32_t max_zoom = document->recording.max_zoom;
+  view.zoom += 1;
+  if (view.zoom > max_zoom) {
+    view.zoom = max_zoom;
     return;
   }
-  if (d.zoom == d.max_zoom) window().enable_control(IDC_ZOOM_IN, false);
+  if (view.zoom == max_zoom) window().enable_control(IDC_ZOOM_IN, false);
   window().enable_control(IDC_ZOOM_OUT, true);
-  build_view_caches(d);
+  rebuild_view_caches();
   centre_on_selection(sel_start, sel_end);
   mark_views_stale();
 }
 
 void Application::zoom_out() {
-  VoiceDocument& d = *document;
-  d.zoom -= 1;
-  if (d.zoom < 0) {
-    d.zoom = 0;
+  view.zoom -= 1;
+  if (view.zoom < 0) {
+    view.zoom = 0;
     return;
   }
-  if (d.zoom == 0) window().enable_control(IDC_ZOOM_OUT, false);
+  if (view.zoom == 0) window().enable_control(IDC_ZOOM_OUT, false);
   window().enable_control(IDC_ZOOM_IN, true);
-  build_view_caches(d);
+  rebuild_view_caches();
   centre_on_selection(sel_start, sel_end);
   mark_views_stale();
 }
 
 void Application::play(int id) {
-  const auto range = play_range(id, sel_start, sel_end, document->duration);
-  if (range && start_playback(*document, range->from, range->to)) playing = true;
+  const auto range = play_range(id, sel_start, sel_end, document->recording.duration);
+  if (range && start_playback(*player, document->content.wave_path, range->from, range->to)) {
+    playing = true;
+  }
 }
 
 void Application::register_lyric() {
@@ -350,7 +360,12 @@ void Application::register_lyric() {
   if (sel_start != sel_end) {
     const std::optional<std::string> lyric = lyric_box_bytes(window().control_text(IDC_LYRIC));
     if (lyric) {
-      register_syllable(*document, sel_start, sel_end, *lyric);
+      const Registration added = register_syllable(*document, sel_start, sel_end, *lyric);
+      if (added.result) {
+        selected_syllable = added.slot;
+      } else {
+        show_result(dialogs(), added.result);
+      }
     } else {
       dialogs().message_box(Owner::main_window, kUnencodableLyric, kProgramName, Buttons::ok);
     }

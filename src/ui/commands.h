@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
 #include "platform/dialogs.h"
 
 namespace tavlenor::ui {
@@ -27,8 +28,9 @@ const char* confirmation_text(int id);
 inline constexpr const char* kUnencodableLyric =
     "発音にShift-JISで表せない文字が含まれています\n\n音節は登録されません";
 
-// The lyric box holds 19 bytes of Shift-JIS text (registration then takes at most 9 of them).
-inline constexpr size_t kLyricBoxBytes = 19;
+// The lyric box holds an edit box's 19 bytes of Shift-JIS text (registration then takes at most 9
+// of them).
+inline constexpr size_t kLyricBoxBytes = kEditBoxBytes;
 
 // The lyric box's text (UTF-8) as registration receives it: converted to Shift-JIS and cut to
 // kLyricBoxBytes at a character boundary; nothing when a character has no Shift-JIS form.

@@ -1,8 +1,8 @@
 // The mouse on the time axis and the horizontal scroll bar.
 
+#include "core/numeric.h"
 #include "core/syllables.h"
 #include "ui/application.h"
-#include "core/numeric.h"
 #include "ui/time_axis.h"
 
 namespace tavlenor::ui {
@@ -18,17 +18,18 @@ void Application::on_mouse_move(int x, int y) {
     return;
   }
   VoiceDocument& d = *document;
+  const HitZones& hits = view.hits;
   if (dragging_selection) {
-    sel_end = x_to_seconds(d, x);
+    sel_end = x_to_seconds(time_axis(), x);
   } else if (dragging_syl_start) {
-    move_syllable_start(d, frame_under_x(d, x));
+    move_syllable_start(d, selected_syllable, frame_under(x));
   } else if (dragging_syl_end) {
-    move_syllable_end(d, frame_under_x(d, x));
+    move_syllable_end(d, selected_syllable, frame_under(x));
   } else {
     const bool on_selection_edge =
-        (hits_edge(d.sel_start_x, x) || hits_edge(d.sel_end_x, x)) && in_curve_panel(y);
+        (hits_edge(hits.sel_start_x, x) || hits_edge(hits.sel_end_x, x)) && in_curve_panel(y);
     const bool on_syllable_edge =
-        (hits_edge(d.syl_start_x, x) || hits_edge(d.syl_end_x, x)) && in_syllable_lane(y);
+        (hits_edge(hits.syl_start_x, x) || hits_edge(hits.syl_end_x, x)) && in_syllable_lane(y);
     window().set_cursor(on_selection_edge || on_syllable_edge ? CursorShape::size_we
                                                               : CursorShape::arrow);
     return;
@@ -38,17 +39,17 @@ void Application::on_mouse_move(int x, int y) {
 
 void Application::on_button_down() {
   if (!document || !in_press_columns(mouse_x)) return;
-  VoiceDocument& d = *document;
+  const HitZones& hits = view.hits;
   if (in_curve_panel(mouse_y)) {
     if (playing) {
-      stop_playback(d);
+      stop_playback(*player);
       stop_playing();
     }
-    if (hits_edge(d.sel_start_x, mouse_x)) {
+    if (hits_edge(hits.sel_start_x, mouse_x)) {
       // The far edge becomes the fixed end; the grabbed one follows the mouse as sel_end.
       sel_start = sel_end;
-    } else if (!hits_edge(d.sel_end_x, mouse_x)) {
-      sel_start = sel_end = x_to_seconds(d, mouse_x);
+    } else if (!hits_edge(hits.sel_end_x, mouse_x)) {
+      sel_start = sel_end = x_to_seconds(time_axis(), mouse_x);
     }
     dragging_selection = true;
     // The press itself changed the selection: show it even if the mouse does not move.
@@ -56,22 +57,31 @@ void Application::on_button_down() {
     window().capture_mouse();
   } else if (in_syllable_lane(mouse_y)) {
     if (playing) {
-      stop_playback(d);
+      stop_playback(*player);
       stop_playing();
     }
-    if (hits_edge(d.syl_start_x, mouse_x)) {
+    if (hits_edge(hits.syl_start_x, mouse_x)) {
       dragging_syl_start = true;
       window().capture_mouse();
-    } else if (hits_edge(d.syl_end_x, mouse_x)) {
+    } else if (hits_edge(hits.syl_end_x, mouse_x)) {
       dragging_syl_end = true;
       window().capture_mouse();
     } else {
-      if (select_syllable_at(d, frame_under_x(d, mouse_x))) {
-        sel_start = d.syl_sel_start;
-        sel_end = d.syl_sel_end;
-      }
+      select_syllable_under(mouse_x);
       render();
     }
+  }
+}
+
+void Application::select_syllable_under(int x) {
+  const int32_t hit = syllable_at(*document, frame_under(x));
+  if (hit >= 0 && hit == selected_syllable) {
+    // A second press on the selected syllable makes its span the selection.
+    const Syllable& s = document->content.syllables[static_cast<size_t>(hit)];
+    sel_start = frame_to_seconds(*document, s.start_frame);
+    sel_end = frame_to_seconds(*document, s.end_frame);
+  } else {
+    selected_syllable = hit;
   }
 }
 
@@ -85,23 +95,24 @@ void Application::on_button_up() {
 
 void Application::on_hscroll(ScrollRequest request, int position) {
   if (!document) return;
-  VoiceDocument& d = *document;
-  const int64_t pos = d.scroll_pos;
+  const TimeAxis axis = time_axis();
+  const int64_t pos = view.scroll_pos;
   switch (request) {
     case ScrollRequest::line_left:
-      d.scroll_pos = clamp_to_int(pos - scroll_line_step(d));
+      view.scroll_pos = clamp_to_int(pos - scroll_line_step(axis));
       break;
     case ScrollRequest::line_right:
-      d.scroll_pos = clamp_to_int(pos + scroll_line_step(d));
+      view.scroll_pos = clamp_to_int(pos + scroll_line_step(axis));
       break;
     case ScrollRequest::page_left:
-      d.scroll_pos = clamp_to_int(std::max<int64_t>(pos - scroll_page(d), 0));
+      view.scroll_pos = clamp_to_int(std::max<int64_t>(pos - scroll_page(axis), 0));
       break;
     case ScrollRequest::page_right:
-      d.scroll_pos = clamp_to_int(std::min<int64_t>(pos + scroll_page(d), scroll_limit(d)));
+      view.scroll_pos =
+          clamp_to_int(std::min<int64_t>(pos + scroll_page(axis), scroll_limit(axis)));
       break;
     case ScrollRequest::thumb_track:
-      d.scroll_pos = std::min(position, scroll_limit(d));
+      view.scroll_pos = std::min(position, scroll_limit(axis));
       break;
     case ScrollRequest::thumb_position:
     case ScrollRequest::to_left:
@@ -112,21 +123,21 @@ void Application::on_hscroll(ScrollRequest request, int position) {
 }
 
 void Application::update_scroll_bar() {
-  const VoiceDocument& d = *document;
-  const int32_t limit = scroll_limit(d);
-  int64_t maximum = floor_div(d.block_count, 64);
-  if (d.scroll_pos > limit) maximum += int64_t{d.scroll_pos} - limit;
+  const TimeAxis axis = time_axis();
+  const int32_t limit = scroll_limit(axis);
+  int64_t maximum = floor_div(axis.block_count, kBlocksPerScrollUnit);
+  if (view.scroll_pos > limit) maximum += int64_t{view.scroll_pos} - limit;
   platform::ScrollBarState state;
-  state.minimum = std::min(d.scroll_pos, 0);
+  state.minimum = std::min(view.scroll_pos, 0);
   state.maximum = clamp_to_int(maximum);
-  state.page = scroll_page(d);
-  state.position = d.scroll_pos;
+  state.page = scroll_page(axis);
+  state.position = view.scroll_pos;
   window().set_scroll_bar(state);
 }
 
 void Application::centre_on_selection(float a, float b) {
   const auto middle = static_cast<float>((static_cast<double>(a) + b) * 0.5);
-  document->scroll_pos = centred_scroll_pos(*document, middle);
+  view.scroll_pos = centred_scroll_pos(time_axis(), middle);
 }
 
 }  // namespace tavlenor::ui

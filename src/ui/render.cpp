@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/cp932.h"
+#include "core/geometry.h"
 #include "core/numeric.h"
 #include "core/view_caches.h"
+#include "platform/cp932.h"
 
 namespace tavlenor::ui {
 
@@ -27,21 +28,9 @@ constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kGreen{0, 128, 0};
 constexpr Rgb kSyllableGreen{100, 200, 0};
 
-constexpr int kVisibleColumns = 753;
-
-// Client positions of the surfaces.
-constexpr int kPanelX = 33;
-constexpr int kWaveformY = 27;
-constexpr int kRulerY = 8;
-constexpr int kSyllablesY = 227;
-constexpr int kF0Y = 312;
-constexpr int kF0ScaleX = 8;
-constexpr int kVolumeY = 459;
-
 // Heights of the curve surfaces; the row just below each is the view caches' fill value.
-constexpr int kF0Rows = 102;
-constexpr int kVolumeRows = 91;
-constexpr int kZeroLine = 65;
+constexpr int kF0Rows = kF0Panel.rows;
+constexpr int kVolumeRows = kVolumePanel.rows;
 
 void clear_surface(Raster& surface, Rgb fill) {
   surface.outlined_rect(0, 0, surface.width(), surface.height(), kBlack, fill);
@@ -54,11 +43,13 @@ void draw_text_bytes(platform::TextPainter& text, Raster& target, const char* by
              colour);
 }
 
-void draw_curves(VoiceDocument& d, const ViewAxis& axis) {
-  ViewSurfaces& s = d.surfaces;
+void draw_curves(const VoiceDocument& document, ViewState& view, const ViewAxis& axis) {
+  ViewSurfaces& s = view.surfaces;
   const int64_t p = axis.first_column;
   // Deep zooms keep only a window of the caches: make it hold the visible columns.
-  hold_view_columns(d, p, p + kVisibleColumns - 1);
+  hold_view_columns(view.caches, {document.recording, document.content.analysis, view.f0_axis}, p,
+                    p + kVisibleColumns - 1);
+  const ViewCaches& d = view.caches;
   int64_t f0_pen_x = 0, f0_pen_y = kF0Rows;
   int64_t volume_pen_x = 0, volume_pen_y = kVolumeRows;
   if (p >= 0 && p < d.view_columns) {
@@ -83,11 +74,11 @@ void draw_curves(VoiceDocument& d, const ViewAxis& axis) {
     volume_pen_x = i;
     volume_pen_y = d.view_volume_y[column];
   }
-  s.waveform.line(0, kZeroLine, 754, kZeroLine, kBlack);
+  s.waveform.line(0, kWaveformZeroRow, kZoomColumns, kWaveformZeroRow, kBlack);
 }
 
-void draw_ruler(VoiceDocument& d, platform::TextPainter& text, const ViewAxis& axis) {
-  Raster& ruler = d.surfaces.ruler;
+void draw_ruler(ViewState& view, platform::TextPainter& text, const ViewAxis& axis) {
+  Raster& ruler = view.surfaces.ruler;
   const float t0 = axis.start_seconds;
   const float a = axis.column_seconds;
   const float step = ruler_step(a);
@@ -95,7 +86,7 @@ void draw_ruler(VoiceDocument& d, platform::TextPainter& text, const ViewAxis& a
   const float offset = static_cast<float>(n) * step - t0 + step;
   for (int32_t k = 0;; ++k) {
     const int32_t x = trunc_to_int((offset + static_cast<float>(k) * step) / a);
-    if (x >= 754) break;
+    if (x >= kZoomColumns) break;
     const float value = static_cast<float>(int64_t{n} + 1) * step + static_cast<float>(k) * step;
     char label[64];
     std::snprintf(label, sizeof label, "%7.3f", static_cast<double>(value));
@@ -104,15 +95,16 @@ void draw_ruler(VoiceDocument& d, platform::TextPainter& text, const ViewAxis& a
   }
 }
 
-void draw_syllables(VoiceDocument& d, platform::TextPainter& text, const ViewAxis& axis) {
-  Raster& lane = d.surfaces.syllables;
+void draw_syllables(const SyllableTable& table, const FrameClock& clock, int32_t selected_syllable,
+                    ViewState& view, platform::TextPainter& text, const ViewAxis& axis,
+                    HitZones& hits) {
+  Raster& lane = view.surfaces.syllables;
   const float t0 = axis.start_seconds;
   const float a = axis.column_seconds;
   const float view_end = a * static_cast<float>(kVisibleColumns) + t0;
-  d.syl_start_x = d.syl_end_x = -100;
-  const FrameClock clock = frame_clock(d);
+  hits.syl_start_x = hits.syl_end_x = -100;
   for (int i = 0; i < kSyllableCapacity; ++i) {
-    const Syllable& syllable = d.syllables[static_cast<size_t>(i)];
+    const Syllable& syllable = table[static_cast<size_t>(i)];
     if (!syllable.occupied()) continue;
     const float ts = clock.seconds(syllable.start_frame);
     const float te = clock.seconds(syllable.end_frame);
@@ -121,11 +113,11 @@ void draw_syllables(VoiceDocument& d, platform::TextPainter& text, const ViewAxi
     const int32_t x0 = std::max(trunc_to_int((ts - t0) / a), 0);
     int32_t x1 = std::min(trunc_to_int((te - t0) / a), kVisibleColumns);
     if (x0 == x1) x1 = x0 + 1;
-    const bool selected = i == d.selected_syllable;
+    const bool selected = i == selected_syllable;
     lane.outlined_rect(x0 + 2, 5, x1 + 2, 25, kBlack, selected ? kRed : kSyllableGreen);
     if (selected) {
-      d.syl_start_x = x0 + 2;
-      d.syl_end_x = x1 + 2;
+      hits.syl_start_x = x0 + 2;
+      hits.syl_end_x = x1 + 2;
     }
     if (int64_t{x1} - x0 > 10 && x0 < 743) {
       draw_text_bytes(text, lane, syllable.lyric, sizeof syllable.lyric, x0 + 4, 10, kBlack);
@@ -133,31 +125,45 @@ void draw_syllables(VoiceDocument& d, platform::TextPainter& text, const ViewAxi
   }
 }
 
-void shade_selection(VoiceDocument& d, const ViewAxis& axis, float sel_start, float sel_end) {
+void shade_selection(ViewState& view, const ViewAxis& axis, float sel_start, float sel_end,
+                     HitZones& hits) {
   const float t0 = axis.start_seconds;
   const float a = axis.column_seconds;
-  d.sel_start_x = trunc_to_int((sel_start - t0) / a);
-  d.sel_end_x = trunc_to_int((sel_end - t0) / a);
-  if (d.sel_start_x > d.sel_end_x) std::swap(d.sel_start_x, d.sel_end_x);
-  const int64_t l = std::max(d.sel_start_x, 0);
-  const int64_t r = std::min(d.sel_end_x, kVisibleColumns);
+  hits.sel_start_x = trunc_to_int((sel_start - t0) / a);
+  hits.sel_end_x = trunc_to_int((sel_end - t0) / a);
+  if (hits.sel_start_x > hits.sel_end_x) std::swap(hits.sel_start_x, hits.sel_end_x);
+  const int64_t l = std::max(hits.sel_start_x, 0);
+  const int64_t r = std::min(hits.sel_end_x, kVisibleColumns);
   const int64_t w = r - l + 1;
   if (w < 1) return;
-  ViewSurfaces& s = d.surfaces;
+  ViewSurfaces& s = view.surfaces;
   const int x = static_cast<int>(l + 1);
   const int width = static_cast<int>(w);
-  s.waveform.and_from(s.selection_mask, x, 1, width, 128, x, 1);
-  s.syllables.and_from(s.selection_mask, x, 1, width, 28, x, 1);
-  s.f0.and_from(s.selection_mask, x, 1, width, 100, x, 1);
-  s.volume.and_from(s.selection_mask, x, 1, width, 89, x, 1);
+  // Inside the outline: rows 1 .. rows - 2 of each panel.
+  s.waveform.and_from(s.selection_mask, x, 1, width, kWaveformPanel.rows - 2, x, 1);
+  s.syllables.and_from(s.selection_mask, x, 1, width, kSyllablePanel.rows - 2, x, 1);
+  s.f0.and_from(s.selection_mask, x, 1, width, kF0Panel.rows - 2, x, 1);
+  s.volume.and_from(s.selection_mask, x, 1, width, kVolumePanel.rows - 2, x, 1);
 }
 
 // The frame bars around the four panel groups, in drawing order.
 constexpr std::array<Rect, 16> kFrameBars{{
-    {3, 3, 791, 8}, {3, 175, 791, 217}, {3, 8, 33, 175}, {788, 8, 791, 175},
-    {3, 220, 791, 227}, {3, 257, 791, 300}, {3, 227, 33, 257}, {788, 227, 791, 257},
-    {3, 303, 791, 312}, {3, 414, 791, 452}, {3, 312, 33, 414}, {788, 312, 791, 414},
-    {3, 455, 791, 459}, {3, 550, 791, 553}, {3, 459, 33, 550}, {788, 459, 791, 550},
+    {3, 3, 791, 8},
+    {3, 175, 791, 217},
+    {3, 8, 33, 175},
+    {788, 8, 791, 175},
+    {3, 220, 791, 227},
+    {3, 257, 791, 300},
+    {3, 227, 33, 257},
+    {788, 227, 791, 257},
+    {3, 303, 791, 312},
+    {3, 414, 791, 452},
+    {3, 312, 33, 414},
+    {788, 312, 791, 414},
+    {3, 455, 791, 459},
+    {3, 550, 791, 553},
+    {3, 459, 33, 550},
+    {788, 459, 791, 550},
 }};
 
 struct WindowLabel {
@@ -184,38 +190,59 @@ void copy_surface(Raster& client, const Raster& surface, int x, int y) {
   client.copy_from(surface, 0, 0, surface.width(), surface.height(), x, y);
 }
 
+void copy_surface(Raster& client, const Raster& surface, const PanelGeometry& panel) {
+  copy_surface(client, surface, panel.x, panel.y);
+}
+
 void paint_surfaces(Raster& client, const ViewSurfaces& s) {
-  copy_surface(client, s.waveform, kPanelX, kWaveformY);
-  copy_surface(client, s.ruler, kPanelX, kRulerY);
-  copy_surface(client, s.syllables, kPanelX, kSyllablesY);
-  copy_surface(client, s.f0, kPanelX, kF0Y);
-  copy_surface(client, s.f0_scale, kF0ScaleX, kF0Y);
-  copy_surface(client, s.volume, kPanelX, kVolumeY);
+  copy_surface(client, s.waveform, kWaveformPanel);
+  copy_surface(client, s.ruler, kRulerPanel);
+  copy_surface(client, s.syllables, kSyllablePanel);
+  copy_surface(client, s.f0, kF0Panel);
+  copy_surface(client, s.f0_scale, kF0ScalePanel);
+  copy_surface(client, s.volume, kVolumePanel);
 }
 
 void paint_empty_panels(Raster& client) {
-  client.outlined_rect(33, 8, 788, 28, kBlack, kPeach);
-  client.outlined_rect(8, 312, 34, 414, kBlack, kPeach);
-  client.outlined_rect(33, 27, 788, 157, kBlack, kWhite);
-  client.outlined_rect(33, 227, 788, 257, kBlack, kWhite);
-  client.outlined_rect(33, 312, 788, 414, kBlack, kWhite);
-  client.outlined_rect(33, 459, 788, 550, kBlack, kWhite);
-  client.line(33, 92, 788, 92, kBlack);
+  const auto outline = [&client](const PanelGeometry& p, Rgb fill) {
+    client.outlined_rect(p.x, p.y, p.x + p.width, p.bottom(), kBlack, fill);
+  };
+  outline(kRulerPanel, kPeach);
+  outline(kF0ScalePanel, kPeach);
+  outline(kWaveformPanel, kWhite);
+  outline(kSyllablePanel, kWhite);
+  outline(kF0Panel, kWhite);
+  outline(kVolumePanel, kWhite);
+  const int zero_y = kWaveformPanel.y + kWaveformZeroRow;
+  client.line(kPanelX, zero_y, kPanelX + kSurfaceWidth, zero_y, kBlack);
 }
 
 void paint_cursor(Raster& client, int32_t x) {
-  client.line(x, 27, x, 157, kRed);
-  client.line(x, 227, x, 257, kRed);
-  client.line(x, 312, x, 414, kRed);
-  client.line(x, 459, x, 550, kRed);
+  for (const PanelGeometry* p : {&kWaveformPanel, &kSyllablePanel, &kF0Panel, &kVolumePanel}) {
+    client.line(x, p->y, x, p->bottom(), kRed);
+  }
 }
 
 }  // namespace
 
-ViewAxis view_axis(const VoiceDocument& d) {
+ViewSurfaces create_surfaces() {
+  ViewSurfaces s;
+  s.waveform = Raster(kWaveformPanel.width, kWaveformPanel.rows);
+  s.ruler = Raster(kRulerPanel.width, kRulerPanel.rows);
+  s.syllables = Raster(kSyllablePanel.width, kSyllablePanel.rows);
+  s.f0 = Raster(kF0Panel.width, kF0Panel.rows);
+  s.f0_scale = Raster(kF0ScalePanel.width, kF0ScalePanel.rows);
+  s.volume = Raster(kVolumePanel.width, kVolumePanel.rows);
+  // The mask covers the tallest panel; its last column stays black, so shading never reaches it.
+  s.selection_mask = Raster(kSurfaceWidth, kWaveformPanel.rows);
+  s.selection_mask.fill_rect(0, 0, kZoomColumns, kWaveformPanel.rows, {200, 200, 100});
+  return s;
+}
+
+ViewAxis view_axis(const TimeAxis& t) {
   ViewAxis axis;
-  axis.start_seconds = static_cast<float>(int64_t{d.scroll_pos} * 64) * d.block_seconds;
-  axis.column_seconds = static_cast<float>(d.blocks_per_pixel) * d.block_seconds;
+  axis.start_seconds = t.start_seconds();
+  axis.column_seconds = t.seconds_per_column();
   axis.first_column =
       axis.column_seconds > 0 ? trunc_to_int(axis.start_seconds / axis.column_seconds) : 0;
   return axis;
@@ -252,16 +279,16 @@ void draw_label(platform::TextPainter& text, Raster& target, std::string_view ut
   text.draw_text(target, x, y, utf8, colour);
 }
 
-void draw_f0_scale(VoiceDocument& d, platform::TextPainter& text, platform::Window& window) {
-  Raster& scale = d.surfaces.f0_scale;
+void draw_f0_scale(ViewState& view, platform::TextPainter& text, platform::Window& window) {
+  Raster& scale = view.surfaces.f0_scale;
   clear_surface(scale, kPeach);
-  const int64_t bottom = d.f0_axis_bottom;
-  const int64_t top = d.f0_axis_top;
+  const int64_t bottom = view.f0_axis.f0_axis_bottom;
+  const int64_t top = view.f0_axis.f0_axis_top;
   if (bottom < top) {
-    const float rows_per_hz = 102.0f / static_cast<float>(top - bottom);
+    const float rows_per_hz = static_cast<float>(kF0Rows) / static_cast<float>(top - bottom);
     int32_t previous_y = std::numeric_limits<int32_t>::max();
     for (int64_t v = bottom; v < top; v += 100) {
-      const int32_t y = 102 - trunc_to_int(rows_per_hz * static_cast<float>(v - bottom));
+      const int32_t y = kF0Rows - trunc_to_int(rows_per_hz * static_cast<float>(v - bottom));
       // Higher values only climb further above the surface.
       if (y < -2) break;
       // A range so wide that labels fall less than a row apart (over 10 kHz, after repeated
@@ -274,35 +301,43 @@ void draw_f0_scale(VoiceDocument& d, platform::TextPainter& text, platform::Wind
       scale.line(20, y, 26, y, kBlack);
     }
   }
-  window.invalidate({8, 312, 35, 415});
+  window.invalidate({kF0ScalePanel.x, kF0ScalePanel.y, kF0ScalePanel.x + kF0ScalePanel.width + 1,
+                     kF0ScalePanel.bottom() + 1});
 }
 
-void render_views(VoiceDocument& d, platform::TextPainter& text, platform::Window& window,
-                  float sel_start, float sel_end) {
-  ViewSurfaces& s = d.surfaces;
+HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPainter& text,
+                      platform::Window& window, const Selection& selection) {
+  ViewSurfaces& s = view.surfaces;
+  HitZones hits = view.hits;
   clear_surface(s.waveform, kWhite);
   clear_surface(s.syllables, kWhite);
   clear_surface(s.f0, kWhite);
   clear_surface(s.volume, kWhite);
   clear_surface(s.ruler, kPeach);
 
-  const ViewAxis axis = view_axis(d);
+  const ViewAxis axis = view_axis(time_axis(d.recording, view));
   if (axis.column_seconds > 0) {
-    draw_curves(d, axis);
-    draw_ruler(d, text, axis);
-    draw_syllables(d, text, axis);
-    shade_selection(d, axis, sel_start, sel_end);
+    draw_curves(d, view, axis);
+    draw_ruler(view, text, axis);
+    draw_syllables(d.content.syllables, frame_clock(d), selection.selected_syllable, view, text,
+                   axis, hits);
+    shade_selection(view, axis, selection.sel_start, selection.sel_end, hits);
   }
 
-  window.invalidate({33, 27, 789, 158});
-  window.invalidate({33, 227, 789, 257});
-  window.invalidate({33, 8, 789, 28});
-  window.invalidate({33, 312, 789, 415});
-  window.invalidate({33, 459, 789, 551});
+  // The panels' areas one column wider than their surfaces; the curve panels one row taller.
+  const auto area = [](const PanelGeometry& p, int extra_row) {
+    return platform::Rect{p.x, p.y, p.x + p.width + 1, p.bottom() + extra_row};
+  };
+  window.invalidate(area(kWaveformPanel, 1));
+  window.invalidate(area(kSyllablePanel, 0));
+  window.invalidate(area(kRulerPanel, 0));
+  window.invalidate(area(kF0Panel, 1));
+  window.invalidate(area(kVolumePanel, 1));
+  return hits;
 }
 
-void paint_window(Raster& client, platform::TextPainter& text, const VoiceDocument* document,
-                  bool playing, int32_t cursor_x) {
+void paint_window(Raster& client, platform::TextPainter& text, const ViewState* view, bool playing,
+                  int32_t cursor_x) {
   client.fill_rect(0, 0, client.width(), client.height(), kBlack);
   for (const Rect& bar : kFrameBars) {
     client.fill_rect(bar.left, bar.top, bar.right, bar.bottom, kFrameGrey);
@@ -310,11 +345,11 @@ void paint_window(Raster& client, platform::TextPainter& text, const VoiceDocume
   for (const WindowLabel& label : kWindowLabels) {
     draw_label(text, client, label.text, label.x, label.y, label.colour);
   }
-  if (document == nullptr) {
+  if (view == nullptr) {
     paint_empty_panels(client);
     return;
   }
-  paint_surfaces(client, document->surfaces);
+  paint_surfaces(client, view->surfaces);
   if (playing && cursor_x >= 0) paint_cursor(client, cursor_x);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Drawing the views: the document's surfaces from the view caches, the F0 scale, and the paint of
-// the whole client area (frame, labels, surfaces or empty panels, play cursor).
+// Drawing the views: the view state's surfaces from the view caches, the F0 scale, and the paint
+// of the whole client area (frame, labels, surfaces or empty panels, play cursor).
 
 #include <cstdint>
 #include <string_view>
@@ -9,6 +9,7 @@
 #include "platform/raster.h"
 #include "platform/text_painter.h"
 #include "platform/window.h"
+#include "ui/view_state.h"
 
 namespace tavlenor::ui {
 
@@ -19,27 +20,35 @@ struct ViewAxis {
   float column_seconds = 0;  // A
   int32_t first_column = 0;  // p
 };
-ViewAxis view_axis(const VoiceDocument& document);
+
+ViewAxis view_axis(const TimeAxis& axis);
 
 // The ruler's tick step in seconds for `column_seconds` per column.
 float ruler_step(float column_seconds);
 
 // Draws `text` (UTF-8) in the label font with its top-left corner at (x, y).
-void draw_label(platform::TextPainter& text, platform::Raster& target, std::string_view utf8,
-                int x, int y, platform::Rgb colour);
+void draw_label(platform::TextPainter& text, platform::Raster& target, std::string_view utf8, int x,
+                int y, platform::Rgb colour);
 
-// Redraws the Hz scale beside the F0 panel from the document's F0 display range.
-void draw_f0_scale(VoiceDocument& document, platform::TextPainter& text, platform::Window& window);
+// Redraws the Hz scale beside the F0 panel from the view's F0 display range.
+void draw_f0_scale(ViewState& view, platform::TextPainter& text, platform::Window& window);
 
-// Redraws the waveform, ruler, syllable, F0 and volume surfaces for the selection
-// sel_start..sel_end (seconds, either order), stores the edge positions the mouse code hit-tests,
-// and invalidates the view areas.
-void render_views(VoiceDocument& document, platform::TextPainter& text, platform::Window& window,
-                  float sel_start, float sel_end);
+// What the selection looks like to the renderer: sel_start..sel_end (seconds, either order) and
+// the selected syllable entry (-1 for none).
+struct Selection {
+  float sel_start = 0;
+  float sel_end = 0;
+  int32_t selected_syllable = -1;
+};
 
-// The client area as the window shows it. `document` may be null (empty panels); the play cursor
-// is drawn at client x `cursor_x` while `playing`.
-void paint_window(platform::Raster& client, platform::TextPainter& text,
-                  const VoiceDocument* document, bool playing, int32_t cursor_x);
+// Redraws the waveform, ruler, syllable, F0 and volume surfaces, invalidates the view areas and
+// returns the edge positions the mouse code hit-tests.
+HitZones render_views(const VoiceDocument& document, ViewState& view, platform::TextPainter& text,
+                      platform::Window& window, const Selection& selection);
+
+// The client area as the window shows it. `view` is null without a document (empty panels); the
+// play cursor is drawn at client x `cursor_x` while `playing`.
+void paint_window(platform::Raster& client, platform::TextPainter& text, const ViewState* view,
+                  bool playing, int32_t cursor_x);
 
 }  // namespace tavlenor::ui

@@ -1,32 +1,36 @@
 #include "ui/time_axis.h"
 
+#include "core/document.h"
 #include "core/numeric.h"
 
 namespace tavlenor::ui {
 
-float x_to_seconds(const VoiceDocument& d, int x) {
-  const auto columns = static_cast<float>((int64_t{x} - kFirstDataX) * d.blocks_per_pixel);
-  const auto view_start_blocks = static_cast<float>(int64_t{d.scroll_pos} * 64);
-  return columns * d.block_seconds + view_start_blocks * d.block_seconds;
+float x_to_seconds(const TimeAxis& a, int x) {
+  const auto columns = static_cast<float>((int64_t{x} - kFirstDataX) * a.blocks_per_pixel);
+  return columns * a.block_seconds + a.start_seconds();
 }
 
-int32_t frame_under_x(const VoiceDocument& d, int x) { return time_to_frame(d, x_to_seconds(d, x)); }
-
-int32_t scroll_page(const VoiceDocument& d) {
-  return clamp_to_int(floor_div(int64_t{d.blocks_per_pixel} * 754, 64));
+int32_t frame_under_x(const TimeAxis& a, const FrameClock& clock, int x) {
+  return clock.frame_at(x_to_seconds(a, x));
 }
 
-int32_t scroll_limit(const VoiceDocument& d) {
-  return clamp_to_int(floor_div(int64_t{d.block_count} - int64_t{d.blocks_per_pixel} * 754, 64));
+int32_t scroll_page(const TimeAxis& a) {
+  return clamp_to_int(floor_div(int64_t{a.blocks_per_pixel} * kZoomColumns, kBlocksPerScrollUnit));
 }
 
-int32_t scroll_line_step(const VoiceDocument& d) {
-  return d.blocks_per_pixel >= 4 ? d.blocks_per_pixel / 4 : 1;
+int32_t scroll_limit(const TimeAxis& a) {
+  return clamp_to_int(floor_div(int64_t{a.block_count} - int64_t{a.blocks_per_pixel} * kZoomColumns,
+                                kBlocksPerScrollUnit));
 }
 
-int32_t centred_scroll_pos(const VoiceDocument& d, float seconds) {
-  const float block = seconds / d.block_seconds - static_cast<float>(int64_t{d.blocks_per_pixel} * 377);
-  return clamp_to_int(floor_div(trunc_to_int(block), 64));
+int32_t scroll_line_step(const TimeAxis& a) {
+  return a.blocks_per_pixel >= 4 ? a.blocks_per_pixel / 4 : 1;
+}
+
+int32_t centred_scroll_pos(const TimeAxis& a, float seconds) {
+  const float block =
+      seconds / a.block_seconds - static_cast<float>(int64_t{a.blocks_per_pixel} * kCentreColumn);
+  return clamp_to_int(floor_div(trunc_to_int(block), kBlocksPerScrollUnit));
 }
 
 }  // namespace tavlenor::ui

@@ -19,24 +19,31 @@ constexpr int32_t kBlocksPerPixel = 33;
 class PlayColumn : public ::testing::Test {
  protected:
   void SetUp() override {
-    document = fakes.started_document();
-    document->block_seconds = kBlockSeconds;
-    document->blocks_per_pixel = kBlocksPerPixel;
+    player = std::make_unique<Player>(PlayerPorts{&fakes.sound, &fakes.clock, &fakes.dialogs});
+    axis.block_seconds = kBlockSeconds;
+    axis.blocks_per_pixel = kBlocksPerPixel;
   }
   // Playback of from..to noted at the current time, as start_playback notes it.
   void playing(double from, double to) {
-    document->play_start_count = play_clock_now(*document);
-    document->play_from = from;
-    document->play_to = to;
+    player->timing.play_start_count = play_clock_now(player->timing);
+    player->timing.play_from = from;
+    player->timing.play_to = to;
   }
-  int32_t client_x(bool follow) { return play_column(*document, follow) + kFirstColumnX; }
+  // The cursor's column, the view scrolled as the shell scrolls it.
+  int32_t column(bool follow) {
+    const CursorPlace place = play_column(player->timing, axis, follow);
+    axis.scroll_pos = place.scroll_pos;
+    return place.column;
+  }
+  int32_t client_x(bool follow) { return column(follow) + kFirstDataX; }
 
   FakePorts fakes;
-  std::unique_ptr<VoiceDocument> document;
+  std::unique_ptr<Player> player;
+  TimeAxis axis;
 };
 
 TEST_F(PlayColumn, WithoutFollowingTheCursorStaysInsideTheView) {
-  document->scroll_pos = 100;  // the view starts at 100 x 64 blocks = 2.612 s
+  axis.scroll_pos = 100;  // the view starts at 100 x 64 blocks = 2.612 s
   playing(1.0, 20.0);
   EXPECT_EQ(client_x(false), 34);  // left of the view
   fakes.clock.advance_ms(1700);    // 2.7 s: column trunc(0.0882 / 0.013469) = 6
@@ -45,21 +52,19 @@ TEST_F(PlayColumn, WithoutFollowingTheCursorStaysInsideTheView) {
   EXPECT_EQ(client_x(false), 34 + 748);
   fakes.clock.advance_ms(100);  // 12.8 s: past the right edge of the 754 columns
   EXPECT_EQ(client_x(false), 787);
-  EXPECT_FALSE(document->follow_play);
-  EXPECT_EQ(document->scroll_pos, 100);
+  EXPECT_EQ(axis.scroll_pos, 100);
 }
 
 TEST_F(PlayColumn, FollowingKeepsTheCursorCentredAndScrollsBeforeTimeZeroNearTheStart) {
-  document->scroll_pos = 7;
+  axis.scroll_pos = 7;
   playing(0.1, 2.0);
   // 0.1 s is block 245; centred, the view starts 33 x 377 blocks earlier: trunc(-12196) / 64
   // rounded down is -191.
   EXPECT_EQ(client_x(true), 411);
-  EXPECT_EQ(document->scroll_pos, -191);
-  EXPECT_TRUE(document->follow_play);
+  EXPECT_EQ(axis.scroll_pos, -191);
   fakes.clock.advance_ms(1000);  // 1.1 s: block 2695, trunc(-9746) / 64 -> -153
   EXPECT_EQ(client_x(true), 411);
-  EXPECT_EQ(document->scroll_pos, -153);
+  EXPECT_EQ(axis.scroll_pos, -153);
 }
 
 TEST_F(PlayColumn, PastTheEndOfTheRangeTheCursorRestsAtItsEnd) {
@@ -72,10 +77,10 @@ TEST_F(PlayColumn, PastTheEndOfTheRangeTheCursorRestsAtItsEnd) {
   // Following: centred on the end, then the view stops scrolling; 1.0 s is block 2450,
   // trunc(-9991) / 64 -> -157, and the end is column trunc((1.0 + 4.1012) / 0.013469) = 378.
   EXPECT_EQ(client_x(true), 34 + 378);
-  EXPECT_EQ(document->scroll_pos, -157);
+  EXPECT_EQ(axis.scroll_pos, -157);
   fakes.clock.advance_ms(500);
   EXPECT_EQ(client_x(true), 34 + 378);
-  EXPECT_EQ(document->scroll_pos, -157);
+  EXPECT_EQ(axis.scroll_pos, -157);
 }
 
 TEST_F(PlayColumn, TimeIsReckonedInSinglePrecision) {
@@ -83,29 +88,31 @@ TEST_F(PlayColumn, TimeIsReckonedInSinglePrecision) {
   // scroll unit.
   playing(0.2521, 9.0);
   fakes.clock.advance_us(1'593'206);
-  EXPECT_EQ(play_column(*document, false), 137);
+  EXPECT_EQ(column(false), 137);
 
   playing(0.7211, 9.0);
   fakes.clock.advance_us(385'839);
-  EXPECT_EQ(play_column(*document, true), 377);
-  EXPECT_EQ(document->scroll_pos, -153);
+  EXPECT_EQ(column(true), 377);
+  EXPECT_EQ(axis.scroll_pos, -153);
 }
 
 TEST(PlayColumnClock, WithoutAPerformanceCounterTheMillisecondClockIsUsed) {
   FakePorts fakes;
   ManualClock millisecond_clock(false);
   millisecond_clock.advance_ms(4294967291.0);  // five milliseconds before the clock wraps
-  VoiceDocument document;
-  ASSERT_TRUE(setup_document(document, {&fakes.dialogs, &fakes.sound, &millisecond_clock}));
-  document.block_seconds = 0.0005f;  // one column is 0.5 ms
-  document.blocks_per_pixel = 1;
-  document.play_start_count = play_clock_now(document);
-  document.play_to = 1.0;
-  EXPECT_EQ(document.play_start_count, int64_t{4294967291});  // widened, upper half 0
+  Player player(PlayerPorts{&fakes.sound, &millisecond_clock, &fakes.dialogs});
+  EXPECT_FALSE(player.timing.has_perf_counter);
+  EXPECT_EQ(player.timing.seconds_per_count, 0.001f);
+  TimeAxis axis;
+  axis.block_seconds = 0.0005f;  // one column is 0.5 ms
+  axis.blocks_per_pixel = 1;
+  player.timing.play_start_count = play_clock_now(player.timing);
+  player.timing.play_to = 1.0;
+  EXPECT_EQ(player.timing.play_start_count, int64_t{4294967291});  // widened, upper half 0
   millisecond_clock.advance_ms(1.5);  // the clock moves in whole milliseconds: 1 ms
-  EXPECT_EQ(play_column(document, false), 2);
+  EXPECT_EQ(play_column(player.timing, axis, false).column, 2);
   millisecond_clock.advance_ms(0.5);
-  EXPECT_EQ(play_column(document, false), 4);
+  EXPECT_EQ(play_column(player.timing, axis, false).column, 4);
 }
 
 TEST_F(PlayColumn, NonsenseValuesGiveAColumnNotUndefinedBehaviour) {
@@ -116,17 +123,18 @@ TEST_F(PlayColumn, NonsenseValuesGiveAColumnNotUndefinedBehaviour) {
     float block_seconds;
     int32_t blocks_per_pixel, scroll_pos;
   };
-  for (const Case& c : {Case{kNaN, kNaN, kBlockSeconds, 33, 0}, Case{-kInf, kInf, kBlockSeconds, 33, 0},
-                        Case{1e300, 1e301, kBlockSeconds, 33, 0}, Case{1.0, 2.0, 0.0f, 0, 0},
-                        Case{1.0, 2.0, kBlockSeconds, 33, std::numeric_limits<int32_t>::min()}}) {
-    document->block_seconds = c.block_seconds;
-    document->blocks_per_pixel = c.blocks_per_pixel;
-    document->scroll_pos = c.scroll_pos;
+  for (const Case& c :
+       {Case{kNaN, kNaN, kBlockSeconds, 33, 0}, Case{-kInf, kInf, kBlockSeconds, 33, 0},
+        Case{1e300, 1e301, kBlockSeconds, 33, 0}, Case{1.0, 2.0, 0.0f, 0, 0},
+        Case{1.0, 2.0, kBlockSeconds, 33, std::numeric_limits<int32_t>::min()}}) {
+    axis.block_seconds = c.block_seconds;
+    axis.blocks_per_pixel = c.blocks_per_pixel;
+    axis.scroll_pos = c.scroll_pos;
     playing(c.from, c.to);
-    const int32_t column = play_column(*document, false);
-    EXPECT_GE(column, 0);
-    EXPECT_LE(column, 753);
-    play_column(*document, true);
+    const int32_t at = column(false);
+    EXPECT_GE(at, 0);
+    EXPECT_LE(at, 753);
+    column(true);
   }
 }
 
@@ -138,22 +146,30 @@ TEST(CursorRects, AreTheOnePixelColumnsOfTheFourPanels) {
   EXPECT_EQ(rects[3], (ClientRect{411, 459, 412, 550}));
 }
 
+TimeAxis ui_axis(const VoiceDocument& d) {
+  TimeAxis axis;
+  axis.block_seconds = d.recording.block_seconds;
+  axis.block_count = d.recording.block_count;
+  return axis;
+}
+
 // The whole path with a real stream thread, the clock moved by the test: the cursor follows the
 // clock from the start of the range and rests at its end while the closing silence plays.
 TEST(PlayCursor, FollowsARunningPlaybackAndRestsAtTheEndOfItsRange) {
   PlaybackRig rig(true, ManualClock::Pace::by_test);
-  VoiceDocument& doc = rig.load_seconds(3.0);
-  doc.blocks_per_pixel = 8;  // 8 blocks of 0.375 ms: 3 ms per column
-  ASSERT_FLOAT_EQ(doc.block_seconds, 0.000375f);
-  ASSERT_TRUE(start_playback(doc, 0.5f, 1.0f));
-  EXPECT_EQ(play_column(doc, false), 166);  // 0.5 / 0.003
+  Player& doc = rig.load_seconds(3.0);
+  TimeAxis axis = ui_axis(*rig.document);
+  axis.blocks_per_pixel = 8;  // 8 blocks of 0.375 ms: 3 ms per column
+  ASSERT_FLOAT_EQ(axis.block_seconds, 0.000375f);
+  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.5f, 1.0f));
+  EXPECT_EQ(play_column(doc.timing, axis, false).column, 166);  // 0.5 / 0.003
   rig.clock.advance_ms(250);
-  EXPECT_EQ(play_column(doc, false), 250);
+  EXPECT_EQ(play_column(doc.timing, axis, false).column, 250);
   rig.clock.advance_ms(500);  // 1.25 s
-  EXPECT_EQ(play_column(doc, false), 333);
-  EXPECT_NE(doc.stop_state.load(), kStreamFinished);  // the closing silence still plays
+  EXPECT_EQ(play_column(doc.timing, axis, false).column, 333);
+  EXPECT_FALSE(stream_finished(doc));  // the closing silence still plays
   rig.clock.advance_ms(300);
-  EXPECT_EQ(play_column(doc, false), 333);
+  EXPECT_EQ(play_column(doc.timing, axis, false).column, 333);
   stop_playback(doc);
   EXPECT_FALSE(doc.play_thread.joinable());
 }

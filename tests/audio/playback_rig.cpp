@@ -19,36 +19,37 @@ PlaybackRig::PlaybackRig(bool has_counter, ManualClock::Pace pace) : clock(has_c
   sound.clock = &clock;
 }
 
-VoiceDocument& PlaybackRig::load(const WaveSpec& spec, const std::vector<uint8_t>& bytes,
-                                  const std::string& trailing) {
+Player& PlaybackRig::load(const WaveSpec& spec, const std::vector<uint8_t>& bytes,
+                          const std::string& trailing) {
   data = bytes;
   path = dir.write("take.wav", wave_bytes(spec, bytes) + trailing);
-  document = std::make_unique<VoiceDocument>();
-  EXPECT_TRUE(setup_document(*document, {&dialogs, &sound, &clock, nullptr}));
-  clear_stream_state(*document);
+  player.reset();
+  player = std::make_unique<Player>(PlayerPorts{&sound, &clock, &dialogs});
+  EXPECT_TRUE(player->open_result());
+  document = std::make_unique<VoiceDocument>(DocumentPorts{&dialogs, nullptr});
   EXPECT_TRUE(load_wave(*document, path.c_str()));
-  rate = document->wave_format.nAvgBytesPerSec;
-  return *document;
+  rate = document->recording.wave_format.nAvgBytesPerSec;
+  return *player;
 }
 
-VoiceDocument& PlaybackRig::load_seconds(double seconds) {
+Player& PlaybackRig::load_seconds(double seconds) {
   const WaveSpec spec = WaveSpec().with_bits(8).with_sample_rate(kRate);
   return load(spec, numbered_bytes(static_cast<size_t>(seconds * kRate)));
 }
 
-void wait_for_stream_end(const VoiceDocument& document) {
+void wait_for_stream_end(const Player& player) {
   // A bound on real time only so that a broken stream fails the test instead of hanging it.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (document.stop_state.load(std::memory_order_acquire) != kStreamFinished) {
+  while (!stream_finished(player)) {
     ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the stream thread never finished";
     std::this_thread::yield();
   }
 }
 
-void PlaybackRig::wait_for_stream_end() { testing::wait_for_stream_end(*document); }
+void PlaybackRig::wait_for_stream_end() { testing::wait_for_stream_end(*player); }
 
 std::vector<uint8_t> PlaybackRig::expected_second(size_t index, size_t start, size_t limit,
-                                                   uint8_t silence) const {
+                                                  uint8_t silence) const {
   std::vector<uint8_t> out(rate, silence);
   for (size_t i = 0; i < rate; ++i) {
     const size_t k = index * rate + i;

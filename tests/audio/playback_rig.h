@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/playback.h"
 #include "core/document.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_sound.h"
@@ -20,20 +21,20 @@ constexpr uint32_t kRate = 8000;
 // Recognisable sample bytes: byte i of the data is i mod 251.
 std::vector<uint8_t> numbered_bytes(size_t count);
 
-// Waits, without moving the virtual time, until the document's stream thread has reported its end.
-void wait_for_stream_end(const VoiceDocument& document);
+// Waits, without moving the virtual time, until the player's stream thread has reported its end.
+void wait_for_stream_end(const Player& player);
 
 // One playback set-up per test case: every case gets its own file, sound system and clock.
 struct PlaybackRig {
   explicit PlaybackRig(bool has_counter = true,
                        ManualClock::Pace pace = ManualClock::Pace::by_stream);
 
-  // A started document with the WAVE file of `spec` and `data` (and `trailing` raw bytes after
-  // the data chunk) loaded.
-  VoiceDocument& load(const WaveSpec& spec, const std::vector<uint8_t>& data,
-                      const std::string& trailing = "");
+  // A player for the WAVE file of `spec` and `data` (and `trailing` raw bytes after the data
+  // chunk), loaded into `document` as the shell loads it.
+  Player& load(const WaveSpec& spec, const std::vector<uint8_t>& data,
+               const std::string& trailing = "");
   // `seconds` seconds of numbered 8-bit mono bytes.
-  VoiceDocument& load_seconds(double seconds);
+  Player& load_seconds(double seconds);
 
   // Waits, without moving the virtual time, until the stream thread has reported its end.
   void wait_for_stream_end();
@@ -54,7 +55,8 @@ struct PlaybackRig {
   FakeDialogs dialogs;
   FakeSoundSystem sound;
   ManualClock clock;
-  std::unique_ptr<VoiceDocument> document;  // destroyed first: it stops its stream
+  std::unique_ptr<VoiceDocument> document;
+  std::unique_ptr<Player> player;  // destroyed first: it stops its stream
 };
 
 }  // namespace tavlenor::testing

@@ -10,6 +10,7 @@
 #include "core/wave.h"
 #include "platform/silent_sound.h"
 #include "playback_rig.h"
+#include "support/document_fixture.h"
 
 namespace tavlenor::testing {
 namespace {
@@ -26,15 +27,15 @@ TEST(Playback, RangeEndsAtTheFirstWholeSecondPastItsLength) {
     double stop_ms;
     size_t refills;
   };
-  for (const Case& c : {Case{0.5f, 1100, 3}, Case{1.0f, 2100, 4}, Case{1.5f, 2100, 4},
-                        Case{2.5f, 3100, 5}}) {
+  for (const Case& c :
+       {Case{0.5f, 1100, 3}, Case{1.0f, 2100, 4}, Case{1.5f, 2100, 4}, Case{2.5f, 3100, 5}}) {
     SCOPED_TRACE(c.to);
     PlaybackRig rig;
-    VoiceDocument& doc = rig.load_seconds(3.0);
-    ASSERT_TRUE(start_playback(doc, 0.0f, c.to));
+    Player& doc = rig.load_seconds(3.0);
+    ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.0f, c.to));
     rig.wait_for_stream_end();
     const size_t limit = static_cast<size_t>(c.to * kRate);
-    EXPECT_EQ(doc.stream_limit, static_cast<int32_t>(limit));
+    EXPECT_EQ(doc.stream->reader.stream_limit, static_cast<int32_t>(limit));
     const auto written = rig.refills();
     ASSERT_EQ(written.size(), c.refills);
     for (size_t i = 0; i < written.size(); ++i) {
@@ -45,14 +46,14 @@ TEST(Playback, RangeEndsAtTheFirstWholeSecondPastItsLength) {
     EXPECT_EQ(rig.event_ms(SoundEvent::played), 0.0);
     EXPECT_EQ(rig.event_ms(SoundEvent::stopped), c.stop_ms);
     EXPECT_EQ(rig.event_ms(SoundEvent::released), c.stop_ms);
-    EXPECT_EQ(doc.short_reads, 3);
+    EXPECT_EQ(doc.stream->short_reads, 3);
     EXPECT_EQ(rig.sound.last_buffer_bytes, 2 * kRate);
 
     // It ended by itself: stopping now does not wait.
     const int sleeps = rig.clock.sleeps();
     stop_playback(doc);
     EXPECT_EQ(rig.clock.sleeps(), sleeps);
-    EXPECT_FALSE(doc.stream_handle.is_open());
+    EXPECT_FALSE(doc.stream->reader.stream_handle.is_open());
     EXPECT_FALSE(doc.play_thread.joinable());
   }
 }
@@ -60,8 +61,8 @@ TEST(Playback, RangeEndsAtTheFirstWholeSecondPastItsLength) {
 TEST(Playback, BufferTakesTheFileFormatAndTheStreamStartsAtTheRangeStart) {
   const WaveSpec spec = WaveSpec().with_bits(16).with_channels(2).with_sample_rate(8000);
   PlaybackRig rig;
-  VoiceDocument& doc = rig.load(spec, numbered_bytes(64000));  // 2 s at 32000 bytes per second
-  ASSERT_TRUE(start_playback(doc, 0.30001f, 0.70001f));
+  Player& doc = rig.load(spec, numbered_bytes(64000));  // 2 s at 32000 bytes per second
+  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.30001f, 0.70001f));
   rig.wait_for_stream_end();
   EXPECT_EQ(rig.sound.last_format.channels, 2);
   EXPECT_EQ(rig.sound.last_format.samples_per_second, 8000u);
@@ -70,23 +71,24 @@ TEST(Playback, BufferTakesTheFileFormatAndTheStreamStartsAtTheRangeStart) {
   EXPECT_EQ(rig.sound.last_format.bits_per_sample, 16);
   EXPECT_EQ(rig.sound.last_buffer_bytes, 64000u);
   // 0.30001 s x 32000 = 9600.32 bytes, lowered to whole 4-byte frames: 9600; the end 22400.
-  EXPECT_EQ(doc.stream_limit, 12800);
+  EXPECT_EQ(doc.stream->reader.stream_limit, 12800);
   const auto written = rig.refills();
   ASSERT_EQ(written.size(), 3u);
   EXPECT_EQ(written[0], rig.expected_second(0, 9600, 12800, 0));
   EXPECT_EQ(written[1], rig.expected_second(1, 9600, 12800, 0));
-  EXPECT_EQ(doc.play_from, static_cast<double>(0.30001f));
-  EXPECT_EQ(doc.play_to, static_cast<double>(0.70001f));
+  EXPECT_EQ(doc.timing.play_from, static_cast<double>(0.30001f));
+  EXPECT_EQ(doc.timing.play_to, static_cast<double>(0.70001f));
 }
 
 TEST(Playback, RangePastTheEndOfTheDataPlaysToTheEndThenSilenceThenStops) {
   // A chunk after the data chunk is part of the file, not of the recording: it must never sound.
   const std::string trailing = chunk("LIST", std::string(4000, '\x55'));
   PlaybackRig rig;
-  VoiceDocument& doc = rig.load(WaveSpec().with_bits(8).with_sample_rate(kRate), numbered_bytes(12000), trailing);
-  ASSERT_TRUE(start_playback(doc, 1.0f, 5.0f));
+  Player& doc =
+      rig.load(WaveSpec().with_bits(8).with_sample_rate(kRate), numbered_bytes(12000), trailing);
+  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 1.0f, 5.0f));
   rig.wait_for_stream_end();
-  EXPECT_EQ(doc.stream_limit, 4000);
+  EXPECT_EQ(doc.stream->reader.stream_limit, 4000);
   const auto written = rig.refills();
   ASSERT_EQ(written.size(), 3u);
   for (size_t i = 0; i < written.size(); ++i) {
@@ -103,10 +105,10 @@ TEST(Playback, EmptyReversedOrOutsideRangesPlayOnlySilenceAndStop) {
                         Case{-kInf, -1.0f}, Case{1e30f, 2e30f}, Case{kInf, kInf}}) {
     SCOPED_TRACE(::testing::Message() << c.from << ".." << c.to);
     PlaybackRig rig;
-    VoiceDocument& doc = rig.load_seconds(1.5);
-    ASSERT_TRUE(start_playback(doc, c.from, c.to));
+    Player& doc = rig.load_seconds(1.5);
+    ASSERT_TRUE(start_playback(doc, rig.path.c_str(), c.from, c.to));
     rig.wait_for_stream_end();
-    EXPECT_LE(doc.stream_limit, 0);
+    EXPECT_LE(doc.stream->reader.stream_limit, 0);
     const auto written = rig.refills();
     ASSERT_EQ(written.size(), 3u);
     for (const auto& bytes : written) EXPECT_EQ(bytes, std::vector<uint8_t>(kRate, 128));
@@ -119,19 +121,19 @@ TEST(Playback, OpenEndedAndHugeRangesAreHeldToTheData) {
     float from, to;
     int32_t start, limit;
   };
-  for (const Case& c : {Case{0.0f, kInf, 0, 12000}, Case{-kInf, 1e30f, 0, 12000},
-                        Case{kNaN, 0.5f, 0, 4000}, Case{-3.0f, 0.25f, 0, 2000},
-                        Case{1.25f, 1e9f, 10000, 2000}}) {
+  for (const Case& c :
+       {Case{0.0f, kInf, 0, 12000}, Case{-kInf, 1e30f, 0, 12000}, Case{kNaN, 0.5f, 0, 4000},
+        Case{-3.0f, 0.25f, 0, 2000}, Case{1.25f, 1e9f, 10000, 2000}}) {
     SCOPED_TRACE(::testing::Message() << c.from << ".." << c.to);
     PlaybackRig rig;
-    VoiceDocument& doc = rig.load_seconds(1.5);
-    ASSERT_TRUE(start_playback(doc, c.from, c.to));
+    Player& doc = rig.load_seconds(1.5);
+    ASSERT_TRUE(start_playback(doc, rig.path.c_str(), c.from, c.to));
     rig.wait_for_stream_end();
-    EXPECT_EQ(doc.stream_limit, c.limit);
+    EXPECT_EQ(doc.stream->reader.stream_limit, c.limit);
     const auto written = rig.refills();
     ASSERT_FALSE(written.empty());
-    EXPECT_EQ(written[0], rig.expected_second(0, static_cast<size_t>(c.start),
-                                          static_cast<size_t>(c.limit)));
+    EXPECT_EQ(written[0],
+              rig.expected_second(0, static_cast<size_t>(c.start), static_cast<size_t>(c.limit)));
   }
 }
 
@@ -142,11 +144,12 @@ TEST(PlaybackOffsets, AreWholeFramesWithinTheData) {
     uint16_t align;
     int32_t limit, offset;
   };
-  for (const Case& c : {Case{0.5f, 88200, 2, 882000, 44100}, Case{0.10001f, 176400, 4, 1764000, 17640},
-                        Case{1.0f / 3.0f, 88200, 2, 882000, 29400}, Case{-0.5f, 88200, 2, 882000, 0},
-                        Case{20.0f, 88200, 2, 882001, 882000}, Case{kInf, 88200, 2, 882001, 882000},
-                        Case{kNaN, 88200, 2, 882000, 0}, Case{1.0f, 88200, 0, 882000, 0},
-                        Case{1.0f, 88200, 2, -4, 0}}) {
+  for (const Case& c :
+       {Case{0.5f, 88200, 2, 882000, 44100}, Case{0.10001f, 176400, 4, 1764000, 17640},
+        Case{1.0f / 3.0f, 88200, 2, 882000, 29400}, Case{-0.5f, 88200, 2, 882000, 0},
+        Case{20.0f, 88200, 2, 882001, 882000}, Case{kInf, 88200, 2, 882001, 882000},
+        Case{kNaN, 88200, 2, 882000, 0}, Case{1.0f, 88200, 0, 882000, 0},
+        Case{1.0f, 88200, 2, -4, 0}}) {
     EXPECT_EQ(data_byte_offset(c.seconds, c.rate, c.align, c.limit), c.offset)
         << c.seconds << " s at " << c.rate;
   }
@@ -154,9 +157,9 @@ TEST(PlaybackOffsets, AreWholeFramesWithinTheData) {
 
 TEST(Playback, RestartingWhilePlayingStopsTheOldStreamBeforeTheNewBuffer) {
   PlaybackRig rig;
-  VoiceDocument& doc = rig.load_seconds(3.0);
-  ASSERT_TRUE(start_playback(doc, 0.0f, 3.0f));
-  ASSERT_TRUE(start_playback(doc, 0.5f, 1.0f));
+  Player& doc = rig.load_seconds(3.0);
+  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.0f, 3.0f));
+  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.5f, 1.0f));
   rig.wait_for_stream_end();
   EXPECT_EQ(rig.sound.buffers_created, 2);
   EXPECT_EQ(rig.sound.most_buffers_alive(), 1);
@@ -176,7 +179,7 @@ TEST(Playback, RestartingWhilePlayingStopsTheOldStreamBeforeTheNewBuffer) {
 
 TEST(Playback, StopDuringTheWaitIsSeenWithinTenMilliseconds) {
   PlaybackRig rig;
-  VoiceDocument& doc = rig.load_seconds(3.0);
+  Player& doc = rig.load_seconds(3.0);
   // Hold the stream in the middle of a 100 ms wait until the main thread has asked it to stop.
   constexpr int64_t kRequestUs = 530'000;
   std::promise<void> reached;
@@ -185,16 +188,16 @@ TEST(Playback, StopDuringTheWaitIsSeenWithinTenMilliseconds) {
     if (held || now < kRequestUs) return;
     held = true;
     reached.set_value();
-    while (doc.stop_state.load(std::memory_order_acquire) == kStreaming) {
+    while (doc.stream->stop_state.load(std::memory_order_acquire) == kStreaming) {
       std::this_thread::yield();
     }
   };
-  ASSERT_TRUE(start_playback(doc, 0.0f, 3.0f));
+  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.0f, 3.0f));
   reached.get_future().wait();
   stop_playback(doc);
   EXPECT_FALSE(doc.play_thread.joinable());
-  EXPECT_FALSE(doc.sound_buffer);
-  EXPECT_EQ(doc.stop_state.load(), kStreamFinished);
+  EXPECT_FALSE(doc.stream->sound_buffer);
+  EXPECT_EQ(doc.stream->stop_state.load(), kStreamFinished);
   const double stopped = rig.event_ms(SoundEvent::stopped);
   EXPECT_GE(stopped, 530.0);
   EXPECT_LE(stopped, 540.0);
@@ -208,13 +211,13 @@ TEST(Playback, LostBufferIsRestoredOnceAndASecondLossEndsTheStream) {
     double stop_ms;
   };
   // A 2.5 s range locks five times without losses: at 0 s twice, then at 1.1, 2.1 and 3.1 s.
-  for (const Case& c : {Case{{1}, 5, 3100}, Case{{3}, 5, 3100}, Case{{1, 2}, 0, 0},
-                        Case{{3, 4}, 2, 1100}}) {
+  for (const Case& c :
+       {Case{{1}, 5, 3100}, Case{{3}, 5, 3100}, Case{{1, 2}, 0, 0}, Case{{3, 4}, 2, 1100}}) {
     SCOPED_TRACE(::testing::Message() << "first lost lock " << *c.lost.begin());
     PlaybackRig rig;
-    VoiceDocument& doc = rig.load_seconds(3.0);
+    Player& doc = rig.load_seconds(3.0);
     rig.sound.lost_locks = c.lost;
-    ASSERT_TRUE(start_playback(doc, 0.0f, 2.5f));
+    ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.0f, 2.5f));
     rig.wait_for_stream_end();
     EXPECT_EQ(rig.refills().size(), c.refills);
     EXPECT_EQ(rig.sound.events(SoundEvent::restored, 1).size(), 1u);
@@ -228,9 +231,9 @@ TEST(Playback, LostBufferIsRestoredOnceAndASecondLossEndsTheStream) {
 
 TEST(Playback, DeviceThatCannotPlayEndsTheStream) {
   PlaybackRig rig;
-  VoiceDocument& doc = rig.load_seconds(1.5);
+  Player& doc = rig.load_seconds(1.5);
   rig.sound.play_fails = true;
-  ASSERT_TRUE(start_playback(doc, 0.0f, 1.0f));
+  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.0f, 1.0f));
   rig.wait_for_stream_end();
   EXPECT_EQ(rig.refills().size(), 1u);
   EXPECT_EQ(rig.sound.events(SoundEvent::released, 1).size(), 1u);
@@ -262,13 +265,12 @@ TEST(Playback, RefusesWithoutAFileOrABuffer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PlaybackRig rig;
-    VoiceDocument& doc = rig.load_seconds(1.5);
+    Player& doc = rig.load_seconds(1.5);
     c.spoil(rig);
-    EXPECT_FALSE(start_playback(doc, 0.0f, 1.0f));
+    EXPECT_FALSE(start_playback(doc, rig.path.c_str(), 0.0f, 1.0f));
     EXPECT_FALSE(doc.play_thread.joinable());
-    EXPECT_FALSE(doc.sound_buffer);
-    EXPECT_FALSE(doc.stream_handle.is_open());
-    EXPECT_FALSE(doc.wave_file);
+    EXPECT_FALSE(doc.stream->sound_buffer);
+    EXPECT_FALSE(doc.stream->reader.stream_handle.is_open());
     stop_playback(doc);
     EXPECT_TRUE(rig.dialogs.messages.empty());
   }
@@ -282,32 +284,33 @@ TEST(Playback, RefillPadsShortReadsWithTheSilenceOfTheSampleWidth) {
   for (const Case& c : {Case{8, 128}, Case{16, 0}, Case{24, 0}}) {
     SCOPED_TRACE(c.bits);
     PlaybackRig rig;
-    VoiceDocument& doc = rig.load(WaveSpec().with_bits(c.bits).with_sample_rate(kRate), numbered_bytes(24000));
+    Player& doc =
+        rig.load(WaveSpec().with_bits(c.bits).with_sample_rate(kRate), numbered_bytes(24000));
     EXPECT_EQ(rig.sound.last_format.kind, platform::SampleKind::integer);
-    ASSERT_TRUE(prepare_stream(doc));
-    EXPECT_EQ(doc.data_read, 0);
-    doc.short_reads = 0;
+    ASSERT_TRUE(prepare_stream(doc, rig.path.c_str()));
+    EXPECT_EQ(doc.stream->reader.data_read, 0);
+    doc.stream->short_reads = 0;
 
     // Two complete parts.
-    doc.stream_limit = 24000;
+    doc.stream->reader.stream_limit = 24000;
     std::vector<uint8_t> a(6, 0x55), b(4, 0x55);
-    EXPECT_TRUE(refill(doc, {a.data(), 6}, {b.data(), 4}));
+    EXPECT_TRUE(refill(*doc.stream, {a.data(), 6}, {b.data(), 4}));
     EXPECT_EQ(a, std::vector<uint8_t>(rig.data.begin(), rig.data.begin() + 6));
     EXPECT_EQ(b, std::vector<uint8_t>(rig.data.begin() + 6, rig.data.begin() + 10));
-    EXPECT_EQ(doc.short_reads, 0);
+    EXPECT_EQ(doc.stream->short_reads, 0);
 
     // The first part runs out: its tail and the whole second part are silence, counted once.
-    doc.stream_limit = 14;
+    doc.stream->reader.stream_limit = 14;
     std::fill(a.begin(), a.end(), 0x55);
     std::fill(b.begin(), b.end(), 0x55);
-    EXPECT_FALSE(refill(doc, {a.data(), 6}, {b.data(), 4}));
+    EXPECT_FALSE(refill(*doc.stream, {a.data(), 6}, {b.data(), 4}));
     const std::vector<uint8_t> head(rig.data.begin() + 10, rig.data.begin() + 14);
     EXPECT_EQ(std::vector<uint8_t>(a.begin(), a.begin() + 4), head);
     EXPECT_EQ(a[4], c.silence);
     EXPECT_EQ(a[5], c.silence);
     EXPECT_EQ(b, std::vector<uint8_t>(4, c.silence));
-    EXPECT_EQ(doc.short_reads, 1);
-    EXPECT_EQ(doc.data_read, 14);
+    EXPECT_EQ(doc.stream->short_reads, 1);
+    EXPECT_EQ(doc.stream->reader.data_read, 14);
   }
 }
 
@@ -324,15 +327,15 @@ TEST(Playback, FloatAndTelephoneCodingsReachTheDeviceWithTheirKindAndSilence) {
                         Case{7, 8, platform::SampleKind::mulaw, 0xFF}}) {
     SCOPED_TRACE(c.tag * 100 + c.bits);
     PlaybackRig rig;
-    VoiceDocument& doc = rig.load(
-        WaveSpec().with_format_tag(c.tag).with_bits(c.bits).with_sample_rate(kRate),
-        std::vector<uint8_t>(static_cast<size_t>(c.bits / 8) * 8000, c.silence));
-    ASSERT_TRUE(prepare_stream(doc));
+    Player& doc =
+        rig.load(WaveSpec().with_format_tag(c.tag).with_bits(c.bits).with_sample_rate(kRate),
+                 std::vector<uint8_t>(static_cast<size_t>(c.bits / 8) * 8000, c.silence));
+    ASSERT_TRUE(prepare_stream(doc, rig.path.c_str()));
     EXPECT_EQ(rig.sound.last_format.kind, c.kind);
     EXPECT_EQ(rig.sound.last_format.bits_per_sample, c.bits);
-    doc.stream_limit = 0;
+    doc.stream->reader.stream_limit = 0;
     std::vector<uint8_t> a(8, 0x55);
-    EXPECT_FALSE(refill(doc, {a.data(), 8}, {}));
+    EXPECT_FALSE(refill(*doc.stream, {a.data(), 8}, {}));
     EXPECT_EQ(a, std::vector<uint8_t>(8, c.silence));
   }
 }
@@ -340,14 +343,14 @@ TEST(Playback, FloatAndTelephoneCodingsReachTheDeviceWithTheirKindAndSilence) {
 TEST(Playback, TheHeaderReadAgainTakesTheLengthTheFileHolds) {
   // A streaming writer's placeholder size: playback ends where the samples end, as loading does.
   PlaybackRig rig;
-  VoiceDocument& doc =
+  Player& doc =
       rig.load(WaveSpec().with_bits(8).with_sample_rate(kRate).with_data_size(0x7FFFF000u),
                numbered_bytes(12000));
-  EXPECT_EQ(doc.data_size, 12000);
-  doc.data_size = 0;
-  ASSERT_TRUE(prepare_stream(doc));
-  EXPECT_EQ(doc.data_size, 12000);
-  EXPECT_EQ(doc.data_offset, 44);
+  EXPECT_EQ(rig.document->recording.data_size, 12000);
+  ASSERT_TRUE(prepare_stream(doc, rig.path.c_str()));
+  // The playback's own copy of the header; the recording keeps what was loaded.
+  EXPECT_EQ(doc.header.data_size, 12000);
+  EXPECT_EQ(doc.header.data_offset, 44);
 }
 
 // The silent device keeps time by the clock: a half-second range ends at the same moment as on
@@ -358,17 +361,50 @@ TEST(Playback, RunsOnTheSilentDeviceInItsClockTime) {
   FakeDialogs dialogs;
   TempDir dir;
   const std::string path =
-      dir.write("take.wav", wave_bytes(WaveSpec().with_bits(8).with_sample_rate(kRate),
-                                       numbered_bytes(12000)));
-  VoiceDocument doc;
-  ASSERT_TRUE(setup_document(doc, {&dialogs, &silent, &clock, nullptr}));
-  clear_stream_state(doc);
-  ASSERT_TRUE(load_wave(doc, path.c_str()));
-  ASSERT_TRUE(start_playback(doc, 0.0f, 0.5f));
+      dir.write("take.wav",
+                wave_bytes(WaveSpec().with_bits(8).with_sample_rate(kRate), numbered_bytes(12000)));
+  Player doc(PlayerPorts{&silent, &clock, &dialogs});
+  ASSERT_TRUE(doc.open_result());
+  ASSERT_TRUE(start_playback(doc, path.c_str(), 0.0f, 0.5f));
   wait_for_stream_end(doc);
   EXPECT_EQ(clock.now_us(), 1'100'000);
-  EXPECT_EQ(doc.short_reads, 3);
+  EXPECT_EQ(doc.stream->short_reads, 3);
   stop_playback(doc);
+}
+
+TEST(Player, TakesTheClockBaseOfThePerformanceCounter) {
+  FakePorts fakes;
+  Player player(PlayerPorts{&fakes.sound, &fakes.clock, &fakes.dialogs});
+  EXPECT_TRUE(player.open_result());
+  EXPECT_TRUE(player.timing.has_perf_counter);
+  EXPECT_FLOAT_EQ(player.timing.seconds_per_count, 1e-6f);
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  stop_playback(player);  // nothing plays: harmless
+  stop_playback(player);
+}
+
+TEST(Player, ReportsSoundDeviceFailures) {
+  struct Case {
+    bool open_fails, cooperative_fails;
+    const char* message;
+    MessageId id;
+  };
+  for (const Case& c :
+       {Case{true, false, "DirectSoundが生成できません\nDirectSoundの使用が不可能です",
+             MessageId::sound_device_unavailable},
+        Case{false, true, "DirectSoundの協調に失敗しました",
+             MessageId::sound_cooperation_failed}}) {
+    FakePorts fakes;
+    fakes.sound.open_fails = c.open_fails;
+    fakes.sound.cooperative_level_fails = c.cooperative_fails;
+    const Player player(PlayerPorts{&fakes.sound, &fakes.clock, &fakes.dialogs});
+    EXPECT_FALSE(player.open_result());
+    EXPECT_EQ(player.open_result().message, c.id);
+    ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fakes.dialogs.messages[0].text, c.message);
+    EXPECT_EQ(fakes.dialogs.messages[0].caption, "");
+    EXPECT_EQ(fakes.dialogs.messages[0].owner, platform::Owner::none);
+  }
 }
 
 }  // namespace

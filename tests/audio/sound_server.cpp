@@ -109,18 +109,18 @@ SoundServer::SoundServer(const TempDir& dir, uint32_t rate)
   }
   const std::string log = dir.file("pulseaudio.log");
   const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const std::string sink = "module-null-sink sink_name=tavlenor_test format=s16le channels=1 rate=" +
-                           std::to_string(rate);
-  pid_ = spawn({"pulseaudio", "--daemonize=no", "--system=false", "--exit-idle-time=-1", "-n",
-                "--use-pid-file=false", "--realtime=false", "--high-priority=false",
-                "--log-target=stderr", "--load=" + sink,
-                "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_},
-               environment_with({"PULSE_RUNTIME_PATH=" + runtime_,
-                                 "XDG_RUNTIME_DIR=" + runtime_,
-                                 "HOME=" + dir.file("pulse-home"),
-                                 "XDG_CONFIG_HOME=" + dir.file("pulse-config"),
-                                 "PULSE_STATE_PATH=" + dir.file("pulse-state")}),
-               log_fd, log_fd);
+  const std::string sink =
+      "module-null-sink sink_name=tavlenor_test format=s16le channels=1 rate=" +
+      std::to_string(rate);
+  pid_ = spawn(
+      {"pulseaudio", "--daemonize=no", "--system=false", "--exit-idle-time=-1", "-n",
+       "--use-pid-file=false", "--realtime=false", "--high-priority=false", "--log-target=stderr",
+       "--load=" + sink, "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_},
+      environment_with({"PULSE_RUNTIME_PATH=" + runtime_, "XDG_RUNTIME_DIR=" + runtime_,
+                        "HOME=" + dir.file("pulse-home"),
+                        "XDG_CONFIG_HOME=" + dir.file("pulse-config"),
+                        "PULSE_STATE_PATH=" + dir.file("pulse-state")}),
+      log_fd, log_fd);
   if (log_fd >= 0) ::close(log_fd);
   if (pid_ <= 0) {
     failure_ = "pulseaudio could not be started (is it installed?)";
@@ -152,11 +152,10 @@ MonitorRecording::MonitorRecording(const SoundServer& server, uint32_t rate, con
   const std::string log = dir.file("parec.log");
   const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   // Small fragments, so that every piece arrives soon after the sink played it.
-  pid_ = spawn({"parec", "--server=" + server.address(), "--device=" + server.monitor(),
-                "--format=s16le", "--channels=1", "--rate=" + std::to_string(rate), "--raw",
-                "--latency-msec=5"},
-               environment_with({"PULSE_RUNTIME_PATH=" + server.runtime_folder()}), pipe_fds[1],
-               log_fd);
+  pid_ = spawn(
+      {"parec", "--server=" + server.address(), "--device=" + server.monitor(), "--format=s16le",
+       "--channels=1", "--rate=" + std::to_string(rate), "--raw", "--latency-msec=5"},
+      environment_with({"PULSE_RUNTIME_PATH=" + server.runtime_folder()}), pipe_fds[1], log_fd);
   ::close(pipe_fds[1]);
   if (log_fd >= 0) ::close(log_fd);
   if (pid_ <= 0) {

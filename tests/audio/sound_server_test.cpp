@@ -112,16 +112,13 @@ TEST(ServerPlayback, TheSinkPlaysTheSelectedStretchWhenTheCursorSaysSo) {
 
   const std::vector<int16_t> source = noise_recording();
   const std::string wave = dir.write(
-      "take.wav", testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(kRate),
-                                      testing::pcm16(source)));
+      "take.wav",
+      testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(kRate), testing::pcm16(source)));
   platform::SteadyClock clock;
   testing::FakeDialogs dialogs;
   platform::SdlSoundSystem sound;
-  VoiceDocument document;
-  ASSERT_TRUE(setup_document(document, {&dialogs, &sound, &clock, nullptr}))
-      << platform::SdlSoundSystem::last_error();
-  clear_stream_state(document);
-  ASSERT_TRUE(load_wave(document, wave.c_str()));
+  Player player(PlayerPorts{&sound, &clock, &dialogs});
+  ASSERT_TRUE(player.open_result()) << platform::SdlSoundSystem::last_error();
 
   testing::MonitorRecording recording(server, kRate, dir, &steady_now);
   ASSERT_TRUE(recording.started()) << "parec could not be started";
@@ -129,22 +126,21 @@ TEST(ServerPlayback, TheSinkPlaysTheSelectedStretchWhenTheCursorSaysSo) {
 
   const float from = 0.75f;
   const float to = 1.95f;
-  ASSERT_TRUE(start_playback(document, from, to));
+  ASSERT_TRUE(start_playback(player, wave.c_str(), from, to));
   // A range of 1.2 s ends at 2 s of playback (the three-short-reads rule); allow far more.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (document.stop_state.load() != kStreamFinished &&
-         std::chrono::steady_clock::now() < give_up) {
+  while (!stream_finished(player) && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(document.stop_state.load(), kStreamFinished) << "the stream did not end within 10 s";
-  stop_playback(document);
+  EXPECT_TRUE(stream_finished(player)) << "the stream did not end within 10 s";
+  stop_playback(player);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the sink's last samples
   recording.stop();
   const std::vector<int16_t>& heard = recording.samples();
 
   // The stretch the engine was asked for, in samples (two bytes each).
-  const int64_t first = data_byte_offset(from, 2 * kRate, 2, document.data_size) / 2;
-  const int64_t length = data_byte_offset(to, 2 * kRate, 2, document.data_size) / 2 - first;
+  const int64_t first = data_byte_offset(from, 2 * kRate, 2, player.header.data_size) / 2;
+  const int64_t length = data_byte_offset(to, 2 * kRate, 2, player.header.data_size) / 2 - first;
   ASSERT_GT(length, 0);
 
   // Where the blocks of the stretch came out: all but a few spoilt ones, in order.
@@ -189,9 +185,9 @@ TEST(ServerPlayback, TheSinkPlaysTheSelectedStretchWhenTheCursorSaysSo) {
   }
   const double heard_at = recording_start + static_cast<double>(start) * 1e9 / kRate;
   // The cursor's time at that moment, as the tick computes it from the playback clock.
-  const double cursor = static_cast<double>(from) +
-                        (heard_at - static_cast<double>(document.play_start_count)) *
-                            static_cast<double>(document.seconds_per_count);
+  const double cursor =
+      static_cast<double>(from) + (heard_at - static_cast<double>(player.timing.play_start_count)) *
+                                      static_cast<double>(player.timing.seconds_per_count);
   std::printf("stretch at sample %lld of the monitor; cursor at %.4f s when %.4f s was heard\n",
               static_cast<long long>(start), cursor, static_cast<double>(from));
   EXPECT_NEAR(cursor, from, 0.05);

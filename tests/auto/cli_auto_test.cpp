@@ -133,9 +133,10 @@ TEST(CliAuto, AnalyzeKeepsTheChosenLimitsInTheProject) {
   testing::FakePorts ports;
   auto d = ports.started_document();
   ASSERT_TRUE(load_project(*d, project.c_str())) << ::testing::PrintToString(ports.dialogs.texts());
-  EXPECT_EQ(d->tracker->params.f0_floor, floor);
-  EXPECT_EQ(d->tracker->params.f0_ceiling, ceiling);
-  EXPECT_EQ(d->tracker->output.frame_count, static_cast<int32_t>(d->f0_track.size()));
+  EXPECT_EQ(d->content.analysis.f0_floor, floor);
+  EXPECT_EQ(d->content.analysis.f0_ceiling, ceiling);
+  EXPECT_EQ(d->content.analysis.frame_count,
+            static_cast<int32_t>(d->content.analysis.f0_track.size()));
 
   // The CSV of the same analysis carries the same F0, and the voice comes out right.
   const testing::CliResult csv = run_cli("analyze '" + s.path + "' --auto", dir);
@@ -149,11 +150,11 @@ TEST(CliAuto, AnalyzeKeepsTheChosenLimitsInTheProject) {
   for (size_t m = 0; std::getline(in, line); ++m) {
     F0Row row;
     ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf", &row.frame, &row.time, &row.f0), 3);
-    ASSERT_LT(m, d->f0_track.size());
-    EXPECT_NEAR(row.f0, d->f0_track[m], 0.0005) << m;
+    ASSERT_LT(m, d->content.analysis.f0_track.size());
+    EXPECT_NEAR(row.f0, d->content.analysis.f0_track[m], 0.0005) << m;
     rows.push_back(row);
   }
-  EXPECT_EQ(rows.size(), d->f0_track.size());
+  EXPECT_EQ(rows.size(), d->content.analysis.f0_track.size());
   EXPECT_LT(wrong_share(s.melody, rows, 16000), 0.01);
 }
 

@@ -6,28 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "core/phoneme_table.h"
-
 namespace tavlenor {
 namespace {
 
 // A table with syllables at the given start frames (in table order), lyrics as given.
 SyllableTable table_of(const std::vector<std::pair<int, const char*>>& syllables) {
   SyllableTable table;
-  for (Syllable& s : table) s.start_frame = -1;
   for (size_t i = 0; i < syllables.size(); ++i) {
-    table[i].start_frame = syllables[i].first;
-    table[i].end_frame = syllables[i].first + 5;
-    std::strcpy(table[i].lyric, syllables[i].second);
+    Syllable s;
+    s.start_frame = syllables[i].first;
+    s.end_frame = syllables[i].first + 5;
+    std::strcpy(s.lyric, syllables[i].second);
+    table.put(static_cast<int32_t>(i), s);
   }
   return table;
 }
 
-std::vector<Mora> morae(const char* text) {
-  PhonemeTable kana;
-  fill_phoneme_table(kana);
-  return split_morae(text, kana).morae;
-}
+std::vector<Mora> morae(const char* text) { return split_morae(text).morae; }
 
 constexpr const char* kA = "\x82\xA0";   // あ
 constexpr const char* kI = "\x82\xA2";   // い

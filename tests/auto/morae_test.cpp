@@ -5,16 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/phoneme_table.h"
-
 namespace tavlenor {
 namespace {
-
-PhonemeTable kana_table() {
-  PhonemeTable table;
-  fill_phoneme_table(table);
-  return table;
-}
 
 std::vector<std::string> texts(const MoraSplit& split) {
   std::vector<std::string> out;
@@ -35,27 +27,26 @@ TEST(SplitMorae, KanaSplitIntoMorae) {
       {"ふぁいぇうぃ", {"ふぁ", "いぇ", "うぃ"}},
       {"かった", {"か", "っ", "た"}},  // っ a mora of its own
       {"きょーー", {"きょ", "お", "お"}},
-      {"んーまんが", {"ん", "ん", "ま", "ん", "が"}},  // ん and が stay two
+      {"んーまんが", {"ん", "ん", "ま", "ん", "が"}},          // ん and が stay two
       {"カエルノウタ", {"か", "え", "る", "の", "う", "た"}},  // katakana
       {"シャッフル", {"しゃ", "っ", "ふ", "る"}},
       {"ラーメン", {"ら", "あ", "め", "ん"}},
       {"か え\nる\r\n　の\tう", {"か", "え", "る", "の", "う"}},  // blanks and breaks ignored
-      {"き ゃ", {"きゃ"}},  // even between the two
-      {"\xEF\xBB\xBF\u3042", {"あ"}},  // a byte order mark
-      {"ぁ", {"ぁ"}},  // small vowel at the start
+      {"き ゃ", {"きゃ"}},                                        // even between the two
+      {"\xEF\xBB\xBF\u3042", {"あ"}},                             // a byte order mark
+      {"ぁ", {"ぁ"}},                                             // small vowel at the start
       {"", {}},
       {" \n ", {}},
   };
-  const PhonemeTable table = kana_table();
   for (const Case& c : cases) {
-    const MoraSplit split = split_morae(c.text, table);
+    const MoraSplit split = split_morae(c.text);
     EXPECT_FALSE(split.refusal) << c.text << ": " << split.refusal->reason;
     EXPECT_EQ(texts(split), c.morae) << c.text;
   }
 }
 
 TEST(SplitMorae, EachMoraCarriesItsShiftJisLyricAndPosition) {
-  const MoraSplit split = split_morae("か\nきゃー", kana_table());
+  const MoraSplit split = split_morae("か\nきゃー");
   ASSERT_EQ(split.morae.size(), 3u);
   EXPECT_EQ(split.morae[0].lyric, "\x82\xA9");
   EXPECT_EQ(split.morae[1].lyric, "\x82\xAB\x82\xE1");
@@ -72,24 +63,18 @@ TEST(SplitMorae, RefusesWhatNoSyllableCanSingWithItsPosition) {
     const char* refused;
   };
   const Case cases[] = {
-      {"かきゎ", 2, "きゎ"},  // no such row
-      {"あいゃ", 2, "いゃ"},
-      {"あゔ", 2, "ゔ"},  // no Shift-JIS form
-      {"ヴァ", 1, "ゔぁ"},
-      {"かa", 2, "a"},  // not kana
-      {"かな漢字", 3, "漢"},
-      {"ーか", 1, "ー"},  // nothing to hold
-      {"かっー", 3, "ー"},
-      {"ゃ", 1, "ゃ"},  // small kana with nothing before it
-      {"あ\nい\nう\nゕ", 7, "ゕ"},  // line breaks count as characters
-      {"あ\xE3\x81", 2, ""},  // cut UTF-8
-      {"あ\xFF", 2, ""},
-      {"\xC0\xAF", 1, ""},  // overlong
-      {"\xEF\xBB\xBFかa", 2, "a"},  // a byte order mark is not counted
+      {"かきゎ", 2, "きゎ"},                             // no such row
+      {"あいゃ", 2, "いゃ"},       {"あゔ", 2, "ゔ"},    // no Shift-JIS form
+      {"ヴァ", 1, "ゔぁ"},         {"かa", 2, "a"},      // not kana
+      {"かな漢字", 3, "漢"},       {"ーか", 1, "ー"},    // nothing to hold
+      {"かっー", 3, "ー"},         {"ゃ", 1, "ゃ"},      // small kana with nothing before it
+      {"あ\nい\nう\nゕ", 7, "ゕ"},                       // line breaks count as characters
+      {"あ\xE3\x81", 2, ""},                             // cut UTF-8
+      {"あ\xFF", 2, ""},           {"\xC0\xAF", 1, ""},  // overlong
+      {"\xEF\xBB\xBFかa", 2, "a"},                       // a byte order mark is not counted
   };
-  const PhonemeTable table = kana_table();
   for (const Case& c : cases) {
-    const MoraSplit split = split_morae(c.text, table);
+    const MoraSplit split = split_morae(c.text);
     ASSERT_TRUE(split.refusal) << c.text;
     EXPECT_EQ(split.refusal->position, c.position) << c.text;
     EXPECT_EQ(split.refusal->text, c.refused) << c.text;

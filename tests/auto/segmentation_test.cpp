@@ -207,9 +207,8 @@ TEST(ProposeSyllables, EmptyTracksAndAnUnusableIntervalProposeNothing) {
 
 TEST(SyllableTableHelpers, AddingFillsFreeEntriesAndKeepsTheOthers) {
   SyllableTable table;
-  for (Syllable& s : table) s.start_frame = -1;
-  table[0] = Syllable{10, 20, "a", 0};
-  table[2] = Syllable{30, 40, "b", 0};
+  table.put(0, Syllable{10, 20, "a"});
+  table.put(2, Syllable{30, 40, "b"});
   EXPECT_EQ(occupied_ranges(table), (std::vector<FrameRange>{{10, 20}, {30, 40}}));
   EXPECT_EQ(free_entries(table), kSyllableCapacity - 2);
   const std::vector<FrameRange> add = {{50, 60}, {60, 70}};
@@ -220,7 +219,7 @@ TEST(SyllableTableHelpers, AddingFillsFreeEntriesAndKeepsTheOthers) {
   EXPECT_EQ(table[3].start_frame, 60);
   EXPECT_STREQ(table[2].lyric, "b");
   // A full table takes nothing.
-  for (Syllable& s : table) s.start_frame = 0;
+  for (int32_t i = 0; i < kSyllableCapacity; ++i) table.set_start(i, 0);
   EXPECT_EQ(add_syllables(table, add), 0);
 }
 

@@ -31,7 +31,7 @@ std::vector<std::string> lines(const std::string& text) {
 // A project loaded in this process, for looking at what the command saved.
 struct LoadedProject {
   explicit LoadedProject(const std::string& path) : document(fakes.started_document()) {
-    loaded = load_project(*document, path.c_str());
+    loaded = static_cast<bool>(load_project(*document, path.c_str()));
   }
   testing::FakePorts fakes;
   std::unique_ptr<VoiceDocument> document;
@@ -65,13 +65,13 @@ TEST(CliAnalyze, TheTimeColumnIsTheFramesTime) {
     const char* row_100;
   };
   testing::TempDir dir;
-  for (const Case& c : {Case{8000, "100,1.00,"}, Case{11025, "100,0.9977,"},
-                        Case{16000, "100,1.00,"}, Case{22050, "100,0.9977,"},
-                        Case{44100, "100,1.00,"}, Case{48000, "100,1.00,"}}) {
-    const std::string wave = dir.write(
-        "tone-" + std::to_string(c.rate) + ".wav",
-        testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(c.rate),
-                            std::vector<uint8_t>(static_cast<size_t>(c.rate) * 3, 0)));
+  for (const Case& c :
+       {Case{8000, "100,1.00,"}, Case{11025, "100,0.9977,"}, Case{16000, "100,1.00,"},
+        Case{22050, "100,0.9977,"}, Case{44100, "100,1.00,"}, Case{48000, "100,1.00,"}}) {
+    const std::string wave =
+        dir.write("tone-" + std::to_string(c.rate) + ".wav",
+                  testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(c.rate),
+                                      std::vector<uint8_t>(static_cast<size_t>(c.rate) * 3, 0)));
     for (const std::string command : {"analyze ", "f0 "}) {
       const CliResult r = run_cli(command + in_quotes(wave), dir);
       ASSERT_EQ(r.status, 0) << r.err;
@@ -84,10 +84,10 @@ TEST(CliAnalyze, TheTimeColumnIsTheFramesTime) {
 
 TEST(CliAnalyze, WritesProjectAndCsvFile) {
   testing::TempDir dir;
-  const CliResult r = run_cli("analyze " + in_quotes(TAVLENOR_DEMO_WAV) + " -o " +
-                                 in_quotes(dir.file("demo.tvl")) + " --csv " +
-                                 in_quotes(dir.file("demo.csv")),
-                             dir);
+  const CliResult r =
+      run_cli("analyze " + in_quotes(TAVLENOR_DEMO_WAV) + " -o " + in_quotes(dir.file("demo.tvl")) +
+                  " --csv " + in_quotes(dir.file("demo.csv")),
+              dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   const std::vector<std::string> rows = lines(dir.read("demo.csv"));
@@ -95,11 +95,12 @@ TEST(CliAnalyze, WritesProjectAndCsvFile) {
   ASSERT_TRUE(project.loaded);
   const VoiceDocument& d = *project.document;
   EXPECT_EQ(rows.size(), static_cast<size_t>(frame_count(d)) + 1);
-  EXPECT_EQ(d.tracker->params.f0_floor, 100.0f);
-  EXPECT_EQ(d.tracker->params.f0_ceiling, 800.0f);
+  EXPECT_EQ(d.content.analysis.f0_floor, 100.0f);
+  EXPECT_EQ(d.content.analysis.f0_ceiling, 800.0f);
   char expected[64];
-  std::snprintf(expected, sizeof expected, "50,0.4989,%.3f,%d", static_cast<double>(d.f0_track[50]),
-                d.volume_track[50]);
+  std::snprintf(expected, sizeof expected, "50,0.4989,%.3f,%d",
+                static_cast<double>(d.content.analysis.f0_track[50]),
+                d.content.analysis.volume_track[50]);
   EXPECT_EQ(rows[51], expected);
 }
 
@@ -121,13 +122,13 @@ TEST(CliAnalyze, OtherLimitsRerunTheTracker) {
                         Case{"--min-f0 100 --max-f0 800", 100, 800}}) {
     testing::TempDir dir;
     const CliResult r = run_cli("analyze " + in_quotes(TAVLENOR_DEMO_WAV) + " " + c.limits +
-                                      " -o " + in_quotes(dir.file("out.tvl")),
-                                  dir);
+                                    " -o " + in_quotes(dir.file("out.tvl")),
+                                dir);
     ASSERT_EQ(r.status, 0) << c.limits << ": " << r.err;
     LoadedProject project(dir.file("out.tvl"));
     ASSERT_TRUE(project.loaded) << c.limits;
-    EXPECT_EQ(project.document->tracker->params.f0_floor, c.floor) << c.limits;
-    EXPECT_EQ(project.document->tracker->params.f0_ceiling, c.ceiling) << c.limits;
+    EXPECT_EQ(project.document->content.analysis.f0_floor, c.floor) << c.limits;
+    EXPECT_EQ(project.document->content.analysis.f0_ceiling, c.ceiling) << c.limits;
   }
 }
 
@@ -135,8 +136,8 @@ TEST(CliAnalyze, RefusedLimitsWriteNothing) {
   testing::TempDir dir;
   // A minimum above the maximum passes the argument check but fails the tracker's.
   const CliResult r = run_cli("analyze " + in_quotes(TAVLENOR_DEMO_WAV) + " --min-f0 900 -o " +
-                                 in_quotes(dir.file("out.tvl")),
-                             dir);
+                                  in_quotes(dir.file("out.tvl")),
+                              dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Get_F0: error: get_f0()\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.tvl")));
@@ -156,8 +157,8 @@ TEST(CliAnalyze, BadArgumentsAndFiles) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "WAVE打开: WAVEファイルが見つかりません\n");
   EXPECT_EQ(missing.out, "");
-  const CliResult unwritable = run_cli(
-      "analyze " + wav + " --csv " + in_quotes(dir.file("no/such/dir/out.csv")), dir);
+  const CliResult unwritable =
+      run_cli("analyze " + wav + " --csv " + in_quotes(dir.file("no/such/dir/out.csv")), dir);
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("out.csv"), std::string::npos) << unwritable.err;
 }
@@ -167,10 +168,10 @@ std::string demo_project(const testing::TempDir& dir) {
   testing::FakePorts fakes;
   auto d = fakes.started_document();
   if (!load_wave(*d, TAVLENOR_DEMO_WAV)) return "";
-  d->tracker = std::make_unique<pitch::PitchTracker>();
-  d->tracker->output.frame_count = 460;
-  d->f0_track.assign(460, 0.0f);
-  d->volume_track.assign(460, 0);
+  d->content.analysis.frame_count = 460;
+  testing::default_limits(d->content.analysis);
+  d->content.analysis.f0_track.assign(460, 0.0f);
+  d->content.analysis.volume_track.assign(460, 0);
   const std::string path = dir.file("in.tvl");
   return save_project(*d, path.c_str()) ? path : "";
 }
@@ -184,9 +185,9 @@ class CliSyllables : public ::testing::Test {
   // Runs the command on a lyrics file with `lyrics`; its path reads "LYRICS" in the messages.
   CliResult run(const std::string& lyrics) {
     const std::string lyrics_path = dir.write("lyrics.txt", lyrics);
-    CliResult r = run_cli("syllables " + in_quotes(project) + " " + in_quotes(lyrics_path) + " -o " +
-                             in_quotes(dir.file("out.tvl")),
-                         dir);
+    CliResult r = run_cli("syllables " + in_quotes(project) + " " + in_quotes(lyrics_path) +
+                              " -o " + in_quotes(dir.file("out.tvl")),
+                          dir);
     for (size_t at; (at = r.err.find(lyrics_path)) != std::string::npos;) {
       r.err.replace(at, lyrics_path.size(), "LYRICS");
     }
@@ -198,14 +199,15 @@ class CliSyllables : public ::testing::Test {
 };
 
 TEST_F(CliSyllables, RegistersTheBundledLyrics) {
-  const CliResult r = run_cli("syllables " + in_quotes(project) + " " + in_quotes(TAVLENOR_DEMO_LYRICS) +
-                                 " -o " + in_quotes(dir.file("out.tvl")),
-                             dir);
+  const CliResult r =
+      run_cli("syllables " + in_quotes(project) + " " + in_quotes(TAVLENOR_DEMO_LYRICS) + " -o " +
+                  in_quotes(dir.file("out.tvl")),
+              dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   LoadedProject out(dir.file("out.tvl"));
   ASSERT_TRUE(out.loaded);
-  const SyllableTable& table = out.document->syllables;
+  const SyllableTable& table = out.document->content.syllables;
   EXPECT_EQ(table[0].start_frame, 30);
   EXPECT_EQ(table[0].end_frame, 75);
   EXPECT_STREQ(table[0].lyric, "\x82\xa9");  // か in Shift-JIS
@@ -217,34 +219,37 @@ TEST_F(CliSyllables, RegistersTheBundledLyrics) {
 }
 
 TEST_F(CliSyllables, ReportsEveryRefusedLineAndSavesTheRest) {
-  const CliResult r = run(
-      "\xEF\xBB\xBF# start end lyric\n"
-      "0.10 0.50 きゃ\r\n"
-      "\n"
-      "0.40 0.60 か\n"              // 4: overlaps line 2
-      "0.60 0.70\n"                 // 5: an empty lyric is fine
-      "zero 1.0 さ\n"               // 6
-      "1.00 1.20 한\n"              // 7: no Shift-JIS form
-      "1.20 1.40 あいうえお\n"      // 8: ten bytes
-      "9.00 9.50 し\n"              // 9: after the end of the recording
-      "2.00 1.50 す\n"              // 10: reversed
-      "3.00 3.10 きょう\n"
-      "3.20 3.30 \"a\"b,c\n"         // 12: would break the VSQ line of its lyric
-      "3.40 3.50 か\tき\n");         // 13: a control character inside the lyric
+  const CliResult r =
+      run("\xEF\xBB\xBF# start end lyric\n"
+          "0.10 0.50 きゃ\r\n"
+          "\n"
+          "0.40 0.60 か\n"          // 4: overlaps line 2
+          "0.60 0.70\n"             // 5: an empty lyric is fine
+          "zero 1.0 さ\n"           // 6
+          "1.00 1.20 한\n"          // 7: no Shift-JIS form
+          "1.20 1.40 あいうえお\n"  // 8: ten bytes
+          "9.00 9.50 し\n"          // 9: after the end of the recording
+          "2.00 1.50 す\n"          // 10: reversed
+          "3.00 3.10 きょう\n"
+          "3.20 3.30 \"a\"b,c\n"  // 12: would break the VSQ line of its lyric
+          "3.40 3.50 か\tき\n");  // 13: a control character inside the lyric
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(lines(r.err),
             (std::vector<std::string>{
                 "LYRICS:4: not registered: やり直して下さい: すでにある音節と重なります",
                 "LYRICS:6: not registered: expected 'start_seconds end_seconds lyric'",
                 "LYRICS:7: not registered: the lyric '한' has no Shift-JIS (CP932) form",
-                "LYRICS:8: not registered: Tavlenor: 歌詞が長すぎます 歌詞は9バイト(かな4文字)までにして下さい",
+                "LYRICS:8: not registered: Tavlenor: 歌詞が長すぎます "
+                "歌詞は9バイト(かな4文字)までにして下さい",
                 "LYRICS:9: not registered: the range holds no frame of the recording",
                 "LYRICS:10: not registered: the range holds no frame of the recording",
-                "LYRICS:12: not registered: Tavlenor: 歌詞に「\"」「,」や制御文字は使えません 音節は登録されません",
-                "LYRICS:13: not registered: Tavlenor: 歌詞に「\"」「,」や制御文字は使えません 音節は登録されません"}));
+                "LYRICS:12: not registered: Tavlenor: 歌詞に「\"」「,」や制御文字は使えません "
+                "音節は登録されません",
+                "LYRICS:13: not registered: Tavlenor: 歌詞に「\"」「,」や制御文字は使えません "
+                "音節は登録されません"}));
   LoadedProject out(dir.file("out.tvl"));
   ASSERT_TRUE(out.loaded);
-  const SyllableTable& table = out.document->syllables;
+  const SyllableTable& table = out.document->content.syllables;
   EXPECT_EQ(table[0].start_frame, 10);
   EXPECT_STREQ(table[0].lyric, "\x82\xab\x82\xe1");  // きゃ
   EXPECT_EQ(table[1].start_frame, 60);
@@ -260,15 +265,16 @@ TEST_F(CliSyllables, BadArgumentsAndFiles) {
   EXPECT_EQ(run_cli("syllables " + in_quotes(project) + " -o x.tvl", dir).status, 2);
   EXPECT_EQ(run_cli("syllables a b c -o x.tvl", dir).status, 2);
 
-  const CliResult no_lyrics = run_cli("syllables " + in_quotes(project) + " " +
-                                         in_quotes(dir.file("none.txt")) + " -o " +
-                                         in_quotes(dir.file("out.tvl")),
-                                     dir);
+  const CliResult no_lyrics =
+      run_cli("syllables " + in_quotes(project) + " " + in_quotes(dir.file("none.txt")) + " -o " +
+                  in_quotes(dir.file("out.tvl")),
+              dir);
   EXPECT_EQ(no_lyrics.status, 1);
   EXPECT_NE(no_lyrics.err.find("none.txt"), std::string::npos);
-  const CliResult no_project = run_cli("syllables " + in_quotes(dir.write("bad.tvl", "not a project")) +
-                                          " " + lyrics + " -o " + in_quotes(dir.file("out.tvl")),
-                                      dir);
+  const CliResult no_project =
+      run_cli("syllables " + in_quotes(dir.write("bad.tvl", "not a project")) + " " + lyrics +
+                  " -o " + in_quotes(dir.file("out.tvl")),
+              dir);
   EXPECT_EQ(no_project.status, 1);
   EXPECT_NE(no_project.err, "");
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.tvl")));

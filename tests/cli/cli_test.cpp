@@ -17,10 +17,10 @@ TEST(CliInfo, PrintsTheLoadersFigures) {
       dir.write("ten.wav", testing::wave_bytes({}, std::vector<uint8_t>(882000, 0)));
   const testing::CliResult r = run_cli("info '" + path + "'", dir);
   EXPECT_EQ(r.status, 0) << r.err;
-  for (const char* line : {"duration: 10.000000\n", "max_zoom: 5\n", "block_bytes: 36\n",
-                           "block_count: 24501\n", "sample_rate: 44100\n", "channels: 1\n",
-                           "block_align: 2\n", "bits: 16\n", "data_size: 882000\n",
-                           "data_offset: 44\n", "sample_count: 442518\n"}) {
+  for (const char* line :
+       {"duration: 10.000000\n", "max_zoom: 5\n", "block_bytes: 36\n", "block_count: 24501\n",
+        "sample_rate: 44100\n", "channels: 1\n", "block_align: 2\n", "bits: 16\n",
+        "data_size: 882000\n", "data_offset: 44\n", "sample_count: 442518\n"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
   }
 }

@@ -24,9 +24,8 @@ class CliExport : public ::testing::Test {
  protected:
   // One second of silence at 8000 Hz and a project of it with か over frames 10..50 at 220 Hz.
   void SetUp() override {
-    wave = dir.write("voice.wav",
-                     testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(8000),
-                                         std::vector<uint8_t>(16000, 0)));
+    wave = dir.write("voice.wav", testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(8000),
+                                                      std::vector<uint8_t>(16000, 0)));
     ProjectImage image;
     image.wave_path = wave;
     image.data_size = 16000;
@@ -43,8 +42,8 @@ class CliExport : public ::testing::Test {
 };
 
 TEST_F(CliExport, WritesAVsqFile) {
-  const testing::CliResult r =
-      run_cli("export-vsq " + shell_quoted(project) + " " + shell_quoted(dir.file("song.vsq")), dir);
+  const testing::CliResult r = run_cli(
+      "export-vsq " + shell_quoted(project) + " " + shell_quoted(dir.file("song.vsq")), dir);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::string text = testing::vsq_text(dir.read("song.vsq"));
@@ -54,8 +53,8 @@ TEST_F(CliExport, WritesAVsqFile) {
 }
 
 TEST_F(CliExport, WritesAStandardMidiFile) {
-  const testing::CliResult r =
-      run_cli("export-smf " + shell_quoted(project) + " " + shell_quoted(dir.file("song.mid")), dir);
+  const testing::CliResult r = run_cli(
+      "export-smf " + shell_quoted(project) + " " + shell_quoted(dir.file("song.mid")), dir);
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string file = dir.read("song.mid");
   EXPECT_EQ(file.substr(0, 14), std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0", 14));
@@ -65,7 +64,8 @@ TEST_F(CliExport, WritesAStandardMidiFile) {
 TEST_F(CliExport, AMissingWaveFilePrintsTheMessagesAndFails) {
   std::filesystem::remove(wave);
   for (const char* command : {"export-vsq ", "export-smf "}) {
-    const testing::CliResult r = run_cli(command + shell_quoted(project) + " " + shell_quoted(dir.file("out")), dir);
+    const testing::CliResult r =
+        run_cli(command + shell_quoted(project) + " " + shell_quoted(dir.file("out")), dir);
     EXPECT_EQ(r.status, 1) << command;
     EXPECT_EQ(r.err, "Tavlenor: WAVEファイルが見つかりません 探しますか？\n") << command;
     EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
@@ -94,7 +94,8 @@ TEST_F(CliExport, AnAnalysedProjectOpensFromAnotherFolderAndAfterMovingWithItsRe
 
 TEST_F(CliExport, ARefusedProjectFails) {
   const std::string bad = dir.write("bad.tvl", "tvl01.00 and more");
-  const testing::CliResult r = run_cli("export-vsq " + shell_quoted(bad) + " " + shell_quoted(dir.file("out.vsq")), dir);
+  const testing::CliResult r =
+      run_cli("export-vsq " + shell_quoted(bad) + " " + shell_quoted(dir.file("out.vsq")), dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "ファイル読込: tvlファイルのバージョンが違います\n");
 }

@@ -124,9 +124,8 @@ TEST(CliF0, BadArgumentsAreUsageErrors) {
   for (const std::string& args :
        std::vector<std::string>{"f0", "f0 --min-f0 60", file + " --min-f0", file + " --min-f0 low",
                                 file + " --max-f0 800Hz", file + " --max-f0 nan",
-                                file + " --speed 2", file + " '" + path + "'",
-                                file + " --channel", file + " --channel left",
-                                file + " --channel -1"}) {
+                                file + " --speed 2", file + " '" + path + "'", file + " --channel",
+                                file + " --channel left", file + " --channel -1"}) {
     const testing::CliResult r = run_cli(args, dir);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;

@@ -35,7 +35,9 @@ bool write_tone(const std::string& path, int format) {
   if (f == nullptr) return false;
   std::vector<float> samples(44100);
   for (size_t n = 0; n < samples.size(); ++n) {
-    samples[n] = n < 26460 ? static_cast<float>(0.4 * std::sin(2 * std::numbers::pi * 220 * n / 44100.0)) : 0.0f;
+    samples[n] = n < 26460
+                     ? static_cast<float>(0.4 * std::sin(2 * std::numbers::pi * 220 * n / 44100.0))
+                     : 0.0f;
   }
   const bool ok = sf_writef_float(f, samples.data(), 44100) == 44100;
   sf_close(f);
@@ -44,7 +46,8 @@ bool write_tone(const std::string& path, int format) {
 
 // What a program that reads WAVE files only says about another format, and about `convert`.
 std::string refused_as_not_wave(const std::string& path) {
-  return "tavlenor-cli: " + path + " is not a WAVE file; other audio formats are not available "
+  return "tavlenor-cli: " + path +
+         " is not a WAVE file; other audio formats are not available "
          "in this build\n";
 }
 constexpr const char* kNoConversion =
@@ -84,7 +87,8 @@ TEST(CliConvert, FlacAndMp3RoundTripIntoAWaveFileThatAnalyses) {
       EXPECT_FALSE(std::filesystem::exists(target));
       continue;
     }
-    EXPECT_NE(refused.err.find(std::string("is ") + c.name + ", which the analysis does not read"), std::string::npos)
+    EXPECT_NE(refused.err.find(std::string("is ") + c.name + ", which the analysis does not read"),
+              std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("tavlenor-cli convert " + quoted(source) + " OUT.wav"),
               std::string::npos)
@@ -93,8 +97,9 @@ TEST(CliConvert, FlacAndMp3RoundTripIntoAWaveFileThatAnalyses) {
     const std::string target = dir.file("take.wav");
     const CliResult converted = run_cli("convert " + quoted(source) + " " + quoted(target), dir);
     ASSERT_EQ(converted.status, 0) << converted.err;
-    EXPECT_NE(converted.out.find(std::string(c.name) + " -> 16-bit PCM WAVE, 1 channel(s), 44100 Hz"),
-              std::string::npos)
+    EXPECT_NE(
+        converted.out.find(std::string(c.name) + " -> 16-bit PCM WAVE, 1 channel(s), 44100 Hz"),
+        std::string::npos)
         << converted.out;
     const CliResult info = run_cli("info " + quoted(target), dir);
     EXPECT_NE(info.out.find("data_offset: 44\n"), std::string::npos) << info.out;
@@ -106,19 +111,23 @@ TEST(CliConvert, FlacAndMp3RoundTripIntoAWaveFileThatAnalyses) {
 
 TEST(CliConvert, RefusesWhatItCannotReadNamingWhatWorks) {
   testing::TempDir dir;
-  const std::string m4a = dir.write("take.m4a", std::string("\0\0\0\x20" "ftypM4A \0\0\0\0", 16) +
+  const std::string m4a = dir.write("take.m4a", std::string("\0\0\0\x20"
+                                                            "ftypM4A \0\0\0\0",
+                                                            16) +
                                                     std::string(300, '\x11'));
   const std::string known =
       "WAVE打开: このファイルは読めません "
       "開けるのはWAVE、FLAC、Ogg Vorbis、Ogg Opus、MP3、AIFF、CAF、W64のファイルです\n";
   const bool wave_only = testing::cli_reads_wave_only();
-  for (const std::string& command : {"analyze " + quoted(m4a), "info " + quoted(m4a),
-                                     "f0 " + quoted(m4a),
-                                     "convert " + quoted(m4a) + " " + quoted(dir.file("x.wav"))}) {
+  for (const std::string& command :
+       {"analyze " + quoted(m4a), "info " + quoted(m4a), "f0 " + quoted(m4a),
+        "convert " + quoted(m4a) + " " + quoted(dir.file("x.wav"))}) {
     const CliResult r = run_cli(command, dir);
     EXPECT_EQ(r.status, 1) << command;
     const bool converting = command.starts_with("convert");
-    EXPECT_EQ(r.err, !wave_only ? known : converting ? kNoConversion : refused_as_not_wave(m4a))
+    EXPECT_EQ(r.err, !wave_only   ? known
+                     : converting ? kNoConversion
+                                  : refused_as_not_wave(m4a))
         << command;
   }
   EXPECT_EQ(run_cli("convert " + quoted(m4a), dir).status, 2);

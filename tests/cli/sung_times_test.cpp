@@ -7,8 +7,8 @@
 #include <cmath>
 #include <numbers>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/export_fixture.h"
@@ -54,10 +54,11 @@ class SungTimes : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir = new testing::TempDir;
-    const std::string wave = dir->write(
-        "song-22050-1-16.wav",
-        testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(kRate),
-                            testing::pcm16_frames(static_cast<int>(kSeconds * kRate), 1, sung_sample)));
+    const std::string wave =
+        dir->write("song-22050-1-16.wav",
+                   testing::wave_bytes(
+                       testing::WaveSpec{}.with_sample_rate(kRate),
+                       testing::pcm16_frames(static_cast<int>(kSeconds * kRate), 1, sung_sample)));
     project = dir->file("song.tvl");
     run({"analyze " + in_quotes(wave) + " --max-f0 1200 -o " + in_quotes(project) + " --csv " +
          in_quotes(dir->file("song.csv"))});
@@ -74,7 +75,8 @@ class SungTimes : public ::testing::Test {
       const std::string lyrics = dir->write(name + ".txt", name == "sung" ? typed : tracked);
       const std::string out = in_quotes(dir->file(name));
       run({"syllables " + in_quotes(project) + " " + in_quotes(lyrics) + " -o " + out + ".tvl",
-           "export-vsq " + out + ".tvl " + out + ".vsq", "export-smf " + out + ".tvl " + out + ".mid"});
+           "export-vsq " + out + ".tvl " + out + ".vsq",
+           "export-smf " + out + ".tvl " + out + ".mid"});
     }
   }
   static void run(const std::vector<std::string>& steps) {
@@ -156,8 +158,9 @@ TEST_F(SungTimes, TheTracksFollowTheRecordingToItsEnd) {
     int32_t first_voiced = -1;
     int32_t first_loud = -1;
     for (int32_t f = clock.frame_at(static_cast<float>(n.start - 0.2)); f < frame_count(*d); ++f) {
-      if (first_voiced < 0 && std::fabs(d->f0_track[f] - n.hz) < n.hz * 0.03) first_voiced = f;
-      if (first_loud < 0 && d->volume_track[f] > 40) first_loud = f;
+      if (first_voiced < 0 && std::fabs(d->content.analysis.f0_track[f] - n.hz) < n.hz * 0.03)
+        first_voiced = f;
+      if (first_loud < 0 && d->content.analysis.volume_track[f] > 40) first_loud = f;
       if (first_voiced >= 0 && first_loud >= 0) break;
     }
     ASSERT_GE(first_voiced, 0) << n.lyric;

@@ -8,6 +8,7 @@
 
 #include "built_document.h"
 #include "core/track_edits.h"
+#include "core/view_caches.h"
 #include "core/wave.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
@@ -17,8 +18,8 @@ namespace {
 
 using testing::FakePorts;
 using testing::TempDir;
-using testing::WaveSpec;
 using testing::wave_bytes;
+using testing::WaveSpec;
 
 constexpr float kBlockSeconds10s = 36.0f / 88200.0f;  // the 10 s, 44.1 kHz, 16-bit mono file
 
@@ -28,10 +29,10 @@ class LoadedEnvelopes : public ::testing::Test {
   void load(const std::vector<uint8_t>& data, int frames, const WaveSpec& spec = {}) {
     d = fakes.started_document();
     ASSERT_TRUE(load_wave(*d, dir.write("in.wav", wave_bytes(spec, data)).c_str()));
-    d->tracker = std::make_unique<pitch::PitchTracker>();
-    d->tracker->output.frame_count = frames;
-    d->f0_track.assign(static_cast<size_t>(frames), 0.0f);
-    d->volume_track.assign(static_cast<size_t>(frames), -1);
+    d->content.analysis.frame_count = frames;
+    testing::default_limits(d->content.analysis);
+    d->content.analysis.f0_track.assign(static_cast<size_t>(frames), 0.0f);
+    d->content.analysis.volume_track.assign(static_cast<size_t>(frames), -1);
   }
 
   TempDir dir;
@@ -47,24 +48,26 @@ std::vector<uint8_t> square_wave(int frames) {
 
 TEST_F(LoadedEnvelopes, TenSecondFileAveragesNinetySixBlocksPerFrame) {
   load(std::vector<uint8_t>(882000, 0), 1000);
-  EXPECT_EQ(d->block_seconds, kBlockSeconds10s);
-  EXPECT_EQ(volume_half_window(d->block_seconds), 48);  // 4 x trunc(12.25)
+  EXPECT_EQ(d->recording.block_seconds, kBlockSeconds10s);
+  EXPECT_EQ(volume_half_window(d->recording.block_seconds), 48);  // 4 x trunc(12.25)
 }
 
 TEST_F(LoadedEnvelopes, FullScaleSquareWaveGivesSeventyTwo) {
   load(square_wave(441000), 1000);
   derive_volume(*d);
   // Away from the first and last 48 blocks every block contributes 65.
-  for (int m = 2; m < 997; ++m) ASSERT_EQ(d->volume_track[static_cast<size_t>(m)], 72) << m;
+  for (int m = 2; m < 997; ++m)
+    ASSERT_EQ(d->content.analysis.volume_track[static_cast<size_t>(m)], 72) << m;
   // Frame 0's window starts before block 1: only 71 of the 96 blocks count.
-  EXPECT_EQ(d->volume_track[0],
+  EXPECT_EQ(d->content.analysis.volume_track[0],
             static_cast<int>(40 * static_cast<float>(std::log10(71.0f * 65 / 48.0f * 0.5f))));
 }
 
 TEST_F(LoadedEnvelopes, SilenceGivesZero) {
   load(std::vector<uint8_t>(882000, 0), 1000);
   derive_volume(*d);
-  for (int m = 0; m < 1000; ++m) ASSERT_EQ(d->volume_track[static_cast<size_t>(m)], 0) << m;
+  for (int m = 0; m < 1000; ++m)
+    ASSERT_EQ(d->content.analysis.volume_track[static_cast<size_t>(m)], 0) << m;
 }
 
 TEST_F(LoadedEnvelopes, ZeroingThenRecomputingRestoresTheLoadTimeVolume) {
@@ -77,21 +80,20 @@ TEST_F(LoadedEnvelopes, ZeroingThenRecomputingRestoresTheLoadTimeVolume) {
                              }),
        200);
   derive_volume(*d);
-  const std::vector<int8_t> at_load = d->volume_track;
+  const std::vector<int8_t> at_load = d->content.analysis.volume_track;
   EXPECT_GT(at_load[100], at_load[5]);
-  zero_volume(*d, 0.5f, 1.5f);
-  EXPECT_EQ(d->volume_track[120], 0);
+  EXPECT_TRUE(zero_volume(*d, 0.5f, 1.5f));
+  EXPECT_EQ(d->content.analysis.volume_track[120], 0);
   recompute_volume(*d);
-  EXPECT_EQ(d->volume_track, at_load);
-  EXPECT_EQ(d->view_columns, 755);
+  EXPECT_EQ(d->content.analysis.volume_track, at_load);
 }
 
 // Envelopes of silence with a few loud blocks, on the block size of the 10 s file.
 std::unique_ptr<VoiceDocument> blocks_loud(FakePorts& fakes, int first, int last) {
   auto d = testing::document_with_tracks(fakes, 1000, 24501, kBlockSeconds10s);
   for (int j = first; j <= last; ++j) {
-    d->envelope_high[static_cast<size_t>(j)] = 1;
-    d->envelope_low[static_cast<size_t>(j)] = 130;
+    d->recording.envelope_high[static_cast<size_t>(j)] = 1;
+    d->recording.envelope_low[static_cast<size_t>(j)] = 130;
   }
   return d;
 }
@@ -102,24 +104,25 @@ TEST(DeriveVolume, TheWindowFollowsTheFrameClock) {
   FakePorts fakes;
   // 240 s of 0.5 ms blocks, loud around 200 s.
   auto grid = testing::document_with_tracks(fakes, 24100, 480000, 0.0005f);
-  for (int j = 399980; j < 400020; ++j) grid->envelope_high[static_cast<size_t>(j)] = 1;
+  for (int j = 399980; j < 400020; ++j) grid->recording.envelope_high[static_cast<size_t>(j)] = 1;
   derive_volume(*grid);
   auto at_22050 = testing::document_with_tracks(fakes, 24100, 480000, 0.0005f);
-  at_22050->envelope_high = grid->envelope_high;
-  at_22050->signal.sample_rate = 22050;
+  at_22050->recording.envelope_high = grid->recording.envelope_high;
+  at_22050->recording.signal.sample_rate = 22050;
   derive_volume(*at_22050);
   const auto loudest = [](const VoiceDocument& d) {
-    return static_cast<int>(std::max_element(d.volume_track.begin(), d.volume_track.end()) -
-                            d.volume_track.begin());
+    return static_cast<int>(std::max_element(d.content.analysis.volume_track.begin(),
+                                             d.content.analysis.volume_track.end()) -
+                            d.content.analysis.volume_track.begin());
   };
   EXPECT_EQ(loudest(*grid), 19999);      // (m + 1) x 10 ms = 200 s
   EXPECT_EQ(loudest(*at_22050), 20044);  // (m + 1) x 220 / 22050 s = 200.0 s
   for (int32_t rate : {8000, 16000, 44100, 48000}) {
     auto exact = testing::document_with_tracks(fakes, 24100, 480000, 0.0005f);
-    exact->envelope_high = grid->envelope_high;
-    exact->signal.sample_rate = rate;
+    exact->recording.envelope_high = grid->recording.envelope_high;
+    exact->recording.signal.sample_rate = rate;
     derive_volume(*exact);
-    EXPECT_EQ(exact->volume_track, grid->volume_track) << rate;
+    EXPECT_EQ(exact->content.analysis.volume_track, grid->content.analysis.volume_track) << rate;
   }
 }
 
@@ -127,18 +130,18 @@ TEST(DeriveVolume, WindowIsCentredOneFrameLate) {
   FakePorts fakes;
   auto d = blocks_loud(fakes, 2402, 2497);  // exactly frame 99's window
   derive_volume(*d);
-  EXPECT_EQ(d->volume_track[99], 72);
-  EXPECT_LT(d->volume_track[98], 72);
-  EXPECT_LT(d->volume_track[100], 72);
+  EXPECT_EQ(d->content.analysis.volume_track[99], 72);
+  EXPECT_LT(d->content.analysis.volume_track[98], 72);
+  EXPECT_LT(d->content.analysis.volume_track[100], 72);
 
   for (int outside : {2401, 2498}) {
     auto lone = blocks_loud(fakes, outside, outside);
     derive_volume(*lone);
-    EXPECT_EQ(lone->volume_track[99], 0) << outside;
+    EXPECT_EQ(lone->content.analysis.volume_track[99], 0) << outside;
   }
   auto edge = blocks_loud(fakes, 2497, 2497);  // one block of 65: level 65 / 96 < 1
   derive_volume(*edge);
-  EXPECT_EQ(edge->volume_track[99], 0);
+  EXPECT_EQ(edge->content.analysis.volume_track[99], 0);
 }
 
 TEST(DeriveVolume, QuietLevelsNeverGoNegative) {
@@ -151,26 +154,26 @@ TEST(DeriveVolume, QuietLevelsNeverGoNegative) {
     FakePorts fakes;
     auto d = testing::document_with_tracks(fakes, 1000, 24501, kBlockSeconds10s);
     for (int j = 2402; j < 2402 + c.blocks_at_full_scale; ++j) {
-      d->envelope_low[static_cast<size_t>(j)] = 130;
+      d->recording.envelope_low[static_cast<size_t>(j)] = 130;
     }
     derive_volume(*d);
-    EXPECT_EQ(d->volume_track[99], c.volume) << c.blocks_at_full_scale;
+    EXPECT_EQ(d->content.analysis.volume_track[99], c.volume) << c.blocks_at_full_scale;
   }
   FakePorts fakes;
   auto d = testing::document_with_tracks(fakes, 1000, 24501, kBlockSeconds10s);
-  d->envelope_low.assign(24501, 66);  // one unit below the zero line everywhere: level 1
+  d->recording.envelope_low.assign(24501, 66);  // one unit below the zero line everywhere: level 1
   derive_volume(*d);
-  EXPECT_EQ(d->volume_track[500], 0);
+  EXPECT_EQ(d->content.analysis.volume_track[500], 0);
 }
 
 TEST(DeriveVolume, WindowsAreCutAtTheLastBlock) {
   FakePorts fakes;
   // 1000 frames of blocks but the frame count reaches past them.
   auto d = testing::document_with_tracks(fakes, 1100, 24501, kBlockSeconds10s);
-  d->envelope_high.assign(24501, 1);
+  d->recording.envelope_high.assign(24501, 1);
   derive_volume(*d);
-  EXPECT_EQ(d->volume_track[500], 72);
-  EXPECT_EQ(d->volume_track[1050], 0);  // its window lies beyond the envelope
+  EXPECT_EQ(d->content.analysis.volume_track[500], 72);
+  EXPECT_EQ(d->content.analysis.volume_track[1050], 0);  // its window lies beyond the envelope
 }
 
 TEST(F0LimitFormat, ThreeWideNoDecimals) {
@@ -183,9 +186,11 @@ TEST(F0LimitFormat, ThreeWideNoDecimals) {
 
 // Two seconds of a 220 Hz tone at 44.1 kHz.
 std::string tone_file(const TempDir& dir) {
-  return dir.write("tone.wav", wave_bytes({}, testing::pcm16_frames(88200, 1, [](int frame, int) {
-                     return static_cast<int16_t>(12000 * std::sin(2 * 3.14159265 * 220 * frame / 44100.0));
-                   })));
+  return dir.write("tone.wav",
+                   wave_bytes({}, testing::pcm16_frames(88200, 1, [](int frame, int) {
+                                return static_cast<int16_t>(
+                                    12000 * std::sin(2 * 3.14159265 * 220 * frame / 44100.0));
+                              })));
 }
 
 TEST(OpenWave, AnalysesTheRecordingAndShowsTheDefaultLimits) {
@@ -193,27 +198,29 @@ TEST(OpenWave, AnalysesTheRecordingAndShowsTheDefaultLimits) {
   FakePorts fakes;
   testing::ListenerSpy spy;
   auto d = fakes.started_document(&spy);
-  d->zoom = 2;
-  d->scroll_pos = 7;
-  ASSERT_TRUE(open_wave(*d, tone_file(dir).c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+  ASSERT_TRUE(open_wave(*d, tone_file(dir).c_str()))
+      << ::testing::PrintToString(fakes.dialogs.texts());
   EXPECT_EQ(spy.limits, std::vector<std::string>{"100|800"});
-  EXPECT_EQ(d->zoom, 0);
-  EXPECT_EQ(d->scroll_pos, 0);
   const int32_t frames = frame_count(*d);
   EXPECT_GT(frames, 190);
   EXPECT_LE(frames, 200);
-  EXPECT_EQ(d->f0_track.size(), static_cast<size_t>(frames));
-  EXPECT_EQ(d->volume_track.size(), static_cast<size_t>(frames));
-  EXPECT_TRUE(d->tracker->output.f0.empty());  // taken over, not kept twice
-  EXPECT_NEAR(d->f0_track[100], 220.0f, 3.0f);
-  // Peaks of 12000 of 32768 are 24 envelope units; the blocks' mean is below that (40 log10 24 = 55).
-  EXPECT_GT(d->volume_track[100], 40);
-  EXPECT_LE(d->volume_track[100], 55);
-  EXPECT_EQ(d->f0_axis_bottom, 200);
-  EXPECT_EQ(d->f0_axis_top, 300);
-  EXPECT_EQ(spy.axis_redraws, 1);
-  EXPECT_EQ(d->view_columns, 755);
-  EXPECT_LT(d->view_f0_y[300], 102);  // the curve is drawn
+  EXPECT_EQ(d->content.analysis.f0_track.size(), static_cast<size_t>(frames));
+  EXPECT_EQ(d->content.analysis.volume_track.size(), static_cast<size_t>(frames));
+  EXPECT_EQ(d->content.analysis.frame_count, frames);
+  EXPECT_EQ(d->content.analysis.f0_floor, 100.0f);
+  EXPECT_EQ(d->content.analysis.f0_ceiling, 800.0f);
+  EXPECT_NEAR(d->content.analysis.f0_track[100], 220.0f, 3.0f);
+  // Peaks of 12000 of 32768 are 24 envelope units; the blocks' mean is below that (40 log10 24 =
+  // 55).
+  EXPECT_GT(d->content.analysis.volume_track[100], 40);
+  EXPECT_LE(d->content.analysis.volume_track[100], 55);
+  const F0Axis axis = build_f0_axis(d->content.analysis);
+  EXPECT_EQ(axis.f0_axis_bottom, 200);
+  EXPECT_EQ(axis.f0_axis_top, 300);
+  ViewCaches caches;
+  build_view_caches(caches, {d->recording, d->content.analysis, axis}, 0, 0);
+  EXPECT_EQ(caches.view_columns, 755);
+  EXPECT_LT(caches.view_f0_y[300], 102);  // the curve is drawn
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_EQ(fakes.dialogs.progress_shown, 1);
   EXPECT_FALSE(fakes.dialogs.progress_open);
@@ -232,7 +239,7 @@ TEST(OpenWave, TrackerFailureFailsTheOpen) {
   ASSERT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"error: get_f0()"});
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "Get_F0");
   EXPECT_TRUE(spy.limits.empty());
-  EXPECT_TRUE(d->f0_track.empty());
+  EXPECT_TRUE(d->content.analysis.f0_track.empty());
 }
 
 TEST(OpenWave, LoaderFailureStopsBeforeTheTracker) {
@@ -242,7 +249,7 @@ TEST(OpenWave, LoaderFailureStopsBeforeTheTracker) {
   auto d = fakes.started_document(&spy);
   EXPECT_FALSE(open_wave(*d, dir.write("bad.wav", "RIFX").c_str()));
   EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"WAVE(PCM)ファイルではありません"});
-  EXPECT_EQ(d->tracker, nullptr);
+  EXPECT_EQ(d->content.analysis, Analysis{});
   EXPECT_TRUE(spy.limits.empty());
 }
 

@@ -21,9 +21,7 @@ struct ListenerSpy final : DocumentListener {
   void show_f0_limits(std::string_view min_text, std::string_view max_text) override {
     limits.emplace_back(std::string(min_text) + "|" + std::string(max_text));
   }
-  void f0_axis_changed(VoiceDocument&) override { ++axis_redraws; }
   std::vector<std::string> limits;
-  int axis_redraws = 0;
 };
 
 }  // namespace tavlenor::testing

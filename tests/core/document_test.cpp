@@ -1,4 +1,5 @@
 #include "core/document.h"
+#include "core/numeric.h"
 
 #include <gtest/gtest.h>
 
@@ -120,80 +121,81 @@ TEST(FrameClock, WithoutARateOrPeriodFramesAreTenMilliseconds) {
 TEST(FrameClock, ADocumentCountsInItsTrackersFramesAtItsSignalsRate) {
   FakePorts fakes;
   auto document = fakes.started_document();
-  document->signal.sample_rate = 22050;
-  EXPECT_TRUE(frame_clock(*document).ten_milliseconds());  // no tracker yet
-  document->tracker = std::make_unique<pitch::PitchTracker>();
+  document->recording.signal.sample_rate = 22050;
+  EXPECT_TRUE(frame_clock(*document).ten_milliseconds());  // no analysis yet
+  testing::default_limits(document->content.analysis);
   EXPECT_EQ(frame_clock(*document).step(), 220);
   EXPECT_EQ(time_to_frame(*document, 240.0f), 24055);
-  EXPECT_EQ(frame_to_seconds(*document, 24055), FrameClock(pitch::PitchParams{}, 22050).seconds(24055));
-  document->tracker->params.frame_period = 0.02f;
+  EXPECT_EQ(frame_to_seconds(*document, 24055),
+            FrameClock(pitch::PitchParams{}, 22050).seconds(24055));
+  document->content.analysis.frame_period = 0.02f;
   EXPECT_EQ(frame_clock(*document).step(), 441);
-  document->signal.sample_rate = 16000;
+  document->recording.signal.sample_rate = 16000;
   EXPECT_EQ(frame_clock(*document).interval(), 0.02f);
 }
 
-TEST(SetupDocument, PreparesAFreshDocument) {
+TEST(VoiceDocument, AFreshDocumentHoldsNothing) {
   FakePorts fakes;
   auto document = fakes.started_document();
   int free_entries = 0;
-  for (const Syllable& s : document->syllables) {
+  for (const Syllable& s : document->content.syllables) {
     if (s.start_frame == -1 && s.end_frame == 0 && s.lyric[0] == 0) ++free_entries;
   }
   EXPECT_EQ(free_entries, kSyllableCapacity);
-  EXPECT_EQ(document->selected_syllable, -1);
-  EXPECT_NEAR(document->inv_ln2, 1.442695f, 1e-6);
-  EXPECT_EQ(document->inv_ln2, 1.0f / std::log(2.0f));
-  EXPECT_TRUE(document->has_perf_counter);
-  EXPECT_FLOAT_EQ(document->seconds_per_count, 1e-6f);
-  EXPECT_EQ(document->surfaces.waveform.width(), 755);
-  EXPECT_EQ(document->surfaces.f0_scale.width(), 26);
-  EXPECT_EQ(document->surfaces.volume.height(), 91);
-  EXPECT_EQ(document->surfaces.selection_mask.pixel(753, 129), (platform::Rgb{200, 200, 100}));
-  EXPECT_EQ(std::strcmp(document->phoneme_table[10].kana, "\x82\xA9"), 0);
-  EXPECT_EQ(std::strcmp(document->phoneme_table[10].phoneme, "k a"), 0);
-  EXPECT_EQ(std::strcmp(document->phoneme_table[32].phoneme, "p\\ M"), 0);
-  EXPECT_EQ(std::strcmp(document->phoneme_table[116].phoneme, "p\\' a"), 0);
+  EXPECT_EQ(document->content.syllables.first_free(), 0);
+  EXPECT_EQ(document->content.syllables.occupied_count(), 0);
+  EXPECT_FALSE(Syllable{}.occupied());  // a default entry is a free one
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_EQ(frame_count(*document), 0);
+  EXPECT_EQ(document->content.analysis, Analysis{});  // no analysis: no limits, no period
+  EXPECT_EQ(document->content.analysis.frame_period, 0.0f);
+  EXPECT_TRUE(frame_clock(*document).ten_milliseconds());
 }
 
-TEST(SetupDocument, WithoutPerformanceCounterUsesMilliseconds) {
-  FakePorts fakes;
-  testing::ManualClock millisecond_clock(false);
-  VoiceDocument document;
-  ASSERT_TRUE(setup_document(document, {&fakes.dialogs, &fakes.sound, &millisecond_clock}));
-  EXPECT_FALSE(document.has_perf_counter);
-  EXPECT_EQ(document.seconds_per_count, 0.001f);
+TEST(SyllableTable, FreeingAndPuttingEntries) {
+  SyllableTable table;
+  Syllable s;
+  s.start_frame = 10;
+  s.end_frame = 20;
+  std::memcpy(s.lyric, "\x82\xa0", 2);
+  table.put(3, s);
+  EXPECT_EQ(table.first_free(), 0);
+  EXPECT_EQ(table.occupied_count(), 1);
+  EXPECT_EQ(table[3], s);
+  table.free_entry(3);
+  EXPECT_EQ(table[3], Syllable{});
+  table.free_entry(-1);  // nothing selected: harmless
+  table.free_entry(kSyllableCapacity);
+  EXPECT_EQ(table, SyllableTable{});
 }
 
-TEST(SetupDocument, ReportsSoundDeviceFailures) {
-  struct Case {
-    bool open_fails, cooperative_fails;
-    const char* message;
-  };
-  for (const Case& c :
-       {Case{true, false, "DirectSoundが生成できません\nDirectSoundの使用が不可能です"},
-        Case{false, true, "DirectSoundの協調に失敗しました"}}) {
-    FakePorts fakes;
-    fakes.sound.open_fails = c.open_fails;
-    fakes.sound.cooperative_level_fails = c.cooperative_fails;
-    VoiceDocument document;
-    EXPECT_FALSE(setup_document(document, fakes.ports()));
-    ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-    EXPECT_EQ(fakes.dialogs.messages[0].text, c.message);
-    EXPECT_EQ(fakes.dialogs.messages[0].caption, "");
-    EXPECT_EQ(fakes.dialogs.messages[0].owner, platform::Owner::none);
-  }
-}
-
-TEST(VoiceDocument, DestroyingAnEmptyOrHalfBuiltDocumentReleasesOnlyWhatExists) {
-  { VoiceDocument never_set_up; }
+TEST(Content, CopiesCompareEqualAndEveryPartCounts) {
   FakePorts fakes;
   auto document = fakes.started_document();
-  stop_playback(*document);  // nothing plays: harmless
-  stop_playback(*document);
-  document.reset();
-  SUCCEED();
+  Content& c = document->content;
+  std::memcpy(c.wave_path, "/a.wav", 7);
+  c.analysis.frame_count = 3;
+  c.analysis.f0_track = {0.0f, 220.0f, 0.0f};
+  c.analysis.volume_track = {0, 40, 0};
+  Syllable s;
+  s.start_frame = 0;
+  s.end_frame = 2;
+  c.syllables.put(0, s);
+
+  const Content snapshot = c;
+  EXPECT_EQ(snapshot, c);
+  Content other = snapshot;
+  other.analysis.f0_track[1] = 440.0f;
+  EXPECT_NE(other, snapshot);
+  other = snapshot;
+  other.syllables.set_end(0, 1);
+  EXPECT_NE(other, snapshot);
+  other = snapshot;
+  other.wave_path[1] = 'b';
+  EXPECT_NE(other, snapshot);
+  other = snapshot;
+  other.analysis.f0_floor = 70.0f;
+  EXPECT_NE(other, snapshot);
 }
 
 }  // namespace

@@ -12,30 +12,64 @@ namespace {
 using platform::Owner;
 
 constexpr std::string_view kCollision = "すでにある音節と重なります";
-constexpr std::string_view kTableFull = "音節数が1000を越えました\n\nこれ以上の音節追加は出来ません";
+constexpr std::string_view kTableFull =
+    "音節数が1000を越えました\n\nこれ以上の音節追加は出来ません";
+constexpr std::string_view kLyricTooLong =
+    "歌詞が長すぎます\n\n歌詞は9バイト(かな4文字)までにして下さい";
 
 // A frame's time as the selection would hold it.
 float at(int frame) { return static_cast<float>(frame) / 100.0f; }
 
 class Syllables : public ::testing::Test {
  protected:
-  void SetUp() override { d = testing::document_with_tracks(fakes, 3000, 100, 0.0004f); }
+  void SetUp() override {
+    d = testing::document_with_tracks(fakes, 3000, 100, 0.0004f);
+    selected = -1;
+  }
 
   // Puts an occupied entry straight into the table.
   void place(int index, int start, int end, const char* lyric = "") {
-    Syllable& s = d->syllables[static_cast<size_t>(index)];
+    Syllable s;
     s.start_frame = start;
     s.end_frame = end;
     std::snprintf(s.lyric, sizeof s.lyric, "%s", lyric);
+    d->content.syllables.put(index, s);
   }
-  int occupied() const {
-    int n = 0;
-    for (const Syllable& s : d->syllables) n += s.occupied() ? 1 : 0;
-    return n;
+  int occupied() const { return d->content.syllables.occupied_count(); }
+
+  // As the shell registers: a refusal's message is shown, an accepted syllable becomes the
+  // selected one.
+  void register_lyric(float a, float b, std::string_view lyric) {
+    const Registration added = register_syllable(*d, a, b, lyric);
+    if (added.result) {
+      selected = added.slot;
+    } else {
+      show_result(fakes.dialogs, added.result);
+    }
+  }
+  void delete_selected() {
+    delete_syllable(*d, selected);
+    selected = -1;
+  }
+  // As the shell handles a press in the lane: true for a second press on the selected syllable,
+  // whose span is then in syl_sel_start / syl_sel_end.
+  bool click(int frame) {
+    const int32_t hit = syllable_at(*d, frame);
+    if (hit >= 0 && hit == selected) {
+      syl_sel_start =
+          frame_to_seconds(*d, d->content.syllables[static_cast<size_t>(hit)].start_frame);
+      syl_sel_end = frame_to_seconds(*d, d->content.syllables[static_cast<size_t>(hit)].end_frame);
+      return true;
+    }
+    selected = hit;
+    return false;
   }
 
   testing::FakePorts fakes;
   std::unique_ptr<VoiceDocument> d;
+  int32_t selected = -1;
+  float syl_sel_start = 0;
+  float syl_sel_end = 0;
 };
 
 TEST_F(Syllables, RangesMayTouchButNotOverlap) {
@@ -43,22 +77,22 @@ TEST_F(Syllables, RangesMayTouchButNotOverlap) {
     int start, end;
     bool accepted;
   };
-  for (const Case& c : {Case{150, 180, true}, Case{60, 100, true}, Case{149, 160, false},
-                        Case{90, 101, false}, Case{80, 200, false}, Case{100, 150, false},
-                        Case{110, 120, false}}) {
+  for (const Case& c :
+       {Case{150, 180, true}, Case{60, 100, true}, Case{149, 160, false}, Case{90, 101, false},
+        Case{80, 200, false}, Case{100, 150, false}, Case{110, 120, false}}) {
     SetUp();
     fakes.dialogs.clear();
     place(0, 100, 150);
     ASSERT_EQ(time_to_frame(*d, at(c.start)), c.start);
     ASSERT_EQ(time_to_frame(*d, at(c.end)), c.end);
-    register_syllable(*d, at(c.start), at(c.end), "\x82\xa9");  // か
-    const Syllable& added = d->syllables[1];
+    register_lyric(at(c.start), at(c.end), "\x82\xa9");  // か
+    const Syllable& added = d->content.syllables[1];
     if (c.accepted) {
       EXPECT_TRUE(fakes.dialogs.messages.empty()) << c.start << ".." << c.end;
       EXPECT_EQ(added.start_frame, c.start);
       EXPECT_EQ(added.end_frame, c.end);
       EXPECT_STREQ(added.lyric, "\x82\xa9");
-      EXPECT_EQ(d->selected_syllable, 1);
+      EXPECT_EQ(selected, 1);
     } else {
       ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << c.start << ".." << c.end;
       const testing::MessageCall& m = fakes.dialogs.messages[0];
@@ -67,20 +101,20 @@ TEST_F(Syllables, RangesMayTouchButNotOverlap) {
       EXPECT_EQ(m.owner, Owner::main_window);
       EXPECT_EQ(m.buttons, platform::Buttons::ok);
       EXPECT_FALSE(added.occupied());
-      EXPECT_EQ(d->selected_syllable, -1);
+      EXPECT_EQ(selected, -1);
     }
   }
 }
 
 TEST_F(Syllables, SelectionIsClampedToTheRecording) {
-  register_syllable(*d, -0.3f, 0.25f, "");
-  EXPECT_EQ(d->syllables[0].start_frame, 0);
-  EXPECT_EQ(d->syllables[0].end_frame, 25);
-  EXPECT_STREQ(d->syllables[0].lyric, "");  // an empty lyric is accepted
+  register_lyric(-0.3f, 0.25f, "");
+  EXPECT_EQ(d->content.syllables[0].start_frame, 0);
+  EXPECT_EQ(d->content.syllables[0].end_frame, 25);
+  EXPECT_STREQ(d->content.syllables[0].lyric, "");  // an empty lyric is accepted
 
-  register_syllable(*d, at(2990), 40.0f, "");  // past the end: ends on the last frame
-  EXPECT_EQ(d->syllables[1].start_frame, 2990);
-  EXPECT_EQ(d->syllables[1].end_frame, 2999);
+  register_lyric(at(2990), 40.0f, "");  // past the end: ends on the last frame
+  EXPECT_EQ(d->content.syllables[1].start_frame, 2990);
+  EXPECT_EQ(d->content.syllables[1].end_frame, 2999);
   EXPECT_TRUE(fakes.dialogs.messages.empty());
 }
 
@@ -88,44 +122,49 @@ TEST_F(Syllables, SelectionsThatLeaveNoFramesRegisterNothingSilently) {
   struct Case {
     float a, b;
   };
-  for (const Case& c : {Case{1.0f, 1.0f},         // empty selection
-                        Case{1.0f, 1.004f},       // both ends give frame 100
-                        Case{29.994f, 31.0f},     // inside the last frame to beyond the end
-                        Case{31.0f, 35.0f},       // wholly after the recording
-                        Case{-2.0f, -1.0f},       // wholly before it
-                        Case{2.0f, 1.0f}}) {      // reversed
-    register_syllable(*d, c.a, c.b, "\x82\xa9");
+  for (const Case& c : {Case{1.0f, 1.0f},      // empty selection
+                        Case{1.0f, 1.004f},    // both ends give frame 100
+                        Case{29.994f, 31.0f},  // inside the last frame to beyond the end
+                        Case{31.0f, 35.0f},    // wholly after the recording
+                        Case{-2.0f, -1.0f},    // wholly before it
+                        Case{2.0f, 1.0f}}) {   // reversed
+    register_lyric(c.a, c.b, "\x82\xa9");
     EXPECT_EQ(occupied(), 0) << c.a << ".." << c.b;
   }
   EXPECT_TRUE(fakes.dialogs.messages.empty());
-  EXPECT_EQ(d->selected_syllable, -1);
+  EXPECT_EQ(selected, -1);
 }
 
 TEST_F(Syllables, NothingCanBeRegisteredWithoutFrames) {
-  d->tracker->output.frame_count = 0;
-  register_syllable(*d, -1.0f, 1.0f, "");
-  d->tracker.reset();
-  register_syllable(*d, -1.0f, 1.0f, "");
+  d->content.analysis.frame_count = 0;
+  testing::default_limits(d->content.analysis);
+  register_lyric(-1.0f, 1.0f, "");
+  d->content.analysis = Analysis{};
+  register_lyric(-1.0f, 1.0f, "");
   EXPECT_EQ(occupied(), 0);
   EXPECT_TRUE(fakes.dialogs.messages.empty());
 }
 
 TEST_F(Syllables, LyricLongerThanNineBytesIsRefusedWhole) {
-  register_syllable(*d, at(10), at(20), "\x82\xa9\x82\xa9\x82\xa9\x82\xa9" "a");  // 9 bytes
-  EXPECT_EQ(std::string(d->syllables[0].lyric), "\x82\xa9\x82\xa9\x82\xa9\x82\xa9" "a");
+  register_lyric(at(10), at(20),
+                 "\x82\xa9\x82\xa9\x82\xa9\x82\xa9"
+                 "a");  // 9 bytes
+  EXPECT_EQ(std::string(d->content.syllables[0].lyric),
+            "\x82\xa9\x82\xa9\x82\xa9\x82\xa9"
+            "a");
   EXPECT_TRUE(fakes.dialogs.messages.empty());
 
-  register_syllable(*d, at(30), at(40), "\x82\xa9\x82\xa9\x82\xa9\x82\xa9\x82\xa9");  // 10 bytes
+  register_lyric(at(30), at(40), "\x82\xa9\x82\xa9\x82\xa9\x82\xa9\x82\xa9");  // 10 bytes
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].text, kLyricTooLong);
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
   EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
   EXPECT_EQ(occupied(), 1);
-  EXPECT_EQ(d->selected_syllable, 0);
+  EXPECT_EQ(selected, 0);
 
   // The box's text ends at a terminator.
-  register_syllable(*d, at(50), at(60), std::string_view("\x82\xa0\0 and more", 13));
-  EXPECT_STREQ(d->syllables[1].lyric, "\x82\xa0");
+  register_lyric(at(50), at(60), std::string_view("\x82\xa0\0 and more", 13));
+  EXPECT_STREQ(d->content.syllables[1].lyric, "\x82\xa0");
 }
 
 // A lyric is written between double quotes on a comma-separated line of the VSQ text and drawn
@@ -160,11 +199,11 @@ TEST_F(Syllables, LyricThatWouldBreakTheExportsIsRefused) {
   for (const Case& c : cases) {
     SetUp();
     fakes.dialogs.clear();
-    register_syllable(*d, at(10), at(20), c.lyric);
+    register_lyric(at(10), at(20), c.lyric);
     EXPECT_EQ(lyric_refusal(c.lyric).value_or(""), c.message) << c.name;
     if (c.message.empty()) {
       EXPECT_TRUE(fakes.dialogs.messages.empty()) << c.name;
-      EXPECT_EQ(std::string(d->syllables[0].lyric), c.lyric) << c.name;
+      EXPECT_EQ(std::string(d->content.syllables[0].lyric), c.lyric) << c.name;
       continue;
     }
     EXPECT_EQ(occupied(), 0) << c.name;
@@ -177,116 +216,116 @@ TEST_F(Syllables, LyricThatWouldBreakTheExportsIsRefused) {
 
 TEST_F(Syllables, FullTableRefusesTheThousandAndFirstAndReusesFreedEntries) {
   for (int i = 0; i < kSyllableCapacity; ++i) place(i, 2 * i, 2 * i + 1);
-  register_syllable(*d, at(2500), at(2510), "");
+  register_lyric(at(2500), at(2510), "");
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].text, kTableFull);
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
   EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
 
   // Colliding while the table is full: the collision is what the user hears about.
-  register_syllable(*d, at(10), at(12), "");
+  register_lyric(at(10), at(12), "");
   ASSERT_EQ(fakes.dialogs.messages.size(), 2u);
   EXPECT_EQ(fakes.dialogs.messages[1].text, kCollision);
 
-  EXPECT_FALSE(select_syllable_at(*d, 1000));  // entry 500 covers 1000..1001
-  ASSERT_EQ(d->selected_syllable, 500);
-  delete_selected_syllable(*d);
-  register_syllable(*d, at(2500), at(2510), "\x82\xa0");
+  EXPECT_FALSE(click(1000));  // entry 500 covers 1000..1001
+  ASSERT_EQ(selected, 500);
+  delete_selected();
+  register_lyric(at(2500), at(2510), "\x82\xa0");
   EXPECT_EQ(fakes.dialogs.messages.size(), 2u);
-  EXPECT_EQ(d->syllables[500].start_frame, 2500);
-  EXPECT_EQ(d->selected_syllable, 500);
+  EXPECT_EQ(d->content.syllables[500].start_frame, 2500);
+  EXPECT_EQ(selected, 500);
 }
 
 TEST_F(Syllables, RegistrationTakesTheLowestFreeEntry) {
   place(0, 10, 20);
   place(1, 30, 40);
   place(2, 50, 60);
-  d->selected_syllable = 0;
-  delete_selected_syllable(*d);
-  EXPECT_FALSE(d->syllables[0].occupied());
-  EXPECT_EQ(d->syllables[0].end_frame, 0);
-  register_syllable(*d, at(100), at(110), "");
-  EXPECT_EQ(d->syllables[0].start_frame, 100);
+  selected = 0;
+  delete_selected();
+  EXPECT_FALSE(d->content.syllables[0].occupied());
+  EXPECT_EQ(d->content.syllables[0].end_frame, 0);
+  register_lyric(at(100), at(110), "");
+  EXPECT_EQ(d->content.syllables[0].start_frame, 100);
 }
 
 TEST_F(Syllables, DeletingTwiceDeletesOnce) {
   place(0, 10, 20, "\x82\xa9");
   place(1, 30, 40);
-  d->selected_syllable = 0;
-  delete_selected_syllable(*d);
-  EXPECT_EQ(d->selected_syllable, -1);
-  EXPECT_EQ(d->syllables[0].start_frame, -1);
-  EXPECT_STREQ(d->syllables[0].lyric, "");
-  delete_selected_syllable(*d);
-  EXPECT_TRUE(d->syllables[1].occupied());
+  selected = 0;
+  delete_selected();
+  EXPECT_EQ(selected, -1);
+  EXPECT_EQ(d->content.syllables[0].start_frame, -1);
+  EXPECT_STREQ(d->content.syllables[0].lyric, "");
+  delete_selected();
+  EXPECT_TRUE(d->content.syllables[1].occupied());
   EXPECT_EQ(occupied(), 1);
 }
 
 TEST_F(Syllables, ClickSelectsThenSecondClickTakesTheSpan) {
   place(0, 100, 150);
   place(1, 150, 180);
-  EXPECT_FALSE(select_syllable_at(*d, 150));  // both accept it: the lower index wins
-  EXPECT_EQ(d->selected_syllable, 0);
-  EXPECT_FALSE(select_syllable_at(*d, 165));
-  EXPECT_EQ(d->selected_syllable, 1);
-  EXPECT_TRUE(select_syllable_at(*d, 165));
-  EXPECT_EQ(d->selected_syllable, 1);
-  EXPECT_EQ(d->syl_sel_start, 1.5f);
-  EXPECT_EQ(d->syl_sel_end, 180 * 0.01f);
-  EXPECT_TRUE(select_syllable_at(*d, 180));  // the end frame itself belongs to the click zone
-  EXPECT_FALSE(select_syllable_at(*d, 181));
-  EXPECT_EQ(d->selected_syllable, -1);
+  EXPECT_FALSE(click(150));  // both accept it: the lower index wins
+  EXPECT_EQ(selected, 0);
+  EXPECT_FALSE(click(165));
+  EXPECT_EQ(selected, 1);
+  EXPECT_TRUE(click(165));
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(syl_sel_start, 1.5f);
+  EXPECT_EQ(syl_sel_end, 180 * 0.01f);
+  EXPECT_TRUE(click(180));  // the end frame itself belongs to the click zone
+  EXPECT_FALSE(click(181));
+  EXPECT_EQ(selected, -1);
 }
 
 TEST_F(Syllables, DraggedStartEdgeStopsAtTheNeighbour) {
   place(0, 140, 180);
   place(1, 200, 260);
-  d->selected_syllable = 1;
+  selected = 1;
   for (int f = 199; f >= 100; --f) {
-    move_syllable_start(*d, f);
-    EXPECT_EQ(d->syllables[1].start_frame, std::max(f, 180)) << "pointer at " << f;
+    move_syllable_start(*d, selected, f);
+    EXPECT_EQ(d->content.syllables[1].start_frame, std::max(f, 180)) << "pointer at " << f;
   }
-  EXPECT_EQ(d->syllables[1].end_frame, 260);
+  EXPECT_EQ(d->content.syllables[1].end_frame, 260);
 
-  d->syllables[1].start_frame = 200;
-  move_syllable_start(*d, 120);  // a jump past the neighbour would swallow it
-  EXPECT_EQ(d->syllables[1].start_frame, 200);
-  move_syllable_start(*d, 260);  // at the other edge
-  move_syllable_start(*d, 300);
-  EXPECT_EQ(d->syllables[1].start_frame, 200);
-  EXPECT_EQ(d->syllables[0].start_frame, 140);
-  EXPECT_EQ(d->syllables[0].end_frame, 180);
+  d->content.syllables.set_start(1, 200);
+  move_syllable_start(*d, selected, 120);  // a jump past the neighbour would swallow it
+  EXPECT_EQ(d->content.syllables[1].start_frame, 200);
+  move_syllable_start(*d, selected, 260);  // at the other edge
+  move_syllable_start(*d, selected, 300);
+  EXPECT_EQ(d->content.syllables[1].start_frame, 200);
+  EXPECT_EQ(d->content.syllables[0].start_frame, 140);
+  EXPECT_EQ(d->content.syllables[0].end_frame, 180);
 }
 
 TEST_F(Syllables, DraggedEdgesStayInsideTheRecording) {
   place(0, 2900, 2950);
   place(1, 10, 20);
-  d->selected_syllable = 0;
-  move_syllable_end(*d, 100000);
-  EXPECT_EQ(d->syllables[0].end_frame, 2999);
-  move_syllable_end(*d, 2900);  // at the start edge
-  move_syllable_end(*d, 5);
-  EXPECT_EQ(d->syllables[0].end_frame, 2999);
+  selected = 0;
+  move_syllable_end(*d, selected, 100000);
+  EXPECT_EQ(d->content.syllables[0].end_frame, 2999);
+  move_syllable_end(*d, selected, 2900);  // at the start edge
+  move_syllable_end(*d, selected, 5);
+  EXPECT_EQ(d->content.syllables[0].end_frame, 2999);
 
-  d->selected_syllable = 1;
-  move_syllable_start(*d, -50);
-  EXPECT_EQ(d->syllables[1].start_frame, 0);
-  move_syllable_end(*d, 2950);  // would reach into entry 0
-  EXPECT_EQ(d->syllables[1].end_frame, 20);
-  move_syllable_end(*d, 2900);  // touching is allowed
-  EXPECT_EQ(d->syllables[1].end_frame, 2900);
+  selected = 1;
+  move_syllable_start(*d, selected, -50);
+  EXPECT_EQ(d->content.syllables[1].start_frame, 0);
+  move_syllable_end(*d, selected, 2950);  // would reach into entry 0
+  EXPECT_EQ(d->content.syllables[1].end_frame, 20);
+  move_syllable_end(*d, selected, 2900);  // touching is allowed
+  EXPECT_EQ(d->content.syllables[1].end_frame, 2900);
 }
 
 TEST_F(Syllables, EdgeMovesNeedASelectedSyllable) {
   place(0, 10, 20);
-  move_syllable_start(*d, 5);
-  move_syllable_end(*d, 30);
-  d->selected_syllable = 3;  // a free entry
-  move_syllable_start(*d, 5);
-  move_syllable_end(*d, 30);
-  EXPECT_EQ(d->syllables[0].start_frame, 10);
-  EXPECT_EQ(d->syllables[0].end_frame, 20);
-  EXPECT_FALSE(d->syllables[3].occupied());
+  move_syllable_start(*d, selected, 5);
+  move_syllable_end(*d, selected, 30);
+  selected = 3;  // a free entry
+  move_syllable_start(*d, selected, 5);
+  move_syllable_end(*d, selected, 30);
+  EXPECT_EQ(d->content.syllables[0].start_frame, 10);
+  EXPECT_EQ(d->content.syllables[0].end_frame, 20);
+  EXPECT_FALSE(d->content.syllables[3].occupied());
 }
 
 }  // namespace

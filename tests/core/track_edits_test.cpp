@@ -7,6 +7,7 @@
 
 #include "built_document.h"
 #include "core/analysis.h"
+#include "core/view_caches.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 
@@ -17,25 +18,19 @@ class TrackEdits : public ::testing::Test {
  protected:
   void SetUp() override {
     d = testing::document_with_tracks(fakes, kFrames, 5000, 0.0004f);
-    d->ports.listener = &spy;
-    d->f0_track.assign(kFrames, 1.0f);
-    d->volume_track.assign(kFrames, 50);
+    d->content.analysis.f0_track.assign(kFrames, 1.0f);
+    d->content.analysis.volume_track.assign(kFrames, 50);
   }
   // Frames whose F0 an edit set to 0.
   std::vector<int> zeroed() const {
     std::vector<int> frames;
     for (int m = 0; m < kFrames; ++m) {
-      if (d->f0_track[static_cast<size_t>(m)] == 0) frames.push_back(m);
+      if (d->content.analysis.f0_track[static_cast<size_t>(m)] == 0) frames.push_back(m);
     }
     return frames;
   }
-  // Marks the view caches so that a rebuild shows.
-  void mark_caches() { d->view_columns = -1; }
-  bool caches_rebuilt() const { return d->view_columns == 755; }
-
   static constexpr int kFrames = 300;
   testing::FakePorts fakes;
-  testing::ListenerSpy spy;
   std::unique_ptr<VoiceDocument> d;
 };
 
@@ -50,9 +45,9 @@ TEST_F(TrackEdits, SelectionCoversItsStartFrameButNotItsEndFrame) {
     float start, end;
     int first, last_excluded;
   };
-  for (const Case& c : {Case{1.004f, 1.996f, 100, 200}, Case{1.005f, 1.995f, 101, 200},
-                        Case{0.0f, 50.0f, 0, kFrames}, Case{-1.0f, 0.02f, 0, 2},
-                        Case{2.5f, 2.51f, 250, 251}}) {
+  for (const Case& c :
+       {Case{1.004f, 1.996f, 100, 200}, Case{1.005f, 1.995f, 101, 200},
+        Case{0.0f, 50.0f, 0, kFrames}, Case{-1.0f, 0.02f, 0, 2}, Case{2.5f, 2.51f, 250, 251}}) {
     SetUp();
     zero_f0(*d, c.start, c.end);
     EXPECT_EQ(zeroed(), range(c.first, c.last_excluded)) << c.start << ".." << c.end;
@@ -60,80 +55,72 @@ TEST_F(TrackEdits, SelectionCoversItsStartFrameButNotItsEndFrame) {
 }
 
 TEST_F(TrackEdits, SameFrameAtBothEndsDoesNothingAtAll) {
-  mark_caches();
-  zero_f0(*d, 1.0f, 1.004f);
-  double_f0(*d, 1.0f, 1.004f);
-  halve_f0(*d, 1.0f, 1.004f);
-  zero_volume(*d, 1.0f, 1.004f);
+  // False: not even a refresh is due.
+  EXPECT_FALSE(zero_f0(*d, 1.0f, 1.004f));
+  EXPECT_FALSE(double_f0(*d, 1.0f, 1.004f));
+  EXPECT_FALSE(halve_f0(*d, 1.0f, 1.004f));
+  EXPECT_FALSE(zero_volume(*d, 1.0f, 1.004f));
   EXPECT_TRUE(zeroed().empty());
-  EXPECT_EQ(d->f0_track[100], 1.0f);
-  EXPECT_EQ(d->volume_track[100], 50);
-  EXPECT_FALSE(caches_rebuilt());
-  EXPECT_EQ(spy.axis_redraws, 0);
+  EXPECT_EQ(d->content.analysis.f0_track[100], 1.0f);
+  EXPECT_EQ(d->content.analysis.volume_track[100], 50);
 }
 
 TEST_F(TrackEdits, SelectionOutsideTheRecordingChangesNothingButRefreshes) {
-  mark_caches();
-  zero_f0(*d, 10.0f, 12.0f);
+  EXPECT_TRUE(zero_f0(*d, 10.0f, 12.0f));
   EXPECT_TRUE(zeroed().empty());
-  EXPECT_TRUE(caches_rebuilt());
-  EXPECT_EQ(spy.axis_redraws, 1);
-  mark_caches();
-  zero_volume(*d, 2.0f, 1.0f);  // reversed
-  EXPECT_EQ(d->volume_track[150], 50);
-  EXPECT_TRUE(caches_rebuilt());
+  EXPECT_TRUE(zero_volume(*d, 2.0f, 1.0f));  // reversed
+  EXPECT_EQ(d->content.analysis.volume_track[150], 50);
 }
 
-TEST_F(TrackEdits, F0EditsRefreshTheAxisAndTheCachesAndVolumeEditsOnlyTheCaches) {
-  d->f0_track.assign(kFrames, 150.0f);
-  double_f0(*d, 0.0f, 3.0f);
-  EXPECT_EQ(d->f0_axis_bottom, 300);
-  EXPECT_EQ(d->f0_axis_top, 400);
-  EXPECT_EQ(spy.axis_redraws, 1);
-  halve_f0(*d, 0.0f, 3.0f);
-  EXPECT_EQ(d->f0_axis_bottom, 100);
-  EXPECT_EQ(spy.axis_redraws, 2);
+TEST_F(TrackEdits, F0EditsMoveTheAxisAndVolumeEditsOnlyTheVolume) {
+  d->content.analysis.f0_track.assign(kFrames, 150.0f);
+  EXPECT_TRUE(double_f0(*d, 0.0f, 3.0f));
+  EXPECT_EQ(build_f0_axis(d->content.analysis).f0_axis_bottom, 300);
+  EXPECT_EQ(build_f0_axis(d->content.analysis).f0_axis_top, 400);
+  EXPECT_TRUE(halve_f0(*d, 0.0f, 3.0f));
+  EXPECT_EQ(build_f0_axis(d->content.analysis).f0_axis_bottom, 100);
 
-  mark_caches();
-  zero_volume(*d, 0.5f, 1.0f);
-  EXPECT_EQ(spy.axis_redraws, 2);
-  EXPECT_TRUE(caches_rebuilt());
-  EXPECT_EQ(d->volume_track[49], 50);
-  EXPECT_EQ(d->volume_track[50], 0);
-  EXPECT_EQ(d->volume_track[99], 0);
-  EXPECT_EQ(d->volume_track[100], 50);
+  const std::vector<float> f0 = d->content.analysis.f0_track;
+  EXPECT_TRUE(zero_volume(*d, 0.5f, 1.0f));
+  EXPECT_EQ(d->content.analysis.f0_track, f0);
+  EXPECT_EQ(d->content.analysis.volume_track[49], 50);
+  EXPECT_EQ(d->content.analysis.volume_track[50], 0);
+  EXPECT_EQ(d->content.analysis.volume_track[99], 0);
+  EXPECT_EQ(d->content.analysis.volume_track[100], 50);
 }
 
 TEST_F(TrackEdits, OctaveStepsUpAndDownGiveBackTheExactValues) {
   for (int m = 0; m < kFrames; ++m) {
-    d->f0_track[static_cast<size_t>(m)] = m % 7 == 0 ? 0.0f : 80.0f + 0.3711f * static_cast<float>(m * m);
+    d->content.analysis.f0_track[static_cast<size_t>(m)] =
+        m % 7 == 0 ? 0.0f : 80.0f + 0.3711f * static_cast<float>(m * m);
   }
-  d->f0_track[5] = std::numeric_limits<float>::denorm_min();
-  const std::vector<float> before = d->f0_track;
+  d->content.analysis.f0_track[5] = std::numeric_limits<float>::denorm_min();
+  const std::vector<float> before = d->content.analysis.f0_track;
   double_f0(*d, 0.5f, 2.5f);
   double_f0(*d, 0.5f, 2.5f);
-  EXPECT_EQ(d->f0_track[100], before[100] * 4);
-  EXPECT_EQ(d->f0_track[49], before[49]);
-  EXPECT_EQ(d->f0_track[70], 0.0f);  // unvoiced stays unvoiced
+  EXPECT_EQ(d->content.analysis.f0_track[100], before[100] * 4);
+  EXPECT_EQ(d->content.analysis.f0_track[49], before[49]);
+  EXPECT_EQ(d->content.analysis.f0_track[70], 0.0f);  // unvoiced stays unvoiced
   halve_f0(*d, 0.5f, 2.5f);
   halve_f0(*d, 0.5f, 2.5f);
-  EXPECT_EQ(d->f0_track, before);
+  EXPECT_EQ(d->content.analysis.f0_track, before);
 }
 
 // An F0 doubled again and again stays finite, so a project saved afterwards still loads.
 TEST_F(TrackEdits, DoublingStopsAtTheLargestFiniteValue) {
-  d->f0_track[100] = 440.0f;
+  d->content.analysis.f0_track[100] = 440.0f;
   for (int i = 0; i < 200; ++i) double_f0(*d, 0.5f, 2.5f);
-  EXPECT_EQ(d->f0_track[100], std::numeric_limits<float>::max());
+  EXPECT_EQ(d->content.analysis.f0_track[100], std::numeric_limits<float>::max());
   halve_f0(*d, 0.5f, 2.5f);
-  EXPECT_EQ(d->f0_track[100], std::numeric_limits<float>::max() / 2);
+  EXPECT_EQ(d->content.analysis.f0_track[100], std::numeric_limits<float>::max() / 2);
 }
 
 TEST_F(TrackEdits, EditsNeverReachPastTheTracks) {
-  d->tracker->output.frame_count = kFrames + 50;  // a count the tracks do not cover
+  d->content.analysis.frame_count = kFrames + 50;  // a count the tracks do not cover
+  testing::default_limits(d->content.analysis);
   zero_f0(*d, 0.0f, 10.0f);
   zero_volume(*d, 0.0f, 10.0f);
-  EXPECT_EQ(d->f0_track.size(), static_cast<size_t>(kFrames));
+  EXPECT_EQ(d->content.analysis.f0_track.size(), static_cast<size_t>(kFrames));
   EXPECT_EQ(zeroed().size(), static_cast<size_t>(kFrames));
 }
 
@@ -143,12 +130,12 @@ TEST(F0LimitText, LeadingDecimalNumberOrZero) {
     float value;
   };
   const float inf = std::numeric_limits<float>::infinity();
-  for (const Case& c : {Case{"80", 80.0f}, Case{"400", 400.0f}, Case{"", 0.0f},
-                        Case{"  120.5Hz", 120.5f}, Case{"+75", 75.0f}, Case{"-3", -3.0f},
-                        Case{".5", 0.5f}, Case{"1e2", 100.0f}, Case{"Hz 100", 0.0f},
-                        Case{"nan", 0.0f}, Case{"inf", 0.0f}, Case{"0x20", 0.0f},
-                        Case{"1e999", inf}, Case{"1e-999", 0.0f}, Case{"1e39", inf},
-                        Case{"12345678901234567890", 1234567890123456789.0f}}) {
+  for (const Case& c :
+       {Case{"80", 80.0f}, Case{"400", 400.0f}, Case{"", 0.0f}, Case{"  120.5Hz", 120.5f},
+        Case{"+75", 75.0f}, Case{"-3", -3.0f}, Case{".5", 0.5f}, Case{"1e2", 100.0f},
+        Case{"Hz 100", 0.0f}, Case{"nan", 0.0f}, Case{"inf", 0.0f}, Case{"0x20", 0.0f},
+        Case{"1e999", inf}, Case{"1e-999", 0.0f}, Case{"1e39", inf},
+        Case{"12345678901234567890", 1234567890123456789.0f}}) {
     EXPECT_EQ(parse_f0_limit(c.text), c.value) << '"' << c.text << '"';
   }
   EXPECT_FALSE(std::isnan(parse_f0_limit("-nan")));
@@ -159,13 +146,23 @@ class Rerun : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string path = dir.write(
-        "tone.wav", testing::wave_bytes({}, testing::pcm16_frames(88200, 1, [](int frame, int) {
-                      return static_cast<int16_t>(12000 * std::sin(2 * 3.14159265 * 220 * frame / 44100.0));
-                    })));
+        "tone.wav",
+        testing::wave_bytes({}, testing::pcm16_frames(88200, 1, [](int frame, int) {
+                              return static_cast<int16_t>(
+                                  12000 * std::sin(2 * 3.14159265 * 220 * frame / 44100.0));
+                            })));
     d = fakes.started_document(&spy);
     ASSERT_TRUE(open_wave(*d, path.c_str()));
     fakes.dialogs.clear();
     spy = {};
+  }
+
+  // Puts an occupied entry straight into the table.
+  void place(int index, int start, int end) {
+    Syllable s;
+    s.start_frame = start;
+    s.end_frame = end;
+    d->content.syllables.put(index, s);
   }
 
   testing::TempDir dir;
@@ -177,72 +174,70 @@ class Rerun : public ::testing::Test {
 TEST_F(Rerun, NewLimitsReplaceTheTrackerAndTheF0Track) {
   zero_f0(*d, 0.5f, 1.0f);
   spy = {};
-  rerun_tracker(*d, "80", "400");
+  EXPECT_TRUE(rerun_tracker(*d, "80", "400"));
   EXPECT_TRUE(fakes.dialogs.messages.empty());
-  EXPECT_EQ(d->tracker->params.f0_floor, 80.0f);
-  EXPECT_EQ(d->tracker->params.f0_ceiling, 400.0f);
-  EXPECT_EQ(d->f0_track.size(), static_cast<size_t>(frame_count(*d)));
-  EXPECT_EQ(d->volume_track.size(), static_cast<size_t>(frame_count(*d)));
-  EXPECT_NEAR(d->f0_track[70], 220.0f, 3.0f);  // the zeroed range is analysed afresh
-  EXPECT_EQ(spy.axis_redraws, 1);
+  EXPECT_EQ(d->content.analysis.f0_floor, 80.0f);
+  EXPECT_EQ(d->content.analysis.f0_ceiling, 400.0f);
+  EXPECT_EQ(d->content.analysis.f0_track.size(), static_cast<size_t>(frame_count(*d)));
+  EXPECT_EQ(d->content.analysis.volume_track.size(), static_cast<size_t>(frame_count(*d)));
+  EXPECT_NEAR(d->content.analysis.f0_track[70], 220.0f,
+              3.0f);                // the zeroed range is analysed afresh
   EXPECT_TRUE(spy.limits.empty());  // the boxes keep what the user typed
 }
 
 TEST_F(Rerun, RefusedLimitsChangeNothing) {
   zero_volume(*d, 0.5f, 1.0f);
   zero_f0(*d, 0.5f, 1.0f);
-  spy.axis_redraws = 0;
-  const pitch::PitchTracker* tracker = d->tracker.get();
+  const Analysis before = d->content.analysis;
   const int32_t frames = frame_count(*d);
-  const std::vector<float> f0 = d->f0_track;
-  const std::vector<int8_t> volume = d->volume_track;
+  const std::vector<float> f0 = d->content.analysis.f0_track;
+  const std::vector<int8_t> volume = d->content.analysis.volume_track;
   for (const auto& [min_text, max_text] :
        {std::pair{"", "800"}, std::pair{"400", "400"}, std::pair{"500", "300"},
         std::pair{"100", "30000"}, std::pair{"nan", "800"}}) {
     fakes.dialogs.clear();
-    rerun_tracker(*d, min_text, max_text);
+    const Result rerun = rerun_tracker(*d, min_text, max_text);
+    EXPECT_FALSE(rerun);
+    EXPECT_EQ(rerun.message, MessageId::analysis_failed);
     EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"error: get_f0()"}) << min_text;
     EXPECT_EQ(fakes.dialogs.messages[0].caption, "Get_F0");
-    EXPECT_EQ(d->tracker.get(), tracker);
-    EXPECT_EQ(d->tracker->params.f0_floor, 100.0f);
+    EXPECT_EQ(d->content.analysis, before);
+    EXPECT_EQ(d->content.analysis.f0_floor, 100.0f);
     EXPECT_EQ(frame_count(*d), frames);
-    EXPECT_EQ(d->f0_track, f0);
-    EXPECT_EQ(d->volume_track, volume);
+    EXPECT_EQ(d->content.analysis.f0_track, f0);
+    EXPECT_EQ(d->content.analysis.volume_track, volume);
   }
-  EXPECT_EQ(spy.axis_redraws, 0);
 }
 
 TEST_F(Rerun, AnotherFrameCountKeepsTracksAndSyllablesInStep) {
   const int32_t frames = frame_count(*d);
-  const std::vector<int8_t> derived = d->volume_track;
+  const std::vector<int8_t> derived = d->content.analysis.volume_track;
   zero_volume(*d, 0.5f, 1.0f);
   // A syllable near the end: a shorter analysis has to shorten it, not leave it outside.
-  Syllable& last = d->syllables[0];
-  last.start_frame = 150;
-  last.end_frame = frames - 6;
-  Syllable& tiny = d->syllables[1];  // lies wholly in the frames a shorter analysis loses
-  tiny.start_frame = frames - 4;
-  tiny.end_frame = frames - 2;
-  d->selected_syllable = 1;
+  place(0, 150, frames - 6);
+  place(1, frames - 4, frames - 2);  // lies wholly in the frames a shorter analysis loses
+  const Syllable& last = d->content.syllables[0];
+  const Syllable& tiny = d->content.syllables[1];
 
   // A lower floor means longer correlation lags, a longer overlap and fewer frames (8 or 9 here).
   rerun_tracker(*d, "10", "800");
   const int32_t fewer = frame_count(*d);
   ASSERT_LE(fewer, frames - 8);
-  EXPECT_EQ(d->f0_track.size(), static_cast<size_t>(fewer));
-  ASSERT_EQ(d->volume_track.size(), static_cast<size_t>(fewer));
-  EXPECT_EQ(d->volume_track[70], 0);  // the user's edit stays
-  EXPECT_EQ(d->volume_track[120], derived[120]);
+  EXPECT_EQ(d->content.analysis.f0_track.size(), static_cast<size_t>(fewer));
+  ASSERT_EQ(d->content.analysis.volume_track.size(), static_cast<size_t>(fewer));
+  EXPECT_EQ(d->content.analysis.volume_track[70], 0);  // the user's edit stays
+  EXPECT_EQ(d->content.analysis.volume_track[120], derived[120]);
   EXPECT_EQ(last.end_frame, fewer - 1);
   EXPECT_FALSE(tiny.occupied());
-  EXPECT_EQ(d->selected_syllable, -1);
+  EXPECT_EQ(tiny, Syllable{});
 
   // Back to the default floor: the frames that come back get their volume derived again.
   rerun_tracker(*d, "100", "800");
   ASSERT_EQ(frame_count(*d), frames);
-  ASSERT_EQ(d->volume_track.size(), static_cast<size_t>(frames));
-  for (int32_t m = fewer; m < frames; ++m) EXPECT_EQ(d->volume_track[m], derived[m]) << m;
-  EXPECT_EQ(d->volume_track[70], 0);
+  ASSERT_EQ(d->content.analysis.volume_track.size(), static_cast<size_t>(frames));
+  for (int32_t m = fewer; m < frames; ++m)
+    EXPECT_EQ(d->content.analysis.volume_track[m], derived[m]) << m;
+  EXPECT_EQ(d->content.analysis.volume_track[70], 0);
   EXPECT_EQ(last.end_frame, fewer - 1);
 }
 

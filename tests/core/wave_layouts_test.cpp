@@ -127,8 +127,8 @@ std::vector<Row> rows() {
   LayoutSpec odd_then_pad = before_data(chunk("abcd", "hello") + chunk("fact", zeros(4)));
   LayoutSpec unpadded = before_data(unpadded_odd_chunk() + chunk("fact", zeros(4)));
   LayoutSpec many_before = before_format(chunk("JUNK", zeros(28)) + chunk("bext", zeros(602)));
-  many_before.before_data = chunk("iXML", "<BWFXML><NOTE>data take</NOTE></BWFXML>") +
-                            cue_chunk() + chunk("PEAK", zeros(16)) + chunk("LIST", "adtl");
+  many_before.before_data = chunk("iXML", "<BWFXML><NOTE>data take</NOTE></BWFXML>") + cue_chunk() +
+                            chunk("PEAK", zeros(16)) + chunk("LIST", "adtl");
   return {
       {"16000-1-16", layout(tone(Coding::s16))},
       {"16000-1-8", layout(tone(Coding::u8))},
@@ -190,39 +190,39 @@ TEST_F(WaveLayouts, EachOpensWithTheRightAnalysisOrIsRefusedSayingWhy) {
     const testing::BuiltLayout built = testing::build_layout(row.spec);
     const std::string path = dir.write(std::string(row.name) + ".wav", built.bytes);
     auto d = fakes.started_document();
-    const bool opened = open_wave(*d, path.c_str());
+    const bool opened = static_cast<bool>(open_wave(*d, path.c_str()));
     if (row.refusal != nullptr) {
       EXPECT_FALSE(opened);
       ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
       EXPECT_EQ(fakes.dialogs.messages[0].text, row.refusal);
       EXPECT_EQ(fakes.dialogs.messages[0].caption, "WAVE");
-      EXPECT_FALSE(d->wave_file);
       continue;
     }
     ASSERT_TRUE(opened);
     EXPECT_TRUE(fakes.dialogs.texts().empty());
     const ToneSpec& t = row.spec.tone;
-    EXPECT_EQ(d->data_offset, built.data_offset);
-    EXPECT_EQ(d->data_size, row.data_size >= 0 ? row.data_size : built.data_bytes);
-    EXPECT_EQ(d->duration, static_cast<float>(d->data_size) /
-                               static_cast<float>(t.rate * t.channels * testing::coding_width(t.coding)));
-    EXPECT_EQ(d->analysed_channel, row.analysed_channel >= 0 ? row.analysed_channel
-                                                             : (t.channels > 1 ? 1 : 0));
-    EXPECT_EQ(d->replaced_silent_channel, row.replaced_channel);
+    EXPECT_EQ(d->recording.data_offset, built.data_offset);
+    EXPECT_EQ(d->recording.data_size, row.data_size >= 0 ? row.data_size : built.data_bytes);
+    EXPECT_EQ(d->recording.duration,
+              static_cast<float>(d->recording.data_size) /
+                  static_cast<float>(t.rate * t.channels * testing::coding_width(t.coding)));
+    EXPECT_EQ(d->recording.analysed_channel,
+              row.analysed_channel >= 0 ? row.analysed_channel : (t.channels > 1 ? 1 : 0));
+    EXPECT_EQ(d->recording.replaced_silent_channel, row.replaced_channel);
 
     // The steady tone: voiced and within 1 %; the silence after it: unvoiced and at volume 0.
     int voiced = 0;
     int steady = 0;
     for (int m = 10; m <= 50; ++m, ++steady) {
-      const float f0 = d->f0_track[static_cast<size_t>(m)];
+      const float f0 = d->content.analysis.f0_track[static_cast<size_t>(m)];
       if (f0 == 0) continue;
       ++voiced;
       EXPECT_NEAR(f0, t.f0, t.f0 * 0.01) << "frame " << m;
     }
     EXPECT_GE(voiced, steady * 9 / 10);
     for (int m = 75; m < 110 && m < frame_count(*d); ++m) {
-      EXPECT_EQ(d->f0_track[static_cast<size_t>(m)], 0.0f) << "frame " << m;
-      EXPECT_EQ(d->volume_track[static_cast<size_t>(m)], 0) << "frame " << m;
+      EXPECT_EQ(d->content.analysis.f0_track[static_cast<size_t>(m)], 0.0f) << "frame " << m;
+      EXPECT_EQ(d->content.analysis.volume_track[static_cast<size_t>(m)], 0) << "frame " << m;
     }
   }
 }
@@ -238,8 +238,8 @@ TEST_F(WaveLayouts, CanonicalFilesKeepTheirOffsetsAndSizes) {
   auto d = fakes.started_document();
   const std::string path = dir.write("tail.wav", testing::build_layout(with_tail).bytes);
   ASSERT_TRUE(load_wave(*d, path.c_str()));
-  EXPECT_EQ(d->data_offset, 44);
-  EXPECT_EQ(d->data_size, plain.data_bytes);
+  EXPECT_EQ(d->recording.data_offset, 44);
+  EXPECT_EQ(d->recording.data_size, plain.data_bytes);
 }
 
 TEST_F(WaveLayouts, DataLargerThanTheProgramCanHoldIsRefused) {
@@ -260,7 +260,8 @@ TEST_F(WaveLayouts, DataLargerThanTheProgramCanHoldIsRefused) {
     testing::FakePorts fakes;
     auto d = fakes.started_document();
     EXPECT_FALSE(load_wave(*d, path.c_str()));
-    EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"WAVEファイルのデータが大きすぎます"});
+    EXPECT_EQ(fakes.dialogs.texts(),
+              std::vector<std::string>{"WAVEファイルのデータが大きすぎます"});
     std::filesystem::remove(path);
   }
 }
@@ -281,9 +282,10 @@ TEST_F(WaveLayouts, ChannelCanBeChosen) {
     auto d = fakes.started_document();
     d->requested_channel = c.requested;
     ASSERT_TRUE(load_wave(*d, path.c_str())) << c.requested;
-    EXPECT_EQ(d->analysed_channel, c.analysed) << c.requested;
+    EXPECT_EQ(d->recording.analysed_channel, c.analysed) << c.requested;
     float peak = 0;
-    for (int i = 0; i < 100; ++i) peak = std::max(peak, d->signal.samples[static_cast<size_t>(i)]);
+    for (int i = 0; i < 100; ++i)
+      peak = std::max(peak, d->recording.signal.samples[static_cast<size_t>(i)]);
     if (c.requested == 2) {
       EXPECT_EQ(peak, 0.0f);
     } else if (c.requested == kMixedChannels) {

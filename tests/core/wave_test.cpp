@@ -15,8 +15,8 @@ using platform::Answer;
 using platform::Owner;
 using testing::FakePorts;
 using testing::TempDir;
-using testing::WaveSpec;
 using testing::wave_bytes;
+using testing::WaveSpec;
 
 class WaveLoading : public ::testing::Test {
  protected:
@@ -26,7 +26,7 @@ class WaveLoading : public ::testing::Test {
   }
   bool load_path(const std::string& path) {
     document = fakes.started_document();
-    return load_wave(*document, path.c_str());
+    return static_cast<bool>(load_wave(*document, path.c_str()));
   }
   std::vector<std::string> messages() const { return fakes.dialogs.texts(); }
 
@@ -41,31 +41,27 @@ std::vector<uint8_t> silence16(int frames, int channels = 1) {
 
 TEST_F(WaveLoading, TenSecondsAt44100GivesTheStatedGeometry) {
   ASSERT_TRUE(load({}, silence16(441000)));
-  EXPECT_EQ(document->data_size, 882000);
-  EXPECT_EQ(document->duration, 10.0f);
-  EXPECT_EQ(document->max_zoom, 5);
-  EXPECT_EQ(document->block_count, 24501);
-  EXPECT_EQ(document->block_seconds, 36.0f / 88200.0f);
-  EXPECT_NEAR(document->block_seconds, 0.00040816, 1e-8);
-  EXPECT_EQ(document->signal.sample_count, 442518);
-  EXPECT_EQ(document->signal.last_sample, 442518);
-  EXPECT_EQ(document->signal.first_sample, 0);
-  EXPECT_EQ(document->signal.sample_rate, 44100);
-  EXPECT_EQ(document->signal.samples.size(), 442518u);
-  EXPECT_EQ(document->sound_buffer_bytes, 176400);
-  EXPECT_EQ(document->stream_limit, 882000);
-  EXPECT_EQ(document->data_offset, 44);
-  EXPECT_EQ(document->wave_format.cbSize, 18);
-  EXPECT_STREQ(document->wave_path, dir.file("in.wav").c_str());
-  EXPECT_TRUE(document->stream_handle.is_open());
-  EXPECT_FALSE(document->wave_file);
+  EXPECT_EQ(document->recording.data_size, 882000);
+  EXPECT_EQ(document->recording.duration, 10.0f);
+  EXPECT_EQ(document->recording.max_zoom, 5);
+  EXPECT_EQ(document->recording.block_count, 24501);
+  EXPECT_EQ(document->recording.block_seconds, 36.0f / 88200.0f);
+  EXPECT_NEAR(document->recording.block_seconds, 0.00040816, 1e-8);
+  EXPECT_EQ(document->recording.signal.sample_count, 442518);
+  EXPECT_EQ(document->recording.signal.last_sample, 442518);
+  EXPECT_EQ(document->recording.signal.first_sample, 0);
+  EXPECT_EQ(document->recording.signal.sample_rate, 44100);
+  EXPECT_EQ(document->recording.signal.samples.size(), 442518u);
+  EXPECT_EQ(document->recording.data_offset, 44);
+  EXPECT_EQ(document->recording.wave_format.cbSize, 18);
+  EXPECT_STREQ(document->content.wave_path, dir.file("in.wav").c_str());
   const EnvelopeGeometry g = envelope_geometry(882000, 88200, 2);
   EXPECT_EQ(g.block_bytes, 36);
   EXPECT_TRUE(messages().empty());
   // Silence: both edges on the zero line everywhere, the last partial block included.
-  for (int i = 0; i < document->block_count; ++i) {
-    ASSERT_EQ(document->envelope_high[i], 65) << i;
-    ASSERT_EQ(document->envelope_low[i], 65) << i;
+  for (int i = 0; i < document->recording.block_count; ++i) {
+    ASSERT_EQ(document->recording.envelope_high[i], 65) << i;
+    ASSERT_EQ(document->recording.envelope_low[i], 65) << i;
   }
 }
 
@@ -73,44 +69,44 @@ TEST_F(WaveLoading, FullScaleSquareWaveGivesOneAnd130InEveryBlock) {
   std::vector<int16_t> square(20000);
   for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 9) % 2 ? -32768 : 32767;
   ASSERT_TRUE(load({}, testing::pcm16(square)));
-  const int full_blocks = document->block_count - 1;
+  const int full_blocks = document->recording.block_count - 1;
   for (int i = 0; i < full_blocks; ++i) {
-    ASSERT_EQ(document->envelope_high[i], 1) << i;
-    ASSERT_EQ(document->envelope_low[i], 130) << i;
+    ASSERT_EQ(document->recording.envelope_high[i], 1) << i;
+    ASSERT_EQ(document->recording.envelope_low[i], 130) << i;
   }
-  EXPECT_EQ(document->signal.samples[0], 32767.0f);
-  EXPECT_EQ(document->signal.samples[9], -32768.0f);
+  EXPECT_EQ(document->recording.signal.samples[0], 32767.0f);
+  EXPECT_EQ(document->recording.signal.samples[9], -32768.0f);
 }
 
 TEST_F(WaveLoading, StereoEnvelopeSeesBothChannelsTrackerOnlyTheSecond) {
   // The second channel is quieter, but by less than 40 dB: it stays the analysed one.
   const auto data = testing::pcm16_frames(2000, 2, [](int frame, int channel) -> int16_t {
-    if (channel == 0) return frame % 2 ? 16384 : 0;     // loud first channel
-    return static_cast<int16_t>(-(frame % 7) * 200);    // quieter second channel
+    if (channel == 0) return frame % 2 ? 16384 : 0;   // loud first channel
+    return static_cast<int16_t>(-(frame % 7) * 200);  // quieter second channel
   });
   ASSERT_TRUE(load(WaveSpec().with_channels(2), data));
-  EXPECT_EQ(document->envelope_high[0], 65 - (16384 * 65 >> 15));
-  EXPECT_EQ(document->envelope_low[0], 66);  // -200 * 65 >> 15 rounds down to -1
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(document->signal.samples[i], -(i % 7) * 200) << i;
-  EXPECT_EQ(document->analysed_channel, 1);
-  EXPECT_EQ(document->replaced_silent_channel, -1);
+  EXPECT_EQ(document->recording.envelope_high[0], 65 - (16384 * 65 >> 15));
+  EXPECT_EQ(document->recording.envelope_low[0], 66);  // -200 * 65 >> 15 rounds down to -1
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(document->recording.signal.samples[i], -(i % 7) * 200) << i;
+  EXPECT_EQ(document->recording.analysed_channel, 1);
+  EXPECT_EQ(document->recording.replaced_silent_channel, -1);
 }
 
 TEST_F(WaveLoading, EightBitFilesAreUnsignedAroundTheMidpoint) {
   std::vector<uint8_t> mono(3000);
   for (size_t i = 0; i < mono.size(); ++i) mono[i] = i % 2 ? 255 : 0;
   ASSERT_TRUE(load(WaveSpec().with_sample_rate(8000).with_bits(8), mono));
-  EXPECT_EQ(document->envelope_high[0], 1);
-  EXPECT_EQ(document->envelope_low[0], 130);
-  EXPECT_EQ(document->signal.samples[0], -128.0f);
-  EXPECT_EQ(document->signal.samples[1], 127.0f);
+  EXPECT_EQ(document->recording.envelope_high[0], 1);
+  EXPECT_EQ(document->recording.envelope_low[0], 130);
+  EXPECT_EQ(document->recording.signal.samples[0], -128.0f);
+  EXPECT_EQ(document->recording.signal.samples[1], 127.0f);
 
   std::vector<uint8_t> stereo(6000);
   for (size_t i = 0; i < stereo.size(); ++i) stereo[i] = i % 2 ? 138 : 128;
   ASSERT_TRUE(load(WaveSpec().with_channels(2).with_sample_rate(8000).with_bits(8), stereo));
-  EXPECT_EQ(document->signal.samples[0], 10.0f);
-  EXPECT_EQ(document->envelope_high[0], 65 - (10 * 65 >> 7));
-  EXPECT_EQ(document->envelope_low[0], 65);
+  EXPECT_EQ(document->recording.signal.samples[0], 10.0f);
+  EXPECT_EQ(document->recording.envelope_high[0], 65 - (10 * 65 >> 7));
+  EXPECT_EQ(document->recording.envelope_low[0], 65);
 }
 
 TEST_F(WaveLoading, LastPartialBlockIsPaddedWithSilence) {
@@ -118,34 +114,32 @@ TEST_F(WaveLoading, LastPartialBlockIsPaddedWithSilence) {
   // padding, which has to be 128 (silence), not 0 (negative full scale).
   std::vector<uint8_t> eight_bit(1509, 128);
   ASSERT_TRUE(load(WaveSpec().with_sample_rate(8000).with_bits(8), eight_bit));
-  ASSERT_EQ(document->block_count, 755);
-  EXPECT_EQ(document->envelope_high[754], 65);
-  EXPECT_EQ(document->envelope_low[754], 65);
-  EXPECT_EQ(document->short_reads, 1);
+  ASSERT_EQ(document->recording.block_count, 755);
+  EXPECT_EQ(document->recording.envelope_high[754], 65);
+  EXPECT_EQ(document->recording.envelope_low[754], 65);
 
   // Stereo 16-bit with half a frame at the end: the padding is 0.
   std::vector<uint8_t> sixteen_bit(6030, 0);
   ASSERT_TRUE(load(WaveSpec().with_channels(2), sixteen_bit));
-  ASSERT_EQ(document->block_count, 6030 / 4 + 1);
-  EXPECT_EQ(document->envelope_low.back(), 65);
+  ASSERT_EQ(document->recording.block_count, 6030 / 4 + 1);
+  EXPECT_EQ(document->recording.envelope_low.back(), 65);
 }
 
 TEST_F(WaveLoading, DataSizeBeyondTheFileEndsWithTheFile) {
   // A recording is as long as its samples: a claimed size past the end of the file is not padded.
   std::vector<int16_t> loud(4000, 20000);
   ASSERT_TRUE(load(WaveSpec().with_data_size(16000), testing::pcm16(loud)));
-  EXPECT_EQ(document->data_size, 8000);
-  EXPECT_EQ(document->stream_limit, 8000);
-  EXPECT_EQ(document->signal.samples[3999], 20000.0f);
-  EXPECT_EQ(document->signal.samples[4000], 0.0f);
-  EXPECT_EQ(document->duration, 8000.0f / 88200.0f);
+  EXPECT_EQ(document->recording.data_size, 8000);
+  EXPECT_EQ(document->recording.signal.samples[3999], 20000.0f);
+  EXPECT_EQ(document->recording.signal.samples[4000], 0.0f);
+  EXPECT_EQ(document->recording.duration, 8000.0f / 88200.0f);
 }
 
 TEST_F(WaveLoading, DataTagIsFoundAfterOtherChunks) {
   const std::string list = testing::chunk("LIST", std::string("INFOISFT\x05\0\0\0demo!", 17));
   ASSERT_TRUE(load(WaveSpec().with_chunks_before_data(list), silence16(1000)));
-  EXPECT_EQ(document->data_size, 2000);
-  EXPECT_EQ(document->data_offset, 44 + 8 + 18);
+  EXPECT_EQ(document->recording.data_size, 2000);
+  EXPECT_EQ(document->recording.data_offset, 44 + 8 + 18);
 }
 
 TEST_F(WaveLoading, WideSamplesUseTheirMostSignificantSixteenBits) {
@@ -157,10 +151,10 @@ TEST_F(WaveLoading, WideSamplesUseTheirMostSignificantSixteenBits) {
     data.insert(data.end(), std::begin(frame), std::end(frame));
   }
   ASSERT_TRUE(load(WaveSpec().with_channels(2).with_bits(24), data));
-  EXPECT_EQ(document->signal.samples[0], -1.0f);      // 0xFFFF of 0xFFFFFE
-  EXPECT_EQ(document->signal.samples[1], -32768.0f);  // 0x8000 of 0x800000
-  EXPECT_EQ(document->envelope_high[0], 1);
-  EXPECT_EQ(document->envelope_low[0], 130);
+  EXPECT_EQ(document->recording.signal.samples[0], -1.0f);      // 0xFFFF of 0xFFFFFE
+  EXPECT_EQ(document->recording.signal.samples[1], -32768.0f);  // 0x8000 of 0x800000
+  EXPECT_EQ(document->recording.envelope_high[0], 1);
+  EXPECT_EQ(document->recording.envelope_low[0], 130);
 
   std::vector<uint8_t> mono32;
   for (int i = 0; i < 2000; ++i) {
@@ -168,7 +162,7 @@ TEST_F(WaveLoading, WideSamplesUseTheirMostSignificantSixteenBits) {
     mono32.insert(mono32.end(), std::begin(sample), std::end(sample));
   }
   ASSERT_TRUE(load(WaveSpec().with_bits(32), mono32));
-  EXPECT_EQ(document->signal.samples[5], 16384.0f);
+  EXPECT_EQ(document->recording.signal.samples[5], 16384.0f);
 }
 
 TEST_F(WaveLoading, RefusesFilesItCannotRead) {
@@ -186,10 +180,13 @@ TEST_F(WaveLoading, RefusesFilesItCannotRead) {
       {"not RIFF", not_riff, "WAVE(PCM)ファイルではありません"},
       {"no format chunk", no_format, "WAVE(PCM)ファイルではありません"},
       {"format chunk too short",
-       std::string("RIFF\x20\0\0\0WAVE", 12) + testing::chunk("fmt ", std::string("\x01\0\x01\0", 4)) +
-           testing::chunk("data", std::string(2000, '\0')), "WAVEファイルの形式が正しくありません"},
+       std::string("RIFF\x20\0\0\0WAVE", 12) +
+           testing::chunk("fmt ", std::string("\x01\0\x01\0", 4)) +
+           testing::chunk("data", std::string(2000, '\0')),
+       "WAVEファイルの形式が正しくありません"},
       {"ADPCM", adpcm, "WAVEファイルの形式(Microsoft ADPCM)には対応していません"},
-      {"no data chunk", wave_bytes(WaveSpec().without_data_chunk(), {}), "WAVE(PCM)ファイルではありません"},
+      {"no data chunk", wave_bytes(WaveSpec().without_data_chunk(), {}),
+       "WAVE(PCM)ファイルではありません"},
       {"empty file", "", "WAVE(PCM)ファイルではありません"},
       {"zero bytes per second", wave_bytes(WaveSpec().with_bytes_per_second(0), silence16(1000)),
        "WAVEファイルの形式が正しくありません"},
@@ -197,7 +194,8 @@ TEST_F(WaveLoading, RefusesFilesItCannotRead) {
        "WAVEファイルの形式が正しくありません"},
       {"no channels", wave_bytes(WaveSpec().with_channels(0).with_block_align(2), silence16(1000)),
        "WAVEファイルの形式が正しくありません"},
-      {"stereo frames too narrow", wave_bytes(WaveSpec().with_channels(2).with_block_align(3), silence16(1000)),
+      {"stereo frames too narrow",
+       wave_bytes(WaveSpec().with_channels(2).with_block_align(3), silence16(1000)),
        "WAVEファイルの形式が正しくありません"},
       {"fewer than 754 frames", wave_bytes({}, silence16(753)), "WAVEファイルのデータが短すぎます"},
       {"empty data chunk", wave_bytes({}, {}), "WAVEファイルのデータが短すぎます"},
@@ -209,7 +207,6 @@ TEST_F(WaveLoading, RefusesFilesItCannotRead) {
     EXPECT_EQ(messages()[0], c.message) << c.what;
     EXPECT_EQ(fakes.dialogs.messages[0].caption, "WAVE") << c.what;
     EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::none) << c.what;
-    EXPECT_FALSE(document->wave_file) << c.what;
   }
   EXPECT_TRUE(load({}, silence16(754)));  // exactly one block's worth is enough
 }
@@ -230,20 +227,21 @@ TEST_F(WaveLoading, ReadSamplesStopsAtTheLimitAndFillsSilence) {
   std::vector<int16_t> ramp(2000);
   for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i + 1);
   ASSERT_TRUE(load({}, testing::pcm16(ramp)));
-  ASSERT_TRUE(document->stream_handle.seek(document->data_offset));
-  document->data_read = 0;
-  document->stream_limit = 6;
+  SampleReader reader;
+  ASSERT_TRUE(reader.stream_handle.open(document->content.wave_path));
+  ASSERT_TRUE(reader.stream_handle.seek(document->recording.data_offset));
+  reader.stream_limit = 6;
   uint8_t buffer[10];
   std::memset(buffer, 0x77, sizeof buffer);
-  EXPECT_TRUE(read_samples(*document, buffer, 4));
+  EXPECT_TRUE(read_samples(reader, buffer, 4));
   EXPECT_EQ(buffer[0], 1);
   EXPECT_EQ(buffer[2], 2);
-  EXPECT_FALSE(read_samples(*document, buffer, 4));
+  EXPECT_FALSE(read_samples(reader, buffer, 4));
   EXPECT_EQ(buffer[0], 3);
   EXPECT_EQ(buffer[2], 0);
   EXPECT_EQ(buffer[3], 0);
-  EXPECT_EQ(document->data_read, 6);
-  EXPECT_FALSE(read_samples(*document, buffer, 10));
+  EXPECT_EQ(reader.data_read, 6);
+  EXPECT_FALSE(read_samples(reader, buffer, 10));
   for (uint8_t b : buffer) EXPECT_EQ(b, 0);
 }
 
@@ -251,8 +249,8 @@ class Reattaching : public WaveLoading {
  protected:
   bool reattach(const std::string& stored_path, int32_t expected) {
     document = fakes.started_document();
-    std::strcpy(document->wave_path, stored_path.c_str());
-    return reattach_wave(*document, expected);
+    std::strcpy(document->content.wave_path, stored_path.c_str());
+    return static_cast<bool>(reattach_wave(*document, expected));
   }
 };
 
@@ -260,9 +258,10 @@ TEST_F(Reattaching, SameSizeIsAcceptedAndRebuildsTheEnvelopes) {
   const std::string path = dir.write("take.wav", wave_bytes({}, silence16(5000)));
   ASSERT_TRUE(reattach(path, 10000));
   EXPECT_TRUE(messages().empty());
-  EXPECT_GT(document->block_count, 0);
-  EXPECT_EQ(document->envelope_high.size(), static_cast<size_t>(document->block_count));
-  EXPECT_FALSE(document->tracker);
+  EXPECT_GT(document->recording.block_count, 0);
+  EXPECT_EQ(document->recording.envelope_high.size(),
+            static_cast<size_t>(document->recording.block_count));
+  EXPECT_EQ(document->content.analysis, Analysis{});
   EXPECT_TRUE(fakes.dialogs.file_dialogs.empty());
 }
 
@@ -289,7 +288,7 @@ TEST_F(Reattaching, MissingFileCanBeLookedForAndIsRemembered) {
   fakes.dialogs.answers = {Answer::ok};
   fakes.dialogs.chosen_paths = {found};
   ASSERT_TRUE(reattach(dir.file("moved.wav"), 10000));
-  EXPECT_STREQ(document->wave_path, found.c_str());
+  EXPECT_STREQ(document->content.wave_path, found.c_str());
   ASSERT_EQ(fakes.dialogs.file_dialogs.size(), 1u);
   const platform::FileDialogSpec& spec = fakes.dialogs.file_dialogs[0].spec;
   EXPECT_EQ(spec.title, "WAVEファイルを開く");

@@ -34,14 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static testing::FakePorts fakes;
   static const std::unique_ptr<VoiceDocument> document = [] {
     auto d = fakes.started_document();
-    d->tracker = std::make_unique<pitch::PitchTracker>();
-    d->tracker->output.frame_count = 100;
+    d->content.analysis.frame_count = 100;
+    testing::default_limits(d->content.analysis);
     return d;
   }();
   fakes.dialogs.clear();
-  document->syllables[0] = Syllable{-1, 0, {}, 0};
-  register_syllable(*document, 0.1f, 0.2f, *bytes);
-  const Syllable& s = document->syllables[0];
+  document->content.syllables.free_entry(0);
+  // As the shell registers: a refusal's message is shown.
+  const Registration added = register_syllable(*document, 0.1f, 0.2f, *bytes);
+  if (!added.result) show_result(fakes.dialogs, added.result);
+  const Syllable& s = document->content.syllables[0];
   const std::string_view stored = std::string_view(*bytes).substr(0, bytes->find('\0'));
   if (s.occupied()) {
     fuzz::require(fakes.dialogs.messages.empty(), "a registration with a message");

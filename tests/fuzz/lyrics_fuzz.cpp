@@ -21,22 +21,22 @@ constexpr int32_t kFrames = 3000;  // a recording of 30 s
 // A document with frames but no recording: all that registration looks at.
 std::unique_ptr<VoiceDocument> frames_only(testing::FakePorts& fakes) {
   auto d = fakes.started_document();
-  d->tracker = std::make_unique<pitch::PitchTracker>();
-  d->tracker->output.frame_count = kFrames;
-  d->f0_track.assign(kFrames, 0.0f);
-  d->volume_track.assign(kFrames, 0);
+  d->content.analysis.frame_count = kFrames;
+  testing::default_limits(d->content.analysis);
+  d->content.analysis.f0_track.assign(kFrames, 0.0f);
+  d->content.analysis.volume_track.assign(kFrames, 0);
   return d;
 }
 
 void check_table(const VoiceDocument& d) {
-  for (size_t i = 0; i < d.syllables.size(); ++i) {
-    const Syllable& s = d.syllables[i];
+  for (size_t i = 0; i < kSyllableCapacity; ++i) {
+    const Syllable& s = d.content.syllables[i];
     if (!s.occupied()) continue;
     fuzz::require(s.start_frame < s.end_frame && s.end_frame <= kFrames - 1,
                   "a syllable out of range");
     fuzz::require(!lyric_refusal(s.lyric), "a lyric registration would refuse");
-    for (size_t j = i + 1; j < d.syllables.size(); ++j) {
-      const Syllable& t = d.syllables[j];
+    for (size_t j = i + 1; j < kSyllableCapacity; ++j) {
+      const Syllable& t = d.content.syllables[j];
       if (!t.occupied()) continue;
       fuzz::require(s.end_frame <= t.start_frame || t.end_frame <= s.start_frame,
                     "overlapping syllables");
@@ -46,14 +46,13 @@ void check_table(const VoiceDocument& d) {
 
 // One document for the whole run (setting one up costs more than a registration): its table is
 // emptied before every input.
-struct Recording {
+struct Harness {
   testing::FakePorts fakes;
   std::unique_ptr<VoiceDocument> document = frames_only(fakes);
 
   VoiceDocument* emptied() {
     fakes.dialogs.clear();
-    for (Syllable& s : document->syllables) s = Syllable{-1, 0, {}, 0};
-    document->selected_syllable = -1;
+    document->content.syllables.clear();
     return document.get();
   }
 };
@@ -61,7 +60,7 @@ struct Recording {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Recording recording;
+  static Harness recording;
   testing::FakePorts& fakes = recording.fakes;
   VoiceDocument* document = recording.emptied();
 

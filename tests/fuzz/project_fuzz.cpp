@@ -46,10 +46,10 @@ std::string with_harness_wave(std::string bytes, const std::string& wave) {
 
 void check_document(const VoiceDocument& d) {
   const int32_t frames = frame_count(d);
-  fuzz::require(d.f0_track.size() == static_cast<size_t>(frames) &&
-                    d.volume_track.size() == d.f0_track.size(),
+  fuzz::require(d.content.analysis.f0_track.size() == static_cast<size_t>(frames) &&
+                    d.content.analysis.volume_track.size() == d.content.analysis.f0_track.size(),
                 "tracks of another length than the frame count");
-  for (const Syllable& s : d.syllables) {
+  for (const Syllable& s : d.content.syllables) {
     if (!s.occupied()) continue;
     fuzz::require(s.start_frame < s.end_frame && s.end_frame < frames, "a syllable out of range");
     fuzz::require(!lyric_refusal(s.lyric), "a lyric registration would refuse");
@@ -92,16 +92,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto exported = exports(*document, dir);
 
   const std::string saved = dir.file("saved.tvl");
-  fuzz::require(save_project(*document, saved.c_str()), "a loaded project cannot be saved");
+  fuzz::require(static_cast<bool>(save_project(*document, saved.c_str())),
+                "a loaded project cannot be saved");
   testing::FakePorts again_fakes;
   auto again = again_fakes.started_document();
-  fuzz::require(load_project(*again, saved.c_str()), "a saved project does not load again");
+  fuzz::require(static_cast<bool>(load_project(*again, saved.c_str())),
+                "a saved project does not load again");
   check_document(*again);
-  fuzz::require(
-      again->f0_track == document->f0_track && again->volume_track == document->volume_track,
-      "the tracks changed in a save and load");
+  fuzz::require(again->content.analysis.f0_track == document->content.analysis.f0_track &&
+                    again->content.analysis.volume_track == document->content.analysis.volume_track,
+                "the tracks changed in a save and load");
   const std::string resaved = dir.file("resaved.tvl");
-  fuzz::require(save_project(*again, resaved.c_str()), "a reloaded project cannot be saved");
+  fuzz::require(static_cast<bool>(save_project(*again, resaved.c_str())),
+                "a reloaded project cannot be saved");
   fuzz::require(testing::read_file(saved) == testing::read_file(resaved),
                 "saving a reloaded project gives other bytes");
   fuzz::require(exports(*again, dir) == exported, "the exports changed in a save and load");

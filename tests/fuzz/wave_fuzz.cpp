@@ -21,18 +21,19 @@ namespace {
 constexpr int32_t kAnalysedSamples = 48000;
 
 void check_loaded(const VoiceDocument& d) {
-  fuzz::require(d.envelope_high.size() == static_cast<size_t>(d.block_count) &&
-                    d.envelope_low.size() == static_cast<size_t>(d.block_count),
+  fuzz::require(d.recording.envelope_high.size() == static_cast<size_t>(d.recording.block_count) &&
+                    d.recording.envelope_low.size() == static_cast<size_t>(d.recording.block_count),
                 "envelopes do not have one value per block");
-  for (int32_t b = 0; b < d.block_count; ++b) {
-    const uint8_t high = d.envelope_high[static_cast<size_t>(b)];
-    const uint8_t low = d.envelope_low[static_cast<size_t>(b)];
+  for (int32_t b = 0; b < d.recording.block_count; ++b) {
+    const uint8_t high = d.recording.envelope_high[static_cast<size_t>(b)];
+    const uint8_t low = d.recording.envelope_low[static_cast<size_t>(b)];
     fuzz::require(high >= 1 && high <= 65 && low >= 65 && low <= 130, "envelope outside its band");
   }
-  fuzz::require(d.max_zoom >= 0 && d.block_seconds > 0, "zoom geometry");
-  fuzz::require(d.signal.sample_count >= 0 &&
-                    d.signal.samples.size() >= static_cast<size_t>(d.signal.sample_count),
-                "signal shorter than its sample count");
+  fuzz::require(d.recording.max_zoom >= 0 && d.recording.block_seconds > 0, "zoom geometry");
+  fuzz::require(
+      d.recording.signal.sample_count >= 0 &&
+          d.recording.signal.samples.size() >= static_cast<size_t>(d.recording.signal.sample_count),
+      "signal shorter than its sample count");
 }
 
 // The loaders report how it went as a bool or as a result value that converts to one; a refusal
@@ -56,18 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto document = fakes.started_document();
   if (!succeeded(load_wave(*document, path.c_str()), fakes)) return 0;
   check_loaded(*document);
-  for (int32_t zoom : {0, document->max_zoom}) {
-    document->zoom = zoom;
-    build_view_caches(*document);
+  const F0Axis axis = build_f0_axis(document->content.analysis);
+  for (int32_t zoom : {0, document->recording.max_zoom}) {
+    ViewCaches caches;
+    build_view_caches(caches, {document->recording, document->content.analysis, axis}, zoom, 0);
   }
-  if (document->signal.sample_count <= kAnalysedSamples) {
+  if (document->recording.signal.sample_count <= kAnalysedSamples) {
     auto analysed = fakes.started_document();
     if (succeeded(open_wave(*analysed, path.c_str()), fakes)) {
-      fuzz::require(analysed->f0_track.size() == static_cast<size_t>(frame_count(*analysed)) &&
-                        analysed->volume_track.size() == analysed->f0_track.size(),
+      const Analysis& a = analysed->content.analysis;
+      fuzz::require(a.f0_track.size() == static_cast<size_t>(frame_count(*analysed)) &&
+                        a.volume_track.size() == a.f0_track.size(),
                     "tracks of another length than the frame count");
-      for (int8_t v : analysed->volume_track)
-        fuzz::require(v >= 0 && v <= 72, "volume outside 0..72");
+      for (int8_t v : a.volume_track) fuzz::require(v >= 0 && v <= 72, "volume outside 0..72");
     }
   }
   return 0;

@@ -33,9 +33,10 @@ bool write_tone(const std::string& path, int format, int channels, int rate) {
   const int tone = rate * 6 / 10;
   for (int n = 0; n < 2 * tone; ++n) {
     const double phase = 2 * std::numbers::pi * kF0 * n / rate;
-    const double x = n < tone ? 0.5 * (0.6 * std::sin(phase) + 0.3 * std::sin(2 * phase) +
-                                       0.1 * std::sin(3 * phase))
-                              : 0.0;
+    const double x =
+        n < tone
+            ? 0.5 * (0.6 * std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase))
+            : 0.0;
     for (int c = 0; c < channels; ++c) frames.push_back(static_cast<float>(x));
   }
   const sf_count_t written = sf_writef_float(f, frames.data(), 2 * tone);
@@ -92,39 +93,44 @@ TEST(AudioImport, EveryFormatConvertsIntoAWaveFileThatOpensWithTheRightAnalysis)
     testing::FakePorts fakes;
     auto d = fakes.started_document();
     ASSERT_TRUE(open_wave(*d, target.c_str()));
-    EXPECT_EQ(d->data_offset, 44);
-    EXPECT_EQ(d->wave_format.wFormatTag, 1);
-    EXPECT_EQ(d->wave_format.wBitsPerSample, f.bits);
-    EXPECT_EQ(d->wave_format.nChannels, f.channels);
-    EXPECT_EQ(d->wave_format.nSamplesPerSec, static_cast<uint32_t>(f.rate));
-    EXPECT_EQ(d->data_size, r.frames * f.channels * f.bits / 8);
+    EXPECT_EQ(d->recording.data_offset, 44);
+    EXPECT_EQ(d->recording.wave_format.wFormatTag, 1);
+    EXPECT_EQ(d->recording.wave_format.wBitsPerSample, f.bits);
+    EXPECT_EQ(d->recording.wave_format.nChannels, f.channels);
+    EXPECT_EQ(d->recording.wave_format.nSamplesPerSec, static_cast<uint32_t>(f.rate));
+    EXPECT_EQ(d->recording.data_size, r.frames * f.channels * f.bits / 8);
     // Lossy codings may add a little padding at the ends, never lose the tone.
     EXPECT_GE(r.frames, f.rate * 12 / 10);
     EXPECT_LE(r.frames, f.rate * 12 / 10 + 4096);
     int voiced = 0;
     for (int m = 10; m <= 50; ++m) {
-      const float f0 = d->f0_track[static_cast<size_t>(m)];
+      const float f0 = d->content.analysis.f0_track[static_cast<size_t>(m)];
       if (f0 == 0) continue;
       ++voiced;
       EXPECT_NEAR(f0, kF0, kF0 * 0.01) << "frame " << m;
     }
     EXPECT_GE(voiced, 37);
-    for (int m = 80; m < 110; ++m) EXPECT_EQ(d->f0_track[static_cast<size_t>(m)], 0.0f) << m;
+    for (int m = 80; m < 110; ++m)
+      EXPECT_EQ(d->content.analysis.f0_track[static_cast<size_t>(m)], 0.0f) << m;
   }
 }
 
 TEST(AudioImport, WaveFilesAndUnreadableFilesAreToldApartByContent) {
   testing::TempDir dir;
-  const std::string wave = dir.write("take.flac", testing::wave_bytes({}, std::vector<uint8_t>(4000)));
+  const std::string wave =
+      dir.write("take.flac", testing::wave_bytes({}, std::vector<uint8_t>(4000)));
   EXPECT_EQ(import::probe_audio(wave.c_str()).kind, import::FileKind::wave);
   // A RIFF file of another form is the WAVE loader's to refuse.
   EXPECT_EQ(import::probe_audio(dir.write("clip.avi", "RIFF\x04\0\0\0AVI ").c_str()).kind,
             import::FileKind::wave);
   // An MP4/AAC file: not readable here.
-  const std::string m4a = dir.write("take.m4a", std::string("\0\0\0\x20" "ftypM4A \0\0\0\0", 16) +
+  const std::string m4a = dir.write("take.m4a", std::string("\0\0\0\x20"
+                                                            "ftypM4A \0\0\0\0",
+                                                            16) +
                                                     std::string(200, '\x11'));
   EXPECT_EQ(import::probe_audio(m4a.c_str()).kind, import::FileKind::unknown);
-  const import::ConversionResult r = import::convert_to_wave(m4a.c_str(), dir.file("out.wav").c_str());
+  const import::ConversionResult r =
+      import::convert_to_wave(m4a.c_str(), dir.file("out.wav").c_str());
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, import::kUnreadableAudio);
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.wav")));

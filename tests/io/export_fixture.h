@@ -21,24 +21,27 @@ class ExportFixture : public ::testing::Test {
   // A document of `frames` frames: F0 0 Hz and volume 40 everywhere, no syllables.
   void make_document(int32_t frames) {
     document = fakes.started_document();
-    document->tracker = std::make_unique<pitch::PitchTracker>();
-    document->tracker->output.frame_count = frames;
-    document->f0_track.assign(static_cast<size_t>(frames), 0.0f);
-    document->volume_track.assign(static_cast<size_t>(frames), 40);
+    document->content.analysis.frame_count = frames;
+    testing::default_limits(document->content.analysis);
+    document->content.analysis.f0_track.assign(static_cast<size_t>(frames), 0.0f);
+    document->content.analysis.volume_track.assign(static_cast<size_t>(frames), 40);
   }
   void set_f0(int32_t from, int32_t to, float hz) {
-    for (int32_t f = from; f < to; ++f) document->f0_track[static_cast<size_t>(f)] = hz;
+    for (int32_t f = from; f < to; ++f)
+      document->content.analysis.f0_track[static_cast<size_t>(f)] = hz;
   }
   void set_volume(int32_t from, int32_t to, int8_t volume) {
-    for (int32_t f = from; f < to; ++f) document->volume_track[static_cast<size_t>(f)] = volume;
+    for (int32_t f = from; f < to; ++f)
+      document->content.analysis.volume_track[static_cast<size_t>(f)] = volume;
   }
-  Syllable& add_syllable(int entry, int32_t start, int32_t end, const char* lyric = "\x82\xA9") {
-    Syllable& s = document->syllables[static_cast<size_t>(entry)];
+  const Syllable& add_syllable(int entry, int32_t start, int32_t end,
+                               const char* lyric = "\x82\xA9") {
+    Syllable s;
     s.start_frame = start;
     s.end_frame = end;
-    std::memset(s.lyric, 0, sizeof s.lyric);
     std::memcpy(s.lyric, lyric, strnlen(lyric, sizeof s.lyric - 1));
-    return s;
+    document->content.syllables.put(entry, s);
+    return document->content.syllables[static_cast<size_t>(entry)];
   }
 
   TempDir dir;
@@ -61,8 +64,8 @@ inline uint32_t be32(const std::string& s, size_t at) {
 // The metadata text of a VSQ file, put together from its numbered pieces; every structural part of
 // the file is checked on the way.
 inline std::string vsq_text(const std::string& file) {
-  const std::string master = bytes_of({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 1, 0xE0,
-                                       'M', 'T', 'r', 'k', 0, 0, 0, 0x23, 0, 0xFF, 3, 0x0C}) +
+  const std::string master = bytes_of({'M',  'T', 'h', 'd', 0,   0, 0, 6, 0,    1, 0,    2, 1,
+                                       0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 0x23, 0, 0xFF, 3, 0x0C}) +
                              "Master Track" +
                              bytes_of({0, 0xFF, 0x51, 3, 6, 0x1A, 0x80, 0, 0xFF, 0x58, 4, 4, 2,
                                        0x18, 8, 0, 0xFF, 0x2F, 0});
@@ -136,7 +139,9 @@ inline std::vector<SequenceNote> smf_notes(const std::string& events) {
   std::vector<SequenceNote> notes;
   int64_t tick = 0;
   size_t at = 0;
-  const auto byte = [&events, &at]() { return at < events.size() ? static_cast<uint8_t>(events[at++]) : 0; };
+  const auto byte = [&events, &at]() {
+    return at < events.size() ? static_cast<uint8_t>(events[at++]) : 0;
+  };
   const auto varlen = [&byte]() {
     int64_t value = 0;
     for (int i = 0; i < 5; ++i) {

@@ -13,15 +13,10 @@
 
 namespace {
 
-using tavlenor::Syllable;
 using tavlenor::VoiceDocument;
 
 void add_syllable(VoiceDocument& d, int entry, int start, int end, const char* lyric) {
-  Syllable& s = d.syllables[entry];
-  s.start_frame = start;
-  s.end_frame = end;
-  std::memset(s.lyric, 0, sizeof s.lyric);
-  std::memcpy(s.lyric, lyric, std::strlen(lyric));
+  tavlenor::testing::put_syllable(d, entry, start, end, lyric);
 }
 
 }  // namespace
@@ -34,27 +29,30 @@ int main(int argc, char** argv) {
   tavlenor::testing::FakePorts fakes;
   auto d = fakes.started_document();
   constexpr int kFrames = 400;
-  d->tracker = std::make_unique<tavlenor::pitch::PitchTracker>();
-  d->tracker->output.frame_count = kFrames;
-  d->f0_track.assign(kFrames, 0.0f);
-  d->volume_track.assign(kFrames, 40);
+  d->content.analysis.frame_count = kFrames;
+  tavlenor::testing::default_limits(d->content.analysis);
+  d->content.analysis.f0_track.assign(kFrames, 0.0f);
+  d->content.analysis.volume_track.assign(kFrames, 40);
   // か at 220 Hz over frames 100..149, the example every exporter check starts from.
   add_syllable(*d, 0, 100, 150, "\x82\xA9");
-  for (int f = 100; f < 150; ++f) d->f0_track[f] = 220.0f;
+  for (int f = 100; f < 150; ++f) d->content.analysis.f0_track[f] = 220.0f;
   // きゃ gliding up a whole tone, with a frame whose bend rounds to +8192.
   add_syllable(*d, 1, 150, 200, "\x82\xAB\x82\xE1");
-  for (int f = 150; f < 200; ++f) d->f0_track[f] = 220.0f + 0.5f * static_cast<float>(f - 150);
-  d->f0_track[145] = 233.08107f;
+  for (int f = 150; f < 200; ++f)
+    d->content.analysis.f0_track[f] = 220.0f + 0.5f * static_cast<float>(f - 150);
+  d->content.analysis.f0_track[145] = 233.08107f;
   // An unvoiced syllable after a low note: its sensitivity computes below 0.
   add_syllable(*d, 2, 200, 220, "\x82\xF1");
   add_syllable(*d, 3, 220, 260, "\x82\xA9\x82\xC8");  // not in the table
-  for (int f = 220; f < 260; ++f) d->f0_track[f] = 110.0f;
+  for (int f = 220; f < 260; ++f) d->content.analysis.f0_track[f] = 110.0f;
   add_syllable(*d, 4, 260, 280, "\x82\xA0");
-  for (int f = 0; f < kFrames; ++f) d->volume_track[f] = static_cast<int8_t>(20 + (f / 10) % 30);
+  for (int f = 0; f < kFrames; ++f)
+    d->content.analysis.volume_track[f] = static_cast<int8_t>(20 + (f / 10) % 30);
 
   const std::string dir = argv[1];
   const bool ok = tavlenor::export_vsq(*d, (dir + "/sample.vsq").c_str()) &&
                   tavlenor::export_smf(*d, (dir + "/sample.mid").c_str());
-  for (const std::string& message : fakes.dialogs.texts()) std::fprintf(stderr, "%s\n", message.c_str());
+  for (const std::string& message : fakes.dialogs.texts())
+    std::fprintf(stderr, "%s\n", message.c_str());
   return ok ? 0 : 1;
 }

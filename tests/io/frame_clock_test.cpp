@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/numeric.h"
 #include "io/export_fixture.h"
 #include "io/performance.h"
 #include "io/smf.h"
@@ -40,33 +41,37 @@ TEST_F(ExportsOnTheFrameClock, ExactStepRatesExportTheBytesOfTheTenMillisecondGr
   add_syllable(0, 100, 150);
   set_f0(100, 150, 220.0f);
   add_syllable(1, 150, 200, "\x82\xAB\x82\xE1");
-  for (int f = 150; f < 200; ++f) document->f0_track[f] = 220.0f + 0.5f * static_cast<float>(f - 150);
+  for (int f = 150; f < 200; ++f)
+    document->content.analysis.f0_track[f] = 220.0f + 0.5f * static_cast<float>(f - 150);
   add_syllable(2, 200, 230, "\x82\xF1");  // unvoiced
   add_syllable(4, 230, 260);
   set_f0(230, 260, 1046.5f);  // C6
   add_syllable(3, 1150000, 1150100);
   set_f0(1150000, 1150100, 440.0f);
-  for (int f = 0; f < 400; ++f) document->volume_track[f] = static_cast<int8_t>(20 + (f / 10) % 30);
+  for (int f = 0; f < 400; ++f)
+    document->content.analysis.volume_track[f] = static_cast<int8_t>(20 + (f / 10) % 30);
 
-  ASSERT_EQ(document->signal.sample_rate, 0);  // no rate: 10 ms frames
+  ASSERT_EQ(document->recording.signal.sample_rate, 0);  // no rate: 10 ms frames
   const std::string grid_vsq = vsq_file();
   const std::string grid_smf = smf_file();
   // The 10 ms grid itself: frame 100 at tick 7680 + 1200, the end of the list in single precision.
   const std::string text = testing::vsq_text(grid_vsq);
   EXPECT_NE(text.find("\n8880=ID#0001\n"), std::string::npos);
-  const auto eos = round_half_away(static_cast<float>(
-      static_cast<double>(kFrames) * static_cast<double>(0.01f) * 480.0 / static_cast<double>(0.4f) +
-      7680.0));
+  const auto eos =
+      round_half_away(static_cast<float>(static_cast<double>(kFrames) * static_cast<double>(0.01f) *
+                                             480.0 / static_cast<double>(0.4f) +
+                                         7680.0));
   EXPECT_NE(text.find("\n" + std::to_string(eos) + "=EOS\n"), std::string::npos) << eos;
   EXPECT_NE(eos, 7680 + 12 * kFrames);
-  const std::vector<testing::SequenceNote> notes = testing::smf_notes(testing::smf_events(grid_smf));
+  const std::vector<testing::SequenceNote> notes =
+      testing::smf_notes(testing::smf_events(grid_smf));
   ASSERT_EQ(notes.size(), 5u);
   EXPECT_EQ(notes[0].tick, 1200);
   EXPECT_EQ(notes[3].key, 84);  // C6
   EXPECT_EQ(notes[4].tick, 12 * 1150000);
 
   for (int32_t rate : {8000, 16000, 32000, 44100, 48000, 88200, 96000}) {
-    document->signal.sample_rate = rate;
+    document->recording.signal.sample_rate = rate;
     EXPECT_EQ(vsq_file(), grid_vsq) << rate;
     EXPECT_EQ(smf_file(), grid_smf) << rate;
   }
@@ -75,7 +80,7 @@ TEST_F(ExportsOnTheFrameClock, ExactStepRatesExportTheBytesOfTheTenMillisecondGr
 TEST_F(ExportsOnTheFrameClock, At22050HzNotesStartAndEndAtTheirFramesTimes) {
   constexpr int32_t kFrames = 24200;  // 241.5 s at 220 samples per frame
   make_document(kFrames);
-  document->signal.sample_rate = 22050;
+  document->recording.signal.sample_rate = 22050;
   add_syllable(0, 100, 150);
   set_f0(100, 150, 220.0f);
   add_syllable(1, 24000, 24100);
@@ -87,7 +92,8 @@ TEST_F(ExportsOnTheFrameClock, At22050HzNotesStartAndEndAtTheirFramesTimes) {
 
   const std::string text = testing::vsq_text(vsq_file());
   const std::vector<testing::SequenceNote> vsq = testing::vsq_notes(text);
-  const std::vector<testing::SequenceNote> smf = testing::smf_notes(testing::smf_events(smf_file()));
+  const std::vector<testing::SequenceNote> smf =
+      testing::smf_notes(testing::smf_events(smf_file()));
   ASSERT_EQ(vsq.size(), 3u);
   ASSERT_EQ(smf.size(), 3u);
   for (size_t j = 0; j < 3; ++j) {
@@ -124,7 +130,7 @@ TEST(FrameTicks, AreTheFramesTimesInTicksRoundedHalfAway) {
   }
   EXPECT_EQ(frame_ticks(FrameClock{}, 1118482), 12 * 1118482);
   const FrameClock at_22050(defaults, 22050);
-  EXPECT_EQ(frame_ticks(at_22050, 1), 12);    // 11.97
+  EXPECT_EQ(frame_ticks(at_22050, 1), 12);      // 11.97
   EXPECT_EQ(frame_ticks(at_22050, 147), 1760);  // exactly 11 + 143 / 147 ticks a frame
   EXPECT_EQ(frame_ticks(at_22050, 24000), 287347);
   EXPECT_EQ(frame_ticks(at_22050, -24000), -287347);
@@ -134,7 +140,7 @@ TEST(FrameTicks, AreTheFramesTimesInTicksRoundedHalfAway) {
   pitch::PitchParams half;
   half.frame_period = 0.005f;
   EXPECT_EQ(frame_ticks(FrameClock(half, 16000), 3), 18);  // 6 ticks a frame, halves away
-  EXPECT_EQ(frame_ticks(FrameClock(half, 1), 1), 1200);     // one sample per frame at 1 Hz
+  EXPECT_EQ(frame_ticks(FrameClock(half, 1), 1), 1200);    // one sample per frame at 1 Hz
 }
 
 }  // namespace

@@ -203,15 +203,11 @@ constexpr ExpectedRow kExpected[kPhonemeRows] = {
     {180, "どぅ", "\x82\xC7\x82\xA3", "d M", "64,0,0"},
 };
 
-class KanaTable : public ::testing::Test {
- protected:
-  testing::FakePorts fakes;
-  std::unique_ptr<VoiceDocument> document = fakes.started_document();
-};
+class KanaTable : public ::testing::Test {};
 
 TEST_F(KanaTable, EveryRowHoldsItsKanaAndPhonemes) {
   for (const ExpectedRow& e : kExpected) {
-    const PhonemeRow& row = document->phoneme_table[e.row];
+    const PhonemeRow& row = phoneme_row(e.row);
     EXPECT_EQ(platform::utf8_to_cp932(e.kana_utf8), std::string(e.kana_cp932)) << e.row;
     EXPECT_STREQ(row.kana, e.kana_cp932) << e.row;
     EXPECT_STREQ(row.phoneme, e.phoneme) << e.row;
@@ -220,7 +216,7 @@ TEST_F(KanaTable, EveryRowHoldsItsKanaAndPhonemes) {
 
 TEST_F(KanaTable, EveryKanaFindsItsFirstRowWithItsValueList) {
   for (const ExpectedRow& e : kExpected) {
-    const auto match = kana_lookup(*document, e.kana_cp932);
+    const auto match = kana_lookup(e.kana_cp932);
     ASSERT_TRUE(match) << e.row;
     int first = e.row;
     for (int r = 0; r < e.row; ++r) {
@@ -245,14 +241,16 @@ struct Lookup {
 
 TEST_F(KanaTable, NamedLookups) {
   const Lookup cases[] = {
-      {"か", 10, "k a", "64,0,0"},    {"あ", 0, "a", "0,0"},        {"ん", 55, "n", "64,0"},
-      {"じゃ", 136, "Z a", "64,0,0"}, {"ふぃ", 117, "p\\' i", "64,0,0"},
-      {"ふぇ", 119, "p\\' e", "64,0,0"}, {"を", 52, "o", "64,0,0"},  {"っ", 176, "tS M", "64,0,0"},
-      {"ゐ", 50, "w i", "64,0,0"},    {"ぉ", 9, "o", "0,0"},        {"んにゃ", 61, "N' a", "64,0,0"},
+      {"か", 10, "k a", "64,0,0"},       {"あ", 0, "a", "0,0"},
+      {"ん", 55, "n", "64,0"},           {"じゃ", 136, "Z a", "64,0,0"},
+      {"ふぃ", 117, "p\\' i", "64,0,0"}, {"ふぇ", 119, "p\\' e", "64,0,0"},
+      {"を", 52, "o", "64,0,0"},         {"っ", 176, "tS M", "64,0,0"},
+      {"ゐ", 50, "w i", "64,0,0"},       {"ぉ", 9, "o", "0,0"},
+      {"んにゃ", 61, "N' a", "64,0,0"},
   };
   for (const Lookup& c : cases) {
     const std::string lyric = platform::utf8_to_cp932(c.lyric_utf8).value();
-    const auto match = kana_lookup(*document, lyric.c_str());
+    const auto match = kana_lookup(lyric.c_str());
     ASSERT_TRUE(match) << c.lyric_utf8;
     EXPECT_EQ(match->row, c.row) << c.lyric_utf8;
     EXPECT_STREQ(match->phoneme, c.phoneme) << c.lyric_utf8;
@@ -263,13 +261,13 @@ TEST_F(KanaTable, NamedLookups) {
 TEST_F(KanaTable, OnlyTheWholeLyricMatches) {
   for (const char* lyric_utf8 : {"かな", "カ", "", "か ", " か", "んに", "ふ\\", "a"}) {
     const std::string lyric = platform::utf8_to_cp932(lyric_utf8).value();
-    EXPECT_FALSE(kana_lookup(*document, lyric.c_str())) << lyric_utf8;
+    EXPECT_FALSE(kana_lookup(lyric.c_str())) << lyric_utf8;
   }
   // A lyric that starts like a longer row (ん of んが) is itself and not the longer row.
-  const auto n = kana_lookup(*document, "\x82\xF1");
+  const auto n = kana_lookup("\x82\xF1");
   ASSERT_TRUE(n);
   EXPECT_EQ(n->row, 55);
-  EXPECT_FALSE(kana_lookup(*document, nullptr));
+  EXPECT_FALSE(kana_lookup(nullptr));
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace tavlenor::testing {
 struct SyllableRecord {
   int32_t start_frame = 0;
   int32_t end_frame = 0;
-  std::string lyric;        // Shift-JIS bytes, padded with zeros to 10 bytes
-  bool terminated = true;   // false: all 10 bytes non-zero
+  std::string lyric;       // Shift-JIS bytes, padded with zeros to 10 bytes
+  bool terminated = true;  // false: all 10 bytes non-zero
 };
 
 struct ProjectImage {
@@ -48,7 +48,8 @@ struct ProjectImage {
         out += static_cast<char>(f + k < volume.size() ? volume[f + k] : 0);
       }
     }
-    put(out, static_cast<uint32_t>(syllable_count.value_or(static_cast<int32_t>(syllables.size()))));
+    put(out,
+        static_cast<uint32_t>(syllable_count.value_or(static_cast<int32_t>(syllables.size()))));
     for (const SyllableRecord& s : syllables) {
       put(out, static_cast<uint32_t>(s.start_frame));
       put(out, static_cast<uint32_t>(s.end_frame));

@@ -31,9 +31,7 @@ class RecordingListener final : public DocumentListener {
   void show_f0_limits(std::string_view min_text, std::string_view max_text) override {
     limits.emplace_back(std::string(min_text), std::string(max_text));
   }
-  void f0_axis_changed(VoiceDocument&) override { ++axis_changes; }
   std::vector<std::pair<std::string, std::string>> limits;
-  int axis_changes = 0;
 };
 
 constexpr int kFrames = 100;
@@ -41,7 +39,8 @@ constexpr int kFrames = 100;
 // One second of a 16-bit mono recording at 8000 Hz: 16000 data bytes, 100 frames.
 std::string one_second_wave() {
   std::vector<int16_t> samples(8000);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>((i % 40) * 500 - 10000);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>((i % 40) * 500 - 10000);
   return testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(8000), testing::pcm16(samples));
 }
 
@@ -53,25 +52,21 @@ class ProjectFile : public ::testing::Test {
   std::unique_ptr<VoiceDocument> analysed_document() {
     auto d = fakes.started_document();
     EXPECT_TRUE(load_wave(*d, wave_path.c_str()));
-    d->tracker = std::make_unique<pitch::PitchTracker>();
-    d->tracker->output.frame_count = kFrames;
-    d->f0_track.resize(kFrames);
-    d->volume_track.resize(kFrames);
+    d->content.analysis.frame_count = kFrames;
+    testing::default_limits(d->content.analysis);
+    d->content.analysis.f0_track.resize(kFrames);
+    d->content.analysis.volume_track.resize(kFrames);
     for (int f = 0; f < kFrames; ++f) {
-      d->f0_track[f] = f % 7 == 0 ? 0.0f : 100.0f + 3.25f * static_cast<float>(f);
-      d->volume_track[f] = static_cast<int8_t>(f % 73);
+      d->content.analysis.f0_track[f] = f % 7 == 0 ? 0.0f : 100.0f + 3.25f * static_cast<float>(f);
+      d->content.analysis.volume_track[f] = static_cast<int8_t>(f % 73);
     }
-    d->f0_track[50] *= 2;  // an octave edit
-    d->volume_track[60] = 0;
+    d->content.analysis.f0_track[50] *= 2;  // an octave edit
+    d->content.analysis.volume_track[60] = 0;
     return d;
   }
 
   void add_syllable(VoiceDocument& d, int entry, int32_t start, int32_t end, const char* lyric) {
-    Syllable& s = d.syllables[entry];
-    s.start_frame = start;
-    s.end_frame = end;
-    std::memset(s.lyric, 0, sizeof s.lyric);
-    std::memcpy(s.lyric, lyric, strnlen(lyric, sizeof s.lyric - 1));
+    testing::put_syllable(d, entry, start, end, lyric);
   }
 
   // A valid image of the test recording, to be damaged by the refusal tests.
@@ -88,7 +83,7 @@ class ProjectFile : public ::testing::Test {
   std::unique_ptr<VoiceDocument> load(const std::string& path) {
     fakes.dialogs.clear();
     auto d = fakes.started_document(&listener);
-    loaded = load_project(*d, path.c_str());
+    loaded = static_cast<bool>(load_project(*d, path.c_str()));
     return d;
   }
 
@@ -129,7 +124,7 @@ TEST_F(ProjectFile, SavesTheStatedLayout) {
   EXPECT_EQ(u32_at(bytes, 282), uint32_t{kFrames});
   // Frame 50: its F0, its volume and the volumes of frames 51 to 53.
   std::memcpy(&f0_of_50, bytes.data() + 286 + 8 * 50, 4);
-  EXPECT_EQ(f0_of_50, d->f0_track[50]);
+  EXPECT_EQ(f0_of_50, d->content.analysis.f0_track[50]);
   EXPECT_EQ(bytes.substr(286 + 8 * 50 + 4, 4), std::string("\x32\x33\x34\x35"));
   // The last three records carry 0 for the frames that do not exist.
   const size_t last = 286 + 8 * (kFrames - 1);
@@ -158,45 +153,41 @@ TEST_F(ProjectFile, WithoutSyllablesTheFileHas290Plus8NBytes) {
 
 TEST_F(ProjectFile, RoundTripKeepsEveryEdit) {
   auto original = analysed_document();
-  original->tracker->params.f0_floor = 60.0f;
-  original->tracker->params.f0_ceiling = 1200.0f;
+  original->content.analysis.f0_floor = 60.0f;
+  original->content.analysis.f0_ceiling = 1200.0f;
   add_syllable(*original, 1, 40, 55, "\x82\xA9");
   add_syllable(*original, 2, 10, 40, "\x82\xF1\x82\xC9\x82\xE1");  // adjacent to entry 1
-  add_syllable(*original, 7, 70, 99, "abcdefghi");  // nine bytes, the longest lyric
-  original->zoom = 2;
+  add_syllable(*original, 7, 70, 99, "abcdefghi");                 // nine bytes, the longest lyric
   const std::string path = dir.file("p.tvl");
   ASSERT_TRUE(save_project(*original, path.c_str()));
 
   auto d = load(path);
   ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
   EXPECT_TRUE(fakes.dialogs.messages.empty());
-  EXPECT_EQ(d->f0_track, original->f0_track);
-  EXPECT_EQ(d->volume_track, original->volume_track);
+  EXPECT_EQ(d->content.analysis.f0_track, original->content.analysis.f0_track);
+  EXPECT_EQ(d->content.analysis.volume_track, original->content.analysis.volume_track);
   EXPECT_EQ(frame_count(*d), kFrames);
-  EXPECT_EQ(d->tracker->params.f0_floor, 60.0f);
-  EXPECT_EQ(d->tracker->params.f0_ceiling, 1200.0f);
-  EXPECT_EQ(d->tracker->params.frame_period, 0.01f);
+  EXPECT_EQ(d->content.analysis.f0_floor, 60.0f);
+  EXPECT_EQ(d->content.analysis.f0_ceiling, 1200.0f);
+  EXPECT_EQ(d->content.analysis.frame_period, 0.01f);
   ASSERT_EQ(listener.limits.size(), 1u);
   EXPECT_EQ(listener.limits[0].first, " 60");
   EXPECT_EQ(listener.limits[0].second, "1200");
-  EXPECT_STREQ(d->wave_path, wave_path.c_str());
-  EXPECT_EQ(d->data_size, 16000);
-  EXPECT_TRUE(d->stream_handle.is_open());
+  EXPECT_STREQ(d->content.wave_path, wave_path.c_str());
+  EXPECT_EQ(d->recording.data_size, 16000);
+  EXPECT_GT(d->recording.block_count, 0);  // the WAVE file re-attached
   // The syllables land in entries 0..M-1 in the order of the file.
   const int32_t expected[][2] = {{40, 55}, {10, 40}, {70, 99}};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(d->syllables[i].start_frame, expected[i][0]) << i;
-    EXPECT_EQ(d->syllables[i].end_frame, expected[i][1]) << i;
+    EXPECT_EQ(d->content.syllables[i].start_frame, expected[i][0]) << i;
+    EXPECT_EQ(d->content.syllables[i].end_frame, expected[i][1]) << i;
   }
-  EXPECT_STREQ(d->syllables[1].lyric, "\x82\xF1\x82\xC9\x82\xE1");
-  EXPECT_STREQ(d->syllables[2].lyric, "abcdefghi");
-  for (int i = 3; i < kSyllableCapacity; ++i) ASSERT_EQ(d->syllables[i].start_frame, -1) << i;
-  // Views rebuilt at zoom 0.
-  EXPECT_EQ(d->zoom, 0);
-  EXPECT_EQ(d->scroll_pos, 0);
-  EXPECT_EQ(d->view_columns, 755);
-  EXPECT_EQ(d->f0_axis_bottom, 100);
-  EXPECT_EQ(listener.axis_changes, 1);
+  EXPECT_STREQ(d->content.syllables[1].lyric, "\x82\xF1\x82\xC9\x82\xE1");
+  EXPECT_STREQ(d->content.syllables[2].lyric, "abcdefghi");
+  for (int i = 3; i < kSyllableCapacity; ++i)
+    ASSERT_EQ(d->content.syllables[i].start_frame, -1) << i;
+  // The whole analysis came back.
+  EXPECT_EQ(d->content.analysis, original->content.analysis);
 
   // Saving the loaded project again gives the same bytes.
   const std::string again = dir.file("again.tvl");
@@ -223,9 +214,9 @@ TEST_F(ProjectFile, LoadsWithoutAListener) {
 TEST_F(ProjectFile, AValidImageLoads) {
   auto d = load(dir.write("p.tvl", valid_image().bytes()));
   ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
-  EXPECT_EQ(d->syllables[0].start_frame, 10);
-  EXPECT_EQ(d->syllables[1].end_frame, 30);
-  EXPECT_EQ(d->syllables[2].start_frame, -1);
+  EXPECT_EQ(d->content.syllables[0].start_frame, 10);
+  EXPECT_EQ(d->content.syllables[1].end_frame, 30);
+  EXPECT_EQ(d->content.syllables[2].start_frame, -1);
 }
 
 TEST_F(ProjectFile, MissingFileReportsTheErrorNumber) {
@@ -279,12 +270,12 @@ TEST_P(DamagedProject, IsRefusedAsNotAProject) {
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル読込");
   EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
   // Nothing was taken over and the WAVE file was never opened.
-  EXPECT_STREQ(d->wave_path, "");
-  EXPECT_FALSE(d->tracker);
-  EXPECT_TRUE(d->f0_track.empty());
-  EXPECT_FALSE(d->stream_handle.is_open());
+  EXPECT_STREQ(d->content.wave_path, "");
+  EXPECT_EQ(d->content.analysis, Analysis{});
+  EXPECT_TRUE(d->content.analysis.f0_track.empty());
+  EXPECT_EQ(d->recording.block_count, 0);
   EXPECT_TRUE(listener.limits.empty());
-  for (const Syllable& s : d->syllables) ASSERT_EQ(s.start_frame, -1);
+  for (const Syllable& s : d->content.syllables) ASSERT_EQ(s.start_frame, -1);
 }
 
 const auto kNoFloat = std::numeric_limits<float>::quiet_NaN();
@@ -371,9 +362,9 @@ TEST_F(ProjectFile, TheLimitsOfStoredValuesAreAccepted) {
   image.syllables[1].lyric = "\x82\xab\x82\xe1\xb6";  // kana and a half-width katakana
   auto d = load(dir.write("p.tvl", image.bytes()));
   ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
-  EXPECT_EQ(d->f0_track[2], 1e30f);
-  EXPECT_EQ(d->volume_track[4], 72);
-  EXPECT_STREQ(d->syllables[1].lyric, "\x82\xab\x82\xe1\xb6");
+  EXPECT_EQ(d->content.analysis.f0_track[2], 1e30f);
+  EXPECT_EQ(d->content.analysis.volume_track[4], 72);
+  EXPECT_STREQ(d->content.syllables[1].lyric, "\x82\xab\x82\xe1\xb6");
 }
 
 TEST_F(ProjectFile, ALongestFramePeriodOfOneTenthIsAccepted) {
@@ -437,7 +428,7 @@ TEST_F(ProjectFile, MovedWaveChosenByTheUserIsAttachedAndRemembered) {
   fakes.dialogs.chosen_paths = {wave_path};
   auto d = load(dir.write("p.tvl", image.bytes()));
   ASSERT_TRUE(loaded);
-  EXPECT_STREQ(d->wave_path, wave_path.c_str());
+  EXPECT_STREQ(d->content.wave_path, wave_path.c_str());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -469,8 +460,9 @@ class WaveLocation : public ProjectFile {
     const WorkingFolder in(folder);
     auto d = fakes.started_document();
     EXPECT_TRUE(load_wave(*d, wave.c_str()));
-    d->tracker = std::make_unique<pitch::PitchTracker>();
-    EXPECT_TRUE(save_project(*d, project.c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+    testing::default_limits(d->content.analysis);
+    EXPECT_TRUE(save_project(*d, project.c_str()))
+        << ::testing::PrintToString(fakes.dialogs.texts());
     return project;
   }
 };
@@ -499,7 +491,7 @@ TEST_F(WaveLocation, AProjectSavedInOneFolderOpensFromAnother) {
   const WorkingFolder in(elsewhere);
   auto d = load(dir.file("p.tvl"));
   ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
-  EXPECT_STREQ(d->wave_path, wave_path.c_str());
+  EXPECT_STREQ(d->content.wave_path, wave_path.c_str());
 }
 
 TEST_F(WaveLocation, AProjectMovedWithItsRecordingFindsItBesideItself) {
@@ -514,7 +506,7 @@ TEST_F(WaveLocation, AProjectMovedWithItsRecordingFindsItBesideItself) {
     // Named as the user would: absolute from the test folder, relative from the project's.
     auto d = load(folder == after ? "p.tvl" : (after / "p.tvl").string());
     ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
-    EXPECT_STREQ(d->wave_path, (after / "voice.wav").c_str());
+    EXPECT_STREQ(d->content.wave_path, (after / "voice.wav").c_str());
     // Saved again, the project remembers where the recording is now.
     ASSERT_TRUE(save_project(*d, (after / "again.tvl").c_str()));
     EXPECT_EQ(stored_path((after / "again.tvl").string()), (after / "voice.wav").string());
@@ -529,12 +521,12 @@ TEST_F(WaveLocation, TheStoredPathComesFirstAndABackslashPathIsLookedUpByItsName
   ProjectImage image = valid_image();
   auto d = load(dir.write("other/p.tvl", image.bytes()));
   EXPECT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
-  EXPECT_STREQ(d->wave_path, wave_path.c_str());
+  EXPECT_STREQ(d->content.wave_path, wave_path.c_str());
   // A path written on Windows finds the file of its last name beside the project.
   image.wave_path = "C:\\takes\\voice.wav";
   d = load(dir.write("p2.tvl", image.bytes()));
   EXPECT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
-  EXPECT_STREQ(d->wave_path, wave_path.c_str());
+  EXPECT_STREQ(d->content.wave_path, wave_path.c_str());
 }
 
 TEST_F(WaveLocation, WithNeitherTheStoredPathNorAFileBesideTheUserIsAsked) {
@@ -620,7 +612,7 @@ TEST_F(FailedSave, WriteFailureKeepsThePreviousFile) {
   {
     const testing::FileSizeLimit limit(300);  // less than the 290 + 8 * 100 bytes of the project
     ASSERT_TRUE(limit.in_force());
-    saved_ok = save_project(*d, path.c_str());
+    saved_ok = static_cast<bool>(save_project(*d, path.c_str()));
   }
   EXPECT_FALSE(saved_ok);
   expect_save_message("ファイルが保存できません:27");  // file too large

@@ -23,9 +23,11 @@ class SmfExport : public testing::ExportFixture {
  protected:
   std::string exported_events() {
     const std::string path = dir.file("out.mid");
-    EXPECT_TRUE(export_smf(*document, path.c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+    const Content before = document->content;
+    EXPECT_TRUE(export_smf(*document, path.c_str()))
+        << ::testing::PrintToString(fakes.dialogs.texts());
     EXPECT_TRUE(fakes.dialogs.messages.empty());
-    EXPECT_TRUE(document->smfbuf.empty());
+    EXPECT_EQ(document->content, before);  // exporting leaves the document as it was
     return testing::smf_events(testing::read_file(path));
   }
 };
@@ -34,10 +36,9 @@ TEST_F(SmfExport, WithoutSyllablesTheTrackHasTheTempoAndTheEnd) {
   make_document(100);
   const std::string path = dir.file("out.mid");
   ASSERT_TRUE(export_smf(*document, path.c_str()));
-  EXPECT_EQ(testing::read_file(path),
-            bytes_of({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0,
-                      0, 0, 11}) +
-                kTempo + bytes_of({0, 0xFF, 0x2F, 0}));
+  EXPECT_EQ(testing::read_file(path), bytes_of({'M', 'T', 'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+                                                1,   1,   0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 11}) +
+                                          kTempo + bytes_of({0, 0xFF, 0x2F, 0}));
 }
 
 TEST_F(SmfExport, OneSyllableAt220Hz) {
@@ -46,10 +47,10 @@ TEST_F(SmfExport, OneSyllableAt220Hz) {
   set_f0(100, 150, 220.0f);
   EXPECT_EQ(exported_events(),
             kTempo + sensitivity(1) + bytes_of({0x00, 0xE0, 0x00, 0x40}) +  // no bend
-                bytes_of({0x00, 0xB0, 0x0B, 100}) +                        // expression
-                bytes_of({0x89, 0x30, 0x90, 0x39, 0x40}) +                 // tick 1200: note on
-                bytes_of({0x84, 0x58, 0x80, 0x39, 0x40}));                 // tick 1800: note off
-  EXPECT_EQ(document->syllables[0].note, 24);
+                bytes_of({0x00, 0xB0, 0x0B, 100}) +                         // expression
+                bytes_of({0x89, 0x30, 0x90, 0x39, 0x40}) +                  // tick 1200: note on
+                bytes_of({0x84, 0x58, 0x80, 0x39, 0x40}));                  // tick 1800: note off
+  EXPECT_EQ(smf_notes(*document)[0], 24);
 }
 
 TEST_F(SmfExport, EventsOfAFrameComeInTheOrderBendExpressionNoteOn) {
@@ -69,7 +70,7 @@ TEST_F(SmfExport, EventsOfAFrameComeInTheOrderBendExpressionNoteOn) {
                 bytes_of({0x18, 0x80, 0x39, 0x40}));
   // The unvoiced syllable takes the previous note, 24; its sensitivity trunc(24 - 50.21) + 1 is
   // below 0 and written as 0.
-  EXPECT_EQ(document->syllables[1].note, 24);
+  EXPECT_EQ(smf_notes(*document)[1], 24);
 }
 
 // An unvoiced syllable gets the note the VSQ export gives it: the previous syllable's, for the
@@ -97,10 +98,10 @@ TEST_F(SmfExport, UnvoicedSyllablesTakeTheNotesTheyHaveInTheVsq) {
     }
     exported_events();
     std::vector<int32_t> notes;
-    for (int j = 0; j < n; ++j) notes.push_back(document->syllables[n - 1 - j].note);
+    for (int j = 0; j < n; ++j) notes.push_back(tavlenor::smf_notes(*document)[n - 1 - j]);
     EXPECT_EQ(notes, c.notes);
     ASSERT_TRUE(export_vsq(*document, dir.file("out.vsq").c_str()));
-    for (int j = 0; j < n; ++j) EXPECT_EQ(document->syllables[n - 1 - j].note, c.notes[j]) << j;
+    for (int j = 0; j < n; ++j) EXPECT_EQ(vsq_notes(*document)[n - 1 - j], c.notes[j]) << j;
   }
 }
 
@@ -116,10 +117,10 @@ TEST_F(SmfExport, ARoundedBendOfPlus8192IsTheLargest14BitValueAndComparedAsWritt
   make_document(100);
   add_syllable(0, 10, 20);
   set_f0(10, 20, 220.0f);
-  document->f0_track[3] = 233.08107f;   // +8192
-  document->f0_track[4] = 233.081055f;  // +8191: written the same, so no new event
-  document->f0_track[5] = 233.08107f;
-  ASSERT_EQ(bend_value(*document, 233.08107f, 24, 1), 8192);
+  document->content.analysis.f0_track[3] = 233.08107f;   // +8192
+  document->content.analysis.f0_track[4] = 233.081055f;  // +8191: written the same, so no new event
+  document->content.analysis.f0_track[5] = 233.08107f;
+  ASSERT_EQ(bend_value(233.08107f, 24, 1), 8192);
   const std::string events = exported_events();
   EXPECT_EQ(events.substr(kTempo.size() + 12, 12),
             bytes_of({0x00, 0xE0, 0x00, 0x40, 0x00, 0xB0, 0x0B, 100, 0x24, 0xE0, 0x7F, 0x7F}));
@@ -130,11 +131,13 @@ TEST_F(SmfExport, TheSensitivityByteStaysADataByte) {
   make_document(100);
   add_syllable(0, 0, 10);
   set_f0(0, 10, 220.0f);
-  document->f0_track[2] = 1.0e6f;  // an F0 edited far out of range: 146 semitones above the note
+  document->content.analysis.f0_track[2] =
+      1.0e6f;  // an F0 edited far out of range: 146 semitones above the note
   const std::string events = exported_events();
   EXPECT_EQ(events.substr(kTempo.size(), 12), sensitivity(127));
   // Bends are relative to the sensitivity written: 146 semitones up is beyond a range of 127, so
-  // frame 2 bends as far as the format goes (with its own 147 it would bend to 8150, a wrong pitch).
+  // frame 2 bends as far as the format goes (with its own 147 it would bend to 8150, a wrong
+  // pitch).
   EXPECT_NE(events.find(bytes_of({0x18, 0xE0, 0x7F, 0x7F})), std::string::npos);
 }
 
@@ -144,7 +147,7 @@ TEST_F(SmfExport, FrequenciesOutsideTheNoteBinsAreLeftOut) {
   set_f0(0, 8, 3100.0f);  // bin 70: beyond the 70 counters
   set_f0(8, 10, 440.0f);
   exported_events();
-  EXPECT_EQ(document->syllables[0].note, 36);
+  EXPECT_EQ(smf_notes(*document)[0], 36);
 }
 
 // The notes are counted over the VSQ's 70 bins (MIDI 33 to 102): a soprano's B5 to C#6 are
@@ -154,8 +157,8 @@ TEST_F(SmfExport, SungNotesUpToF7sharpAreCounted) {
     float hz;
     int key;
   };
-  for (const Case& c : {Case{932.33f, 82}, Case{987.77f, 83}, Case{1046.5f, 84},
-                        Case{1108.73f, 85}, Case{2489.0f, 99}, Case{2960.0f, 102}}) {
+  for (const Case& c : {Case{932.33f, 82}, Case{987.77f, 83}, Case{1046.5f, 84}, Case{1108.73f, 85},
+                        Case{2489.0f, 99}, Case{2960.0f, 102}}) {
     make_document(40);
     add_syllable(0, 0, 10);
     set_f0(0, 10, 220.0f);
@@ -166,7 +169,7 @@ TEST_F(SmfExport, SungNotesUpToF7sharpAreCounted) {
     EXPECT_EQ(notes[1].key, c.key) << c.hz;
     EXPECT_EQ(notes[1].tick, 120);
     EXPECT_EQ(notes[1].length, 120);
-    EXPECT_EQ(document->syllables[1].note, c.key - 33);
+    EXPECT_EQ(tavlenor::smf_notes(*document)[1], c.key - 33);
   }
 }
 
@@ -179,7 +182,7 @@ TEST_F(SmfExport, NotesWithinTheFormerRangeAreUnchanged) {
   const std::vector<testing::SequenceNote> notes = testing::smf_notes(exported_events());
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].key, 57);
-  EXPECT_EQ(document->syllables[0].note, 24);
+  EXPECT_EQ(tavlenor::smf_notes(*document)[0], 24);
 }
 
 class SmfExportFailure : public testing::ExportFixture {};
@@ -187,8 +190,8 @@ class SmfExportFailure : public testing::ExportFixture {};
 // Every frame changes the bend and the expression: eight bytes per frame.
 void make_dense_curves(VoiceDocument& d, int32_t frames) {
   for (int32_t f = 0; f < frames; ++f) {
-    d.f0_track[f] = f % 2 ? 220.0f : 230.0f;
-    d.volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
+    d.content.analysis.f0_track[f] = f % 2 ? 220.0f : 230.0f;
+    d.content.analysis.volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
   }
 }
 
@@ -202,25 +205,26 @@ TEST_F(SmfExport, AStreamFarPastTwoMegabytesIsWrittenWhole) {
   const std::string events = exported_events();
   EXPECT_GT(events.size(), size_t{3'600'000});
   // The last syllable's note on and off close the stream.
-  const int key = document->syllables[1].note + 33;
+  const int key = tavlenor::smf_notes(*document)[1] + 33;
   EXPECT_EQ(key, 58);
   EXPECT_EQ(events.substr(events.size() - 4, 4), bytes_of({0x0C, 0x80, key, 0x40}));
-  EXPECT_NE(events.find(bytes_of({0x00, 0x90, key, 0x40}), events.size() - 99 * 9), std::string::npos);
+  EXPECT_NE(events.find(bytes_of({0x00, 0x90, key, 0x40}), events.size() - 99 * 9),
+            std::string::npos);
 }
 
 TEST_F(SmfExportFailure, AStreamPastTheLimitIsNotWrittenCut) {
   make_document(1000);
   add_syllable(0, 0, 999);
   make_dense_curves(*document, 1000);
-  document->smfbuf_limit = 5000;  // the real limit, 4 GiB, stands lowered
   const std::string path = dir.write("out.mid", "previous export");
-  EXPECT_FALSE(export_smf(*document, path.c_str()));
-  EXPECT_EQ(fakes.dialogs.texts(),
-            (std::vector<std::string>{"smfbuf wroted over smfsize!", "midファイルを作成できません"}));
+  ExportOptions lowered;
+  lowered.buffer_limit = 5000;  // the real limit, 4 GiB, stands lowered
+  EXPECT_FALSE(export_smf(*document, path.c_str(), lowered));
+  EXPECT_EQ(fakes.dialogs.texts(), (std::vector<std::string>{"smfbuf wroted over smfsize!",
+                                                             "midファイルを作成できません"}));
   EXPECT_EQ(fakes.dialogs.messages[1].caption, "smf保存");
   EXPECT_EQ(fakes.dialogs.messages[1].owner, Owner::main_window);
   EXPECT_EQ(testing::read_file(path), "previous export");
-  EXPECT_TRUE(document->smfbuf.empty());
 }
 
 TEST_F(SmfExportFailure, FailedOpenAndFullDiskAreReported) {
@@ -231,7 +235,6 @@ TEST_F(SmfExportFailure, FailedOpenAndFullDiskAreReported) {
     ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << path;
     EXPECT_EQ(fakes.dialogs.messages[0].text, "midファイルを作成できません");
     EXPECT_EQ(fakes.dialogs.messages[0].caption, "smf保存");
-    EXPECT_TRUE(document->smfbuf.empty());
   }
 }
 

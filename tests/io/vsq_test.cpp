@@ -43,9 +43,11 @@ class VsqExport : public testing::ExportFixture {
   // Exports and returns the metadata text (the file's structure checked on the way).
   std::string exported_text() {
     const std::string path = dir.file("out.vsq");
-    EXPECT_TRUE(export_vsq(*document, path.c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+    const Content before = document->content;
+    EXPECT_TRUE(export_vsq(*document, path.c_str()))
+        << ::testing::PrintToString(fakes.dialogs.texts());
     EXPECT_TRUE(fakes.dialogs.messages.empty());
-    EXPECT_TRUE(document->smfbuf.empty());
+    EXPECT_EQ(document->content, before);  // exporting leaves the document as it was
     file = testing::read_file(path);
     return testing::vsq_text(file);
   }
@@ -64,7 +66,8 @@ TEST_F(VsqExport, WithoutSyllablesTheTextHasOnlyTheFixedLines) {
   make_document(200);
   const std::string text = exported_text();
   EXPECT_EQ(text, kCommonPart + "10080=EOS\n[ID#0000]\nType=Singer\nIconHandle=h#0000\n" +
-                      kSingerHandle + "[PitchBendBPList]\n[PitchBendSensBPList]\n[DynamicsBPList]\n");
+                      kSingerHandle +
+                      "[PitchBendBPList]\n[PitchBendSensBPList]\n[DynamicsBPList]\n");
   // The track length: the text, 12 bytes per piece, the name and the end of track.
   const size_t t = text.size();
   EXPECT_EQ(testing::be32(file, 61), t + 12 * (t / 119) + 14 + (t % 119 ? 12 : 0));
@@ -75,18 +78,20 @@ TEST_F(VsqExport, OneSyllableAt220Hz) {
   add_syllable(0, 100, 150);
   set_f0(100, 150, 220.0f);
   const std::string text = exported_text();
-  EXPECT_EQ(text, kCommonPart + "8880=ID#0001\n10080=EOS\n[ID#0000]\nType=Singer\n"
-                      "IconHandle=h#0000\n" + note_block(1, 600, 57) + kSingerHandle +
+  EXPECT_EQ(text, kCommonPart +
+                      "8880=ID#0001\n10080=EOS\n[ID#0000]\nType=Singer\n"
+                      "IconHandle=h#0000\n" +
+                      note_block(1, 600, 57) + kSingerHandle +
                       "[h#0001]\nL0=\"\x82\xA9\",\"k a\",1.000000,64,0,0\n"
                       "[PitchBendBPList]\n7680=0\n[PitchBendSensBPList]\n7680=1\n"
                       "[DynamicsBPList]\n7680=100\n");
-  EXPECT_EQ(document->syllables[0].note, 24);
+  EXPECT_EQ(vsq_notes(*document)[0], 24);
 }
 
 TEST_F(VsqExport, LyricLinesTakeTheTablesValueListsOrTheNotFoundForm) {
   make_document(100);
-  add_syllable(0, 0, 10, "\x82\xA0");          // あ
-  add_syllable(1, 10, 20, "\x82\xF1");         // ん
+  add_syllable(0, 0, 10, "\x82\xA0");           // あ
+  add_syllable(1, 10, 20, "\x82\xF1");          // ん
   add_syllable(2, 20, 30, "\x82\xA9\x82\xC8");  // かな
   add_syllable(3, 30, 40, "\x82\xD3\x82\xA1");  // ふぃ
   add_syllable(4, 40, 50, "");
@@ -109,8 +114,9 @@ TEST_F(VsqExport, SyllablesAreExportedInTimeOrderWithTheirSegments) {
   set_f0(200, 250, 110.0f);
   set_volume(260, 300, 72);  // after the last syllable: no curve points
   const std::string text = exported_text();
-  EXPECT_EQ(section(text, "[EventList]"), "0=ID#0000\n8280=ID#0001\n8880=ID#0002\n10080=ID#0003\n"
-                                          "11280=EOS\n");
+  EXPECT_EQ(section(text, "[EventList]"),
+            "0=ID#0000\n8280=ID#0001\n8880=ID#0002\n10080=ID#0003\n"
+            "11280=EOS\n");
   EXPECT_NE(text.find(note_block(1, 600, 57)), std::string::npos);
   EXPECT_NE(text.find(note_block(2, 600, 69)), std::string::npos);
   EXPECT_NE(text.find(note_block(3, 600, 45)), std::string::npos);
@@ -130,8 +136,8 @@ TEST_F(VsqExport, UnvoicedSyllablesTakeThePreviousNote) {
   EXPECT_NE(text.find(note_block(1, 120, 57)), std::string::npos);
   EXPECT_NE(text.find(note_block(2, 120, 57)), std::string::npos);
   EXPECT_NE(text.find(note_block(3, 120, 57)), std::string::npos);
-  EXPECT_EQ(document->syllables[0].note, 24);
-  EXPECT_EQ(document->syllables[2].note, 24);
+  EXPECT_EQ(vsq_notes(*document)[0], 24);
+  EXPECT_EQ(vsq_notes(*document)[2], 24);
 }
 
 TEST_F(VsqExport, WithoutAnyUsableNoteSyllablesTakeMiddleC) {
@@ -152,7 +158,7 @@ TEST_F(VsqExport, ASegmentWithoutVoicedFramesAfterALowNoteGetsSensitivityZero) {
   // trunc(12 - 50.21) + 1 = -37 for the second segment, written as 0; its bend is flat.
   EXPECT_EQ(section(text, "[PitchBendSensBPList]"), "7680=1\n7800=0\n");
   EXPECT_EQ(section(text, "[PitchBendBPList]"), "7680=0\n7800=0\n");
-  EXPECT_EQ(document->syllables[1].note, 12);
+  EXPECT_EQ(vsq_notes(*document)[1], 12);
 }
 
 TEST_F(VsqExport, BendValuesFollowTheF0AndStartEverySegment) {
@@ -164,19 +170,18 @@ TEST_F(VsqExport, BendValuesFollowTheF0AndStartEverySegment) {
   set_f0(15, 16, 226.0f);
   const std::string text = exported_text();
   // The second segment's sensitivity comes from 226 Hz, trunc(0.4658) + 1 = 1.
-  EXPECT_EQ(section(text, "[PitchBendBPList]"),
-            "7680=-1\n7800=0\n7860=3816\n7872=0\n");
+  EXPECT_EQ(section(text, "[PitchBendBPList]"), "7680=-1\n7800=0\n7860=3816\n7872=0\n");
 }
 
 TEST_F(VsqExport, ARoundedBendOfPlus8192IsWrittenAs8191AndComparedAsWritten) {
   make_document(100);
   add_syllable(0, 10, 20);
-  set_f0(10, 20, 220.0f);                 // note 24
-  document->f0_track[3] = 233.08107f;     // rounds to +8192 with sensitivity 1
-  document->f0_track[4] = 233.081055f;    // +8191
-  document->f0_track[5] = 233.08107f;     // +8192 again
-  ASSERT_EQ(bend_value(*document, 233.08107f, 24, 1), 8192);
-  ASSERT_EQ(bend_value(*document, 233.081055f, 24, 1), 8191);
+  set_f0(10, 20, 220.0f);                                // note 24
+  document->content.analysis.f0_track[3] = 233.08107f;   // rounds to +8192 with sensitivity 1
+  document->content.analysis.f0_track[4] = 233.081055f;  // +8191
+  document->content.analysis.f0_track[5] = 233.08107f;   // +8192 again
+  ASSERT_EQ(bend_value(233.08107f, 24, 1), 8192);
+  ASSERT_EQ(bend_value(233.081055f, 24, 1), 8191);
   const std::string text = exported_text();
   EXPECT_EQ(section(text, "[PitchBendSensBPList]"), "7680=1\n");
   EXPECT_EQ(section(text, "[PitchBendBPList]"), "7680=0\n7716=8191\n7752=0\n");
@@ -204,9 +209,9 @@ TEST_F(VsqExport, TheSensitivityStaysWithinTwentyFourAndTheBendsWithinTheirRange
   set_f0(14, 16, 2.0f);    // far below
   set_f0(16, 20, 220.0f);
   const std::string text = exported_text();
-  ASSERT_EQ(document->syllables[0].note, 24);
+  ASSERT_EQ(vsq_notes(*document)[0], 24);
   EXPECT_EQ(section(text, "[PitchBendSensBPList]"), "7680=24\n");
-  const int32_t octave = bend_value(*document, 440.0f, 24, 24);
+  const int32_t octave = bend_value(440.0f, 24, 24);
   EXPECT_EQ(octave, 4096);
   EXPECT_EQ(section(text, "[PitchBendBPList]"),
             "7680=0\n7800=8191\n7824=" + std::to_string(octave) + "\n7848=-8192\n7872=0\n");
@@ -215,11 +220,11 @@ TEST_F(VsqExport, TheSensitivityStaysWithinTwentyFourAndTheBendsWithinTheirRange
 TEST_F(VsqExport, ASensitivityOfTwentyFourIsKept) {
   make_document(100);
   add_syllable(0, 0, 20);
-  set_f0(0, 19, 220.0f);  // note 24
+  set_f0(0, 19, 220.0f);   // note 24
   set_f0(19, 20, 870.0f);  // 23.8 semitones up: sensitivity 24
   const std::string text = exported_text();
   EXPECT_EQ(section(text, "[PitchBendSensBPList]"), "7680=24\n");
-  const int32_t bend = bend_value(*document, 870.0f, 24, 24);
+  const int32_t bend = bend_value(870.0f, 24, 24);
   EXPECT_LT(bend, 8192);
   EXPECT_GT(bend, 8000);
   EXPECT_EQ(section(text, "[PitchBendBPList]"), "7680=0\n7908=" + std::to_string(bend) + "\n");
@@ -257,16 +262,19 @@ TEST_F(VsqExport, FrequenciesOutsideTheNoteBinsAreLeftOut) {
 TEST_F(VsqExport, TicksOfLargeFramesFollowTheSinglePrecisionRounding) {
   // The tracks may be shorter than the frame count: only the end of the event list reads it.
   make_document(0);
-  document->tracker->output.frame_count = 1118481;
+  document->content.analysis.frame_count = 1118481;
+  testing::default_limits(document->content.analysis);
   EXPECT_NE(exported_text().find("\n13429452=EOS\n"), std::string::npos);
-  document->tracker->output.frame_count = 1118482;
+  document->content.analysis.frame_count = 1118482;
+  testing::default_limits(document->content.analysis);
   EXPECT_NE(exported_text().find("\n13429463=EOS\n"), std::string::npos);  // not ...464
 }
 
 TEST(VsqFileImage, TextsOf119TimesKBytesHaveOnlyFullPieces) {
   for (int k : {1, 2, 3}) {
     const std::vector<uint8_t> text(static_cast<size_t>(119 * k), 'x');
-    const std::vector<uint8_t> image = vsq_file_image(text.data(), static_cast<int32_t>(text.size()));
+    const std::vector<uint8_t> image =
+        vsq_file_image(text.data(), static_cast<int32_t>(text.size()));
     const std::string file(image.begin(), image.end());
     EXPECT_EQ(testing::be32(file, 61), uint32_t(119 * k + 12 * k + 14)) << k;
     EXPECT_EQ(file.size(), size_t(65 + 131 * k + 14)) << k;
@@ -308,8 +316,8 @@ class VsqExportFailure : public testing::ExportFixture {
 // A document whose curves change on every frame: about 25 bytes of text per frame.
 void make_dense_curves(VoiceDocument& d, int32_t frames) {
   for (int32_t f = 0; f < frames; ++f) {
-    d.f0_track[f] = f % 2 ? 220.0f : 230.0f;
-    d.volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
+    d.content.analysis.f0_track[f] = f % 2 ? 220.0f : 230.0f;
+    d.content.analysis.volume_track[f] = static_cast<int8_t>(f % 2 ? 30 : 60);
   }
 }
 
@@ -320,11 +328,10 @@ TEST_F(VsqExportFailure, ATextLongerThanThePiecesCanNumberIsRefusedBeforeTheFile
   const std::string path = dir.write("out.vsq", "previous export");
   EXPECT_FALSE(export_vsq(*document, path.c_str()));
   // The one syllable alone is too long: nothing fits.
-  expect_one_message("VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません\n\n"
-                     "収まるのは0.00秒(0分00秒)までの音節です");
+  expect_one_message(
+      "VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません\n\n"
+      "収まるのは0.00秒(0分00秒)までの音節です");
   EXPECT_EQ(testing::read_file(path), "previous export");
-  EXPECT_TRUE(document->smfbuf.empty());
-  EXPECT_LT(document->smfbuf_used, 2 * kLongestVsqText);  // the text stopped soon after the limit
 }
 
 TEST_F(VsqExportFailure, TheRefusalSaysUpToWhichTimeTheSyllablesFit) {
@@ -354,13 +361,15 @@ TEST_F(VsqExportFailure, TheRefusalSaysUpToWhichTimeTheSyllablesFit) {
   EXPECT_EQ(reach % 100, 99);  // the end of a syllable
   EXPECT_GT(reach, 40000);
   EXPECT_EQ(testing::read_file(path), "previous export");
-  EXPECT_EQ(document->syllables[0].note, document->syllables[1].note);
-  EXPECT_EQ(document->syllables[1].note, 25);
+  EXPECT_EQ(vsq_notes(*document)[0], vsq_notes(*document)[1]);
+  EXPECT_EQ(vsq_notes(*document)[1], 25);
 
   // The syllables up to that time export; one more syllable is refused again.
-  for (int entry = reach / 100 + 1; entry < 699; ++entry) document->syllables[entry].start_frame = -1;
+  for (int entry = reach / 100 + 1; entry < 699; ++entry)
+    document->content.syllables.free_entry(entry);
   fakes.dialogs.clear();
-  EXPECT_TRUE(export_vsq(*document, path.c_str())) << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_TRUE(export_vsq(*document, path.c_str()))
+      << ::testing::PrintToString(fakes.dialogs.texts());
   add_syllable(reach / 100 + 1, reach + 1, reach + 100);
   EXPECT_FALSE(export_vsq(*document, path.c_str()));
 }
@@ -371,8 +380,7 @@ TEST_F(VsqExportFailure, AnOutputThatCannotBeCreatedIsReportedAndTheNotesStay) {
   set_f0(10, 20, 440.0f);
   EXPECT_FALSE(export_vsq(*document, dir.file("missing/out.vsq").c_str()));
   expect_one_message("midファイルを作成できません");
-  EXPECT_EQ(document->syllables[0].note, 36);
-  EXPECT_TRUE(document->smfbuf.empty());
+  EXPECT_EQ(vsq_notes(*document)[0], 36);
 }
 
 TEST_F(VsqExportFailure, AFullDiskIsReportedInsteadOfSuccess) {
@@ -388,7 +396,7 @@ TEST_F(VsqExportFailure, AWriteThatFailsHalfWayKeepsThePreviousFile) {
   {
     const testing::FileSizeLimit limit(100);
     ASSERT_TRUE(limit.in_force());
-    exported = export_vsq(*document, path.c_str());
+    exported = static_cast<bool>(export_vsq(*document, path.c_str()));
   }
   EXPECT_FALSE(exported);
   expect_one_message("midファイルを作成できません");

@@ -43,19 +43,16 @@ TEST_F(Correlation, SilentReferenceGivesNoCorrelation) {
   // Exactly the samples the routines may read.
   const std::vector<float> zeros(160 + 20 + 141, 0.0f);
   std::vector<float> correl(141, 5.0f);
-  float energy = -1;
   int best_lag = -5;
   float best = -5;
-  correlator.crossf(zeros.data(), 160, 20, 141, &energy, &best_lag, &best, correl.data());
-  EXPECT_EQ(energy, 0.0f);
+  correlator.crossf(zeros.data(), 160, 20, 141, &best_lag, &best, correl.data());
   EXPECT_EQ(best_lag, 0);
   EXPECT_EQ(best, 0.0f);
   EXPECT_EQ(correl, std::vector<float>(141, 0.0f));
 
   const int32_t locations[] = {50, 100};
   std::fill(correl.begin(), correl.end(), 5.0f);
-  correlator.crossfi(zeros.data(), 160, 20, 141, 7, &energy, &best_lag, &best, correl.data(),
-                     locations, 2);
+  correlator.crossfi(zeros.data(), 160, 20, 141, 7, &best_lag, &best, correl.data(), locations, 2);
   EXPECT_EQ(best_lag, 0);
   EXPECT_EQ(best, 0.0f);
   EXPECT_EQ(correl, std::vector<float>(141, 0.0f));
@@ -65,16 +62,14 @@ TEST_F(Correlation, PeriodicFramePeaksAtItsPeriod) {
   const int P = 73;
   const std::vector<float> x = periodic(160 + 20 + 141, P);
   std::vector<float> correl(141);
-  float energy;
   int best_lag;
   float best;
-  correlator.crossf(x.data(), 160, 20, 141, &energy, &best_lag, &best, correl.data());
+  correlator.crossf(x.data(), 160, 20, 141, &best_lag, &best, correl.data());
   EXPECT_EQ(best_lag, P);
   EXPECT_GT(best, 0.99f);
 
   const int32_t locations[] = {P + 1};
-  correlator.crossfi(x.data(), 160, 20, 141, 7, &energy, &best_lag, &best, correl.data(), locations,
-                     1);
+  correlator.crossfi(x.data(), 160, 20, 141, 7, &best_lag, &best, correl.data(), locations, 1);
   EXPECT_EQ(best_lag, P);
   EXPECT_GT(best, 0.99f);
   EXPECT_LT(best, 1.0f);  // the damping term keeps it below 1
@@ -92,11 +87,9 @@ TEST_F(Correlation, FineWindowsStopAtTheTopLag) {
   const std::vector<float> x = periodic(40 + first + lags, 49);
   std::vector<float> correl(lags, 0.0f);
   const int32_t locations[] = {52};
-  float energy;
   int best_lag;
   float best;
-  correlator.crossfi(x.data(), 40, first, lags, 7, &energy, &best_lag, &best, correl.data(),
-                     locations, 1);
+  correlator.crossfi(x.data(), 40, first, lags, 7, &best_lag, &best, correl.data(), locations, 1);
   EXPECT_EQ(best_lag, 49);
   for (int lag = 49; lag <= 50; ++lag) EXPECT_NE(correl[lag - first], 0.0f) << lag;
   EXPECT_EQ(correl[48 - first], 0.0f);
@@ -192,9 +185,9 @@ TEST(PreparedReferences, GiveWhatEachFrameComputesItself) {
       std::vector<int32_t> la(k.peak_capacity), lb(k.peak_capacity);
       const FrameCandidateResult fa =
           find_candidates(plain, x.data(), decimated, i, g, a, va.data(), la.data(), params);
-      const FrameCandidateResult fb = find_candidates(prepared, x.data(), decimated, i, g, b,
-                                                      vb.data(), lb.data(), params,
-                                                      prepared.references() + i);
+      const FrameCandidateResult fb =
+          find_candidates(prepared, x.data(), decimated, i, g, b, vb.data(), lb.data(), params,
+                          prepared.references() + i);
       ASSERT_EQ(fa.count, fb.count) << rate << " frame " << i;
       EXPECT_EQ(std::bit_cast<uint32_t>(fa.best_value), std::bit_cast<uint32_t>(fb.best_value));
       for (int c = 0; c < fa.count; ++c) {

@@ -161,6 +161,9 @@ TEST_F(Downsample, BadParametersAreReported) {
   }
   float out[4];
   EXPECT_EQ(decimator.downsamp(nullptr, out, 100, &count, 50, 8, 41, out, 0), 0);
+  // Reported through the port like every other failure, never printed.
+  ASSERT_EQ(dialogs.messages.size(), 5u);
+  EXPECT_EQ(dialogs.messages[4].text, "Bad signal(s) passed to downsamp()");
 }
 
 TEST_F(Downsample, ANewAnalysisStartsFromClearedHistory) {

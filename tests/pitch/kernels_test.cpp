@@ -34,8 +34,8 @@ TEST(AnalyseWindows, EqualsThePlainRoutinesInEveryForm) {
     int w;  // window samples
     int p;  // LPC order
   };
-  for (const Case c : {Case{240, 10}, Case{480, 18}, Case{1323, 46}, Case{1440, 50},
-                       Case{2970, 100}}) {
+  for (const Case c :
+       {Case{240, 10}, Case{480, 18}, Case{1323, 46}, Case{1440, 50}, Case{2970, 100}}) {
     testing::FakeDialogs dialogs;
     SignalPrimitives primitives(dialogs);
     const int step = c.w / 3;
@@ -71,8 +71,8 @@ TEST(AnalyseWindows, EqualsThePlainRoutinesInEveryForm) {
         float b[max_lpc_order];
         float cc;
         coef_autocorrelation(pred + 1, b, &cc, c.p);
-        SCOPED_TRACE(::testing::Message() << "w " << c.w << " p " << c.p << " count " << count
-                                          << " lane " << l);
+        SCOPED_TRACE(::testing::Message()
+                     << "w " << c.w << " p " << c.p << " count " << count << " lane " << l);
         for (int k = 0; k <= c.p; ++k) ASSERT_EQ(bits(got[l].r[k]), bits(r[k])) << "r " << k;
         EXPECT_EQ(bits(got[l].e), bits(e));
         EXPECT_EQ(bits(got[l].rms), bits(rms));

@@ -101,8 +101,10 @@ TEST(CheckParams, RefusesEachBadValue) {
       {"too few candidates", [](PitchParams& p) { p.max_candidates = 2; }, 16000},
       {"frame period too long", [](PitchParams& p) { p.frame_period = 0.2f; }, 16000},
       {"frame period below a sample", [](PitchParams& p) { p.frame_period = 0.00005f; }, 16000},
-      {"floor not a number", [](PitchParams& p) { p.f0_floor = std::numeric_limits<float>::quiet_NaN(); }, 16000},
-      {"infinite ceiling", [](PitchParams& p) { p.f0_ceiling = std::numeric_limits<float>::infinity(); }, 16000},
+      {"floor not a number",
+       [](PitchParams& p) { p.f0_floor = std::numeric_limits<float>::quiet_NaN(); }, 16000},
+      {"infinite ceiling",
+       [](PitchParams& p) { p.f0_ceiling = std::numeric_limits<float>::infinity(); }, 16000},
   };
   for (const Case& c : cases) {
     PitchParams p;

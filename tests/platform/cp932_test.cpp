@@ -11,8 +11,8 @@ TEST(Cp932, EncodesHiraganaAndFullWidthLetters) {
     const char* bytes;
   };
   for (const Case& c : {Case{"か", "\x82\xA9"}, Case{"きゃ", "\x82\xAB\x82\xE1"},
-                        Case{"んにゃ", "\x82\xF1\x82\xC9\x82\xE1"}, Case{"Ｆ０", "\x82\x65\x82\x4F"},
-                        Case{"a\\~", "a\\~"}}) {
+                        Case{"んにゃ", "\x82\xF1\x82\xC9\x82\xE1"},
+                        Case{"Ｆ０", "\x82\x65\x82\x4F"}, Case{"a\\~", "a\\~"}}) {
     EXPECT_EQ(utf8_to_cp932(c.utf8), std::string(c.bytes)) << c.utf8;
     EXPECT_EQ(cp932_to_utf8(c.bytes), std::string(c.utf8)) << c.utf8;
   }
@@ -25,10 +25,10 @@ TEST(Cp932, ConvertsTheCharactersWithMoreThanOneForm) {
     const char* utf8;
     const char* bytes;
   };
-  for (const Case& c : {Case{"≒", "\x81\xE0"}, Case{"∵", "\x81\xE6"}, Case{"ⅰ", "\xFA\x40"},
-                        Case{"￢", "\x81\xCA"}, Case{"～", "\x81\x60"}, Case{"ー", "\x81\x5B"},
-                        Case{"\xEE\x80\x80", "\xF0\x40"}, Case{"｡ｱﾟ", "\xA1\xB1\xDF"},
-                        Case{"\\~", "\x5C\x7E"}}) {
+  for (const Case& c :
+       {Case{"≒", "\x81\xE0"}, Case{"∵", "\x81\xE6"}, Case{"ⅰ", "\xFA\x40"}, Case{"￢", "\x81\xCA"},
+        Case{"～", "\x81\x60"}, Case{"ー", "\x81\x5B"}, Case{"\xEE\x80\x80", "\xF0\x40"},
+        Case{"｡ｱﾟ", "\xA1\xB1\xDF"}, Case{"\\~", "\x5C\x7E"}}) {
     EXPECT_EQ(utf8_to_cp932(c.utf8), std::string(c.bytes)) << c.utf8;
     EXPECT_EQ(cp932_to_utf8(c.bytes), std::string(c.utf8)) << c.utf8;
   }
@@ -45,7 +45,10 @@ TEST(Cp932, RefusesBytesThatAreNoCharacter) {
                             "\x85\x40", "\xEF\x40", "a\x82"}) {
     EXPECT_FALSE(cp932_to_utf8(bytes)) << ::testing::PrintToString(bytes);
   }
-  EXPECT_EQ(cp932_to_utf8_lossy("\x80\x82\xA9\xFF" "a"), "\xEF\xBF\xBDか\xEF\xBF\xBD" "a");
+  EXPECT_EQ(cp932_to_utf8_lossy("\x80\x82\xA9\xFF"
+                                "a"),
+            "\xEF\xBF\xBDか\xEF\xBF\xBD"
+            "a");
   EXPECT_EQ(cp932_to_utf8_lossy("\x81\x20"), "\xEF\xBF\xBD ");
 }
 
@@ -57,11 +60,29 @@ TEST(Cp932, RefusesCharactersWithoutAForm) {
 }
 
 TEST(Cp932, RefusesWhatItCannotConvert) {
-  EXPECT_FALSE(utf8_to_cp932("ゔ"));            // no CP932 form
-  EXPECT_FALSE(utf8_to_cp932("\xFF"));          // not UTF-8
-  EXPECT_FALSE(cp932_to_utf8("\x82"));          // truncated lead byte
+  EXPECT_FALSE(utf8_to_cp932("ゔ"));    // no CP932 form
+  EXPECT_FALSE(utf8_to_cp932("\xFF"));  // not UTF-8
+  EXPECT_FALSE(cp932_to_utf8("\x82"));  // truncated lead byte
   EXPECT_EQ(cp932_to_utf8_lossy("\x82\xA9\x82"), "か\xEF\xBF\xBD");
   EXPECT_EQ(cp932_to_utf8_lossy(""), "");
+}
+
+TEST(Cp932Prefix, NeverSplitsADoubleByteCharacter) {
+  // か (2 bytes) a か: cut at 3 keeps か and "a", at 4 still not half of the second か.
+  const std::string text =
+      "\x82\xa9"
+      "a"
+      "\x82\xa9";
+  EXPECT_EQ(cp932_prefix(text, 5), text);
+  EXPECT_EQ(cp932_prefix(text, 4),
+            "\x82\xa9"
+            "a");
+  EXPECT_EQ(cp932_prefix(text, 3),
+            "\x82\xa9"
+            "a");
+  EXPECT_EQ(cp932_prefix(text, 1), "");
+  EXPECT_EQ(cp932_prefix("abc", 2), "ab");
+  EXPECT_EQ(cp932_prefix("\xe0\x40x", 2), "\xe0\x40");  // E0..FC lead bytes too
 }
 
 }  // namespace

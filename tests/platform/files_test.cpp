@@ -40,7 +40,8 @@ class ScratchFolder {
   // The names in the folder, as UTF-8.
   std::vector<std::string> names() const {
     std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(path_)) found.push_back(utf8(entry.path().filename()));
+    for (const auto& entry : fs::directory_iterator(path_))
+      found.push_back(utf8(entry.path().filename()));
     return found;
   }
 
@@ -153,7 +154,8 @@ TEST(OutputFile, RefusalsCarryTheirErrorNumbers) {
     std::string path;
     int error;
   };
-  for (const Case& c : {Case{folder.file("missing/out.mid"), ENOENT}, Case{folder.file("sub"), EISDIR}}) {
+  for (const Case& c :
+       {Case{folder.file("missing/out.mid"), ENOENT}, Case{folder.file("sub"), EISDIR}}) {
     OutputFile file;
     EXPECT_FALSE(file.open(c.path.c_str())) << c.path;
     EXPECT_EQ(file.error(), c.error) << c.path;

@@ -30,8 +30,8 @@ TEST(RingReader, WidensTwentyFourBitSamplesToThirtyTwo) {
   const std::vector<uint8_t> ring = {0xFE, 0xFF, 0xFF, 0x56, 0x34, 0x12};
   std::vector<uint8_t> out(12, 0xAA);
   EXPECT_EQ(read_ring(ring.data(), 6, 3, 3, out.data(), 12), 0u);
-  EXPECT_EQ(out, (std::vector<uint8_t>{0, 0x56, 0x34, 0x12, 0, 0xFE, 0xFF, 0xFF, 0, 0x56, 0x34,
-                                       0x12}));
+  EXPECT_EQ(out,
+            (std::vector<uint8_t>{0, 0x56, 0x34, 0x12, 0, 0xFE, 0xFF, 0xFF, 0, 0x56, 0x34, 0x12}));
 }
 
 TEST(RingReader, ConvertsWhatSdlHasNoFormatFor) {
@@ -128,14 +128,14 @@ TEST(SdlSound, OpensEveryPlayableFormatOnTheDummyDriver) {
       unsetenv("SDL_AUDIODRIVER");
       GTEST_SKIP() << "SDL has no dummy driver: " << SdlSoundSystem::last_error();
     }
-    for (const PcmFormat& f : {PcmFormat{1, 8000, 8000, 1, 8}, PcmFormat{2, 44100, 176400, 4, 16},
-                               PcmFormat{3, 22050, 198450, 9, 24}, PcmFormat{1, 48000, 192000, 4, 32},
-                               PcmFormat{8, 11025, 176400, 16, 16},
-                               PcmFormat{1, 44100, 88200, 2, 12},
-                               PcmFormat{2, 48000, 384000, 8, 32, SampleKind::ieee_float},
-                               PcmFormat{1, 44100, 352800, 8, 64, SampleKind::ieee_float},
-                               PcmFormat{1, 8000, 8000, 1, 8, SampleKind::alaw},
-                               PcmFormat{2, 8000, 16000, 2, 8, SampleKind::mulaw}}) {
+    for (const PcmFormat& f :
+         {PcmFormat{1, 8000, 8000, 1, 8}, PcmFormat{2, 44100, 176400, 4, 16},
+          PcmFormat{3, 22050, 198450, 9, 24}, PcmFormat{1, 48000, 192000, 4, 32},
+          PcmFormat{8, 11025, 176400, 16, 16}, PcmFormat{1, 44100, 88200, 2, 12},
+          PcmFormat{2, 48000, 384000, 8, 32, SampleKind::ieee_float},
+          PcmFormat{1, 44100, 352800, 8, 64, SampleKind::ieee_float},
+          PcmFormat{1, 8000, 8000, 1, 8, SampleKind::alaw},
+          PcmFormat{2, 8000, 16000, 2, 8, SampleKind::mulaw}}) {
       SCOPED_TRACE(::testing::Message() << f.channels << " x " << f.bits_per_sample << " bit");
       play_briefly(*device, f);
     }
@@ -143,14 +143,13 @@ TEST(SdlSound, OpensEveryPlayableFormatOnTheDummyDriver) {
       const char* what;
       PcmFormat format;
     };
-    for (const Bad& bad : {Bad{"nine channels", {9, 8000, 72000, 9, 8}},
-                           Bad{"no channels", {0, 8000, 8000, 1, 8}},
-                           Bad{"frame not whole samples", {2, 8000, 24000, 3, 8}},
-                           Bad{"bits wider than the slot", {1, 8000, 16000, 2, 24}},
-                           Bad{"five-byte samples", {1, 8000, 40000, 5, 40}},
-                           Bad{"no rate", {1, 0, 0, 1, 8}},
-                           Bad{"16-bit float", {1, 8000, 16000, 2, 16, SampleKind::ieee_float}},
-                           Bad{"16-bit A-law", {1, 8000, 16000, 2, 16, SampleKind::alaw}}}) {
+    for (const Bad& bad :
+         {Bad{"nine channels", {9, 8000, 72000, 9, 8}}, Bad{"no channels", {0, 8000, 8000, 1, 8}},
+          Bad{"frame not whole samples", {2, 8000, 24000, 3, 8}},
+          Bad{"bits wider than the slot", {1, 8000, 16000, 2, 24}},
+          Bad{"five-byte samples", {1, 8000, 40000, 5, 40}}, Bad{"no rate", {1, 0, 0, 1, 8}},
+          Bad{"16-bit float", {1, 8000, 16000, 2, 16, SampleKind::ieee_float}},
+          Bad{"16-bit A-law", {1, 8000, 16000, 2, 16, SampleKind::alaw}}}) {
       EXPECT_FALSE(device->create_buffer(bad.format, 14400)) << bad.what;  // whole frames in all
     }
   }

@@ -1,5 +1,5 @@
 #pragma once
-// Started documents on fake ports.
+// Fresh documents on fake ports.
 
 #include <memory>
 
@@ -10,15 +10,21 @@
 
 namespace tavlenor::testing {
 
+// Gives `analysis` the limits and frame period of the tracker's defaults, as an analysis made
+// with them has.
+void default_limits(Analysis& analysis);
+
+// Puts an occupied entry straight into the document's syllable table (the lyric cut to 9 bytes).
+void put_syllable(VoiceDocument& document, int entry, int32_t start, int32_t end,
+                  const char* lyric = "");
+
 struct FakePorts {
   FakeDialogs dialogs;
   FakeSoundSystem sound;
   ManualClock clock;
 
-  DocumentPorts ports(DocumentListener* listener = nullptr) {
-    return {&dialogs, &sound, &clock, listener};
-  }
-  // A set-up document with its stream state cleared, as the shell makes them.
+  DocumentPorts ports(DocumentListener* listener = nullptr) { return {&dialogs, listener}; }
+  // A document reporting through the fake dialogs, as the shell makes them.
   std::unique_ptr<VoiceDocument> started_document(DocumentListener* listener = nullptr);
 };
 

@@ -23,9 +23,9 @@ class FakeSoundBuffer;
 struct SoundEvent {
   enum Kind { created, lost, restored, written, played, stopped, released };
   Kind kind = created;
-  int buffer = 0;        // 1 for the first buffer created, 2 for the next, ...
-  int64_t time_us = 0;   // virtual time (0 without a clock)
-  uint32_t offset = 0;   // written: where the bytes went; stopped: the play position
+  int buffer = 0;              // 1 for the first buffer created, 2 for the next, ...
+  int64_t time_us = 0;         // virtual time (0 without a clock)
+  uint32_t offset = 0;         // written: where the bytes went; stopped: the play position
   std::vector<uint8_t> bytes;  // written: the bytes of the unlocked parts, in order
 };
 

@@ -18,8 +18,8 @@ std::string chunk(const std::string& id, const std::string& payload) {
 }
 
 std::string wave_bytes(const WaveSpec& spec, const std::vector<uint8_t>& data) {
-  const uint16_t align = spec.block_align.value_or(
-      static_cast<uint16_t>(spec.channels * ((spec.bits + 7) / 8)));
+  const uint16_t align =
+      spec.block_align.value_or(static_cast<uint16_t>(spec.channels * ((spec.bits + 7) / 8)));
   const uint32_t avg = spec.bytes_per_second.value_or(spec.sample_rate * align);
   std::string fmt;
   put_le(fmt, spec.format_tag, 2);

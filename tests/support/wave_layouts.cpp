@@ -39,10 +39,18 @@ void put_sample(std::vector<uint8_t>& out, Coding coding, double x) {
     return static_cast<int64_t>(std::lround(std::clamp(x * full, -full, full - 1)));
   };
   switch (coding) {
-    case Coding::u8: out.push_back(static_cast<uint8_t>(integer(128) + 128)); break;
-    case Coding::s16: put_le(out, static_cast<uint64_t>(integer(32768)), 2); break;
-    case Coding::s24: put_le(out, static_cast<uint64_t>(integer(8388608)), 3); break;
-    case Coding::s32: put_le(out, static_cast<uint64_t>(integer(2147483648.0)), 4); break;
+    case Coding::u8:
+      out.push_back(static_cast<uint8_t>(integer(128) + 128));
+      break;
+    case Coding::s16:
+      put_le(out, static_cast<uint64_t>(integer(32768)), 2);
+      break;
+    case Coding::s24:
+      put_le(out, static_cast<uint64_t>(integer(8388608)), 3);
+      break;
+    case Coding::s32:
+      put_le(out, static_cast<uint64_t>(integer(2147483648.0)), 4);
+      break;
     case Coding::f32: {
       const auto f = static_cast<float>(x);
       uint32_t bits;
@@ -56,18 +64,26 @@ void put_sample(std::vector<uint8_t>& out, Coding coding, double x) {
       put_le(out, bits, 8);
       break;
     }
-    case Coding::alaw: out.push_back(g711_code(true, static_cast<int>(integer(32768)))); break;
-    case Coding::mulaw: out.push_back(g711_code(false, static_cast<int>(integer(32768)))); break;
+    case Coding::alaw:
+      out.push_back(g711_code(true, static_cast<int>(integer(32768))));
+      break;
+    case Coding::mulaw:
+      out.push_back(g711_code(false, static_cast<int>(integer(32768))));
+      break;
   }
 }
 
 uint16_t own_tag(Coding coding) {
   switch (coding) {
     case Coding::f32:
-    case Coding::f64: return 3;
-    case Coding::alaw: return 6;
-    case Coding::mulaw: return 7;
-    default: return 1;
+    case Coding::f64:
+      return 3;
+    case Coding::alaw:
+      return 6;
+    case Coding::mulaw:
+      return 7;
+    default:
+      return 1;
   }
 }
 
@@ -77,12 +93,17 @@ int coding_width(Coding coding) {
   switch (coding) {
     case Coding::u8:
     case Coding::alaw:
-    case Coding::mulaw: return 1;
-    case Coding::s16: return 2;
-    case Coding::s24: return 3;
+    case Coding::mulaw:
+      return 1;
+    case Coding::s16:
+      return 2;
+    case Coding::s24:
+      return 3;
     case Coding::s32:
-    case Coding::f32: return 4;
-    case Coding::f64: return 8;
+    case Coding::f32:
+      return 4;
+    case Coding::f64:
+      return 8;
   }
   return 2;
 }
@@ -119,8 +140,8 @@ BuiltLayout build_layout(const LayoutSpec& spec) {
   put_le(fmt, static_cast<uint64_t>(width * 8), 2);
   if (spec.extensible) {
     put_le(fmt, 22, 2);
-    put_le(fmt, static_cast<uint64_t>(width * 8), 2);                 // valid bits
-    put_le(fmt, t.channels == 2 ? 3 : (1u << t.channels) - 1, 4);     // channel mask
+    put_le(fmt, static_cast<uint64_t>(width * 8), 2);              // valid bits
+    put_le(fmt, t.channels == 2 ? 3 : (1u << t.channels) - 1, 4);  // channel mask
     put_le(fmt, tag, 2);
     fmt += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
   }
@@ -135,15 +156,17 @@ BuiltLayout build_layout(const LayoutSpec& spec) {
     body += chunk("ds64", ds64);
   }
   body += spec.before_format + chunk("fmt ", fmt) + spec.before_data + "data";
-  put_le(body, spec.rf64 ? 0xFFFFFFFFu : spec.data_size.value_or(static_cast<uint32_t>(samples.size())), 4);
+  put_le(body,
+         spec.rf64 ? 0xFFFFFFFFu : spec.data_size.value_or(static_cast<uint32_t>(samples.size())),
+         4);
   BuiltLayout built;
   built.data_offset = static_cast<int64_t>(8 + body.size());
   built.data_bytes = static_cast<int64_t>(samples.size());
   body.append(samples.begin(), samples.end());
   if (samples.size() % 2 != 0) body.push_back('\0');
   body += spec.after_data;
-  std::string out = spec.rf64 ? (spec.riff_id == "RIFF" ? std::string("RF64") : spec.riff_id)
-                              : spec.riff_id;
+  std::string out =
+      spec.rf64 ? (spec.riff_id == "RIFF" ? std::string("RF64") : spec.riff_id) : spec.riff_id;
   put_le(out, spec.rf64 ? 0xFFFFFFFFu : static_cast<uint32_t>(body.size()), 4);
   out += body;
   if (spec.rf64) {

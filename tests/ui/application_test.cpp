@@ -122,13 +122,17 @@ TEST_F(ShellTest, FailedSetUpThrowsTheDocumentAway) {
   EXPECT_TRUE(window.titles.empty());
 }
 
-TEST_F(ShellTest, ListenerShowsLimitsAndRedrawsTheScale) {
-  VoiceDocument& d = start_loaded();
+TEST_F(ShellTest, ListenerShowsLimitsAndAnF0EditRedrawsTheScale) {
+  start_loaded();
   window.clear_invalidated();
   app.show_f0_limits("80", "400");
   EXPECT_EQ(window.texts[IDC_MIN_F0], "80");
   EXPECT_EQ(window.texts[IDC_MAX_F0], "400");
-  app.f0_axis_changed(d);
+  EXPECT_FALSE(invalidated({8, 312, 35, 415}));
+  app.sel_start = 0.5f;
+  app.sel_end = 1.0f;
+  fakes.dialogs.answers.push_back(platform::Answer::ok);
+  app.on_command(IDM_F0_DOUBLE);
   EXPECT_TRUE(invalidated({8, 312, 35, 415}));
 }
 
@@ -163,10 +167,10 @@ class CursorTest : public ShellTest {
   // A playback over from..to started at clock time 0, without a stream thread behind it.
   VoiceDocument& pretend_playing(float from, float to) {
     VoiceDocument& d = start_loaded({4.0, {}});
-    d.play_from = from;
-    d.play_to = to;
-    d.play_start_count = fakes.clock.performance_counter();
-    d.stop_state = kStreaming;
+    app.player->timing.play_from = from;
+    app.player->timing.play_to = to;
+    app.player->timing.play_start_count = fakes.clock.performance_counter();
+    app.player->stream = std::make_unique<StreamJob>();  // its stop_state is kStreaming
     app.playing = true;
     return d;
   }
@@ -185,7 +189,8 @@ TEST_F(CursorTest, CursorStepInvalidatesTheOldAndTheNewColumns) {
   fakes.clock.advance_ms(1000);
   window.clear_invalidated();
   app.on_tick();
-  const float column_seconds = static_cast<float>(d.blocks_per_pixel) * d.block_seconds;
+  const float column_seconds =
+      static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds;
   const int expected = 34 + static_cast<int>(1.0f / column_seconds);
   EXPECT_EQ(app.cursor_x, expected);
   EXPECT_EQ(window.invalidated.size(), 8u);
@@ -195,9 +200,9 @@ TEST_F(CursorTest, CursorStepInvalidatesTheOldAndTheNewColumns) {
 }
 
 TEST_F(CursorTest, EndOfTheStreamRemovesTheCursor) {
-  VoiceDocument& d = pretend_playing(0.0f, 1.0f);
+  pretend_playing(0.0f, 1.0f);
   app.cursor_x = 200;
-  d.stop_state = kStreamFinished;
+  app.player->stream->stop_state = kStreamFinished;
   window.clear_invalidated();
   app.on_tick();
   EXPECT_FALSE(app.playing);
@@ -225,25 +230,24 @@ TEST_F(CursorTest, PressInAPanelStopsPlaybackAndRemovesTheCursor) {
 }
 
 TEST_F(CursorTest, FollowingKeepsTheCursorAtClientX411AndScrollsTheView) {
-  VoiceDocument& d = pretend_playing(0.0f, 3.5f);
+  pretend_playing(0.0f, 3.5f);
   window.checked[IDC_FOLLOW] = true;
   fakes.clock.advance_ms(2500);
   app.on_tick();
   EXPECT_EQ(app.cursor_x, 411);
-  EXPECT_TRUE(d.follow_play);
-  EXPECT_NE(d.scroll_pos, 0);
+  EXPECT_NE(app.view.scroll_pos, 0);
   // The same tick has drawn the scrolled view and moved the scroll bar.
   EXPECT_TRUE(views_current());
   ASSERT_TRUE(window.scroll_bar.has_value());
-  EXPECT_EQ(window.scroll_bar->position, d.scroll_pos);
+  EXPECT_EQ(window.scroll_bar->position, app.view.scroll_pos);
 }
 
 TEST_F(CursorTest, WithoutFollowingTheCursorStopsAtTheRightEdge) {
-  VoiceDocument& d = pretend_playing(0.0f, 3.9f);
-  d.zoom = 2;
+  pretend_playing(0.0f, 3.9f);
+  app.view.zoom = 2;
   app.on_command(IDC_ZOOM_IN);  // zoom 3: the view shows well under a second
   app.on_tick();
-  d.scroll_pos = 0;
+  app.view.scroll_pos = 0;
   fakes.clock.advance_ms(3000);
   app.on_tick();
   EXPECT_EQ(app.cursor_x, 787);
@@ -258,8 +262,8 @@ TEST_F(CursorTest, OpeningAnotherFileWhilePlayingEndsThePlayingState) {
 }
 
 TEST_F(ShellTest, TickRendersAfterAScrollChangeOnce) {
-  VoiceDocument& d = start_loaded();
-  d.scroll_pos = 3;
+  start_loaded();
+  app.view.scroll_pos = 3;
   window.clear_invalidated();
   app.on_tick();
   EXPECT_TRUE(invalidated({33, 27, 789, 158}));
@@ -284,7 +288,7 @@ TEST_F(ShellTest, TickRendersADragOncePerChangedMouseX) {
 }
 
 TEST_F(ShellTest, APressWithoutMovementIsShownByTheNextTick) {
-  VoiceDocument& d = start_loaded();
+  start_loaded();
   app.on_mouse_move(300, 100);
   app.on_button_down();
   app.on_mouse_move(400, 100);
@@ -293,23 +297,23 @@ TEST_F(ShellTest, APressWithoutMovementIsShownByTheNextTick) {
   app.on_hscroll(platform::ScrollRequest::line_right, 0);
   app.on_tick();
   // A press without movement where the last drag ended, now off the edge: a new, empty selection.
-  ASSERT_FALSE(hits_edge(d.sel_end_x, app.mouse_x));
+  ASSERT_FALSE(hits_edge(app.view.hits.sel_end_x, app.mouse_x));
   app.on_button_down();
   window.clear_invalidated();
   app.on_tick();
   EXPECT_TRUE(invalidated({33, 27, 789, 158}));
-  EXPECT_EQ(d.sel_start_x, d.sel_end_x);
+  EXPECT_EQ(app.view.hits.sel_start_x, app.view.hits.sel_end_x);
 }
 
 TEST_F(ShellTest, TheLastPositionOfADragIsDrawnEvenAfterAQuickRelease) {
-  VoiceDocument& d = start_loaded();
+  start_loaded();
   app.on_mouse_move(300, 100);
   app.on_button_down();
   app.on_tick();
   app.on_mouse_move(420, 100);
   app.on_button_up();  // before any tick saw x 420
   app.on_tick();
-  EXPECT_EQ(d.sel_end_x - d.sel_start_x, 420 - 300);
+  EXPECT_EQ(app.view.hits.sel_end_x - app.view.hits.sel_start_x, 420 - 300);
   window.clear_invalidated();
   app.on_tick();
   EXPECT_TRUE(window.invalidated.empty());

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/cp932.h"
 #include "core/syllables.h"
+#include "platform/cp932.h"
 #include "support/fake_sound.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
@@ -31,7 +31,8 @@ TEST(FileDialogs, FiveVariantsWithTheirTitlesFiltersAndOptions) {
   };
   using Kind = FileDialogSpec::Kind;
   const Case cases[] = {
-      {FileDialogUse::open_project, Kind::open, "打开文件", "Tavlenor files(*.tvl)", "*.tvl", "tvl"},
+      {FileDialogUse::open_project, Kind::open, "打开文件", "Tavlenor files(*.tvl)", "*.tvl",
+       "tvl"},
       {FileDialogUse::open_wave, Kind::open, "WAVE打开", "Wave files(*.wav)", "*.wav", "wav"},
       {FileDialogUse::save_project, Kind::save, "保存工作文件", "Tavlenor files(*.tvl)", "*.tvl",
        "tvl"},
@@ -62,13 +63,13 @@ TEST(PlayRanges, TheThreePlayButtons) {
   };
   const Case cases[] = {
       {IDC_PLAY_BEFORE, 2.5f, 3.0f, 1.5f, 2.5f},
-      {IDC_PLAY_BEFORE, 0.4f, 3.0f, 0.0f, 0.4f},    // less than a second before: from 0
-      {IDC_PLAY, 1.0f, 2.0f, 1.0f, 2.0f},           // exactly the selection
-      {IDC_PLAY, 1.0f, 1.0f, 1.0f, 4.25f},          // empty: to the end of the recording
-      {IDC_PLAY, -0.5f, 2.0f, 0.0f, 2.0f},          // a start before 0 plays from 0
+      {IDC_PLAY_BEFORE, 0.4f, 3.0f, 0.0f, 0.4f},  // less than a second before: from 0
+      {IDC_PLAY, 1.0f, 2.0f, 1.0f, 2.0f},         // exactly the selection
+      {IDC_PLAY, 1.0f, 1.0f, 1.0f, 4.25f},        // empty: to the end of the recording
+      {IDC_PLAY, -0.5f, 2.0f, 0.0f, 2.0f},        // a start before 0 plays from 0
       {IDC_PLAY, -0.5f, -0.5f, 0.0f, 4.25f},
       {IDC_PLAY_AFTER, 1.0f, 2.0f, 2.0f, 3.0f},
-      {IDC_PLAY_AFTER, 1.0f, 4.0f, 4.0f, 5.0f},     // past the end: the rest, then silence
+      {IDC_PLAY_AFTER, 1.0f, 4.0f, 4.0f, 5.0f},  // past the end: the rest, then silence
   };
   for (const Case& c : cases) {
     const auto range = play_range(c.id, c.sel_start, c.sel_end, 4.25f);
@@ -81,12 +82,14 @@ TEST(PlayRanges, TheThreePlayButtons) {
 
 TEST(Confirmations, TextsOfTheFiveTrackEdits) {
   EXPECT_STREQ(confirmation_text(IDM_F0_ZERO), "選択範囲のＦ０の値を0にします\n\nよろしいですか？");
-  EXPECT_STREQ(confirmation_text(IDM_VOLUME_ZERO), "選択範囲の音量の値を0にします\n\nよろしいですか？");
+  EXPECT_STREQ(confirmation_text(IDM_VOLUME_ZERO),
+               "選択範囲の音量の値を0にします\n\nよろしいですか？");
   EXPECT_STREQ(confirmation_text(IDM_F0_DOUBLE),
                "選択範囲のＦ０の値を倍にします\n(オクターブを上げる)\n\nよろしいですか？");
   EXPECT_STREQ(confirmation_text(IDM_F0_HALVE),
                "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？");
-  EXPECT_STREQ(confirmation_text(IDM_RECOMPUTE_VOLUME), "重新计算音量，确定继续？\n\n应用该筛选值吗？");
+  EXPECT_STREQ(confirmation_text(IDM_RECOMPUTE_VOLUME),
+               "重新计算音量，确定继续？\n\n应用该筛选值吗？");
   EXPECT_EQ(confirmation_text(IDC_REGISTER), nullptr);
 }
 
@@ -148,7 +151,7 @@ TEST_F(ShellTest, OpenWaveAnalysesTheRecordingAndKeepsTheProjectPath) {
   fakes.dialogs.chosen_paths.push_back(wave);
   app.on_command(IDM_OPEN_WAVE);
   ASSERT_NE(app.document, nullptr);
-  EXPECT_EQ(std::string(app.document->wave_path), wave);
+  EXPECT_EQ(std::string(app.document->content.wave_path), wave);
   EXPECT_EQ(window.title, "Tavlenor [" + wave + "]");
   EXPECT_EQ(app.project_path, project);
   EXPECT_FALSE(window.control_enabled(IDC_ZOOM_OUT));
@@ -162,7 +165,7 @@ TEST_F(ShellTest, OpenWaveAnalysesTheRecordingAndKeepsTheProjectPath) {
   fakes.dialogs.clear();
   start(project);
   ASSERT_NE(app.document, nullptr);
-  EXPECT_EQ(std::string(app.document->wave_path), wave);
+  EXPECT_EQ(std::string(app.document->content.wave_path), wave);
 }
 
 TEST_F(ShellTest, FailedOpenWaveClearsTheProjectPathSoSaveAsksAgain) {
@@ -264,20 +267,19 @@ TEST_F(ShellTest, DeclinedPromptChangesNothingAndDrawsNothing) {
   VoiceDocument& d = start_loaded();
   app.sel_start = 0.5f;
   app.sel_end = 1.0f;
-  const std::vector<float> f0 = d.f0_track;
-  const std::vector<int8_t> volume = d.volume_track;
+  const std::vector<float> f0 = d.content.analysis.f0_track;
+  const std::vector<int8_t> volume = d.content.analysis.volume_track;
   fakes.dialogs.default_answer = Answer::cancel;
   window.clear_invalidated();
-  for (int id : {IDM_F0_ZERO, IDM_VOLUME_ZERO, IDM_F0_DOUBLE, IDM_F0_HALVE,
-                 IDM_RECOMPUTE_VOLUME}) {
+  for (int id : {IDM_F0_ZERO, IDM_VOLUME_ZERO, IDM_F0_DOUBLE, IDM_F0_HALVE, IDM_RECOMPUTE_VOLUME}) {
     app.on_command(id);
     ASSERT_FALSE(fakes.dialogs.messages.empty());
     EXPECT_EQ(fakes.dialogs.messages.back().text, confirmation_text(id));
     EXPECT_EQ(fakes.dialogs.messages.back().caption, "Tavlenor");
     EXPECT_EQ(fakes.dialogs.messages.back().buttons, platform::Buttons::ok_cancel);
   }
-  EXPECT_EQ(d.f0_track, f0);
-  EXPECT_EQ(d.volume_track, volume);
+  EXPECT_EQ(d.content.analysis.f0_track, f0);
+  EXPECT_EQ(d.content.analysis.volume_track, volume);
   EXPECT_TRUE(window.invalidated.empty());
 }
 
@@ -285,65 +287,66 @@ TEST_F(ShellTest, AcceptedEditsChangeTheSelectionAndRedraw) {
   VoiceDocument& d = start_loaded();
   app.sel_start = 0.5f;
   app.sel_end = 1.0f;
-  const float before = d.f0_track[70];
-  const float outside = d.f0_track[150];
+  const float before = d.content.analysis.f0_track[70];
+  const float outside = d.content.analysis.f0_track[150];
   window.clear_invalidated();
   app.on_command(IDM_F0_DOUBLE);
-  EXPECT_EQ(d.f0_track[70], 2 * before);
-  EXPECT_EQ(d.f0_track[150], outside);
+  EXPECT_EQ(d.content.analysis.f0_track[70], 2 * before);
+  EXPECT_EQ(d.content.analysis.f0_track[150], outside);
   EXPECT_TRUE(invalidated({33, 312, 789, 415}));
   app.on_command(IDM_F0_HALVE);
-  EXPECT_EQ(d.f0_track[70], before);
+  EXPECT_EQ(d.content.analysis.f0_track[70], before);
   app.on_command(IDM_VOLUME_ZERO);
-  EXPECT_EQ(d.volume_track[70], 0);
+  EXPECT_EQ(d.content.analysis.volume_track[70], 0);
   app.on_command(IDM_RECOMPUTE_VOLUME);
-  EXPECT_NE(d.volume_track[70], 0);
+  EXPECT_NE(d.content.analysis.volume_track[70], 0);
   app.on_command(IDM_F0_ZERO);
-  EXPECT_EQ(d.f0_track[70], 0.0f);
-  EXPECT_NE(d.f0_track[120], 0.0f);
+  EXPECT_EQ(d.content.analysis.f0_track[70], 0.0f);
+  EXPECT_NE(d.content.analysis.f0_track[120], 0.0f);
 }
 
 // --- zoom ---
 
 TEST_F(ShellTest, ZoomButtonsDisableEachOtherAtTheLimits) {
   VoiceDocument& d = start_loaded({4.0, {}});
-  ASSERT_GE(d.max_zoom, 2);
-  for (int z = 1; z <= d.max_zoom; ++z) {
+  ASSERT_GE(d.recording.max_zoom, 2);
+  for (int z = 1; z <= d.recording.max_zoom; ++z) {
     app.on_command(IDC_ZOOM_IN);
-    EXPECT_EQ(d.zoom, z);
-    EXPECT_EQ(d.view_columns, 755 << z);
+    EXPECT_EQ(app.view.zoom, z);
+    EXPECT_EQ(app.view.caches.view_columns, 755 << z);
     EXPECT_TRUE(window.control_enabled(IDC_ZOOM_OUT));
-    EXPECT_EQ(window.control_enabled(IDC_ZOOM_IN), z < d.max_zoom);
+    EXPECT_EQ(window.control_enabled(IDC_ZOOM_IN), z < d.recording.max_zoom);
     EXPECT_FALSE(views_current());  // redrawn by the next tick, even without a scroll change
     app.on_tick();
   }
   app.on_command(IDC_ZOOM_IN);
-  EXPECT_EQ(d.zoom, d.max_zoom);
-  for (int z = d.max_zoom - 1; z >= 0; --z) {
+  EXPECT_EQ(app.view.zoom, d.recording.max_zoom);
+  for (int z = d.recording.max_zoom - 1; z >= 0; --z) {
     app.on_command(IDC_ZOOM_OUT);
-    EXPECT_EQ(d.zoom, z);
+    EXPECT_EQ(app.view.zoom, z);
     EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
     EXPECT_EQ(window.control_enabled(IDC_ZOOM_OUT), z > 0);
   }
   app.on_command(IDC_ZOOM_OUT);
-  EXPECT_EQ(d.zoom, 0);
+  EXPECT_EQ(app.view.zoom, 0);
 }
 
 TEST_F(ShellTest, ZoomCentresTheSelection) {
-  VoiceDocument& d = start_loaded({4.0, {}});
+  start_loaded({4.0, {}});
   app.sel_start = 3.0f;
   app.sel_end = 3.5f;
   app.on_command(IDC_ZOOM_IN);
   app.on_tick();
-  EXPECT_NEAR(d.sel_start_x + (d.sel_end_x - d.sel_start_x) / 2, 377, 64 / d.blocks_per_pixel + 1);
+  EXPECT_NEAR(app.view.hits.sel_start_x + (app.view.hits.sel_end_x - app.view.hits.sel_start_x) / 2,
+              377, 64 / app.view.caches.blocks_per_pixel + 1);
 }
 
 TEST_F(ShellTest, ZoomInOnAVeryShortRecordingChangesNothing) {
   VoiceDocument& d = start_loaded({0.3, {}});
-  ASSERT_EQ(d.max_zoom, 0);
+  ASSERT_EQ(d.recording.max_zoom, 0);
   window.controls_enabled.clear();
   app.on_command(IDC_ZOOM_IN);
-  EXPECT_EQ(d.zoom, 0);
+  EXPECT_EQ(app.view.zoom, 0);
   EXPECT_TRUE(window.controls_enabled.empty());  // "+" stays enabled
   EXPECT_TRUE(views_current());
 }
@@ -351,19 +354,19 @@ TEST_F(ShellTest, ZoomInOnAVeryShortRecordingChangesNothing) {
 // --- play and stop ---
 
 TEST_F(ShellTest, PlayStartsTheStreamAndStopEndsIt) {
-  VoiceDocument& d = start_loaded();
+  start_loaded();
   app.sel_start = 0.5f;
   app.sel_end = 1.25f;
   app.on_command(IDC_PLAY);
   EXPECT_TRUE(app.playing);
-  EXPECT_EQ(d.play_from, 0.5);
-  EXPECT_EQ(d.play_to, 1.25);
+  EXPECT_EQ(app.player->timing.play_from, 0.5);
+  EXPECT_EQ(app.player->timing.play_to, 1.25);
   app.on_command(IDC_PLAY_AFTER);  // restarts with the new range
-  EXPECT_EQ(d.play_from, 1.25);
-  EXPECT_EQ(d.play_to, 2.25);
+  EXPECT_EQ(app.player->timing.play_from, 1.25);
+  EXPECT_EQ(app.player->timing.play_to, 2.25);
   app.on_command(IDC_STOP);
   EXPECT_FALSE(app.playing);
-  EXPECT_FALSE(d.play_thread.joinable());
+  EXPECT_FALSE(app.player->play_thread.joinable());
 }
 
 TEST_F(ShellTest, PlayThatCannotStartLeavesThePlayingStateAlone) {
@@ -393,10 +396,10 @@ TEST_F(ShellTest, RegisterTakesTheLyricBoxAsShiftJis) {
   window.texts[IDC_LYRIC] = "きゃ";
   window.clear_invalidated();
   app.on_command(IDC_REGISTER);
-  ASSERT_TRUE(d.syllables[0].occupied());
-  EXPECT_EQ(d.syllables[0].start_frame, 50);
-  EXPECT_EQ(d.syllables[0].end_frame, 80);
-  EXPECT_EQ(std::string(d.syllables[0].lyric), "\x82\xab\x82\xe1");
+  ASSERT_TRUE(d.content.syllables[0].occupied());
+  EXPECT_EQ(d.content.syllables[0].start_frame, 50);
+  EXPECT_EQ(d.content.syllables[0].end_frame, 80);
+  EXPECT_EQ(std::string(d.content.syllables[0].lyric), "\x82\xab\x82\xe1");
   EXPECT_TRUE(invalidated({33, 227, 789, 257}));
   const auto lyrics = text.calls;
   ASSERT_FALSE(lyrics.empty());
@@ -409,7 +412,7 @@ TEST_F(ShellTest, LyricWithoutAShiftJisFormIsRefused) {
   app.sel_end = 0.8f;
   window.texts[IDC_LYRIC] = "ゔ";
   app.on_command(IDC_REGISTER);
-  EXPECT_FALSE(d.syllables[0].occupied());
+  EXPECT_FALSE(d.content.syllables[0].occupied());
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].text, kUnencodableLyric);
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
@@ -428,8 +431,10 @@ TEST_F(ShellTest, LyricLongerThanNineBytesIsRefusedByRegistration) {
   app.sel_end = 0.8f;
   window.texts[IDC_LYRIC] = "かきくけこさしすせそたちつ";  // 26 bytes: cut to 18, still too long
   app.on_command(IDC_REGISTER);
-  EXPECT_FALSE(d.syllables[0].occupied());
-  EXPECT_EQ(fakes.dialogs.texts(), (std::vector<std::string>{std::string(kLyricTooLong)}));
+  EXPECT_FALSE(d.content.syllables[0].occupied());
+  EXPECT_EQ(
+      fakes.dialogs.texts(),
+      (std::vector<std::string>{"歌詞が長すぎます\n\n歌詞は9バイト(かな4文字)までにして下さい"}));
 }
 
 // A double quote, a comma or a control character typed into the box would break the VSQ line
@@ -442,7 +447,7 @@ TEST_F(ShellTest, LyricWithACharacterTheExportsCannotTakeIsRefused) {
     fakes.dialogs.clear();
     window.texts[IDC_LYRIC] = typed;
     app.on_command(IDC_REGISTER);
-    EXPECT_FALSE(d.syllables[0].occupied()) << typed;
+    EXPECT_FALSE(d.content.syllables[0].occupied()) << typed;
     ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << typed;
     EXPECT_EQ(fakes.dialogs.messages[0].text, kLyricForbiddenCharacter) << typed;
     EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
@@ -462,11 +467,11 @@ TEST(LyricBox, ConvertsToShiftJisAndCutsAtACharacterBoundary) {
 
 TEST_F(ShellTest, DeleteRemovesTheSelectedSyllable) {
   VoiceDocument& d = start_loaded({2.0, {{20, 60, "\x82\xa9"}}});
-  d.selected_syllable = 0;
+  app.selected_syllable = 0;
   app.on_command(IDC_DELETE);
-  EXPECT_FALSE(d.syllables[0].occupied());
+  EXPECT_FALSE(d.content.syllables[0].occupied());
   app.on_command(IDC_DELETE);  // nothing selected any more
-  EXPECT_EQ(d.selected_syllable, -1);
+  EXPECT_EQ(app.selected_syllable, -1);
 }
 
 TEST_F(ShellTest, RecomputeRunsTheTrackerWithTheBoxesLimits) {
@@ -475,21 +480,20 @@ TEST_F(ShellTest, RecomputeRunsTheTrackerWithTheBoxesLimits) {
   window.texts[IDC_MAX_F0] = "400";
   window.clear_invalidated();
   app.on_command(IDC_RECOMPUTE);
-  ASSERT_NE(d.tracker, nullptr);
-  EXPECT_EQ(d.tracker->params.f0_floor, 80.0f);
-  EXPECT_EQ(d.tracker->params.f0_ceiling, 400.0f);
+  EXPECT_EQ(d.content.analysis.f0_floor, 80.0f);
+  EXPECT_EQ(d.content.analysis.f0_ceiling, 400.0f);
   EXPECT_TRUE(invalidated({33, 312, 789, 415}));
 }
 
 TEST_F(ShellTest, EditBoxesTheFollowToggleAndTheSecondPlayButtonDoNothing) {
   VoiceDocument& d = start_loaded();
-  const std::vector<float> f0 = d.f0_track;
+  const std::vector<float> f0 = d.content.analysis.f0_track;
   window.clear_invalidated();
-  for (int id : {IDC_SCROLL, IDC_LYRIC, 210, IDC_MIN_F0, IDC_MAX_F0, 213, IDC_PLAY_2, IDC_FOLLOW,
-                 999}) {
+  for (int id :
+       {IDC_SCROLL, IDC_LYRIC, 210, IDC_MIN_F0, IDC_MAX_F0, 213, IDC_PLAY_2, IDC_FOLLOW, 999}) {
     app.on_command(id);
   }
-  EXPECT_EQ(d.f0_track, f0);
+  EXPECT_EQ(d.content.analysis.f0_track, f0);
   EXPECT_FALSE(app.playing);
   EXPECT_TRUE(window.invalidated.empty());
   EXPECT_TRUE(fakes.dialogs.messages.empty());

@@ -59,7 +59,8 @@ TEST_F(OpeningOtherFormats, FlacIsConvertedThroughTheSaveDialogAndOpened) {
 
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   const MessageCall& question = fakes.dialogs.messages[0];
-  EXPECT_EQ(question.text, "このファイルはWAVEではありません(FLAC)\n\nPCMのWAVEファイルに変換して開きますか？");
+  EXPECT_EQ(question.text,
+            "このファイルはWAVEではありません(FLAC)\n\nPCMのWAVEファイルに変換して開きますか？");
   EXPECT_EQ(question.caption, "WAVE打开");
   EXPECT_EQ(question.owner, Owner::main_window);
   EXPECT_EQ(question.buttons, Buttons::ok_cancel);
@@ -73,11 +74,11 @@ TEST_F(OpeningOtherFormats, FlacIsConvertedThroughTheSaveDialogAndOpened) {
   EXPECT_EQ(save.filters[0].pattern, "*.wav");
 
   ASSERT_NE(app.document, nullptr);
-  EXPECT_EQ(std::string(app.document->wave_path), copy);
+  EXPECT_EQ(std::string(app.document->content.wave_path), copy);
   EXPECT_EQ(window.title, "Tavlenor [" + copy + "]");
-  EXPECT_EQ(app.document->data_offset, 44);
-  EXPECT_EQ(app.document->data_size, 32000);
-  EXPECT_NEAR(app.document->f0_track[50], 220.0f, 2.2f);
+  EXPECT_EQ(app.document->recording.data_offset, 44);
+  EXPECT_EQ(app.document->recording.data_size, 32000);
+  EXPECT_NEAR(app.document->content.analysis.f0_track[50], 220.0f, 2.2f);
   EXPECT_TRUE(window.control_enabled(ui::IDC_PLAY));
 }
 
@@ -86,7 +87,9 @@ TEST_F(OpeningOtherFormats, DeclinedCancelledOrFailedConversionsKeepTheOpenDocum
   ASSERT_NE(before, nullptr);
   const std::string title = window.title;
   const std::string flac = write_flac("take.flac");
-  const std::string m4a = dir.write("take.m4a", std::string("\0\0\0\x20" "ftypM4A ", 12) +
+  const std::string m4a = dir.write("take.m4a", std::string("\0\0\0\x20"
+                                                            "ftypM4A ",
+                                                            12) +
                                                     std::string(100, '\x01'));
   struct Case {
     const char* what;
@@ -94,11 +97,14 @@ TEST_F(OpeningOtherFormats, DeclinedCancelledOrFailedConversionsKeepTheOpenDocum
     std::deque<Answer> answers;
     std::vector<std::string> messages;  // beyond the question, when there is one
   };
-  const std::string question = "このファイルはWAVEではありません(FLAC)\n\nPCMのWAVEファイルに変換して開きますか？";
+  const std::string question =
+      "このファイルはWAVEではありません(FLAC)\n\nPCMのWAVEファイルに変換して開きますか？";
   const Case cases[] = {
       {"declined", {flac}, {Answer::cancel}, {question}},
       {"save dialog cancelled", {flac}, {Answer::ok}, {question}},
-      {"copy cannot be written", {flac, dir.file("no/folder/take.wav")}, {Answer::ok},
+      {"copy cannot be written",
+       {flac, dir.file("no/folder/take.wav")},
+       {Answer::ok},
        {question, "WAVEファイルを書き込めません\n\nNo such file or directory"}},
       {"unreadable format", {m4a}, {}, {import::kUnreadableAudio}},
   };
@@ -129,11 +135,11 @@ TEST_F(OpeningOtherFormats, ASilentDefaultChannelIsNotedInTheTitle) {
             "Tavlenor [" + path + "] - 右チャンネルが無音のため、左チャンネルを解析しました");
 
   VoiceDocument d;
-  d.wave_format.nChannels = 6;
-  d.replaced_silent_channel = 1;
-  d.analysed_channel = 3;
+  d.recording.wave_format.nChannels = 6;
+  d.recording.replaced_silent_channel = 1;
+  d.recording.analysed_channel = 3;
   EXPECT_EQ(ui::silent_channel_note(d), "チャンネル2が無音のため、チャンネル4を解析しました");
-  d.replaced_silent_channel = -1;
+  d.recording.replaced_silent_channel = -1;
   EXPECT_EQ(ui::silent_channel_note(d), "");
 }
 

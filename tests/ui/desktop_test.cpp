@@ -166,22 +166,23 @@ TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
 
   // Drag a selection in the waveform panel, right to left.
   drag(420, 220, 90);
-  EXPECT_EQ(shell().sel_start, x_to_seconds(d, 220));
-  EXPECT_EQ(shell().sel_end, x_to_seconds(d, 420));
+  EXPECT_EQ(shell().sel_start, x_to_seconds(shell().time_axis(), 220));
+  EXPECT_EQ(shell().sel_end, x_to_seconds(shell().time_axis(), 420));
   EXPECT_FALSE(shell().dragging_selection);
 
   // The lyric box takes kana; registering stores it as Shift-JIS.
   edit(IDC_LYRIC)->setText(QStringLiteral("か"));
   click(IDC_REGISTER);
-  ASSERT_TRUE(d.syllables[0].occupied());
-  EXPECT_EQ(std::string(d.syllables[0].lyric), "\x82\xa9");
-  EXPECT_EQ(d.syllables[0].start_frame, time_to_frame(d, x_to_seconds(d, 220)));
+  ASSERT_TRUE(d.content.syllables[0].occupied());
+  EXPECT_EQ(std::string(d.content.syllables[0].lyric), "\x82\xa9");
+  EXPECT_EQ(d.content.syllables[0].start_frame,
+            time_to_frame(d, x_to_seconds(shell().time_axis(), 220)));
 
   // The window shows the tinted selection, the red (selected) syllable and the curves.
   QImage image = program().grab_client();
-  EXPECT_EQ(client_pixel(image, 300, 40), QColor(200, 200, 100));    // waveform, tinted
-  EXPECT_EQ(client_pixel(image, 300, 240), QColor(200, 0, 0));      // the red syllable, tinted
-  EXPECT_EQ(client_pixel(image, 600, 40), QColor(255, 255, 255));    // untinted
+  EXPECT_EQ(client_pixel(image, 300, 40), QColor(200, 200, 100));  // waveform, tinted
+  EXPECT_EQ(client_pixel(image, 300, 240), QColor(200, 0, 0));     // the red syllable, tinted
+  EXPECT_EQ(client_pixel(image, 600, 40), QColor(255, 255, 255));  // untinted
   int red = 0, green = 0, blue = 0;
   for (int x = 34; x < 787; ++x) {
     for (int y = 313; y < 413; ++y) red += client_pixel(image, x, y) == QColor(255, 0, 0);
@@ -194,11 +195,12 @@ TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
 
   // Zoom in: "-" comes alive, the view is redrawn around the selection.
   click(IDC_ZOOM_IN);
-  EXPECT_EQ(d.zoom, 1);
+  EXPECT_EQ(shell().view.zoom, 1);
   EXPECT_TRUE(window().control(IDC_ZOOM_OUT)->isEnabled());
-  EXPECT_EQ(shell().rendered_scroll, d.scroll_pos);
-  EXPECT_NEAR((d.sel_start_x + d.sel_end_x) / 2, 377, 64 / d.blocks_per_pixel + 1);
-  EXPECT_EQ(window().findChild<QScrollBar*>()->value(), d.scroll_pos);
+  EXPECT_EQ(shell().rendered_scroll, shell().view.scroll_pos);
+  EXPECT_NEAR((shell().view.hits.sel_start_x + shell().view.hits.sel_end_x) / 2, 377,
+              64 / shell().view.caches.blocks_per_pixel + 1);
+  EXPECT_EQ(window().findChild<QScrollBar*>()->value(), shell().view.scroll_pos);
 
   // Save as, export, and open the saved project from the command line of a new program.
   const std::string saved = dir.file("saved.tvl");
@@ -216,7 +218,7 @@ TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
   program_ = make_program();
   start("\"" + saved + "\"");
   ASSERT_NE(shell().document, nullptr);
-  EXPECT_EQ(std::string(shell().document->syllables[0].lyric), "\x82\xa9");
+  EXPECT_EQ(std::string(shell().document->content.syllables[0].lyric), "\x82\xa9");
   EXPECT_EQ(window().windowTitle().toStdString(), "Tavlenor [" + saved + "]");
   image = program().grab_client();
   EXPECT_EQ(client_pixel(image, 300, 240), QColor(100, 200, 0));  // unselected after a load
@@ -228,10 +230,12 @@ TEST_F(DesktopTest, OpenWaveThroughTheMenuShowsTheAnalysis) {
   ASSERT_NE(shell().document, nullptr);
   const VoiceDocument& d = *shell().document;
   EXPECT_EQ(dialogs.file_dialogs.back().spec.title, "WAVE打开");
-  EXPECT_EQ(window().windowTitle().toStdString(), std::string("Tavlenor [") + TAVLENOR_DEMO_WAV + "]");
+  EXPECT_EQ(window().windowTitle().toStdString(),
+            std::string("Tavlenor [") + TAVLENOR_DEMO_WAV + "]");
   EXPECT_EQ(edit(IDC_MIN_F0)->text(), "100");
   EXPECT_EQ(edit(IDC_MAX_F0)->text(), "800");
-  EXPECT_GT(std::count_if(d.f0_track.begin(), d.f0_track.end(), [](float f) { return f > 0; }),
+  EXPECT_GT(std::count_if(d.content.analysis.f0_track.begin(), d.content.analysis.f0_track.end(),
+                          [](float f) { return f > 0; }),
             100);
   const QImage image = program().grab_client();
   int red = 0;
@@ -258,7 +262,7 @@ TEST_F(DesktopTest, LyricCommittedByAnInputMethodIsRegistered) {
   QApplication::sendEvent(lyric, &commit);
   EXPECT_EQ(lyric->text(), "しゃ");
   click(IDC_REGISTER);
-  EXPECT_EQ(std::string(shell().document->syllables[0].lyric), "\x82\xb5\x82\xe1");
+  EXPECT_EQ(std::string(shell().document->content.syllables[0].lyric), "\x82\xb5\x82\xe1");
 }
 
 TEST_F(DesktopTest, SyllableEdgeDragInTheLane) {
@@ -266,37 +270,38 @@ TEST_F(DesktopTest, SyllableEdgeDragInTheLane) {
   VoiceDocument& d = *shell().document;
   QWindow* handle = window().windowHandle();
   int x = 34;
-  while (frame_under_x(d, x) < 75) ++x;
+  while (shell().frame_under(x) < 75) ++x;
   QTest::mouseMove(handle, at(x, 240));
   QTest::mouseClick(handle, Qt::LeftButton, {}, at(x, 240));
   settle();
-  ASSERT_EQ(d.selected_syllable, 0);
-  const int edge = d.syl_end_x + 33;
+  ASSERT_EQ(shell().selected_syllable, 0);
+  const int edge = shell().view.hits.syl_end_x + 33;
   QTest::mouseMove(handle, at(edge, 240));
   EXPECT_EQ(window().client_area()->cursor().shape(), Qt::SizeHorCursor);
   drag(edge, edge + 40, 240);
-  EXPECT_GT(d.syllables[0].end_frame, 100);
-  EXPECT_EQ(d.syllables[0].end_frame, frame_under_x(d, edge + 40));
+  EXPECT_GT(d.content.syllables[0].end_frame, 100);
+  EXPECT_EQ(d.content.syllables[0].end_frame, shell().frame_under(edge + 40));
 }
 
 TEST_F(DesktopTest, ScrollBarMovesTheView) {
   start(write_test_project(dir, {4.0, {}}, "scroll.tvl"));
-  VoiceDocument& d = *shell().document;
+
   click(IDC_ZOOM_IN);
   click(IDC_ZOOM_IN);
   auto* bar = window().findChild<QScrollBar*>();
-  const int before = d.scroll_pos;
+  const int before = shell().view.scroll_pos;
   // The tick moves the thumb after the view; on a busy machine it may take more than one settle.
   const auto thumb_follows = [&] {
-    return QTest::qWaitFor([&] { return bar->value() == d.scroll_pos; }, 5000);
+    return QTest::qWaitFor([&] { return bar->value() == shell().view.scroll_pos; }, 5000);
   };
   bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
   settle();
-  EXPECT_EQ(d.scroll_pos, std::min(before + scroll_page(d), scroll_limit(d)));
-  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << d.scroll_pos;
+  EXPECT_EQ(shell().view.scroll_pos,
+            std::min(before + scroll_page(shell().time_axis()), scroll_limit(shell().time_axis())));
+  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << shell().view.scroll_pos;
   bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
   settle();
-  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << d.scroll_pos;
+  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << shell().view.scroll_pos;
 }
 
 TEST_F(DesktopTest, FollowToggleIsReadAsTheCheckState) {

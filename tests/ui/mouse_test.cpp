@@ -44,24 +44,24 @@ class AxisTest : public ShellTest {
  protected:
   VoiceDocument& axis(int32_t block_count, int32_t blocks_per_pixel, int32_t scroll_pos = 0) {
     VoiceDocument& d = *app.document;
-    d.block_seconds = 1.0f / 256;
-    d.block_count = block_count;
-    d.blocks_per_pixel = blocks_per_pixel;
-    d.scroll_pos = scroll_pos;
+    d.recording.block_seconds = 1.0f / 256;
+    d.recording.block_count = block_count;
+    app.view.caches.blocks_per_pixel = blocks_per_pixel;
+    app.view.scroll_pos = scroll_pos;
     return d;
   }
   void SetUp() override { start_loaded(); }
 };
 
 TEST_F(AxisTest, XToSecondsCountsColumnsFromClientX34) {
-  VoiceDocument& d = axis(100000, 4);
-  EXPECT_EQ(x_to_seconds(d, 34), 0.0f);
-  EXPECT_EQ(x_to_seconds(d, 33), -4.0f / 256);  // one column before time 0
-  EXPECT_EQ(x_to_seconds(d, 98), 1.0f);
-  d.scroll_pos = 4;  // 256 blocks: 1 s
-  EXPECT_EQ(x_to_seconds(d, 34), 1.0f);
-  EXPECT_EQ(frame_under_x(d, 98), 200);
-  EXPECT_EQ(frame_under_x(d, -30000), time_to_frame(d, x_to_seconds(d, -30000)));
+  const VoiceDocument& d = axis(100000, 4);
+  EXPECT_EQ(x_to_seconds(app.time_axis(), 34), 0.0f);
+  EXPECT_EQ(x_to_seconds(app.time_axis(), 33), -4.0f / 256);  // one column before time 0
+  EXPECT_EQ(x_to_seconds(app.time_axis(), 98), 1.0f);
+  app.view.scroll_pos = 4;  // 256 blocks: 1 s
+  EXPECT_EQ(x_to_seconds(app.time_axis(), 34), 1.0f);
+  EXPECT_EQ(app.frame_under(98), 200);
+  EXPECT_EQ(app.frame_under(-30000), time_to_frame(d, x_to_seconds(app.time_axis(), -30000)));
 }
 
 TEST_F(AxisTest, ScrollPageLimitAndLineStep) {
@@ -71,55 +71,56 @@ TEST_F(AxisTest, ScrollPageLimitAndLineStep) {
   const Case cases[] = {
       {100000, 8, 94, 1468, 2},  // 6032 / 64 = 94.25; 93968 / 64 = 1468.25
       {100000, 4, 47, 1515, 1},
-      {1000, 2, 23, -8, 1},      // (1000 - 1508) / 64 = -7.94, rounded down
+      {1000, 2, 23, -8, 1},  // (1000 - 1508) / 64 = -7.94, rounded down
       {754 * 64, 64, 754, 0, 16},
   };
   for (const Case& c : cases) {
-    VoiceDocument& d = axis(c.block_count, c.blocks_per_pixel);
-    EXPECT_EQ(scroll_page(d), c.page) << c.block_count << "/" << c.blocks_per_pixel;
-    EXPECT_EQ(scroll_limit(d), c.limit) << c.block_count << "/" << c.blocks_per_pixel;
-    EXPECT_EQ(scroll_line_step(d), c.line) << c.block_count << "/" << c.blocks_per_pixel;
+    axis(c.block_count, c.blocks_per_pixel);
+    EXPECT_EQ(scroll_page(app.time_axis()), c.page) << c.block_count << "/" << c.blocks_per_pixel;
+    EXPECT_EQ(scroll_limit(app.time_axis()), c.limit) << c.block_count << "/" << c.blocks_per_pixel;
+    EXPECT_EQ(scroll_line_step(app.time_axis()), c.line)
+        << c.block_count << "/" << c.blocks_per_pixel;
   }
 }
 
 TEST_F(AxisTest, ScrollRequestsMoveTheViewWithTheirLimits) {
-  VoiceDocument& d = axis(100000, 8, 10);
+  axis(100000, 8, 10);
   app.on_hscroll(ScrollRequest::line_left, 0);
-  EXPECT_EQ(d.scroll_pos, 8);
-  d.scroll_pos = 1;
+  EXPECT_EQ(app.view.scroll_pos, 8);
+  app.view.scroll_pos = 1;
   app.on_hscroll(ScrollRequest::line_left, 0);
-  EXPECT_EQ(d.scroll_pos, -1);  // line steps have no limit
+  EXPECT_EQ(app.view.scroll_pos, -1);  // line steps have no limit
   app.on_hscroll(ScrollRequest::page_left, 0);
-  EXPECT_EQ(d.scroll_pos, 0);  // pages do
+  EXPECT_EQ(app.view.scroll_pos, 0);  // pages do
   app.on_hscroll(ScrollRequest::line_right, 0);
-  EXPECT_EQ(d.scroll_pos, 2);
+  EXPECT_EQ(app.view.scroll_pos, 2);
   app.on_hscroll(ScrollRequest::page_right, 0);
-  EXPECT_EQ(d.scroll_pos, 96);
-  d.scroll_pos = 1400;
+  EXPECT_EQ(app.view.scroll_pos, 96);
+  app.view.scroll_pos = 1400;
   app.on_hscroll(ScrollRequest::page_right, 0);
-  EXPECT_EQ(d.scroll_pos, 1468);
+  EXPECT_EQ(app.view.scroll_pos, 1468);
   app.on_hscroll(ScrollRequest::line_right, 0);
-  EXPECT_EQ(d.scroll_pos, 1470);
+  EXPECT_EQ(app.view.scroll_pos, 1470);
   app.on_hscroll(ScrollRequest::thumb_track, 5000);
-  EXPECT_EQ(d.scroll_pos, 1468);
+  EXPECT_EQ(app.view.scroll_pos, 1468);
   app.on_hscroll(ScrollRequest::thumb_track, 300);
-  EXPECT_EQ(d.scroll_pos, 300);
+  EXPECT_EQ(app.view.scroll_pos, 300);
   for (ScrollRequest r : {ScrollRequest::thumb_position, ScrollRequest::to_left,
                           ScrollRequest::to_right, ScrollRequest::end_scroll}) {
     app.on_hscroll(r, 7);
-    EXPECT_EQ(d.scroll_pos, 300);
+    EXPECT_EQ(app.view.scroll_pos, 300);
   }
 }
 
 TEST_F(AxisTest, ScrollChangesAreDrawnByTheNextTick) {
-  VoiceDocument& d = axis(100000, 8, 0);
+  axis(100000, 8, 0);
   app.rendered_scroll = 0;
   app.on_hscroll(ScrollRequest::line_right, 0);
   EXPECT_FALSE(views_current());
   app.on_tick();
   EXPECT_TRUE(views_current());
   ASSERT_TRUE(window.scroll_bar.has_value());
-  EXPECT_EQ(window.scroll_bar->position, d.scroll_pos);
+  EXPECT_EQ(window.scroll_bar->position, app.view.scroll_pos);
 }
 
 TEST_F(AxisTest, ScrollBarRangeWidensForPositionsBeyondTheLimits) {
@@ -129,11 +130,8 @@ TEST_F(AxisTest, ScrollBarRangeWidensForPositionsBeyondTheLimits) {
   };
   // block_count 100000, 8 blocks per column: maximum 1562, page 94, limit 1468.
   const Case cases[] = {
-      {0, {0, 1562, 94, 0}},
-      {700, {0, 1562, 94, 700}},
-      {-5, {-5, 1562, 94, -5}},
-      {1468, {0, 1562, 94, 1468}},
-      {1500, {0, 1594, 94, 1500}},
+      {0, {0, 1562, 94, 0}},       {700, {0, 1562, 94, 700}},   {-5, {-5, 1562, 94, -5}},
+      {1468, {0, 1562, 94, 1468}}, {1500, {0, 1594, 94, 1500}},
   };
   for (const Case& c : cases) {
     axis(100000, 8, c.scroll_pos);
@@ -143,19 +141,19 @@ TEST_F(AxisTest, ScrollBarRangeWidensForPositionsBeyondTheLimits) {
 }
 
 TEST_F(AxisTest, CentringPutsTheMiddleOfTheSelectionNearColumn377) {
-  VoiceDocument& d = axis(100000, 4);
+  axis(100000, 4);
   app.centre_on_selection(2.0f, 3.0f);  // 640 - 1508 = -868 blocks: -13.56 units, down to -14
-  EXPECT_EQ(d.scroll_pos, -14);
+  EXPECT_EQ(app.view.scroll_pos, -14);
   app.centre_on_selection(30.0f, 40.0f);  // 8960 - 1508 = 7452: 116.4
-  EXPECT_EQ(d.scroll_pos, 116);
+  EXPECT_EQ(app.view.scroll_pos, 116);
   app.centre_on_selection(40.0f, 30.0f);
-  EXPECT_EQ(d.scroll_pos, 116);
+  EXPECT_EQ(app.view.scroll_pos, 116);
 }
 
 // --- presses and drags ---
 
 TEST_F(ShellTest, PressAndReleaseWithoutMovementGivesAnEmptySelection) {
-  VoiceDocument& d = start_loaded();
+  start_loaded();
   app.on_mouse_move(300, 100);
   app.on_button_down();
   EXPECT_TRUE(app.dragging_selection);
@@ -163,19 +161,19 @@ TEST_F(ShellTest, PressAndReleaseWithoutMovementGivesAnEmptySelection) {
   app.on_button_up();
   EXPECT_FALSE(window.captured);
   EXPECT_EQ(app.sel_start, app.sel_end);
-  EXPECT_EQ(app.sel_start, x_to_seconds(d, 300));
+  EXPECT_EQ(app.sel_start, x_to_seconds(app.time_axis(), 300));
 }
 
 TEST_F(ShellTest, DraggingLeftSwapsTheEndsOnRelease) {
-  VoiceDocument& d = start_loaded();
+  start_loaded();
   app.on_mouse_move(400, 350);  // in the F0 panel
   app.on_button_down();
   app.on_mouse_move(200, 350);
   EXPECT_EQ(window.cursor, CursorShape::size_we);
   EXPECT_LT(app.sel_end, app.sel_start);
   app.on_button_up();
-  EXPECT_EQ(app.sel_start, x_to_seconds(d, 200));
-  EXPECT_EQ(app.sel_end, x_to_seconds(d, 400));
+  EXPECT_EQ(app.sel_start, x_to_seconds(app.time_axis(), 200));
+  EXPECT_EQ(app.sel_end, x_to_seconds(app.time_axis(), 400));
 }
 
 TEST_F(ShellTest, DraggingOutsideTheWindowGivesTimesBeforeTheView) {
@@ -188,43 +186,43 @@ TEST_F(ShellTest, DraggingOutsideTheWindowGivesTimesBeforeTheView) {
 }
 
 TEST_F(ShellTest, GrabbingTheStartEdgeAndDraggingItPastTheEndKeepsTheOrder) {
-  VoiceDocument& d = start_loaded();
-  app.sel_start = x_to_seconds(d, 200);
-  app.sel_end = x_to_seconds(d, 400);
+  start_loaded();
+  app.sel_start = x_to_seconds(app.time_axis(), 200);
+  app.sel_end = x_to_seconds(app.time_axis(), 400);
   render_now();
-  const int start_zone = d.sel_start_x + 33;
-  ASSERT_TRUE(hits_edge(d.sel_start_x, start_zone));
+  const int start_zone = app.view.hits.sel_start_x + 33;
+  ASSERT_TRUE(hits_edge(app.view.hits.sel_start_x, start_zone));
   app.on_mouse_move(start_zone, 100);
   EXPECT_EQ(window.cursor, CursorShape::size_we);
   app.on_button_down();
-  EXPECT_EQ(app.sel_start, x_to_seconds(d, 400));
+  EXPECT_EQ(app.sel_start, x_to_seconds(app.time_axis(), 400));
   app.on_mouse_move(500, 100);
   app.on_button_up();
-  EXPECT_EQ(app.sel_start, x_to_seconds(d, 400));
-  EXPECT_EQ(app.sel_end, x_to_seconds(d, 500));
+  EXPECT_EQ(app.sel_start, x_to_seconds(app.time_axis(), 400));
+  EXPECT_EQ(app.sel_end, x_to_seconds(app.time_axis(), 500));
 }
 
 TEST_F(ShellTest, GrabbingTheEndEdgeMovesOnlyTheEnd) {
-  VoiceDocument& d = start_loaded();
-  app.sel_start = x_to_seconds(d, 200);
-  app.sel_end = x_to_seconds(d, 400);
+  start_loaded();
+  app.sel_start = x_to_seconds(app.time_axis(), 200);
+  app.sel_end = x_to_seconds(app.time_axis(), 400);
   render_now();
-  app.on_mouse_move(d.sel_end_x + 33, 500);
+  app.on_mouse_move(app.view.hits.sel_end_x + 33, 500);
   app.on_button_down();
   app.on_mouse_move(300, 500);
   app.on_button_up();
-  EXPECT_EQ(app.sel_start, x_to_seconds(d, 200));
-  EXPECT_EQ(app.sel_end, x_to_seconds(d, 300));
+  EXPECT_EQ(app.sel_start, x_to_seconds(app.time_axis(), 200));
+  EXPECT_EQ(app.sel_end, x_to_seconds(app.time_axis(), 300));
 }
 
 TEST_F(ShellTest, HoverShowsTheSizingCursorOnlyOverEdgesInTheirOwnPanels) {
-  VoiceDocument& d = start_loaded({2.0, {{50, 120, "\x82\xa9"}}});
-  app.sel_start = x_to_seconds(d, 200);
-  app.sel_end = x_to_seconds(d, 400);
-  d.selected_syllable = 0;
+  start_loaded({2.0, {{50, 120, "\x82\xa9"}}});
+  app.sel_start = x_to_seconds(app.time_axis(), 200);
+  app.sel_end = x_to_seconds(app.time_axis(), 400);
+  app.selected_syllable = 0;
   render_now();
-  const int selection_edge = d.sel_start_x + 33;
-  const int syllable_edge = d.syl_end_x + 33;
+  const int selection_edge = app.view.hits.sel_start_x + 33;
+  const int syllable_edge = app.view.hits.syl_end_x + 33;
   app.on_mouse_move(selection_edge, 100);
   EXPECT_EQ(window.cursor, CursorShape::size_we);
   app.on_mouse_move(selection_edge, 240);  // the syllable lane: not a selection edge there
@@ -232,8 +230,8 @@ TEST_F(ShellTest, HoverShowsTheSizingCursorOnlyOverEdgesInTheirOwnPanels) {
   app.on_mouse_move(syllable_edge, 240);
   EXPECT_EQ(window.cursor, CursorShape::size_we);
   app.on_mouse_move(syllable_edge, 100);
-  EXPECT_EQ(window.cursor, syllable_edge == selection_edge ? CursorShape::size_we
-                                                           : CursorShape::arrow);
+  EXPECT_EQ(window.cursor,
+            syllable_edge == selection_edge ? CursorShape::size_we : CursorShape::arrow);
   app.on_mouse_move(600, 100);
   EXPECT_EQ(window.cursor, CursorShape::arrow);
 }
@@ -261,20 +259,19 @@ TEST_F(ShellTest, PressAtX33SelectsOneColumnBeforeTheViewStart) {
   app.on_mouse_move(33, 100);
   app.on_button_down();
   app.on_button_up();
-  EXPECT_EQ(app.sel_start, -static_cast<float>(d.blocks_per_pixel) * d.block_seconds);
+  EXPECT_EQ(app.sel_start,
+            -static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds);
 }
 
 // --- the syllable lane ---
 
 class LaneTest : public ShellTest {
  protected:
-  void SetUp() override {
-    start_loaded({2.0, {{100, 150, "\x82\xa9"}, {150, 180, "\x82\xab"}}});
-  }
+  void SetUp() override { start_loaded({2.0, {{100, 150, "\x82\xa9"}, {150, 180, "\x82\xab"}}}); }
   // A client x over `frame`.
   int x_of(int32_t frame) {
     for (int x = 34; x < 788; ++x) {
-      if (frame_under_x(*app.document, x) == frame) return x;
+      if (app.frame_under(x) == frame) return x;
     }
     throw std::runtime_error("frame not on screen");
   }
@@ -286,18 +283,17 @@ class LaneTest : public ShellTest {
 };
 
 TEST_F(LaneTest, FirstClickSelectsSecondClickTakesTheSpanEmptyClickDeselects) {
-  VoiceDocument& d = *app.document;
   window.clear_invalidated();
   click(x_of(165));
-  EXPECT_EQ(d.selected_syllable, 1);
-  EXPECT_EQ(app.sel_start, 0.0f);  // the time selection is left alone
+  EXPECT_EQ(app.selected_syllable, 1);
+  EXPECT_EQ(app.sel_start, 0.0f);            // the time selection is left alone
   EXPECT_FALSE(window.invalidated.empty());  // drawn at once, red
-  EXPECT_EQ(d.surfaces.syllables.pixel(x_of(165) - 33, 10), (platform::Rgb{255, 0, 0}));
+  EXPECT_EQ(app.view.surfaces.syllables.pixel(x_of(165) - 33, 10), (platform::Rgb{255, 0, 0}));
   click(x_of(165));
-  EXPECT_EQ(app.sel_start, frame_to_seconds(d, 150));
-  EXPECT_EQ(app.sel_end, frame_to_seconds(d, 180));
+  EXPECT_EQ(app.sel_start, frame_to_seconds(*app.document, 150));
+  EXPECT_EQ(app.sel_end, frame_to_seconds(*app.document, 180));
   click(x_of(190));
-  EXPECT_EQ(d.selected_syllable, -1);
+  EXPECT_EQ(app.selected_syllable, -1);
 }
 
 // At 22.05 kHz a frame is 220 samples: a syllable is drawn, hit, selected and played at the
@@ -306,9 +302,9 @@ class LaneAt22050Hz : public LaneTest {
  protected:
   void SetUp() override {
     ProjectImage image;
-    image.wave_path = dir.write("take-22050-1-16.wav",
-                                wave_bytes(WaveSpec{}.with_sample_rate(22050),
-                                           std::vector<uint8_t>(5 * 22050 * 2, 0)));
+    image.wave_path = dir.write(
+        "take-22050-1-16.wav",
+        wave_bytes(WaveSpec{}.with_sample_rate(22050), std::vector<uint8_t>(5 * 22050 * 2, 0)));
     image.data_size = 5 * 22050 * 2;
     image.f0.assign(500, 0.0f);
     image.volume.assign(500, 0);
@@ -323,44 +319,45 @@ class LaneAt22050Hz : public LaneTest {
 TEST_F(LaneAt22050Hz, ASyllableIsDrawnSelectedAndPlayedAtItsSamples) {
   VoiceDocument& d = *app.document;
   ASSERT_EQ(frame_clock(d).step(), 220);
-  const float column_seconds = static_cast<float>(d.blocks_per_pixel) * d.block_seconds;
+  const float column_seconds =
+      static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds;
   EXPECT_EQ(x_of(300), 34 + static_cast<int>(std::lround(kStart / column_seconds)));
   click(x_of(310));
   click(x_of(310));
   EXPECT_NEAR(app.sel_start, kStart, 1e-5);
   EXPECT_NEAR(app.sel_end, kEnd, 1e-5);
   render_now();
-  EXPECT_EQ(d.syl_start_x, static_cast<int>(kStart / column_seconds) + 2);
-  EXPECT_EQ(d.syl_end_x, static_cast<int>(kEnd / column_seconds) + 2);
+  EXPECT_EQ(app.view.hits.syl_start_x, static_cast<int>(kStart / column_seconds) + 2);
+  EXPECT_EQ(app.view.hits.syl_end_x, static_cast<int>(kEnd / column_seconds) + 2);
   app.on_command(IDC_PLAY);
   EXPECT_TRUE(app.playing);
-  EXPECT_EQ(d.play_from, static_cast<double>(app.sel_start));
+  EXPECT_EQ(app.player->timing.play_from, static_cast<double>(app.sel_start));
   // The stream starts at the syllable's first sample (66 000), within a sample of rounding.
-  const int32_t first_byte = data_byte_offset(static_cast<float>(d.play_from),
-                                              d.wave_format.nAvgBytesPerSec,
-                                              d.wave_format.nBlockAlign, d.data_size);
+  const int32_t first_byte = data_byte_offset(
+      static_cast<float>(app.player->timing.play_from), d.recording.wave_format.nAvgBytesPerSec,
+      d.recording.wave_format.nBlockAlign, d.recording.data_size);
   EXPECT_NEAR(first_byte, 300 * 220 * 2, 2);
   app.on_command(IDC_STOP);
 }
 
 TEST_F(LaneTest, ClickWhereTwoSyllablesTouchSelectsTheLowerSlot) {
   click(x_of(150));
-  EXPECT_EQ(app.document->selected_syllable, 0);
+  EXPECT_EQ(app.selected_syllable, 0);
 }
 
 TEST_F(LaneTest, DraggingTheSelectedSyllablesStartEdgeStopsAtItsNeighbour) {
   VoiceDocument& d = *app.document;
   click(x_of(165));
-  ASSERT_NE(d.syl_start_x, -100);
-  app.on_mouse_move(d.syl_start_x + 33, 240);
+  ASSERT_NE(app.view.hits.syl_start_x, -100);
+  app.on_mouse_move(app.view.hits.syl_start_x + 33, 240);
   app.on_button_down();
   EXPECT_TRUE(app.dragging_syl_start);
   EXPECT_TRUE(window.captured);
   app.on_mouse_move(x_of(170), 240);
-  EXPECT_EQ(d.syllables[1].start_frame, 170);
+  EXPECT_EQ(d.content.syllables[1].start_frame, 170);
   EXPECT_EQ(window.cursor, CursorShape::size_we);
   app.on_mouse_move(x_of(120), 240);  // into the neighbour: refused, the edge stays
-  EXPECT_EQ(d.syllables[1].start_frame, 170);
+  EXPECT_EQ(d.content.syllables[1].start_frame, 170);
   app.on_button_up();
   EXPECT_FALSE(app.dragging_syl_start);
   EXPECT_FALSE(window.captured);
@@ -369,12 +366,12 @@ TEST_F(LaneTest, DraggingTheSelectedSyllablesStartEdgeStopsAtItsNeighbour) {
 TEST_F(LaneTest, DraggingTheEndEdgeFollowsThePointer) {
   VoiceDocument& d = *app.document;
   click(x_of(165));
-  app.on_mouse_move(d.syl_end_x + 33, 240);
+  app.on_mouse_move(app.view.hits.syl_end_x + 33, 240);
   app.on_button_down();
   EXPECT_TRUE(app.dragging_syl_end);
   app.on_mouse_move(x_of(195), 240);
   app.on_button_up();
-  EXPECT_EQ(d.syllables[1].end_frame, 195);
+  EXPECT_EQ(d.content.syllables[1].end_frame, 195);
 }
 
 }  // namespace

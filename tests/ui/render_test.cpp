@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-
 #include "core/view_caches.h"
 #include "platform/cp932.h"
 #include "support/document_fixture.h"
@@ -43,29 +42,28 @@ Rgb tinted(Rgb c) {
 class RenderTest : public ::testing::Test {
  protected:
   RenderTest() : document(fakes.started_document()), d(*document) {
-    d.block_seconds = 1.0f / 256;
-    d.blocks_per_pixel = 4;
-    d.block_count = 754 * 4;
+    view.surfaces = ui::create_surfaces();
+    d.recording.block_seconds = 1.0f / 256;
+    view.caches.blocks_per_pixel = 4;
+    d.recording.block_count = 754 * 4;
   }
 
   // View caches of `columns` columns: envelope 40..90, F0 row 50, volume row 60.
   void fill_caches(int columns) {
-    d.view_columns = columns;
-    d.view_high.assign(columns, 40);
-    d.view_low.assign(columns, 90);
-    d.view_f0_y.assign(columns, 50);
-    d.view_volume_y.assign(columns, 60);
+    view.caches.view_columns = columns;
+    view.caches.view_high.assign(columns, 40);
+    view.caches.view_low.assign(columns, 90);
+    view.caches.view_f0_y.assign(columns, 50);
+    view.caches.view_volume_y.assign(columns, 60);
   }
 
   void add_syllable(int slot, int32_t start, int32_t end, const std::string& lyric_utf8) {
-    Syllable& s = d.syllables[static_cast<size_t>(slot)];
-    s.start_frame = start;
-    s.end_frame = end;
-    const std::string bytes = platform::utf8_to_cp932(lyric_utf8).value();
-    std::copy(bytes.begin(), bytes.end(), s.lyric);
+    put_syllable(d, slot, start, end, platform::utf8_to_cp932(lyric_utf8).value().c_str());
   }
 
-  void render(float a = 0, float b = 0) { render_views(d, text, window, a, b); }
+  void render(float a = 0, float b = 0) {
+    view.hits = render_views(d, view, text, window, {a, b, selected});
+  }
 
   std::vector<TextCall> texts_on(const Raster& target) const {
     std::vector<TextCall> out;
@@ -80,6 +78,8 @@ class RenderTest : public ::testing::Test {
   FakeTextPainter text;
   std::unique_ptr<VoiceDocument> document;
   VoiceDocument& d;
+  ui::ViewState view;
+  int32_t selected = -1;
 };
 
 TEST(RulerStep, FollowsTheTableWithStrictSinglePrecisionBounds) {
@@ -88,24 +88,23 @@ TEST(RulerStep, FollowsTheTableWithStrictSinglePrecisionBounds) {
     float step;
   };
   const Case cases[] = {
-      {2.0f, 100.0f},   {1.0f, 50.0f},      {0.6f, 50.0f},     {0.5f, 25.0f},
-      {0.3f, 25.0f},    {0.25f, 10.0f},     {0.2f, 10.0f},     {0.1f, 5.0f},
-      {0.06f, 5.0f},    {0.05f, 2.5f},      {0.03f, 2.5f},     {0.025f, 1.0f},
-      {1.0f / 64, 1.0f}, {0.01f, 0.5f},     {0.006f, 0.5f},    {0.005f, 0.25f},
-      {0.003f, 0.25f},  {0.0025f, 0.1f},    {0.002f, 0.1f},    {0.001f, 0.05f},
-      {0.0006f, 0.05f}, {0.0005f, 0.025f},  {0.0003f, 0.025f}, {0.00025f, 0.01f},
-      {0.0002f, 0.01f}, {0.0001f, 0.005f},  {0.00001f, 0.005f},
-      {std::nextafter(0.01f, 1.0f), 1.0f},
+      {2.0f, 100.0f},    {1.0f, 50.0f},     {0.6f, 50.0f},      {0.5f, 25.0f},
+      {0.3f, 25.0f},     {0.25f, 10.0f},    {0.2f, 10.0f},      {0.1f, 5.0f},
+      {0.06f, 5.0f},     {0.05f, 2.5f},     {0.03f, 2.5f},      {0.025f, 1.0f},
+      {1.0f / 64, 1.0f}, {0.01f, 0.5f},     {0.006f, 0.5f},     {0.005f, 0.25f},
+      {0.003f, 0.25f},   {0.0025f, 0.1f},   {0.002f, 0.1f},     {0.001f, 0.05f},
+      {0.0006f, 0.05f},  {0.0005f, 0.025f}, {0.0003f, 0.025f},  {0.00025f, 0.01f},
+      {0.0002f, 0.01f},  {0.0001f, 0.005f}, {0.00001f, 0.005f}, {std::nextafter(0.01f, 1.0f), 1.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::ruler_step(c.a), c.step) << c.a;
 }
 
 TEST_F(RenderTest, RulerLabelsTheTickAfterTheViewStart) {
   for (int32_t scroll : {10, 8}) {  // T0 = 2.5 s and T0 = 2 s
-    d.scroll_pos = scroll;
+    view.scroll_pos = scroll;
     text.calls.clear();
     render();
-    const auto labels = texts_on(d.surfaces.ruler);
+    const auto labels = texts_on(view.surfaces.ruler);
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels[0].text, "  3.000") << scroll;
     EXPECT_EQ(labels[1].text, "  4.000") << scroll;
@@ -117,7 +116,7 @@ TEST_F(RenderTest, RulerLabelsTheTickAfterTheViewStart) {
     EXPECT_EQ(labels[0].colour, kBlack);
     for (int y = 0; y < 20; ++y) {
       const bool tick = y >= 15 && y < 19;  // 15..19, the border row 19 is black anyway
-      EXPECT_EQ(d.surfaces.ruler.pixel(x + 1, y), tick || y == 0 || y == 19 ? kBlack : kPeach)
+      EXPECT_EQ(view.surfaces.ruler.pixel(x + 1, y), tick || y == 0 || y == 19 ? kBlack : kPeach)
           << scroll << " row " << y;
     }
     // Ticks up to the last one before column 754.
@@ -129,7 +128,7 @@ TEST_F(RenderTest, RulerLabelsTheTickAfterTheViewStart) {
 
 TEST_F(RenderTest, SurfacesAreClearedInsideABlackBorder) {
   render();
-  const ViewSurfaces& s = d.surfaces;
+  const ui::ViewSurfaces& s = view.surfaces;
   for (const Raster* r : {&s.waveform, &s.syllables, &s.f0, &s.volume}) {
     EXPECT_EQ(r->pixel(0, 0), kBlack);
     EXPECT_EQ(r->pixel(754, r->height() - 1), kBlack);
@@ -141,14 +140,14 @@ TEST_F(RenderTest, SurfacesAreClearedInsideABlackBorder) {
 
 TEST_F(RenderTest, CacheColumnVIsDrawnAtSurfaceXVMinusPPlusOne) {
   fill_caches(2000);
-  d.view_high[500] = 10;
-  d.view_low[500] = 120;
-  d.view_f0_y[500] = 20;
-  d.scroll_pos = 20;  // T0 = 5 s: p = 5 / (1/64) = 320
+  view.caches.view_high[500] = 10;
+  view.caches.view_low[500] = 120;
+  view.caches.view_f0_y[500] = 20;
+  view.scroll_pos = 20;  // T0 = 5 s: p = 5 / (1/64) = 320
   const int p = 320;
   render();
   const int x = 500 - p + 1;
-  const Raster& w = d.surfaces.waveform;
+  const Raster& w = view.surfaces.waveform;
   EXPECT_EQ(w.pixel(x, 10), kBlue);
   EXPECT_EQ(w.pixel(x, 119), kBlue);
   EXPECT_EQ(w.pixel(x, 120), kWhite);  // the end point is not drawn
@@ -158,54 +157,54 @@ TEST_F(RenderTest, CacheColumnVIsDrawnAtSurfaceXVMinusPPlusOne) {
   EXPECT_EQ(w.pixel(x - 1, 39), kWhite);
   EXPECT_EQ(w.pixel(x, 65), kBlack);  // the zero line is drawn over the envelope
   // F0: the polyline climbs from row 50 to row 20 at column x and comes back down after it.
-  EXPECT_EQ(d.surfaces.f0.pixel(x - 1, 50), kRed);
-  EXPECT_EQ(d.surfaces.f0.pixel(x, 20), kRed);
-  EXPECT_EQ(d.surfaces.volume.pixel(x, 60), kGreen);
+  EXPECT_EQ(view.surfaces.f0.pixel(x - 1, 50), kRed);
+  EXPECT_EQ(view.surfaces.f0.pixel(x, 20), kRed);
+  EXPECT_EQ(view.surfaces.volume.pixel(x, 60), kGreen);
 }
 
 TEST_F(RenderTest, ZeroLineSpansTheWholeSurfaceExceptTheLastColumn) {
   render();
-  for (int x = 0; x < 754; ++x) ASSERT_EQ(d.surfaces.waveform.pixel(x, 65), kBlack) << x;
-  EXPECT_EQ(d.surfaces.waveform.pixel(100, 64), kWhite);
+  for (int x = 0; x < 754; ++x) ASSERT_EQ(view.surfaces.waveform.pixel(x, 65), kBlack) << x;
+  EXPECT_EQ(view.surfaces.waveform.pixel(100, 64), kWhite);
 }
 
 TEST_F(RenderTest, ColumnsBeforeTimeZeroStayWhiteAndCurvesRiseFromTheBottom) {
   fill_caches(755);
-  d.scroll_pos = -2;  // T0 = -0.5 s: 32 blank columns
+  view.scroll_pos = -2;      // T0 = -0.5 s: 32 blank columns
   render(-100.0f, -100.0f);  // the selection out of the way
   const int first = 1 + 32;  // surface x of cache column 0
-  const Raster& w = d.surfaces.waveform;
+  const Raster& w = view.surfaces.waveform;
   EXPECT_EQ(w.pixel(first - 1, 50), kWhite);
   EXPECT_EQ(w.pixel(first, 50), kBlue);
   // The F0 polyline starts at (first, 102), below the panel, and climbs to row 50.
-  EXPECT_EQ(d.surfaces.f0.pixel(first, 100), kRed);
-  EXPECT_EQ(d.surfaces.f0.pixel(first - 1, 100), kWhite);
-  EXPECT_EQ(d.surfaces.volume.pixel(first, 89), kGreen);
+  EXPECT_EQ(view.surfaces.f0.pixel(first, 100), kRed);
+  EXPECT_EQ(view.surfaces.f0.pixel(first - 1, 100), kWhite);
+  EXPECT_EQ(view.surfaces.volume.pixel(first, 89), kGreen);
 }
 
 TEST_F(RenderTest, ColumnsBeyondTheCachesDrawNothing) {
   fill_caches(100);
   render();
-  EXPECT_EQ(d.surfaces.waveform.pixel(100, 50), kBlue);   // cache column 99
-  EXPECT_EQ(d.surfaces.waveform.pixel(101, 50), kWhite);  // beyond
-  EXPECT_EQ(d.surfaces.f0.pixel(101, 50), kWhite);
+  EXPECT_EQ(view.surfaces.waveform.pixel(100, 50), kBlue);   // cache column 99
+  EXPECT_EQ(view.surfaces.waveform.pixel(101, 50), kWhite);  // beyond
+  EXPECT_EQ(view.surfaces.f0.pixel(101, 50), kWhite);
 }
 
 TEST_F(RenderTest, CurveRowsFarOutsideThePanelAreClippedQuickly) {
   fill_caches(755);
-  for (size_t i = 0; i < 755; i += 2) d.view_f0_y[i] = i % 4 ? 2147483647 : -2147483647;
+  for (size_t i = 0; i < 755; i += 2) view.caches.view_f0_y[i] = i % 4 ? 2147483647 : -2147483647;
   render(-100.0f, -100.0f);  // would walk four billion pixels per column without clipping
-  EXPECT_EQ(d.surfaces.f0.pixel(1, 50), kRed);
+  EXPECT_EQ(view.surfaces.f0.pixel(1, 50), kRed);
 }
 
 // --- syllable lane (T0 = 2.5 s, 64 columns per second) ---
 
 TEST_F(RenderTest, SyllableBoxFromItsFramesWithTheLyric) {
-  d.scroll_pos = 10;
+  view.scroll_pos = 10;
   add_syllable(0, 301, 330, "か");  // 3.01 s .. 3.30 s: columns 32.64 .. 51.2
   render();
-  const Raster& lane = d.surfaces.syllables;
-  EXPECT_EQ(lane.pixel(34, 5), kBlack);   // box (34, 5, 53, 25)
+  const Raster& lane = view.surfaces.syllables;
+  EXPECT_EQ(lane.pixel(34, 5), kBlack);  // box (34, 5, 53, 25)
   EXPECT_EQ(lane.pixel(52, 24), kBlack);
   EXPECT_EQ(lane.pixel(35, 6), (Rgb{100, 200, 0}));
   EXPECT_EQ(lane.pixel(53, 10), kWhite);
@@ -218,30 +217,30 @@ TEST_F(RenderTest, SyllableBoxFromItsFramesWithTheLyric) {
   EXPECT_EQ(lyrics[0].x, 36);
   EXPECT_EQ(lyrics[0].y, 10);
   EXPECT_EQ(lyrics[0].colour, kBlack);
-  EXPECT_EQ(d.syl_start_x, -100);  // none selected
-  EXPECT_EQ(d.syl_end_x, -100);
+  EXPECT_EQ(view.hits.syl_start_x, -100);  // none selected
+  EXPECT_EQ(view.hits.syl_end_x, -100);
 }
 
 TEST_F(RenderTest, SelectedSyllableIsRedAndLeavesItsEdges) {
-  d.scroll_pos = 10;
+  view.scroll_pos = 10;
   add_syllable(0, 301, 330, "か");
   add_syllable(1, 340, 380, "き");
-  d.selected_syllable = 1;
+  selected = 1;
   render();
-  const Raster& lane = d.surfaces.syllables;
+  const Raster& lane = view.surfaces.syllables;
   EXPECT_EQ(lane.pixel(40, 10), (Rgb{100, 200, 0}));
   const int x0 = static_cast<int>((frame_to_seconds(d, 340) - 2.5f) * 64);
   const int x1 = static_cast<int>((frame_to_seconds(d, 380) - 2.5f) * 64);
-  EXPECT_EQ(d.syl_start_x, x0 + 2);
-  EXPECT_EQ(d.syl_end_x, x1 + 2);
+  EXPECT_EQ(view.hits.syl_start_x, x0 + 2);
+  EXPECT_EQ(view.hits.syl_end_x, x1 + 2);
   EXPECT_EQ(lane.pixel(x0 + 3, 10), kRed);
 }
 
 TEST_F(RenderTest, SyllableNarrowerThanAColumnIsOnePixelWide) {
-  d.scroll_pos = 10;
+  view.scroll_pos = 10;
   add_syllable(0, 402, 403, "か");  // columns 97.28 .. 97.92
   render();
-  const Raster& lane = d.surfaces.syllables;
+  const Raster& lane = view.surfaces.syllables;
   EXPECT_EQ(lane.pixel(99, 10), kBlack);  // box (99, 5, 100, 25): its outline only
   EXPECT_EQ(lane.pixel(98, 10), kWhite);
   EXPECT_EQ(lane.pixel(100, 10), kWhite);
@@ -249,34 +248,34 @@ TEST_F(RenderTest, SyllableNarrowerThanAColumnIsOnePixelWide) {
 }
 
 TEST_F(RenderTest, LyricNeedsABoxWiderThanTenColumns) {
-  d.scroll_pos = 10;
+  view.scroll_pos = 10;
   // 11 columns: 3.01 s .. 3.18 s gives 32.64 .. 43.52 (32 .. 43); 10 columns: to 3.17 s (42.88).
   add_syllable(0, 301, 318, "か");
   add_syllable(1, 501, 517, "き");  // 5.01 .. 5.17: 160.64 .. 170.88 (160 .. 170)
   render();
-  const auto lyrics = texts_on(d.surfaces.syllables);
+  const auto lyrics = texts_on(view.surfaces.syllables);
   ASSERT_EQ(lyrics.size(), 1u);
   EXPECT_EQ(lyrics[0].text, "か");
 }
 
 TEST_F(RenderTest, NoLyricForABoxStartingAtColumn743OrLater) {
-  d.scroll_pos = 0;  // T0 = 0, a column is 1/64 s
+  view.scroll_pos = 0;                // T0 = 0, a column is 1/64 s
   add_syllable(0, 1160, 1200, "か");  // column 742.4: box 742..753, 11 columns
   render();
-  ASSERT_EQ(texts_on(d.surfaces.syllables).size(), 1u);
-  d.syllables[0].start_frame = 1161;  // column 743.04
+  ASSERT_EQ(texts_on(view.surfaces.syllables).size(), 1u);
+  d.content.syllables.set_start(0, 1161);  // column 743.04
   text.calls.clear();
   render();
-  EXPECT_TRUE(texts_on(d.surfaces.syllables).empty());
+  EXPECT_TRUE(texts_on(view.surfaces.syllables).empty());
 }
 
 TEST_F(RenderTest, SyllablesOutsideTheViewAreSkippedAndOneStartingBeforeItIsCut) {
-  d.scroll_pos = 10;  // view 2.5 s .. 2.5 + 753/64 s
-  add_syllable(0, 100, 200, "あ");   // wholly before
-  add_syllable(1, 240, 300, "い");   // begins before T0, ends inside: x0 = 0
+  view.scroll_pos = 10;               // view 2.5 s .. 2.5 + 753/64 s
+  add_syllable(0, 100, 200, "あ");    // wholly before
+  add_syllable(1, 240, 300, "い");    // begins before T0, ends inside: x0 = 0
   add_syllable(2, 1500, 1600, "う");  // wholly after
   render();
-  const Raster& lane = d.surfaces.syllables;
+  const Raster& lane = view.surfaces.syllables;
   EXPECT_EQ(lane.pixel(2, 10), kBlack);
   EXPECT_EQ(lane.pixel(3, 10), (Rgb{100, 200, 0}));
   const auto lyrics = texts_on(lane);
@@ -286,14 +285,10 @@ TEST_F(RenderTest, SyllablesOutsideTheViewAreSkippedAndOneStartingBeforeItIsCut)
 }
 
 TEST_F(RenderTest, LyricBytesThatDoNotDecodeAreShownAsReplacementCharacters) {
-  d.scroll_pos = 0;
-  Syllable& s = d.syllables[0];
-  s.start_frame = 10;
-  s.end_frame = 100;
-  const char bytes[] = {'\x82', '\xa9', '\x82'};  // か and a lone lead byte
-  std::copy(std::begin(bytes), std::end(bytes), s.lyric);
+  view.scroll_pos = 0;
+  put_syllable(d, 0, 10, 100, "\x82\xa9\x82");  // か and a lone lead byte
   render();
-  const auto lyrics = texts_on(d.surfaces.syllables);
+  const auto lyrics = texts_on(view.surfaces.syllables);
   ASSERT_EQ(lyrics.size(), 1u);
   EXPECT_EQ(lyrics[0].text, "か\xEF\xBF\xBD");
 }
@@ -303,9 +298,9 @@ TEST_F(RenderTest, LyricBytesThatDoNotDecodeAreShownAsReplacementCharacters) {
 TEST_F(RenderTest, SelectionIsAndCombinedInsideTheBorders) {
   fill_caches(755);
   render(1.0f, 0.5f);  // either order; columns 32 .. 64
-  EXPECT_EQ(d.sel_start_x, 32);
-  EXPECT_EQ(d.sel_end_x, 64);
-  const ViewSurfaces& s = d.surfaces;
+  EXPECT_EQ(view.hits.sel_start_x, 32);
+  EXPECT_EQ(view.hits.sel_end_x, 64);
+  const ui::ViewSurfaces& s = view.surfaces;
   // Surface x = column + 1.
   EXPECT_EQ(s.waveform.pixel(33, 10), kTint);
   EXPECT_EQ(s.waveform.pixel(65, 10), kTint);
@@ -325,23 +320,23 @@ TEST_F(RenderTest, SelectionIsAndCombinedInsideTheBorders) {
 
 TEST_F(RenderTest, EmptySelectionShowsOneTintedColumn) {
   render(0.5f, 0.5f);
-  EXPECT_EQ(d.surfaces.waveform.pixel(33, 10), kTint);
-  EXPECT_EQ(d.surfaces.waveform.pixel(32, 10), kWhite);
-  EXPECT_EQ(d.surfaces.waveform.pixel(34, 10), kWhite);
+  EXPECT_EQ(view.surfaces.waveform.pixel(33, 10), kTint);
+  EXPECT_EQ(view.surfaces.waveform.pixel(32, 10), kWhite);
+  EXPECT_EQ(view.surfaces.waveform.pixel(34, 10), kWhite);
 }
 
 TEST_F(RenderTest, SelectionIsClippedToTheView) {
   render(-1.0f, 100.0f);
-  EXPECT_EQ(d.surfaces.waveform.pixel(1, 10), kTint);
-  EXPECT_EQ(d.surfaces.waveform.pixel(754, 10), kBlack);
-  EXPECT_EQ(d.surfaces.waveform.pixel(753, 10), kTint);
+  EXPECT_EQ(view.surfaces.waveform.pixel(1, 10), kTint);
+  EXPECT_EQ(view.surfaces.waveform.pixel(754, 10), kBlack);
+  EXPECT_EQ(view.surfaces.waveform.pixel(753, 10), kTint);
 }
 
 TEST_F(RenderTest, SelectionOutsideTheViewShadesNothing) {
-  d.scroll_pos = 40;  // T0 = 10 s
+  view.scroll_pos = 40;  // T0 = 10 s
   render(2.0f, 3.0f);
-  for (int x = 0; x < 755; ++x) ASSERT_NE(d.surfaces.waveform.pixel(x, 10), kTint) << x;
-  EXPECT_LT(d.sel_end_x, 0);
+  for (int x = 0; x < 755; ++x) ASSERT_NE(view.surfaces.waveform.pixel(x, 10), kTint) << x;
+  EXPECT_LT(view.hits.sel_end_x, 0);
 }
 
 TEST_F(RenderTest, RenderInvalidatesTheFiveViewAreas) {
@@ -357,15 +352,15 @@ TEST_F(RenderTest, RenderInvalidatesTheFiveViewAreas) {
 // --- the F0 scale ---
 
 TEST_F(RenderTest, F0ScaleFor150To420HzLabels100To400) {
-  d.tracker = std::make_unique<pitch::PitchTracker>();
-  d.tracker->output.frame_count = 3;
-  d.f0_track = {150.0f, 0.0f, 420.0f};
-  d.volume_track = {0, 0, 0};
-  build_f0_axis(d);  // no listener here: draw it ourselves
-  ASSERT_EQ(d.f0_axis_bottom, 100);
-  ASSERT_EQ(d.f0_axis_top, 500);
-  ui::draw_f0_scale(d, text, window);
-  const auto labels = texts_on(d.surfaces.f0_scale);
+  d.content.analysis.frame_count = 3;
+  testing::default_limits(d.content.analysis);
+  d.content.analysis.f0_track = {150.0f, 0.0f, 420.0f};
+  d.content.analysis.volume_track = {0, 0, 0};
+  view.f0_axis = build_f0_axis(d.content.analysis);  // the shell draws it next
+  ASSERT_EQ(view.f0_axis.f0_axis_bottom, 100);
+  ASSERT_EQ(view.f0_axis.f0_axis_top, 500);
+  ui::draw_f0_scale(view, text, window);
+  const auto labels = texts_on(view.surfaces.f0_scale);
   ASSERT_EQ(labels.size(), 4u);
   const int rows[] = {102, 77, 51, 26};  // 102 - trunc(102 / 400 * (v - 100))
   for (int k = 0; k < 4; ++k) {
@@ -373,7 +368,7 @@ TEST_F(RenderTest, F0ScaleFor150To420HzLabels100To400) {
     EXPECT_EQ(labels[k].x, 4);
     EXPECT_EQ(labels[k].y, rows[k] - 10);
   }
-  const Raster& scale = d.surfaces.f0_scale;
+  const Raster& scale = view.surfaces.f0_scale;
   for (int k = 1; k < 4; ++k) {
     EXPECT_EQ(scale.pixel(19, rows[k]), kPeach);
     EXPECT_EQ(scale.pixel(20, rows[k]), kBlack);
@@ -385,16 +380,16 @@ TEST_F(RenderTest, F0ScaleFor150To420HzLabels100To400) {
 }
 
 TEST_F(RenderTest, F0ScaleWithoutVoicedFramesHasNoLabels) {
-  d.f0_axis_bottom = 1000;
-  d.f0_axis_top = 100;
-  ui::draw_f0_scale(d, text, window);
+  view.f0_axis.f0_axis_bottom = 1000;
+  view.f0_axis.f0_axis_top = 100;
+  ui::draw_f0_scale(view, text, window);
   EXPECT_TRUE(text.calls.empty());
 }
 
 TEST_F(RenderTest, F0ScaleOverAHugeRangeStopsAboveTheSurface) {
-  d.f0_axis_bottom = 0;
-  d.f0_axis_top = 2147483600;
-  ui::draw_f0_scale(d, text, window);
+  view.f0_axis.f0_axis_bottom = 0;
+  view.f0_axis.f0_axis_top = 2147483600;
+  ui::draw_f0_scale(view, text, window);
   // Labels less than a row apart land on the same row: it gets one label, not millions.
   EXPECT_LE(text.calls.size(), 104u);
   EXPECT_EQ(text.calls.front().text, "  0");
@@ -452,18 +447,19 @@ TEST_F(PaintTest, EmptyWindowShowsFrameLabelsAndEmptyPanels) {
 }
 
 TEST_F(PaintTest, DocumentSurfacesAreCopiedInOrderAndTheCursorDrawnOverThem) {
-  FakePorts fakes;
-  auto document = fakes.started_document();
-  ViewSurfaces& s = document->surfaces;
+  ui::ViewState view;
+  view.surfaces = ui::create_surfaces();
+  ui::ViewSurfaces& s = view.surfaces;
   s.waveform.fill_rect(0, 0, 755, 130, {1, 1, 1});
   s.ruler.fill_rect(0, 0, 755, 20, {2, 2, 2});
   s.syllables.fill_rect(0, 0, 755, 30, {3, 3, 3});
   s.f0.fill_rect(0, 0, 755, 102, {4, 4, 4});
   s.f0_scale.fill_rect(0, 0, 26, 102, {5, 5, 5});
   s.volume.fill_rect(0, 0, 755, 91, {6, 6, 6});
-  paint_window(client, text, document.get(), true, 411);
+  paint_window(client, text, &view, true, 411);
   EXPECT_EQ(client.pixel(33, 26), (Rgb{2, 2, 2}));
-  EXPECT_EQ(client.pixel(33, 27), (Rgb{2, 2, 2}));  // the ruler's last row over the waveform's first
+  EXPECT_EQ(client.pixel(33, 27),
+            (Rgb{2, 2, 2}));  // the ruler's last row over the waveform's first
   EXPECT_EQ(client.pixel(33, 28), (Rgb{1, 1, 1}));
   EXPECT_EQ(client.pixel(787, 156), (Rgb{1, 1, 1}));
   EXPECT_EQ(client.pixel(100, 240), (Rgb{3, 3, 3}));
@@ -482,58 +478,60 @@ TEST_F(PaintTest, DocumentSurfacesAreCopiedInOrderAndTheCursorDrawnOverThem) {
 }
 
 TEST_F(PaintTest, CursorIsNotDrawnWhenNotPlayingOrLeftOfTheWindow) {
-  FakePorts fakes;
-  auto document = fakes.started_document();
-  paint_window(client, text, document.get(), false, 411);
+  ui::ViewState view;
+  view.surfaces = ui::create_surfaces();
+  paint_window(client, text, &view, false, 411);
   EXPECT_NE(client.pixel(411, 100), kRed);
-  paint_window(client, text, document.get(), true, -1);
+  paint_window(client, text, &view, true, -1);
   EXPECT_NE(client.pixel(0, 100), kRed);
 }
 
 TEST_F(RenderTest, WindowedCachesDrawTheSamePixelsAsWholeOnes) {
   // A recording of 48 330 blocks (1/256 s each) with tracks: the deep zooms build windows.
   const int blocks = (754 << 6) + 74;
-  d.block_count = blocks;
-  d.max_zoom = 6;
-  d.envelope_high.resize(blocks);
-  d.envelope_low.resize(blocks);
+  d.recording.block_count = blocks;
+  d.recording.max_zoom = 6;
+  d.recording.envelope_high.resize(blocks);
+  d.recording.envelope_low.resize(blocks);
   for (int j = 0; j < blocks; ++j) {
-    d.envelope_high[j] = static_cast<uint8_t>(65 - (j * 37) % 64);
-    d.envelope_low[j] = static_cast<uint8_t>(65 + (j * 53) % 65);
+    d.recording.envelope_high[j] = static_cast<uint8_t>(65 - (j * 37) % 64);
+    d.recording.envelope_low[j] = static_cast<uint8_t>(65 + (j * 53) % 65);
   }
   const int frames = 18800;
-  d.tracker = std::make_unique<pitch::PitchTracker>();
-  d.tracker->output.frame_count = frames;
-  d.f0_track.resize(frames);
-  d.volume_track.resize(frames);
+  d.content.analysis.frame_count = frames;
+  default_limits(d.content.analysis);
+  d.content.analysis.f0_track.resize(frames);
+  d.content.analysis.volume_track.resize(frames);
   for (int m = 0; m < frames; ++m) {
-    d.f0_track[m] = m % 23 < 4 ? 0.0f : 180.0f + static_cast<float>((m * 17) % 240);
-    d.volume_track[m] = static_cast<int8_t>((m * 11) % 73);
+    d.content.analysis.f0_track[m] =
+        m % 23 < 4 ? 0.0f : 180.0f + static_cast<float>((m * 17) % 240);
+    d.content.analysis.volume_track[m] = static_cast<int8_t>((m * 11) % 73);
   }
-  build_f0_axis(d);
+  view.f0_axis = build_f0_axis(d.content.analysis);
+  const ViewSource source{d.recording, d.content.analysis, view.f0_axis};
   const auto surfaces = [this] {
     std::vector<uint32_t> pixels;
-    for (const Raster* r : {&d.surfaces.waveform, &d.surfaces.f0, &d.surfaces.volume}) {
+    for (const Raster* r : {&view.surfaces.waveform, &view.surfaces.f0, &view.surfaces.volume}) {
       pixels.insert(pixels.end(), r->data(), r->data() + r->width() * r->height());
     }
     return pixels;
   };
   for (int zoom = 0; zoom <= 6; ++zoom) {
-    d.zoom = zoom;
+    view.zoom = zoom;
     const int32_t end_unit = blocks / 64;
     for (const int32_t pos : {-3, 0, 5, end_unit / 3, end_unit - 40, end_unit - 1, end_unit + 2}) {
       SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " scroll " << pos);
-      d.scroll_pos = pos;
-      build_view_caches(d, {.whole_columns = INT64_MAX});
+      view.scroll_pos = pos;
+      build_view_caches(view.caches, source, zoom, pos, {.whole_columns = INT64_MAX});
       render();
       const std::vector<uint32_t> whole = surfaces();
       // Built for this view, and built for another one so that rendering moves the window.
-      build_view_caches(d, {.whole_columns = 0, .margin = 0});
+      build_view_caches(view.caches, source, zoom, pos, {.whole_columns = 0, .margin = 0});
       render();
       EXPECT_TRUE(surfaces() == whole);
-      d.scroll_pos = pos < end_unit / 2 ? end_unit : 0;
-      build_view_caches(d, {.whole_columns = 0, .margin = 0});
-      d.scroll_pos = pos;
+      const int32_t elsewhere = pos < end_unit / 2 ? end_unit : 0;
+      build_view_caches(view.caches, source, zoom, elsewhere, {.whole_columns = 0, .margin = 0});
+      view.scroll_pos = pos;
       render();
       EXPECT_TRUE(surfaces() == whole);
     }

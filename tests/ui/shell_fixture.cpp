@@ -66,11 +66,12 @@ VoiceDocument& ShellTest::start_loaded(const ProjectSpec& spec) {
 }
 
 void ShellTest::render_now() {
-  ui::render_views(*app.document, text, window, app.sel_start, app.sel_end);
+  app.view.hits = ui::render_views(*app.document, app.view, text, window,
+                                   {app.sel_start, app.sel_end, app.selected_syllable});
 }
 
 bool ShellTest::views_current() const {
-  return app.document && app.rendered_scroll == app.document->scroll_pos;
+  return app.document && app.rendered_scroll == app.view.scroll_pos;
 }
 
 bool ShellTest::invalidated(const platform::Rect& area) const {

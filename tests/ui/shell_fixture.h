@@ -28,7 +28,8 @@ struct ProjectSpec {
 };
 
 // Writes the recording and its project into `dir`; returns the project's path.
-std::string write_test_project(const TempDir& dir, const ProjectSpec& spec, const std::string& name);
+std::string write_test_project(const TempDir& dir, const ProjectSpec& spec,
+                               const std::string& name);
 // Writes a recording only; returns its path.
 std::string write_test_wave(const TempDir& dir, double seconds, const std::string& name);
 

@@ -14,7 +14,8 @@ QString name_filter(const FileFilter& filter) {
   const QString text = QString::fromStdString(filter.text);
   const QString pattern = QString::fromStdString(filter.pattern);
   // Qt reads the patterns from the parentheses at the end of the text.
-  if (text.endsWith(QLatin1Char(')')) && text.contains(QLatin1Char('(') + pattern + QLatin1Char(')'))) {
+  if (text.endsWith(QLatin1Char(')')) &&
+      text.contains(QLatin1Char('(') + pattern + QLatin1Char(')'))) {
     return text;
   }
   return text + QStringLiteral(" (") + pattern + QLatin1Char(')');

@@ -27,8 +27,7 @@ void QtTextPainter::draw_text(Raster& target, int x, int y, std::string_view utf
   painter.setFont(font_);
   painter.setPen(QColor(colour.r, colour.g, colour.b));
   painter.setBackgroundMode(Qt::TransparentMode);
-  painter.drawText(x, y + ascent_,
-                   to_qstring(utf8));
+  painter.drawText(x, y + ascent_, to_qstring(utf8));
 }
 
 }  // namespace tavlenor::platform::qt

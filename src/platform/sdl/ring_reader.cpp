@@ -15,11 +15,15 @@ struct Widths {
 
 Widths widths(RingCoding coding) {
   switch (coding) {
-    case RingCoding::widen24: return {3, 4};
-    case RingCoding::double_to_float: return {8, 4};
+    case RingCoding::widen24:
+      return {3, 4};
+    case RingCoding::double_to_float:
+      return {8, 4};
     case RingCoding::alaw:
-    case RingCoding::mulaw: return {1, 2};
-    case RingCoding::copy: break;
+    case RingCoding::mulaw:
+      return {1, 2};
+    case RingCoding::copy:
+      break;
   }
   return {1, 1};
 }

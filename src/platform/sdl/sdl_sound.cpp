@@ -38,11 +38,16 @@ DeviceFormat device_format(const PcmFormat& pcm) {
       break;
   }
   switch (width) {
-    case 1: return {AUDIO_U8, RingCoding::copy};
-    case 2: return {AUDIO_S16LSB, RingCoding::copy};
-    case 3: return {AUDIO_S32LSB, RingCoding::widen24};
-    case 4: return {AUDIO_S32LSB, RingCoding::copy};
-    default: return {};
+    case 1:
+      return {AUDIO_U8, RingCoding::copy};
+    case 2:
+      return {AUDIO_S16LSB, RingCoding::copy};
+    case 3:
+      return {AUDIO_S32LSB, RingCoding::widen24};
+    case 4:
+      return {AUDIO_S32LSB, RingCoding::copy};
+    default:
+      return {};
   }
 }
 
@@ -53,7 +58,9 @@ Uint16 callback_frames(uint32_t rate) {
   return static_cast<Uint16>(frames);
 }
 
-void SDLCALL play_silence(void*, Uint8* out, int len) { std::memset(out, 0, static_cast<size_t>(len)); }
+void SDLCALL play_silence(void*, Uint8* out, int len) {
+  std::memset(out, 0, static_cast<size_t>(len));
+}
 
 class SdlBuffer final : public SoundBuffer {
  public:
@@ -85,8 +92,7 @@ class SdlBuffer final : public SoundBuffer {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
   }
 
-  LockStatus lock(uint32_t offset, uint32_t bytes, BufferSpan& first,
-                  BufferSpan& second) override {
+  LockStatus lock(uint32_t offset, uint32_t bytes, BufferSpan& first, BufferSpan& second) override {
     return lock_region(staging_, offset, bytes, first, second);
   }
 

@@ -31,13 +31,12 @@ std::unique_ptr<SoundSystem> make_sound_system(const Clock& clock) {
     case SoundChoice::automatic:
       break;
   }
-  return std::make_unique<SoundWithSilentFallback>(
-      std::make_unique<SdlSoundSystem>(), clock, [] {
-        std::fprintf(stderr,
-                     "tavlenor: no sound output could be opened (%s); playing silently. "
-                     "TAVLENOR_SOUND=sdl refuses instead.\n",
-                     SdlSoundSystem::last_error().c_str());
-      });
+  return std::make_unique<SoundWithSilentFallback>(std::make_unique<SdlSoundSystem>(), clock, [] {
+    std::fprintf(stderr,
+                 "tavlenor: no sound output could be opened (%s); playing silently. "
+                 "TAVLENOR_SOUND=sdl refuses instead.\n",
+                 SdlSoundSystem::last_error().c_str());
+  });
 }
 
 }  // namespace tavlenor::platform

@@ -1,0 +1,51 @@
+#pragma once
+// The open recording as the loader found it: the WAVE file's format and data chunk, the zoom
+// geometry, the two display envelopes and the signal the tracker reads. Written only by the WAVE
+// loader (core/wave: load_wave, reattach_wave) on the main thread; everything else reads it.
+
+#include <cstdint>
+#include <vector>
+
+#include "pitch/records.h"
+
+namespace tavlenor {
+
+// Format of a WAVE file (the PCM wave format record).
+struct WaveFormat {
+  uint16_t wFormatTag = 0;
+  uint16_t nChannels = 0;
+  uint32_t nSamplesPerSec = 0;
+  uint32_t nAvgBytesPerSec = 0;
+  uint16_t nBlockAlign = 0;
+  uint16_t wBitsPerSample = 0;
+  uint16_t cbSize = 0;
+
+  bool operator==(const WaveFormat&) const = default;
+};
+
+// Which channel of a recording the tracker and the volume curve read, as asked before a load.
+// 0, 1, ...: that channel. kDefaultChannel: the second channel (a mono file's only one), or the
+// loudest channel when that one is silent. kMixedChannels: the mean of all channels.
+inline constexpr int32_t kDefaultChannel = -2;
+inline constexpr int32_t kMixedChannels = -1;
+
+// Where a WAVE file's samples lie and how they are coded.
+struct WaveChunk {
+  WaveFormat wave_format;
+  int32_t data_size = 0;    // bytes of the data chunk (-1: more than 32 bits hold)
+  int32_t data_offset = 0;  // file offset of its first byte
+};
+
+struct Recording : WaveChunk {
+  int32_t analysed_channel = 0;          // what the loader read, or kMixedChannels
+  int32_t replaced_silent_channel = -1;  // the default channel, when it was silent and replaced
+  std::vector<uint8_t> envelope_high;    // per block, 1..65 (1 = positive full scale)
+  std::vector<uint8_t> envelope_low;     // per block, 65..130
+  pitch::SignalBuffer signal;
+  float duration = 0;  // seconds
+  int32_t max_zoom = 0;
+  int32_t block_count = 0;
+  float block_seconds = 0;
+};
+
+}  // namespace tavlenor

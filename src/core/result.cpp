@@ -1,0 +1,93 @@
+#include "core/result.h"
+
+#include "core/lyric.h"
+
+namespace tavlenor {
+
+using platform::Owner;
+
+MessageText message_text(MessageId id, int error_number, std::string_view detail) {
+  const std::string number = std::to_string(error_number);
+  switch (id) {
+    case MessageId::none:
+    case MessageId::analysis_failed:
+      return {};
+    case MessageId::sound_device_unavailable:
+      return {"DirectSoundが生成できません\nDirectSoundの使用が不可能です", "", Owner::none};
+    case MessageId::sound_cooperation_failed:
+      return {"DirectSoundの協調に失敗しました", "", Owner::none};
+    case MessageId::wave_path_too_long:
+      return {"WAVEファイルのパスが長すぎます", "WAVE打开", Owner::none};
+    case MessageId::wave_not_found:
+      return {"WAVEファイルが見つかりません", "WAVE打开", Owner::none};
+    case MessageId::wave_not_pcm:
+      return {"WAVE(PCM)ファイルではありません", "WAVE", Owner::none};
+    case MessageId::wave_bad_format:
+      return {"WAVEファイルの形式が正しくありません", "WAVE", Owner::none};
+    case MessageId::wave_too_large:
+      return {"WAVEファイルのデータが大きすぎます", "WAVE", Owner::none};
+    case MessageId::wave_too_short:
+      return {"WAVEファイルのデータが短すぎます", "WAVE", Owner::none};
+    case MessageId::wave_out_of_memory:
+      return {"WAVEファイルを読み込むメモリが足りません", "WAVE", Owner::none};
+    case MessageId::wave_cannot_open_other:
+      return {"WAVEファイルを開けません", "Tavlenor"};
+    case MessageId::wave_differs_from_project:
+      return {"Waveファイルがtvlファイルの.wavと異なります", "Tavlenor"};
+    case MessageId::wave_bad_rate:
+      return {
+          "WAVEファイルのサンプリング周波数には対応していません\n\n4000～768000Hzのファイルを開けま"
+          "す",
+          "WAVE", Owner::none};
+    case MessageId::wave_no_such_channel:
+      return {"指定されたチャンネルがWAVEファイルにありません", "WAVE", Owner::none};
+    case MessageId::wave_header_refused:
+      return {std::string(detail), "WAVE", Owner::none};
+    case MessageId::lyric_too_long:
+      return {std::string(kLyricTooLong), "Tavlenor"};
+    case MessageId::lyric_forbidden_character:
+      return {std::string(kLyricForbiddenCharacter), "Tavlenor"};
+    case MessageId::lyric_not_shift_jis:
+      return {std::string(kLyricNotShiftJis), "Tavlenor"};
+    case MessageId::syllables_overlap:
+      return {"すでにある音節と重なります", "やり直して下さい"};
+    case MessageId::too_many_syllables:
+      return {"音節数が1000を越えました\n\nこれ以上の音節追加は出来ません", "Tavlenor"};
+    case MessageId::project_not_saved:
+      return {"ファイルが保存できません:" + number, "ファイル保存", Owner::none};
+    case MessageId::wave_path_too_long_to_save:
+      return {"WAVEファイルの絶対パスが長すぎます(255バイトまで)\n\nファイルが保存できません",
+              "ファイル保存", Owner::none};
+    case MessageId::wave_folder_unknown:
+      return {"WAVEファイルの場所が分かりません\n\nファイルが保存できません", "ファイル保存",
+              Owner::none};
+    case MessageId::project_not_read:
+      return {"ファイルが読み込めません:" + number, "ファイル読込"};
+    case MessageId::not_a_project:
+      return {"Tavlenor用ファイルではありません", "ファイル読込"};
+    case MessageId::wrong_project_version:
+      return {"tvlファイルのバージョンが違います", "ファイル読込"};
+    case MessageId::export_failed:
+      return {"midファイルを作成できません", "smf保存"};
+    case MessageId::vsq_text_too_long:
+      return {"VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません" +
+                  std::string(detail),
+              "smf保存"};
+    case MessageId::export_buffer_full:
+      return {"smfbuf wroted over smfsize!", "Tavlenor"};
+  }
+  return {};
+}
+
+Result shown(platform::Dialogs& dialogs, Result refused) {
+  show_result(dialogs, refused);
+  return refused;
+}
+
+void show_result(platform::Dialogs& dialogs, const Result& result) {
+  const MessageText m = message_text(result.message, result.error_number, result.detail);
+  if (m.text.empty()) return;
+  dialogs.message_box(m.owner, m.text, m.caption, platform::Buttons::ok);
+}
+
+}  // namespace tavlenor
