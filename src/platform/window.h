@@ -58,6 +58,8 @@ struct ControlSpec {
 struct MenuItemSpec {
   int id = 0;
   std::string text;
+  // Key sequences in the portable text form ("Ctrl+Z"), several separated by "; ". Empty: none.
+  std::string shortcut;
 };
 
 struct MenuPopupSpec {
@@ -115,6 +117,9 @@ class WindowEvents {
   virtual void on_tick() = 0;
   // Composes the whole client area into `client` (client_width x client_height).
   virtual void on_paint(Raster& client) = 0;
+  // The window is about to close (its close button, the window manager, request_close); false
+  // keeps it open.
+  virtual bool on_close_request() = 0;
 };
 
 }  // namespace tavlenor::platform

@@ -110,6 +110,8 @@ std::string about_text() {
 void Application::on_command(int id) {
   switch (id) {
     case IDM_EXIT:
+      if (!may_discard_changes()) return;
+      exit_confirmed_ = true;
       window().request_close();
       return;
     case IDM_ABOUT:
@@ -126,6 +128,8 @@ void Application::on_command(int id) {
   }
   // Everything else needs a recording; its buttons and menu items are disabled without one.
   if (!document) return;
+  // Every command that changes the content is one step of the undo history.
+  const Content before = document->content;
   switch (id) {
     case IDM_SAVE:
       save();
@@ -171,9 +175,43 @@ void Application::on_command(int id) {
       recompute_f0();
       render();
       break;
+    case IDM_UNDO:
+    case IDM_REDO:
+      undo_or_redo(id == IDM_REDO);
+      break;
     default:
       break;  // the edit boxes, the follow toggle and the second play button do nothing here
   }
+  if (id != IDM_UNDO && id != IDM_REDO) note_step(before);
+  show_edit_state();
+}
+
+bool Application::may_discard_changes() {
+  if (!modified()) return true;
+  switch (dialogs().message_box(Owner::main_window, kUnsavedChangesQuestion, kProgramName,
+                                Buttons::save_discard_cancel)) {
+    case Answer::save:
+      return save();
+    case Answer::discard:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Application::on_close_request() { return exit_confirmed_ || may_discard_changes(); }
+
+void Application::undo_or_redo(bool redo) {
+  // A drag in progress owns the content until the button is released.
+  if (dragging_selection || dragging_syl_start || dragging_syl_end) return;
+  if (!(redo ? history_.redo(document->content) : history_.undo(document->content))) return;
+  if (selected_syllable >= 0 &&
+      !document->content.syllables[static_cast<size_t>(selected_syllable)].occupied()) {
+    selected_syllable = -1;
+  }
+  refresh_f0_axis();
+  rebuild_view_caches();
+  render();
 }
 
 std::optional<std::string> Application::ask_path(const FileDialogSpec& spec) {
@@ -183,12 +221,14 @@ std::optional<std::string> Application::ask_path(const FileDialogSpec& spec) {
 }
 
 void Application::open_project() {
+  if (!may_discard_changes()) return;
   const auto path = ask_path(file_dialog_spec(FileDialogUse::open_project));
   if (!path || !path_fits(*path)) return;
   project_path = *path;
   destroy_document();
   if (create_document([this](VoiceDocument& d) { return load_project(d, project_path.c_str()); })) {
     enter_loaded_state();
+    start_history();
     show_title(project_path);
   } else {
     reset_to_no_document();
@@ -196,6 +236,7 @@ void Application::open_project() {
 }
 
 void Application::open_wave_file() {
+  if (!may_discard_changes()) return;
   const auto chosen = ask_path(file_dialog_spec(FileDialogUse::open_wave));
   if (!chosen) return;
   const std::optional<std::string> path = wave_to_open(*chosen);
@@ -203,6 +244,10 @@ void Application::open_wave_file() {
   destroy_document();
   if (create_document([&path](VoiceDocument& d) { return open_wave(d, path->c_str()); })) {
     enter_loaded_state();
+    // The analysis belongs to this recording, not to the project open before: 保存 asks for a
+    // name rather than overwrite that project.
+    project_path.clear();
+    start_history();
     show_title(*path);
   } else {
     reset_to_no_document();
@@ -249,19 +294,22 @@ void Application::reset_to_no_document() {
   show_title("");
 }
 
-void Application::save() {
-  if (project_path.empty()) {
-    save_as();
-  } else if (save_project(*document, project_path.c_str())) {
-    show_title(project_path);
-  }
+bool Application::save() {
+  if (project_path.empty()) return save_as();
+  if (!save_project(*document, project_path.c_str())) return false;
+  saved_content_ = document->content;
+  show_title(project_path);
+  return true;
 }
 
-void Application::save_as() {
+bool Application::save_as() {
   const auto path = ask_path(file_dialog_spec(FileDialogUse::save_project));
-  if (!path || !path_fits(*path)) return;
+  if (!path || !path_fits(*path)) return false;
   project_path = *path;
-  if (save_project(*document, project_path.c_str())) show_title(project_path);
+  if (!save_project(*document, project_path.c_str())) return false;
+  saved_content_ = document->content;
+  show_title(project_path);
+  return true;
 }
 
 void Application::export_file(int id) {

@@ -18,6 +18,9 @@ inline constexpr int IDM_VOLUME_ZERO = 111;
 inline constexpr int IDM_F0_DOUBLE = 112;
 inline constexpr int IDM_F0_HALVE = 113;
 inline constexpr int IDM_RECOMPUTE_VOLUME = 114;
+// Enabled by the undo history, not by enable_document_ui.
+inline constexpr int IDM_UNDO = 115;
+inline constexpr int IDM_REDO = 116;
 
 // Controls (210 and 213 are not used).
 inline constexpr int IDC_ZOOM_IN = 200;

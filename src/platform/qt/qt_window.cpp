@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -73,6 +75,9 @@ void QtMainWindow::build_menu(const WindowLayout& layout) {
         continue;
       }
       QAction* action = menu->addAction(to_qstring(item.text));
+      if (!item.shortcut.empty()) {
+        action->setShortcuts(QKeySequence::listFromString(to_qstring(item.shortcut)));
+      }
       const int id = item.id;
       connect(action, &QAction::triggered, this, [this, id] { command(id); });
       actions_[id] = action;
@@ -218,5 +223,13 @@ void QtMainWindow::set_scroll_bar(const ScrollBarState& state) {
 }
 
 void QtMainWindow::request_close() { close(); }
+
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+  if (events_ != nullptr && !events_->on_close_request()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
 
 }  // namespace tavlenor::platform::qt
