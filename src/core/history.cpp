@@ -17,8 +17,7 @@ void ContentHistory::record(Content before) {
 
 bool ContentHistory::undo(Content& current) {
   if (undo_.empty()) return false;
-  Content previous = std::move(undo_.back());
-  pop_back(undo_);
+  Content previous = take_back(undo_);
   push(redo_, std::move(current));
   current = std::move(previous);
   return true;
@@ -26,8 +25,7 @@ bool ContentHistory::undo(Content& current) {
 
 bool ContentHistory::redo(Content& current) {
   if (redo_.empty()) return false;
-  Content next = std::move(redo_.back());
-  pop_back(redo_);
+  Content next = take_back(redo_);
   push(undo_, std::move(current));
   current = std::move(next);
   return true;
@@ -50,6 +48,14 @@ void ContentHistory::push(std::deque<Content>& side, Content snapshot) {
 void ContentHistory::pop_back(std::deque<Content>& side) {
   held_ -= snapshot_bytes(side.back());
   side.pop_back();
+}
+
+Content ContentHistory::take_back(std::deque<Content>& side) {
+  // Counted before the move: a moved-from snapshot holds no tracks.
+  held_ -= snapshot_bytes(side.back());
+  Content snapshot = std::move(side.back());
+  side.pop_back();
+  return snapshot;
 }
 
 void ContentHistory::drop_oldest_until_fits(size_t extra) {

@@ -35,6 +35,7 @@ class ContentHistory {
  private:
   void push(std::deque<Content>& side, Content snapshot);
   void pop_back(std::deque<Content>& side);
+  Content take_back(std::deque<Content>& side);
   void drop_oldest_until_fits(size_t extra);
 
   size_t budget_;

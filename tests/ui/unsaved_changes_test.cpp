@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
+#include "core/view_caches.h"
 #include "io/project.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
@@ -94,6 +96,118 @@ TEST_F(UnsavedTest, AnUnmodifiedDocumentIsLeftWithoutAQuestion) {
   fakes.dialogs.chosen_paths.push_back(project);
   app.on_command(IDM_OPEN);
   EXPECT_EQ(questions(), 0);
+}
+
+// A client x over `frame`.
+int x_of(const ui::Application& app, int32_t frame) {
+  for (int x = 34; x < 788; ++x) {
+    if (app.frame_under(x) == frame) return x;
+  }
+  throw std::runtime_error("frame not on screen");
+}
+
+TEST_F(UnsavedTest, EveryKindOfEditUndoesToTheLoadedProjectAndRedoesToTheEdited) {
+  const std::string loaded = dir.file("loaded.tvl");
+  fakes.dialogs.chosen_paths.push_back(loaded);
+  app.on_command(IDM_SAVE_AS);
+  EXPECT_EQ(read_file(loaded), project_bytes);
+  // One step each: register, F0 → 0, × 2, ÷ 2, volume → 0, recompute volume, an edge drag, re-run
+  // the tracker, delete.
+  edit();
+  int steps = 1;
+  app.sel_start = 0.4f;
+  app.sel_end = 1.4f;
+  for (int id : {IDM_F0_DOUBLE, IDM_F0_HALVE, IDM_F0_ZERO, IDM_VOLUME_ZERO, IDM_RECOMPUTE_VOLUME}) {
+    const Content before = app.document->content;
+    app.on_command(id);
+    EXPECT_NE(app.document->content, before) << id;
+    ++steps;
+  }
+  app.on_mouse_move(x_of(app, 120), 240);  // select the syllable at frames 100..150
+  app.on_button_down();
+  app.on_button_up();
+  ASSERT_EQ(app.selected_syllable, 0);
+  render_now();
+  app.on_mouse_move(app.view.hits.syl_end_x + 33, 240);
+  app.on_button_down();
+  ASSERT_TRUE(app.dragging_syl_end);
+  for (int32_t frame : {155, 160, 170}) app.on_mouse_move(x_of(app, frame), 240);
+  app.on_button_up();
+  EXPECT_EQ(app.document->content.syllables[0].end_frame, 170);
+  ++steps;
+  window.texts[IDC_MIN_F0] = "80";
+  window.texts[IDC_MAX_F0] = "400";
+  app.on_command(IDC_RECOMPUTE);
+  EXPECT_EQ(app.document->content.analysis.f0_floor, 80.0f);
+  ++steps;
+  app.on_command(IDC_DELETE);
+  EXPECT_FALSE(app.document->content.syllables[0].occupied());
+  ++steps;
+  const std::string edited = dir.file("edited.tvl");
+  fakes.dialogs.chosen_paths.push_back(edited);
+  app.on_command(IDM_SAVE_AS);
+
+  for (int step = 0; step < steps; ++step) {
+    ASSERT_TRUE(window.menu_item_enabled(IDM_UNDO)) << step;
+    app.on_command(IDM_UNDO);
+  }
+  EXPECT_FALSE(window.menu_item_enabled(IDM_UNDO));
+  EXPECT_TRUE(window.menu_item_enabled(IDM_REDO));
+  const std::string undone = dir.file("undone.tvl");
+  fakes.dialogs.chosen_paths.push_back(undone);
+  app.on_command(IDM_SAVE_AS);
+  EXPECT_EQ(read_file(undone), project_bytes);
+  // The views were rebuilt from the restored tracks.
+  const F0Axis axis = build_f0_axis(app.document->content.analysis);
+  EXPECT_EQ(app.view.f0_axis.f0_axis_top, axis.f0_axis_top);
+  EXPECT_EQ(app.view.f0_axis.f0_axis_bottom, axis.f0_axis_bottom);
+
+  for (int step = 0; step < steps; ++step) app.on_command(IDM_REDO);
+  EXPECT_FALSE(window.menu_item_enabled(IDM_REDO));
+  const std::string redone = dir.file("redone.tvl");
+  fakes.dialogs.chosen_paths.push_back(redone);
+  app.on_command(IDM_SAVE_AS);
+  EXPECT_EQ(read_file(redone), read_file(edited));
+}
+
+TEST_F(UnsavedTest, TheMenuItemsFollowTheHistory) {
+  EXPECT_FALSE(window.menu_item_enabled(IDM_UNDO));
+  EXPECT_FALSE(window.menu_item_enabled(IDM_REDO));
+  edit();
+  EXPECT_TRUE(window.menu_item_enabled(IDM_UNDO));
+  EXPECT_FALSE(window.menu_item_enabled(IDM_REDO));
+  app.on_command(IDM_UNDO);
+  EXPECT_FALSE(window.menu_item_enabled(IDM_UNDO));
+  EXPECT_TRUE(window.menu_item_enabled(IDM_REDO));
+  edit();  // a new step: nothing left to redo
+  EXPECT_TRUE(window.menu_item_enabled(IDM_UNDO));
+  EXPECT_FALSE(window.menu_item_enabled(IDM_REDO));
+  // A refused registration (overlapping the syllable) is no step.
+  app.sel_start = 0.3f;
+  app.sel_end = 0.6f;
+  app.on_command(IDC_REGISTER);
+  app.on_command(IDM_UNDO);
+  EXPECT_FALSE(window.menu_item_enabled(IDM_UNDO));
+  // Opening another document starts a history of its own.
+  app.on_command(IDM_REDO);
+  fakes.dialogs.answers.push_back(Answer::discard);
+  fakes.dialogs.chosen_paths.push_back(project);
+  app.on_command(IDM_OPEN);
+  EXPECT_FALSE(window.menu_item_enabled(IDM_UNDO));
+  EXPECT_FALSE(window.menu_item_enabled(IDM_REDO));
+  // Without a document there is nothing to undo.
+  fakes.dialogs.chosen_paths.push_back(dir.write("bad.tvl", "not a project"));
+  app.on_command(IDM_OPEN);
+  ASSERT_EQ(app.document, nullptr);
+  EXPECT_FALSE(window.menu_item_enabled(IDM_UNDO));
+  EXPECT_FALSE(window.menu_item_enabled(IDM_REDO));
+}
+
+TEST_F(UnsavedTest, AnUndoneSyllableIsNoLongerSelected) {
+  edit();
+  EXPECT_GE(app.selected_syllable, 0);
+  app.on_command(IDM_UNDO);
+  EXPECT_EQ(app.selected_syllable, -1);
 }
 
 // Each way out of a modified document, answered each way.
