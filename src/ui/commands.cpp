@@ -305,8 +305,9 @@ bool Application::save() {
 bool Application::save_as() {
   const auto path = ask_path(file_dialog_spec(FileDialogUse::save_project));
   if (!path || !path_fits(*path)) return false;
+  // A failed save leaves the project it was meant for: 保存 keeps its old target (or asks again).
+  if (!save_project(*document, path->c_str())) return false;
   project_path = *path;
-  if (!save_project(*document, project_path.c_str())) return false;
   saved_content_ = document->content;
   show_title(project_path);
   return true;

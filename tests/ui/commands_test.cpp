@@ -244,14 +244,19 @@ TEST_F(ShellTest, SaveAsAlwaysAsksAndRemembersThePath) {
   EXPECT_EQ(read_file(target), read_file(path));
 }
 
-TEST_F(ShellTest, FailedSaveKeepsTheTitle) {
-  start(write_project());
+TEST_F(ShellTest, FailedSaveKeepsTheTitleAndTheProjectPath) {
+  const std::string project = write_project();
+  start(project);
   window.titles.clear();
   fakes.dialogs.chosen_paths.push_back(dir.file("no/such/dir/x.tvl"));
   app.on_command(IDM_SAVE_AS);
   EXPECT_TRUE(window.titles.empty());
+  EXPECT_EQ(app.project_path, project);
   ASSERT_FALSE(fakes.dialogs.messages.empty());
   EXPECT_EQ(fakes.dialogs.messages.back().caption, "ファイル保存");
+  // 保存 still writes the project that is open, without a dialog.
+  app.on_command(IDM_SAVE);
+  EXPECT_EQ(fakes.dialogs.file_dialogs.size(), 1u);
 }
 
 TEST_F(ShellTest, ExportsWriteTheChosenFiles) {
