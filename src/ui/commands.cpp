@@ -204,7 +204,14 @@ bool Application::on_close_request() { return exit_confirmed_ || may_discard_cha
 void Application::undo_or_redo(bool redo) {
   // A drag in progress owns the content until the button is released.
   if (dragging_selection || dragging_syl_start || dragging_syl_end) return;
+  const Analysis& a = document->content.analysis;
+  const float floor = a.f0_floor;
+  const float ceiling = a.f0_ceiling;
   if (!(redo ? history_.redo(document->content) : history_.undo(document->content))) return;
+  // The limit boxes name the limits of the analysis shown, as after the re-run itself.
+  if (a.f0_floor != floor || a.f0_ceiling != ceiling) {
+    show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
+  }
   if (selected_syllable >= 0 &&
       !document->content.syllables[static_cast<size_t>(selected_syllable)].occupied()) {
     selected_syllable = -1;

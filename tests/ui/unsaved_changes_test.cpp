@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "core/analysis.h"
 #include "core/view_caches.h"
 #include "io/project.h"
 #include "ui/commands.h"
@@ -201,6 +202,25 @@ TEST_F(UnsavedTest, TheMenuItemsFollowTheHistory) {
   ASSERT_EQ(app.document, nullptr);
   EXPECT_FALSE(window.menu_item_enabled(IDM_UNDO));
   EXPECT_FALSE(window.menu_item_enabled(IDM_REDO));
+}
+
+TEST_F(UnsavedTest, UndoingAReRunShowsTheLimitsOfTheAnalysisBefore) {
+  window.texts[IDC_MIN_F0] = "80";
+  window.texts[IDC_MAX_F0] = "400";
+  app.on_command(IDC_RECOMPUTE);
+  ASSERT_EQ(app.document->content.analysis.f0_floor, 80.0f);
+  app.on_command(IDM_UNDO);
+  EXPECT_EQ(app.document->content.analysis.f0_floor, 100.0f);
+  EXPECT_EQ(window.texts[IDC_MIN_F0], "100");
+  EXPECT_EQ(window.texts[IDC_MAX_F0], "800");
+  app.on_command(IDM_REDO);
+  EXPECT_EQ(window.texts[IDC_MIN_F0], format_f0_limit(80.0f));  // as a loaded project shows it
+  EXPECT_EQ(window.texts[IDC_MAX_F0], format_f0_limit(400.0f));
+  // An undo that leaves the limits alone leaves what the user typed.
+  edit();
+  window.texts[IDC_MIN_F0] = "90";
+  app.on_command(IDM_UNDO);
+  EXPECT_EQ(window.texts[IDC_MIN_F0], "90");
 }
 
 TEST_F(UnsavedTest, AnUndoneSyllableIsNoLongerSelected) {
