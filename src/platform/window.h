@@ -67,12 +67,21 @@ struct MenuPopupSpec {
   std::vector<MenuItemSpec> items;
 };
 
+// A key that sends a command. With a control it works only while that control has the focus;
+// without, anywhere in the window except where an edit box takes the key for its own editing.
+struct KeySpec {
+  std::string key;  // one key sequence in the portable text form, e.g. "Space", "PgUp"
+  int command = 0;
+  int control = 0;  // 0: the whole window
+};
+
 struct WindowLayout {
   std::string title;
   int client_width = 0;
   int client_height = 0;
   std::vector<MenuPopupSpec> menu;
   std::vector<ControlSpec> controls;  // in order of creation, all initially disabled
+  std::vector<KeySpec> keys;
 };
 
 class Window {

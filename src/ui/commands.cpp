@@ -16,6 +16,7 @@
 #include "ui/commands.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
+#include "ui/time_axis.h"
 
 #ifndef TAVLENOR_VERSION
 #define TAVLENOR_VERSION "unknown"
@@ -163,6 +164,22 @@ void Application::on_command(int id) {
       stop_playback(*player);
       stop_playing();
       break;
+    case IDK_PLAY_STOP:
+      if (playing) {
+        stop_playback(*player);
+        stop_playing();
+      } else {
+        play(IDC_PLAY);
+      }
+      break;
+    case IDK_SCROLL_LEFT:
+    case IDK_SCROLL_RIGHT:
+    case IDK_PAGE_LEFT:
+    case IDK_PAGE_RIGHT:
+    case IDK_SCROLL_HOME:
+    case IDK_SCROLL_END:
+      scroll_by_key(id);
+      break;
     case IDC_REGISTER:
       register_lyric();
       break;
@@ -184,6 +201,30 @@ void Application::on_command(int id) {
   }
   if (id != IDM_UNDO && id != IDM_REDO) note_step(before);
   show_edit_state();
+}
+
+void Application::scroll_by_key(int id) {
+  switch (id) {
+    case IDK_SCROLL_LEFT:
+      on_hscroll(platform::ScrollRequest::line_left, 0);
+      break;
+    case IDK_SCROLL_RIGHT:
+      on_hscroll(platform::ScrollRequest::line_right, 0);
+      break;
+    case IDK_PAGE_LEFT:
+      on_hscroll(platform::ScrollRequest::page_left, 0);
+      break;
+    case IDK_PAGE_RIGHT:
+      on_hscroll(platform::ScrollRequest::page_right, 0);
+      break;
+    case IDK_SCROLL_HOME:
+      view.scroll_pos = 0;
+      break;
+    default:
+      view.scroll_pos = scroll_limit(time_axis());
+      break;
+  }
+  // The next tick draws the views and moves the scroll bar, as after the scroll bar itself.
 }
 
 bool Application::may_discard_changes() {

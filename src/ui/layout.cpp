@@ -67,11 +67,28 @@ std::vector<ControlSpec> controls() {
   };
 }
 
+std::vector<platform::KeySpec> keys() {
+  return {
+      {"Space", IDK_PLAY_STOP, 0},
+      {"Del", IDC_DELETE, 0},
+      {"+", IDC_ZOOM_IN, 0},
+      {"-", IDC_ZOOM_OUT, 0},
+      {"Left", IDK_SCROLL_LEFT, 0},
+      {"Right", IDK_SCROLL_RIGHT, 0},
+      {"PgUp", IDK_PAGE_LEFT, 0},
+      {"PgDown", IDK_PAGE_RIGHT, 0},
+      {"Home", IDK_SCROLL_HOME, 0},
+      {"End", IDK_SCROLL_END, 0},
+      {"Return", IDC_REGISTER, IDC_LYRIC},
+      {"Enter", IDC_REGISTER, IDC_LYRIC},
+  };
+}
+
 }  // namespace
 
 const platform::WindowLayout& main_window_layout() {
-  static const platform::WindowLayout layout{kProgramName, kClientWidth, kClientHeight, menu(),
-                                             controls()};
+  static const platform::WindowLayout layout{kProgramName, kClientWidth, kClientHeight,
+                                             menu(),       controls(),   keys()};
   return layout;
 }
 

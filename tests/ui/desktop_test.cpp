@@ -405,6 +405,44 @@ TEST_F(DesktopTest, TheQuestionBoxHasSaveDontSaveAndCancel) {
   }
 }
 
+TEST_F(DesktopTest, KeysWorkOutsideTheEditBoxesAndEnterRegistersTheLyric) {
+  start(write_test_project(dir, {}, "keys.tvl"));
+  ASSERT_NE(shell().document, nullptr);
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  window().control(IDC_STOP)->setFocus();
+  QTest::keyClick(&window(), Qt::Key_Space);
+  EXPECT_TRUE(shell().playing);
+  QTest::keyClick(&window(), Qt::Key_Space);
+  EXPECT_FALSE(shell().playing);
+  QTest::keyClick(&window(), Qt::Key_Plus);
+  EXPECT_EQ(shell().view.zoom, 1);
+  QTest::keyClick(&window(), Qt::Key_Minus);
+  EXPECT_EQ(shell().view.zoom, 0);
+
+  // In the lyric box the keys edit the text; Enter registers it.
+  drag(220, 420, 90);
+  QLineEdit* lyric = edit(IDC_LYRIC);
+  lyric->setFocus();
+  lyric->clear();
+  QTest::keyClicks(lyric, QStringLiteral("a b"));
+  QTest::keyClick(lyric, Qt::Key_Minus);
+  EXPECT_EQ(lyric->text(), "a b-");
+  EXPECT_FALSE(shell().playing);
+  EXPECT_EQ(shell().view.zoom, 0);
+  lyric->setText(QStringLiteral("か"));
+  QTest::keyClick(lyric, Qt::Key_Return);
+  settle();
+  ASSERT_TRUE(shell().document->content.syllables[0].occupied());
+  EXPECT_EQ(shell().selected_syllable, 0);
+
+  // Delete deletes the selected syllable once the focus has left the box.
+  window().control(IDC_STOP)->setFocus();
+  QTest::keyClick(&window(), Qt::Key_Delete);
+  settle();
+  EXPECT_FALSE(shell().document->content.syllables[0].occupied());
+}
+
 TEST_F(DesktopTest, AboutGoesThroughTheDialogs) {
   start("");
   window().menu_action(IDM_ABOUT)->trigger();

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include "platform/qt/client_area.h"
 #include "platform/qt/qt_strings.h"
@@ -26,6 +27,7 @@ QtMainWindow::QtMainWindow(const WindowLayout& layout) {
   setCentralWidget(client_);
   build_menu(layout);
   build_controls(layout);
+  build_keys(layout);
   setFixedSize(layout.client_width, layout.client_height + menuBar()->sizeHint().height());
 
   tick_.setSingleShot(true);
@@ -82,6 +84,19 @@ void QtMainWindow::build_menu(const WindowLayout& layout) {
       connect(action, &QAction::triggered, this, [this, id] { command(id); });
       actions_[id] = action;
     }
+  }
+}
+
+void QtMainWindow::build_keys(const WindowLayout& layout) {
+  for (const KeySpec& spec : layout.keys) {
+    QWidget* target = spec.control == 0 ? this : control(spec.control);
+    if (target == nullptr) continue;
+    auto* shortcut = new QShortcut(QKeySequence(to_qstring(spec.key)), target);
+    // A window-wide key gives way to an edit box that uses it (an edit box overrides shortcuts
+    // for the keys of its own editing: letters, space, Delete, the arrows, Home, End).
+    shortcut->setContext(spec.control == 0 ? Qt::WindowShortcut : Qt::WidgetShortcut);
+    const int id = spec.command;
+    connect(shortcut, &QShortcut::activated, this, [this, id] { command(id); });
   }
 }
 

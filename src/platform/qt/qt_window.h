@@ -54,6 +54,7 @@ class QtMainWindow final : public QMainWindow, public Window {
  private:
   void build_menu(const WindowLayout& layout);
   void build_controls(const WindowLayout& layout);
+  void build_keys(const WindowLayout& layout);
   void on_scroll_action(int action);
   void command(int id);
 
