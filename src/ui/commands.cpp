@@ -103,6 +103,22 @@ std::optional<PlayRange> play_range(int id, float sel_start, float sel_end, floa
   }
 }
 
+bool changes_content(int id) {
+  switch (id) {
+    case IDM_F0_ZERO:
+    case IDM_VOLUME_ZERO:
+    case IDM_F0_DOUBLE:
+    case IDM_F0_HALVE:
+    case IDM_RECOMPUTE_VOLUME:
+    case IDC_REGISTER:
+    case IDC_DELETE:
+    case IDC_RECOMPUTE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::string about_text() {
   return std::string(kProgramName) + " " + TAVLENOR_VERSION +
          "\n\n把演唱录音变成歌声合成器的乐谱序列（VSQ、SMF）。";
@@ -130,7 +146,8 @@ void Application::on_command(int id) {
   // Everything else needs a recording; its buttons and menu items are disabled without one.
   if (!document) return;
   // Every command that changes the content is one step of the undo history.
-  const Content before = document->content;
+  std::optional<Content> before;
+  if (changes_content(id)) before = document->content;
   switch (id) {
     case IDM_SAVE:
       save();
@@ -199,7 +216,7 @@ void Application::on_command(int id) {
     default:
       break;  // the edit boxes, the follow toggle and the second play button do nothing here
   }
-  if (id != IDM_UNDO && id != IDM_REDO) note_step(before);
+  if (before) note_step(*before);
   show_edit_state();
 }
 

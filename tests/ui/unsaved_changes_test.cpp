@@ -11,6 +11,7 @@
 #include "io/project.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
+#include "ui/layout.h"
 #include "ui/shell_fixture.h"
 
 namespace tavlenor::testing {
@@ -221,6 +222,35 @@ TEST_F(UnsavedTest, UndoingAReRunShowsTheLimitsOfTheAnalysisBefore) {
   window.texts[IDC_MIN_F0] = "90";
   app.on_command(IDM_UNDO);
   EXPECT_EQ(window.texts[IDC_MIN_F0], "90");
+}
+
+// A command that changes the content without being a step could not be undone.
+TEST_F(UnsavedTest, EveryCommandThatChangesTheContentIsAStep) {
+  std::vector<int> ids;
+  for (const platform::MenuPopupSpec& popup : main_window_layout().menu) {
+    for (const platform::MenuItemSpec& item : popup.items) ids.push_back(item.id);
+  }
+  for (const platform::ControlSpec& control : main_window_layout().controls) {
+    ids.push_back(control.id);
+  }
+  for (const platform::KeySpec& key : main_window_layout().keys) ids.push_back(key.command);
+  for (int id : ids) {
+    if (id == 0) continue;
+    start(project);
+    app.sel_start = 0.3f;
+    app.sel_end = 0.6f;
+    app.selected_syllable = 0;
+    window.texts[IDC_LYRIC] = "あ";
+    window.texts[IDC_MIN_F0] = "80";
+    const Content before = app.document->content;
+    app.on_command(id);
+    if (app.playing) app.on_command(IDC_STOP);
+    if (app.document->content != before) {
+      EXPECT_TRUE(changes_content(id)) << id;
+      EXPECT_TRUE(app.can_undo()) << id;
+      EXPECT_TRUE(app.modified()) << id;
+    }
+  }
 }
 
 TEST_F(UnsavedTest, AnUndoneSyllableIsNoLongerSelected) {
