@@ -98,7 +98,10 @@ void Application::destroy_document() {
   show_edit_state();
 }
 
-bool Application::modified() const { return document && document->content != saved_content_; }
+bool Application::modified() const {
+  // A document still being built is nobody's work yet (a close during the analysis asks nothing).
+  return document && !loading_ && document->content != saved_content_;
+}
 
 void Application::start_history() {
   history_.clear();
