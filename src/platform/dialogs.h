@@ -14,9 +14,11 @@ namespace tavlenor::platform {
 // Who owns a message box: nobody (a free-standing box) or the main window.
 enum class Owner { none, main_window };
 
-enum class Buttons { ok, ok_cancel };
+// save_discard_cancel: the question about unsaved changes (保存 / 不保存 / 取消).
+enum class Buttons { ok, ok_cancel, save_discard_cancel };
 
-enum class Answer { ok, cancel };
+// save and discard come only from a save_discard_cancel box.
+enum class Answer { ok, cancel, save, discard };
 
 struct FileFilter {
   std::string text;     // e.g. "Wave files(*.wav)"

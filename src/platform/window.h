@@ -58,11 +58,21 @@ struct ControlSpec {
 struct MenuItemSpec {
   int id = 0;
   std::string text;
+  // Key sequences in the portable text form ("Ctrl+Z"), several separated by "; ". Empty: none.
+  std::string shortcut;
 };
 
 struct MenuPopupSpec {
   std::string text;
   std::vector<MenuItemSpec> items;
+};
+
+// A key that sends a command. With a control it works only while that control has the focus;
+// without, anywhere in the window except where an edit box takes the key for its own editing.
+struct KeySpec {
+  std::string key;  // one key sequence in the portable text form, e.g. "Space", "PgUp"
+  int command = 0;
+  int control = 0;  // 0: the whole window
 };
 
 struct WindowLayout {
@@ -71,6 +81,7 @@ struct WindowLayout {
   int client_height = 0;
   std::vector<MenuPopupSpec> menu;
   std::vector<ControlSpec> controls;  // in order of creation, all initially disabled
+  std::vector<KeySpec> keys;
 };
 
 class Window {
@@ -115,6 +126,9 @@ class WindowEvents {
   virtual void on_tick() = 0;
   // Composes the whole client area into `client` (client_width x client_height).
   virtual void on_paint(Raster& client) = 0;
+  // The window is about to close (its close button, the window manager, request_close); false
+  // keeps it open.
+  virtual bool on_close_request() = 0;
 };
 
 }  // namespace tavlenor::platform

@@ -34,6 +34,8 @@ void Application::start(std::string_view command_line) {
   for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
     window().enable_menu_item(id, false);
   }
+  window().enable_menu_item(IDM_UNDO, false);
+  window().enable_menu_item(IDM_REDO, false);
   const std::string path = command_line_path(command_line);
   if (!path.empty() && path_fits(path)) {
     project_path = path;
@@ -43,6 +45,7 @@ void Application::start(std::string_view command_line) {
       window().enable_control(IDC_ZOOM_OUT, false);
       rendered_scroll = 10;
       sel_start = sel_end = 0;
+      start_history();
       show_title(project_path);
     }
   }
@@ -90,6 +93,31 @@ void Application::destroy_document() {
   stop_playing();
   player.reset();
   document.reset();
+  history_.clear();
+  saved_content_ = Content{};
+  show_edit_state();
+}
+
+bool Application::modified() const {
+  // A document still being built is nobody's work yet (a close during the analysis asks nothing).
+  return document && !loading_ && document->content != saved_content_;
+}
+
+void Application::start_history() {
+  history_.clear();
+  saved_content_ = document->content;
+  show_edit_state();
+}
+
+void Application::note_step(const Content& before) {
+  if (document && document->content != before) history_.record(before);
+}
+
+void Application::show_edit_state() {
+  window().enable_menu_item(IDM_UNDO, history_.can_undo());
+  window().enable_menu_item(IDM_REDO, history_.can_redo());
+  // Only a change of the mark sets the title again.
+  if (document && title_text() != shown_title_) show_title(title_path_);
 }
 
 void Application::enable_document_ui(bool enabled) {
@@ -108,16 +136,20 @@ std::string silent_channel_note(const VoiceDocument& document) {
 }
 
 void Application::show_title(std::string_view path) {
-  if (path.empty()) {
-    window().set_title(kProgramName);
-    return;
-  }
-  std::string title = std::string(kProgramName) + " [" + std::string(path) + "]";
+  title_path_ = path;
+  shown_title_ = title_text();
+  window().set_title(shown_title_);
+}
+
+std::string Application::title_text() const {
+  if (title_path_.empty()) return kProgramName;
+  std::string title = std::string(kProgramName) + " [" + title_path_ + "]";
   // A recording whose voice is not where it was looked for says so here, without stopping the
   // user with a box.
   const std::string note = document ? silent_channel_note(*document) : std::string();
   if (!note.empty()) title += " - " + note;
-  window().set_title(title);
+  if (modified()) title += " *";
+  return title;
 }
 
 void Application::on_tick() {

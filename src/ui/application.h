@@ -12,6 +12,7 @@
 
 #include "audio/playback.h"
 #include "core/document.h"
+#include "core/history.h"
 #include "core/result.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -77,6 +78,14 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // Controls 200..216 and menu items 106..114.
   void enable_document_ui(bool enabled);
 
+  // Whether the document's content differs from what was last loaded or saved.
+  bool modified() const;
+  // Asks about unsaved changes before they would be lost: true when the work may go on (nothing
+  // was modified, the user saved successfully, or chose not to save), false to stay.
+  bool may_discard_changes();
+  bool can_undo() const { return history_.can_undo(); }
+  bool can_redo() const { return history_.can_redo(); }
+
   void update_scroll_bar();
   void centre_on_selection(float a, float b);
 
@@ -93,6 +102,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void on_hscroll(platform::ScrollRequest request, int position) override;
   void on_tick() override;
   void on_paint(platform::Raster& client) override;
+  bool on_close_request() override;
 
   // DocumentListener
   void show_f0_limits(std::string_view min_text, std::string_view max_text) override;
@@ -104,8 +114,18 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // The WAVE file to open for the chosen file: itself, or (for another audio format, with the
   // user's consent) a converted copy; nothing when there is none to open.
   std::optional<std::string> wave_to_open(const std::string& chosen);
-  void save();
-  void save_as();
+  // Both true when the project was written.
+  bool save();
+  bool save_as();
+  // The content now is what a file holds: nothing to ask about, nothing to undo.
+  void start_history();
+  // Records a step from `before` when the content changed since.
+  void note_step(const Content& before);
+  void undo_or_redo(bool redo);
+  // The arrow keys, Page Up/Down, Home and End: the time axis as the scroll bar moves it.
+  void scroll_by_key(int id);
+  // The title's modified mark and the undo/redo menu items, after anything that may change them.
+  void show_edit_state();
   void export_file(int id);
   void edit_tracks(int id);
   void zoom_in();
@@ -134,6 +154,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void refresh_f0_axis();
   void rebuild_view_caches();
   void show_title(std::string_view path);
+  std::string title_text() const;
   // A control's text as a 20-byte buffer would hold it.
   std::string control_text_bytes(int id) const;
 
@@ -144,6 +165,16 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // A drag ended before the tick drew its last mouse position.
   bool drag_ended_ = false;
   bool loading_ = false;
+  // What the content was when it was last loaded or saved.
+  Content saved_content_;
+  ContentHistory history_;
+  // The content when a syllable edge drag began.
+  Content drag_before_;
+  // The path the title names; empty for none.
+  std::string title_path_;
+  std::string shown_title_;
+  // 退出 asked already; the window's close needs no second question.
+  bool exit_confirmed_ = false;
 };
 
 }  // namespace tavlenor::ui

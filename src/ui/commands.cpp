@@ -16,6 +16,7 @@
 #include "ui/commands.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
+#include "ui/time_axis.h"
 
 #ifndef TAVLENOR_VERSION
 #define TAVLENOR_VERSION "unknown"
@@ -102,6 +103,22 @@ std::optional<PlayRange> play_range(int id, float sel_start, float sel_end, floa
   }
 }
 
+bool changes_content(int id) {
+  switch (id) {
+    case IDM_F0_ZERO:
+    case IDM_VOLUME_ZERO:
+    case IDM_F0_DOUBLE:
+    case IDM_F0_HALVE:
+    case IDM_RECOMPUTE_VOLUME:
+    case IDC_REGISTER:
+    case IDC_DELETE:
+    case IDC_RECOMPUTE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::string about_text() {
   return std::string(kProgramName) + " " + TAVLENOR_VERSION +
          "\n\n把演唱录音变成歌声合成器的乐谱序列（VSQ、SMF）。";
@@ -110,6 +127,8 @@ std::string about_text() {
 void Application::on_command(int id) {
   switch (id) {
     case IDM_EXIT:
+      if (!may_discard_changes()) return;
+      exit_confirmed_ = true;
       window().request_close();
       return;
     case IDM_ABOUT:
@@ -126,6 +145,9 @@ void Application::on_command(int id) {
   }
   // Everything else needs a recording; its buttons and menu items are disabled without one.
   if (!document) return;
+  // Every command that changes the content is one step of the undo history.
+  std::optional<Content> before;
+  if (changes_content(id)) before = document->content;
   switch (id) {
     case IDM_SAVE:
       save();
@@ -159,6 +181,22 @@ void Application::on_command(int id) {
       stop_playback(*player);
       stop_playing();
       break;
+    case IDK_PLAY_STOP:
+      if (playing) {
+        stop_playback(*player);
+        stop_playing();
+      } else {
+        play(IDC_PLAY);
+      }
+      break;
+    case IDK_SCROLL_LEFT:
+    case IDK_SCROLL_RIGHT:
+    case IDK_PAGE_LEFT:
+    case IDK_PAGE_RIGHT:
+    case IDK_SCROLL_HOME:
+    case IDK_SCROLL_END:
+      scroll_by_key(id);
+      break;
     case IDC_REGISTER:
       register_lyric();
       break;
@@ -171,9 +209,74 @@ void Application::on_command(int id) {
       recompute_f0();
       render();
       break;
+    case IDM_UNDO:
+    case IDM_REDO:
+      undo_or_redo(id == IDM_REDO);
+      break;
     default:
       break;  // the edit boxes, the follow toggle and the second play button do nothing here
   }
+  if (before) note_step(*before);
+  show_edit_state();
+}
+
+void Application::scroll_by_key(int id) {
+  switch (id) {
+    case IDK_SCROLL_LEFT:
+      on_hscroll(platform::ScrollRequest::line_left, 0);
+      break;
+    case IDK_SCROLL_RIGHT:
+      on_hscroll(platform::ScrollRequest::line_right, 0);
+      break;
+    case IDK_PAGE_LEFT:
+      on_hscroll(platform::ScrollRequest::page_left, 0);
+      break;
+    case IDK_PAGE_RIGHT:
+      on_hscroll(platform::ScrollRequest::page_right, 0);
+      break;
+    case IDK_SCROLL_HOME:
+      view.scroll_pos = 0;
+      break;
+    default:
+      view.scroll_pos = scroll_limit(time_axis());
+      break;
+  }
+  // The next tick draws the views and moves the scroll bar, as after the scroll bar itself.
+}
+
+bool Application::may_discard_changes() {
+  if (!modified()) return true;
+  switch (dialogs().message_box(Owner::main_window, kUnsavedChangesQuestion, kProgramName,
+                                Buttons::save_discard_cancel)) {
+    case Answer::save:
+      return save();
+    case Answer::discard:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Application::on_close_request() { return exit_confirmed_ || may_discard_changes(); }
+
+void Application::undo_or_redo(bool redo) {
+  // A drag in progress owns the content until the button is released.
+  if (dragging_selection || dragging_syl_start || dragging_syl_end) return;
+  const Analysis& a = document->content.analysis;
+  const float floor = a.f0_floor;
+  const float ceiling = a.f0_ceiling;
+  if (!(redo ? history_.redo(document->content) : history_.undo(document->content))) return;
+  // The limit boxes name the limits of the analysis shown, as after the re-run itself.
+  if (a.f0_floor != floor || a.f0_ceiling != ceiling) {
+    show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
+  }
+  if (selected_syllable >= 0 &&
+      !document->content.syllables[static_cast<size_t>(selected_syllable)].occupied()) {
+    selected_syllable = -1;
+  }
+  refresh_f0_axis();
+  rebuild_view_caches();
+  render();
 }
 
 std::optional<std::string> Application::ask_path(const FileDialogSpec& spec) {
@@ -183,12 +286,14 @@ std::optional<std::string> Application::ask_path(const FileDialogSpec& spec) {
 }
 
 void Application::open_project() {
+  if (!may_discard_changes()) return;
   const auto path = ask_path(file_dialog_spec(FileDialogUse::open_project));
   if (!path || !path_fits(*path)) return;
   project_path = *path;
   destroy_document();
   if (create_document([this](VoiceDocument& d) { return load_project(d, project_path.c_str()); })) {
     enter_loaded_state();
+    start_history();
     show_title(project_path);
   } else {
     reset_to_no_document();
@@ -196,6 +301,7 @@ void Application::open_project() {
 }
 
 void Application::open_wave_file() {
+  if (!may_discard_changes()) return;
   const auto chosen = ask_path(file_dialog_spec(FileDialogUse::open_wave));
   if (!chosen) return;
   const std::optional<std::string> path = wave_to_open(*chosen);
@@ -203,6 +309,10 @@ void Application::open_wave_file() {
   destroy_document();
   if (create_document([&path](VoiceDocument& d) { return open_wave(d, path->c_str()); })) {
     enter_loaded_state();
+    // The analysis belongs to this recording, not to the project open before: 保存 asks for a
+    // name rather than overwrite that project.
+    project_path.clear();
+    start_history();
     show_title(*path);
   } else {
     reset_to_no_document();
@@ -249,19 +359,23 @@ void Application::reset_to_no_document() {
   show_title("");
 }
 
-void Application::save() {
-  if (project_path.empty()) {
-    save_as();
-  } else if (save_project(*document, project_path.c_str())) {
-    show_title(project_path);
-  }
+bool Application::save() {
+  if (project_path.empty()) return save_as();
+  if (!save_project(*document, project_path.c_str())) return false;
+  saved_content_ = document->content;
+  show_title(project_path);
+  return true;
 }
 
-void Application::save_as() {
+bool Application::save_as() {
   const auto path = ask_path(file_dialog_spec(FileDialogUse::save_project));
-  if (!path || !path_fits(*path)) return;
+  if (!path || !path_fits(*path)) return false;
+  // A failed save leaves the project it was meant for: 保存 keeps its old target (or asks again).
+  if (!save_project(*document, path->c_str())) return false;
   project_path = *path;
-  if (save_project(*document, project_path.c_str())) show_title(project_path);
+  saved_content_ = document->content;
+  show_title(project_path);
+  return true;
 }
 
 void Application::export_file(int id) {

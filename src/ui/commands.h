@@ -24,6 +24,13 @@ platform::FileDialogSpec file_dialog_spec(FileDialogUse use);
 // The confirmation asked before a track edit (menu items 110..114); null for other ids.
 const char* confirmation_text(int id);
 
+// Whether command `id` may change the document's content (and so make a step of the undo
+// history). Edge drags are steps as well; the mouse code records them.
+bool changes_content(int id);
+
+// The question before unsaved changes would be lost (保存 / 不保存 / 取消).
+inline constexpr const char* kUnsavedChangesQuestion = "変更が保存されていません\n\n保存しますか？";
+
 // Shown instead of registering when the lyric box holds a character Shift-JIS cannot encode.
 inline constexpr const char* kUnencodableLyric =
     "発音にShift-JISで表せない文字が含まれています\n\n音節は登録されません";

@@ -18,6 +18,18 @@ inline constexpr int IDM_VOLUME_ZERO = 111;
 inline constexpr int IDM_F0_DOUBLE = 112;
 inline constexpr int IDM_F0_HALVE = 113;
 inline constexpr int IDM_RECOMPUTE_VOLUME = 114;
+// Enabled by the undo history, not by enable_document_ui.
+inline constexpr int IDM_UNDO = 115;
+inline constexpr int IDM_REDO = 116;
+
+// Commands of keys alone (no menu item or control has them).
+inline constexpr int IDK_PLAY_STOP = 300;
+inline constexpr int IDK_SCROLL_LEFT = 301;
+inline constexpr int IDK_SCROLL_RIGHT = 302;
+inline constexpr int IDK_PAGE_LEFT = 303;
+inline constexpr int IDK_PAGE_RIGHT = 304;
+inline constexpr int IDK_SCROLL_HOME = 305;
+inline constexpr int IDK_SCROLL_END = 306;
 
 // Controls (210 and 213 are not used).
 inline constexpr int IDC_ZOOM_IN = 200;

@@ -16,29 +16,32 @@ std::vector<MenuPopupSpec> menu() {
   return {
       {"文件(&F)",
        {
-           {IDM_OPEN, "打开(&O)"},
-           {IDM_SAVE, "保存(&S)"},
-           {IDM_SAVE_AS, "另存为(&N)"},
-           {kSeparator, ""},
-           {IDM_OPEN_WAVE, "打开WAVE(&W)"},
-           {kSeparator, ""},
-           {IDM_EXPORT_VSQ, "输出VSQ(&V)"},
-           {IDM_EXPORT_SMF, "输出SMF(&M)"},
-           {kSeparator, ""},
-           {IDM_EXIT, "退出(&X)"},
+           {IDM_OPEN, "打开(&O)", "Ctrl+O"},
+           {IDM_SAVE, "保存(&S)", "Ctrl+S"},
+           {IDM_SAVE_AS, "另存为(&N)", "Ctrl+Shift+S"},
+           {kSeparator, "", ""},
+           {IDM_OPEN_WAVE, "打开WAVE(&W)", "Ctrl+Shift+O"},
+           {kSeparator, "", ""},
+           {IDM_EXPORT_VSQ, "输出VSQ(&V)", ""},
+           {IDM_EXPORT_SMF, "输出SMF(&M)", ""},
+           {kSeparator, "", ""},
+           {IDM_EXIT, "退出(&X)", "Ctrl+Q"},
        }},
       {"编辑(&E)",
        {
-           {IDM_F0_ZERO, "F0→0 (&F)"},
-           {IDM_F0_DOUBLE, "F0→*2(&B)"},
-           {IDM_F0_HALVE, "F0→/2(&D)"},
-           {kSeparator, ""},
-           {IDM_VOLUME_ZERO, "音量归零(&P)"},
-           {IDM_RECOMPUTE_VOLUME, "重新计算音量(&R)"},
+           {IDM_UNDO, "撤销(&U)", "Ctrl+Z"},
+           {IDM_REDO, "重做(&Y)", "Ctrl+Y; Ctrl+Shift+Z"},
+           {kSeparator, "", ""},
+           {IDM_F0_ZERO, "F0→0 (&F)", ""},
+           {IDM_F0_DOUBLE, "F0→*2(&B)", ""},
+           {IDM_F0_HALVE, "F0→/2(&D)", ""},
+           {kSeparator, "", ""},
+           {IDM_VOLUME_ZERO, "音量归零(&P)", ""},
+           {IDM_RECOMPUTE_VOLUME, "重新计算音量(&R)", ""},
        }},
       {"帮助(&H)",
        {
-           {IDM_ABOUT, "关于(&A)"},
+           {IDM_ABOUT, "关于(&A)", ""},
        }},
   };
 }
@@ -64,11 +67,28 @@ std::vector<ControlSpec> controls() {
   };
 }
 
+std::vector<platform::KeySpec> keys() {
+  return {
+      {"Space", IDK_PLAY_STOP, 0},
+      {"Del", IDC_DELETE, 0},
+      {"+", IDC_ZOOM_IN, 0},
+      {"-", IDC_ZOOM_OUT, 0},
+      {"Left", IDK_SCROLL_LEFT, 0},
+      {"Right", IDK_SCROLL_RIGHT, 0},
+      {"PgUp", IDK_PAGE_LEFT, 0},
+      {"PgDown", IDK_PAGE_RIGHT, 0},
+      {"Home", IDK_SCROLL_HOME, 0},
+      {"End", IDK_SCROLL_END, 0},
+      {"Return", IDC_REGISTER, IDC_LYRIC},
+      {"Enter", IDC_REGISTER, IDC_LYRIC},
+  };
+}
+
 }  // namespace
 
 const platform::WindowLayout& main_window_layout() {
-  static const platform::WindowLayout layout{kProgramName, kClientWidth, kClientHeight, menu(),
-                                             controls()};
+  static const platform::WindowLayout layout{kProgramName, kClientWidth, kClientHeight,
+                                             menu(),       controls(),   keys()};
   return layout;
 }
 

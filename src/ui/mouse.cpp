@@ -62,9 +62,11 @@ void Application::on_button_down() {
     }
     if (hits_edge(hits.syl_start_x, mouse_x)) {
       dragging_syl_start = true;
+      drag_before_ = document->content;
       window().capture_mouse();
     } else if (hits_edge(hits.syl_end_x, mouse_x)) {
       dragging_syl_end = true;
+      drag_before_ = document->content;
       window().capture_mouse();
     } else {
       select_syllable_under(mouse_x);
@@ -88,9 +90,16 @@ void Application::select_syllable_under(int x) {
 void Application::on_button_up() {
   // The tick draws the drag's last position if it has not yet.
   drag_ended_ = dragging_selection || dragging_syl_start || dragging_syl_end;
+  const bool edge_drag = dragging_syl_start || dragging_syl_end;
   dragging_selection = dragging_syl_start = dragging_syl_end = false;
   window().release_mouse();
   if (sel_start > sel_end) std::swap(sel_start, sel_end);
+  // A whole edge drag is one step.
+  if (edge_drag && document) {
+    note_step(drag_before_);
+    drag_before_ = Content{};
+    show_edit_state();
+  }
 }
 
 void Application::on_hscroll(ScrollRequest request, int position) {

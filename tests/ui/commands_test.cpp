@@ -144,8 +144,9 @@ TEST_F(ShellTest, FailedOpenResetsToNoDocument) {
   EXPECT_TRUE(window.menu_item_enabled(IDM_OPEN));
 }
 
-TEST_F(ShellTest, OpenWaveAnalysesTheRecordingAndKeepsTheProjectPath) {
+TEST_F(ShellTest, OpenWaveAnalysesTheRecordingAndForgetsTheProjectPath) {
   const std::string project = write_project();
+  const std::string project_bytes = read_file(project);
   start(project);
   const std::string wave = write_wave(1.5, "fresh.wav");
   fakes.dialogs.chosen_paths.push_back(wave);
@@ -153,17 +154,25 @@ TEST_F(ShellTest, OpenWaveAnalysesTheRecordingAndKeepsTheProjectPath) {
   ASSERT_NE(app.document, nullptr);
   EXPECT_EQ(std::string(app.document->content.wave_path), wave);
   EXPECT_EQ(window.title, "Tavlenor [" + wave + "]");
-  EXPECT_EQ(app.project_path, project);
+  EXPECT_EQ(app.project_path, "");
   EXPECT_FALSE(window.control_enabled(IDC_ZOOM_OUT));
   EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
   EXPECT_EQ(app.rendered_scroll, 10);
   EXPECT_EQ(window.texts[IDC_MIN_F0], "100");
   EXPECT_EQ(window.texts[IDC_MAX_F0], "800");
-  // Save now writes the recording's analysis to the project opened before, without asking.
+  // Save asks for a name; the project opened before is never overwritten with this analysis.
   app.on_command(IDM_SAVE);
-  EXPECT_EQ(fakes.dialogs.file_dialogs.size(), 1u);
+  ASSERT_EQ(fakes.dialogs.file_dialogs.size(), 2u);
+  EXPECT_EQ(fakes.dialogs.file_dialogs.back().spec.title, "保存工作文件");
+  EXPECT_EQ(read_file(project), project_bytes);
+  const std::string fresh = dir.file("fresh.tvl");
+  fakes.dialogs.chosen_paths.push_back(fresh);
+  app.on_command(IDM_SAVE);
+  EXPECT_EQ(app.project_path, fresh);
+  EXPECT_EQ(window.title, "Tavlenor [" + fresh + "]");
+  EXPECT_EQ(read_file(project), project_bytes);
   fakes.dialogs.clear();
-  start(project);
+  start(fresh);
   ASSERT_NE(app.document, nullptr);
   EXPECT_EQ(std::string(app.document->content.wave_path), wave);
 }
@@ -235,14 +244,19 @@ TEST_F(ShellTest, SaveAsAlwaysAsksAndRemembersThePath) {
   EXPECT_EQ(read_file(target), read_file(path));
 }
 
-TEST_F(ShellTest, FailedSaveKeepsTheTitle) {
-  start(write_project());
+TEST_F(ShellTest, FailedSaveKeepsTheTitleAndTheProjectPath) {
+  const std::string project = write_project();
+  start(project);
   window.titles.clear();
   fakes.dialogs.chosen_paths.push_back(dir.file("no/such/dir/x.tvl"));
   app.on_command(IDM_SAVE_AS);
   EXPECT_TRUE(window.titles.empty());
+  EXPECT_EQ(app.project_path, project);
   ASSERT_FALSE(fakes.dialogs.messages.empty());
   EXPECT_EQ(fakes.dialogs.messages.back().caption, "ファイル保存");
+  // 保存 still writes the project that is open, without a dialog.
+  app.on_command(IDM_SAVE);
+  EXPECT_EQ(fakes.dialogs.file_dialogs.size(), 1u);
 }
 
 TEST_F(ShellTest, ExportsWriteTheChosenFiles) {

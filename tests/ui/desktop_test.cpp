@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 
@@ -16,6 +18,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_sound.h"
 #include "support/temp_dir.h"
+#include "ui/commands.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
 #include "ui/shell_fixture.h"
@@ -326,6 +329,118 @@ TEST_F(DesktopTest, ExitClosesTheWindow) {
   window().menu_action(IDM_EXIT)->trigger();
   settle();
   EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(DesktopTest, CtrlZUndoesAndTheCloseButtonAsksAboutUnsavedChanges) {
+  const std::string project = write_test_project(dir, {}, "unsaved.tvl");
+  const std::string title = "Tavlenor [" + project + "]";
+  start(project);
+  ASSERT_NE(shell().document, nullptr);
+  const Content loaded = shell().document->content;
+  EXPECT_FALSE(window().menu_action(IDM_UNDO)->isEnabled());
+  EXPECT_EQ(window().menu_action(IDM_UNDO)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+  EXPECT_EQ(window().menu_action(IDM_REDO)->shortcuts(),
+            QKeySequence::listFromString(QStringLiteral("Ctrl+Y; Ctrl+Shift+Z")));
+  drag(220, 420, 90);
+  edit(IDC_LYRIC)->setText(QStringLiteral("か"));
+  click(IDC_REGISTER);
+  ASSERT_TRUE(shell().document->content.syllables[0].occupied());
+  EXPECT_EQ(window().windowTitle().toStdString(), title + " *");
+  EXPECT_TRUE(window().menu_action(IDM_UNDO)->isEnabled());
+
+  // Ctrl+Z with the focus away from the edit boxes (they keep their own undo).
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  window().control(IDC_REGISTER)->setFocus();
+  QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(shell().document->content, loaded);
+  EXPECT_EQ(window().windowTitle().toStdString(), title);
+  QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  settle();
+  EXPECT_TRUE(shell().document->content.syllables[0].occupied());
+  EXPECT_EQ(window().windowTitle().toStdString(), title + " *");
+
+  // The window manager's close: 取消 keeps the window and the work, 不保存 closes it.
+  dialogs.answers.push_back(platform::Answer::cancel);
+  EXPECT_FALSE(window().close());
+  EXPECT_TRUE(window().isVisible());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, kUnsavedChangesQuestion);
+  EXPECT_EQ(dialogs.messages[0].buttons, platform::Buttons::save_discard_cancel);
+  dialogs.answers.push_back(platform::Answer::discard);
+  EXPECT_TRUE(window().close());
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_EQ(dialogs.messages.size(), 2u);
+}
+
+TEST_F(DesktopTest, TheQuestionBoxHasSaveDontSaveAndCancel) {
+  start("");
+  platform::qt::QtDialogs qt_dialogs;
+  qt_dialogs.set_main_window(&window());
+  struct Case {
+    const char* button;
+    platform::Answer answer;
+  };
+  for (const Case& c :
+       {Case{"保存", platform::Answer::save}, Case{"不保存", platform::Answer::discard},
+        Case{"取消", platform::Answer::cancel}}) {
+    QStringList seen;
+    QTimer::singleShot(50, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      seen << box->windowTitle();
+      for (QAbstractButton* button : box->buttons()) seen << button->text();
+      for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == QString::fromUtf8(c.button)) button->click();
+      }
+    });
+    EXPECT_EQ(qt_dialogs.message_box(platform::Owner::main_window, kUnsavedChangesQuestion,
+                                     kProgramName, platform::Buttons::save_discard_cancel),
+              c.answer)
+        << c.button;
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen[0], "Tavlenor");
+    EXPECT_TRUE(seen.contains("保存") && seen.contains("不保存") && seen.contains("取消"));
+  }
+}
+
+TEST_F(DesktopTest, KeysWorkOutsideTheEditBoxesAndEnterRegistersTheLyric) {
+  start(write_test_project(dir, {}, "keys.tvl"));
+  ASSERT_NE(shell().document, nullptr);
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  window().control(IDC_STOP)->setFocus();
+  QTest::keyClick(&window(), Qt::Key_Space);
+  EXPECT_TRUE(shell().playing);
+  QTest::keyClick(&window(), Qt::Key_Space);
+  EXPECT_FALSE(shell().playing);
+  QTest::keyClick(&window(), Qt::Key_Plus);
+  EXPECT_EQ(shell().view.zoom, 1);
+  QTest::keyClick(&window(), Qt::Key_Minus);
+  EXPECT_EQ(shell().view.zoom, 0);
+
+  // In the lyric box the keys edit the text; Enter registers it.
+  drag(220, 420, 90);
+  QLineEdit* lyric = edit(IDC_LYRIC);
+  lyric->setFocus();
+  lyric->clear();
+  QTest::keyClicks(lyric, QStringLiteral("a b"));
+  QTest::keyClick(lyric, Qt::Key_Minus);
+  EXPECT_EQ(lyric->text(), "a b-");
+  EXPECT_FALSE(shell().playing);
+  EXPECT_EQ(shell().view.zoom, 0);
+  lyric->setText(QStringLiteral("か"));
+  QTest::keyClick(lyric, Qt::Key_Return);
+  settle();
+  ASSERT_TRUE(shell().document->content.syllables[0].occupied());
+  EXPECT_EQ(shell().selected_syllable, 0);
+
+  // Delete deletes the selected syllable once the focus has left the box.
+  window().control(IDC_STOP)->setFocus();
+  QTest::keyClick(&window(), Qt::Key_Delete);
+  settle();
+  EXPECT_FALSE(shell().document->content.syllables[0].occupied());
 }
 
 TEST_F(DesktopTest, AboutGoesThroughTheDialogs) {

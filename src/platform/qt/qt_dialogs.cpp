@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 #include "platform/qt/qt_strings.h"
@@ -30,6 +31,17 @@ Answer QtDialogs::message_box(Owner owner, std::string_view text, std::string_vi
   QMessageBox box(owner_widget(owner));
   box.setWindowTitle(to_qstring(caption));
   box.setText(to_qstring(text));
+  if (buttons == Buttons::save_discard_cancel) {
+    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return Answer::save;
+    if (box.clickedButton() == discard) return Answer::discard;
+    return Answer::cancel;
+  }
   if (buttons == Buttons::ok_cancel) {
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);

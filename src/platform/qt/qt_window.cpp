@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include "platform/qt/client_area.h"
 #include "platform/qt/qt_strings.h"
@@ -24,6 +27,7 @@ QtMainWindow::QtMainWindow(const WindowLayout& layout) {
   setCentralWidget(client_);
   build_menu(layout);
   build_controls(layout);
+  build_keys(layout);
   setFixedSize(layout.client_width, layout.client_height + menuBar()->sizeHint().height());
 
   tick_.setSingleShot(true);
@@ -73,10 +77,26 @@ void QtMainWindow::build_menu(const WindowLayout& layout) {
         continue;
       }
       QAction* action = menu->addAction(to_qstring(item.text));
+      if (!item.shortcut.empty()) {
+        action->setShortcuts(QKeySequence::listFromString(to_qstring(item.shortcut)));
+      }
       const int id = item.id;
       connect(action, &QAction::triggered, this, [this, id] { command(id); });
       actions_[id] = action;
     }
+  }
+}
+
+void QtMainWindow::build_keys(const WindowLayout& layout) {
+  for (const KeySpec& spec : layout.keys) {
+    QWidget* target = spec.control == 0 ? this : control(spec.control);
+    if (target == nullptr) continue;
+    auto* shortcut = new QShortcut(QKeySequence(to_qstring(spec.key)), target);
+    // A window-wide key gives way to an edit box that uses it (an edit box overrides shortcuts
+    // for the keys of its own editing: letters, space, Delete, the arrows, Home, End).
+    shortcut->setContext(spec.control == 0 ? Qt::WindowShortcut : Qt::WidgetShortcut);
+    const int id = spec.command;
+    connect(shortcut, &QShortcut::activated, this, [this, id] { command(id); });
   }
 }
 
@@ -218,5 +238,13 @@ void QtMainWindow::set_scroll_bar(const ScrollBarState& state) {
 }
 
 void QtMainWindow::request_close() { close(); }
+
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+  if (events_ != nullptr && !events_->on_close_request()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
 
 }  // namespace tavlenor::platform::qt

@@ -48,9 +48,13 @@ class QtMainWindow final : public QMainWindow, public Window {
   void set_scroll_bar(const ScrollBarState& state) override;
   void request_close() override;
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void build_menu(const WindowLayout& layout);
   void build_controls(const WindowLayout& layout);
+  void build_keys(const WindowLayout& layout);
   void on_scroll_action(int action);
   void command(int id);
 

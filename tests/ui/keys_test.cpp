@@ -1,0 +1,116 @@
+// The keyboard: which keys the window declares, and what their commands do in the shell.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/fake_sound.h"
+#include "ui/ids.h"
+#include "ui/layout.h"
+#include "ui/shell_fixture.h"
+#include "ui/time_axis.h"
+
+namespace tavlenor::testing {
+namespace {
+
+using namespace tavlenor::ui;
+
+std::string shortcut_of(int id) {
+  for (const platform::MenuPopupSpec& popup : main_window_layout().menu) {
+    for (const platform::MenuItemSpec& item : popup.items) {
+      if (item.id == id) return item.shortcut;
+    }
+  }
+  return "?";
+}
+
+TEST(Keys, MenuItemsCarryTheirShortcuts) {
+  EXPECT_EQ(shortcut_of(IDM_OPEN), "Ctrl+O");
+  EXPECT_EQ(shortcut_of(IDM_OPEN_WAVE), "Ctrl+Shift+O");
+  EXPECT_EQ(shortcut_of(IDM_SAVE), "Ctrl+S");
+  EXPECT_EQ(shortcut_of(IDM_SAVE_AS), "Ctrl+Shift+S");
+  EXPECT_EQ(shortcut_of(IDM_EXIT), "Ctrl+Q");
+  EXPECT_EQ(shortcut_of(IDM_UNDO), "Ctrl+Z");
+  EXPECT_EQ(shortcut_of(IDM_REDO), "Ctrl+Y; Ctrl+Shift+Z");
+  EXPECT_EQ(shortcut_of(IDM_EXPORT_VSQ), "");
+}
+
+TEST(Keys, WindowKeysAndTheLyricBoxsEnter) {
+  struct Case {
+    const char* key;
+    int command;
+    int control;
+  };
+  const Case cases[] = {
+      {"Space", IDK_PLAY_STOP, 0},
+      {"Del", IDC_DELETE, 0},
+      {"+", IDC_ZOOM_IN, 0},
+      {"-", IDC_ZOOM_OUT, 0},
+      {"Left", IDK_SCROLL_LEFT, 0},
+      {"Right", IDK_SCROLL_RIGHT, 0},
+      {"PgUp", IDK_PAGE_LEFT, 0},
+      {"PgDown", IDK_PAGE_RIGHT, 0},
+      {"Home", IDK_SCROLL_HOME, 0},
+      {"End", IDK_SCROLL_END, 0},
+      {"Return", IDC_REGISTER, IDC_LYRIC},
+      {"Enter", IDC_REGISTER, IDC_LYRIC},
+  };
+  const std::vector<platform::KeySpec>& keys = main_window_layout().keys;
+  ASSERT_EQ(keys.size(), std::size(cases));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(keys[i].key, cases[i].key);
+    EXPECT_EQ(keys[i].command, cases[i].command) << cases[i].key;
+    EXPECT_EQ(keys[i].control, cases[i].control) << cases[i].key;
+  }
+}
+
+TEST_F(ShellTest, SpacePlaysAndStops) {
+  start_loaded();
+  app.on_command(IDK_PLAY_STOP);
+  EXPECT_TRUE(app.playing);
+  app.on_command(IDK_PLAY_STOP);
+  EXPECT_FALSE(app.playing);
+}
+
+TEST_F(ShellTest, ScrollKeysMoveTheTimeAxisLikeTheScrollBar) {
+  start_loaded({30.0, {}});
+  app.on_command(IDC_ZOOM_IN);
+  app.on_command(IDC_ZOOM_IN);
+  app.view.scroll_pos = 0;
+  app.on_tick();
+  const TimeAxis axis = app.time_axis();
+  struct Case {
+    int command;
+    int32_t expected;
+  };
+  const int32_t limit = scroll_limit(axis);
+  ASSERT_GT(limit, scroll_page(axis) + scroll_line_step(axis));
+  const Case cases[] = {
+      {IDK_SCROLL_RIGHT, scroll_line_step(axis)},
+      {IDK_PAGE_RIGHT, scroll_line_step(axis) + scroll_page(axis)},
+      {IDK_PAGE_LEFT, scroll_line_step(axis)},
+      {IDK_SCROLL_LEFT, 0},
+      {IDK_SCROLL_END, limit},
+      {IDK_SCROLL_HOME, 0},
+  };
+  for (const Case& c : cases) {
+    app.on_command(c.command);
+    EXPECT_EQ(app.view.scroll_pos, c.expected) << c.command;
+    app.on_tick();
+    EXPECT_TRUE(views_current()) << c.command;
+    ASSERT_TRUE(window.scroll_bar.has_value());
+    EXPECT_EQ(window.scroll_bar->position, c.expected) << c.command;
+  }
+}
+
+TEST_F(ShellTest, KeysWithoutADocumentDoNothing) {
+  start("");
+  for (int id : {IDK_PLAY_STOP, IDK_SCROLL_END, IDK_PAGE_RIGHT, IDC_DELETE, IDC_ZOOM_IN}) {
+    app.on_command(id);
+  }
+  EXPECT_EQ(app.document, nullptr);
+  EXPECT_FALSE(app.playing);
+}
+
+}  // namespace
+}  // namespace tavlenor::testing
