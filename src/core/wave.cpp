@@ -353,7 +353,7 @@ struct BlockScan {
 
 template <Decoder D>
 void scan_block(const uint8_t* block, int32_t bytes, int align, const SampleLayout& layout,
-                const ChannelReading& r, BlockScan& scan, float*& out, int64_t* energy) {
+                const ChannelReading& r, BlockScan& scan, int16_t*& out, int64_t* energy) {
   for (int32_t offset = 0; offset < bytes; offset += align) {
     const uint8_t* frame = block + offset;
     const int a = decode<D>(frame + r.first_offset);
@@ -371,31 +371,55 @@ void scan_block(const uint8_t* block, int32_t bytes, int align, const SampleLayo
     }
     scan.max = std::max({scan.max, a, b});
     scan.min = std::min({scan.min, a, b});
-    *out++ = static_cast<float>(b);
+    // Every decoder gives a value on the 16-bit scale (the mean of several as well).
+    *out++ = static_cast<int16_t>(b);
   }
 }
+
+// Bytes read from the file at a time: whole blocks, about this many.
+constexpr int32_t kReadBytes = 1 << 18;
 
 template <Decoder D>
 void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout& layout,
                          const ChannelReading& reading, std::vector<int64_t>& energy) {
   Recording& recording = loader.document.recording;
   const int align = recording.wave_format.nBlockAlign;
-  std::vector<uint8_t> scratch(static_cast<size_t>(block_bytes), 0);
-  float* out = recording.signal.samples.data();
-  for (int32_t i = 0; i < recording.block_count; ++i) {
-    const bool complete = read_samples(loader.reader, scratch.data(), block_bytes);
-    BlockScan scan;
-    scan_block<D>(scratch.data(), block_bytes, align, layout, reading, scan, out, energy.data());
-    recording.envelope_high[i] = static_cast<uint8_t>(65 - ((scan.max * 65) >> layout.shift));
-    recording.envelope_low[i] = static_cast<uint8_t>(65 - ((scan.min * 65) >> layout.shift));
+  const int32_t blocks_per_read = std::max<int32_t>(1, kReadBytes / block_bytes);
+  std::vector<uint8_t> bytes(static_cast<size_t>(blocks_per_read) * block_bytes, 0);
+  std::vector<int16_t> decoded(bytes.size() / static_cast<size_t>(align));
+  const bool keep = loader.document.keep_signal;
+  std::vector<int16_t>& signal = recording.signal.whole_samples;
+  signal.clear();
+  for (int32_t first = 0; first < recording.block_count; first += blocks_per_read) {
+    const int32_t blocks = std::min(blocks_per_read, recording.block_count - first);
+    const int32_t wanted = blocks * block_bytes;
+    const int32_t before = loader.reader.data_read;
+    const bool complete = read_samples(loader.reader, bytes.data(), wanted);
+    // A short read ends the data: the block holding its first missing byte is still scanned
+    // (completed with silence), the blocks after it are not.
+    const int32_t scanned =
+        complete ? blocks : std::min(blocks, (loader.reader.data_read - before) / block_bytes + 1);
+    int16_t* out = decoded.data();
+    for (int32_t b = 0; b < scanned; ++b) {
+      BlockScan scan;
+      scan_block<D>(bytes.data() + static_cast<size_t>(b) * block_bytes, block_bytes, align, layout,
+                    reading, scan, out, energy.data());
+      const auto i = static_cast<size_t>(first + b);
+      recording.envelope_high[i] = static_cast<uint8_t>(65 - ((scan.max * 65) >> layout.shift));
+      recording.envelope_low[i] = static_cast<uint8_t>(65 - ((scan.min * 65) >> layout.shift));
+    }
+    if (keep) signal.insert(signal.end(), decoded.data(), out);
     if (!complete) {
-      // The data ends early: the blocks never read are silence, which is the zero line (65) in
-      // the envelopes; a zero there would draw as full scale and derive the loudest volume.
-      std::fill(recording.envelope_high.begin() + i + 1, recording.envelope_high.end(), 65);
-      std::fill(recording.envelope_low.begin() + i + 1, recording.envelope_low.end(), 65);
+      // The blocks never read are silence, which is the zero line (65) in the envelopes; a zero
+      // there would draw as full scale and derive the loudest volume.
+      std::fill(recording.envelope_high.begin() + first + scanned, recording.envelope_high.end(),
+                65);
+      std::fill(recording.envelope_low.begin() + first + scanned, recording.envelope_low.end(), 65);
       break;
     }
   }
+  // The samples after the data (the capacity's margin) are silence.
+  if (keep) signal.resize(static_cast<size_t>(recording.signal.sample_count), 0);
 }
 
 // One pass over the data: both envelopes and the signal, block by block; `energy` receives the
@@ -494,7 +518,11 @@ Result attach_and_scan(Loader& loader) {
     signal.sample_rate = static_cast<int32_t>(format.nSamplesPerSec);
     signal.first_sample = 0;
     signal.last_sample = signal.sample_count = static_cast<int32_t>(g.sample_capacity);
-    signal.samples.assign(static_cast<size_t>(g.sample_capacity), 0.0f);
+    signal.samples.clear();
+    // Filled in one pass, block by block: only the pages the samples land in are ever touched.
+    signal.whole_samples.clear();
+    signal.whole_samples.shrink_to_fit();
+    if (document.keep_signal) signal.whole_samples.reserve(static_cast<size_t>(g.sample_capacity));
     read_channels(loader, g.block_bytes);
   } catch (const std::bad_alloc&) {
     return refuse(document, MessageId::wave_out_of_memory);
