@@ -1,11 +1,16 @@
 #include "core/wave.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/geometry.h"
 #include "platform/files.h"
@@ -353,8 +358,14 @@ template <Decoder D>
 void decode_frames(const uint8_t* bytes, int32_t frames, int align, const SampleLayout& layout,
                    const ChannelReading& r, bool first_differs, int16_t* analysed, int16_t* first,
                    int64_t* energy) {
+  if constexpr (D == Decoder::s16 && std::endian::native == std::endian::little) {
+    if (!r.mix && !r.measure && !first_differs && align == 2) {
+      // Mono 16-bit samples are already the values, in this machine's byte order.
+      std::memcpy(analysed, bytes, static_cast<size_t>(frames) * 2);
+      return;
+    }
+  }
   if (!r.mix && !r.measure) {
-    // The common case, kept free of the channel loop so that it vectorises.
     const uint8_t* at = bytes + r.analysed_offset;
     for (int32_t i = 0; i < frames; ++i)
       analysed[i] = static_cast<int16_t>(decode<D>(at + i * align));
@@ -385,9 +396,38 @@ struct BlockScan {
 };
 
 BlockScan scan_values(const int16_t* values, int32_t count, BlockScan scan) {
+  int32_t i = 0;
   int high = scan.max;
   int low = scan.min;
-  for (int32_t i = 0; i < count; ++i) {
+#if defined(__SSE2__)
+  // Eight values at a time; the last eight are read again when the count is no multiple of
+  // eight, which changes no extreme.
+  if (count >= 8) {
+    const auto load = [values](int32_t at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
+    };
+    __m128i most = load(0);
+    __m128i least = most;
+    for (i = 8; i + 8 <= count; i += 8) {
+      most = _mm_max_epi16(most, load(i));
+      least = _mm_min_epi16(least, load(i));
+    }
+    if (i < count) {
+      most = _mm_max_epi16(most, load(count - 8));
+      least = _mm_min_epi16(least, load(count - 8));
+    }
+    most = _mm_max_epi16(most, _mm_srli_si128(most, 8));
+    most = _mm_max_epi16(most, _mm_srli_si128(most, 4));
+    most = _mm_max_epi16(most, _mm_srli_si128(most, 2));
+    least = _mm_min_epi16(least, _mm_srli_si128(least, 8));
+    least = _mm_min_epi16(least, _mm_srli_si128(least, 4));
+    least = _mm_min_epi16(least, _mm_srli_si128(least, 2));
+    high = std::max<int>(high, static_cast<int16_t>(_mm_cvtsi128_si32(most)));
+    low = std::min<int>(low, static_cast<int16_t>(_mm_cvtsi128_si32(least)));
+    i = count;
+  }
+#endif
+  for (; i < count; ++i) {
     high = std::max<int>(high, values[i]);
     low = std::min<int>(low, values[i]);
   }
@@ -395,7 +435,7 @@ BlockScan scan_values(const int16_t* values, int32_t count, BlockScan scan) {
 }
 
 // Bytes read from the file at a time: whole blocks, about this many.
-constexpr int32_t kReadBytes = 1 << 18;
+constexpr int32_t kReadBytes = 1 << 20;
 
 template <Decoder D>
 void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout& layout,
