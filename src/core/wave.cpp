@@ -358,13 +358,6 @@ template <Decoder D>
 void decode_frames(const uint8_t* bytes, int32_t frames, int align, const SampleLayout& layout,
                    const ChannelReading& r, bool first_differs, int16_t* analysed, int16_t* first,
                    int64_t* energy) {
-  if constexpr (D == Decoder::s16 && std::endian::native == std::endian::little) {
-    if (!r.mix && !r.measure && !first_differs && align == 2) {
-      // Mono 16-bit samples are already the values, in this machine's byte order.
-      std::memcpy(analysed, bytes, static_cast<size_t>(frames) * 2);
-      return;
-    }
-  }
   if (!r.mix && !r.measure) {
     const uint8_t* at = bytes + r.analysed_offset;
     for (int32_t i = 0; i < frames; ++i)
@@ -444,10 +437,17 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
   const int align = recording.wave_format.nBlockAlign;
   const int32_t block_frames = block_bytes / align;
   const int32_t blocks_per_read = std::max<int32_t>(1, kReadBytes / block_bytes);
-  std::vector<uint8_t> bytes(static_cast<size_t>(blocks_per_read) * block_bytes, 0);
+  const size_t read_bytes = static_cast<size_t>(blocks_per_read) * block_bytes;
+  // The file's bytes go into 16-bit storage: mono 16-bit samples in this machine's byte order are
+  // then already the values, read in place.
+  std::vector<int16_t> raw((read_bytes + 1) / 2, 0);
+  auto* const bytes = reinterpret_cast<uint8_t*>(raw.data());
   const size_t read_frames = static_cast<size_t>(blocks_per_read) * block_frames;
   const bool first_differs = reading.mix || reading.first_offset != reading.analysed_offset;
-  std::vector<int16_t> analysed(read_frames);
+  const bool in_place = D == Decoder::s16 && std::endian::native == std::endian::little &&
+                        !reading.mix && !reading.measure && !first_differs && align == 2;
+  std::vector<int16_t> analysed(in_place ? 0 : read_frames);
+  const int16_t* values = in_place ? raw.data() : analysed.data();
   std::vector<int16_t> first(first_differs ? read_frames : 0);
   const bool keep = loader.document.keep_signal;
   std::vector<int16_t>& signal = recording.signal.whole_samples;
@@ -456,23 +456,25 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
        first_block += blocks_per_read) {
     const int32_t blocks = std::min(blocks_per_read, recording.block_count - first_block);
     const int32_t before = loader.reader.data_read;
-    const bool complete = read_samples(loader.reader, bytes.data(), blocks * block_bytes);
+    const bool complete = read_samples(loader.reader, bytes, blocks * block_bytes);
     // A short read ends the data: the block holding its first missing byte is still scanned
     // (completed with silence), the blocks after it are not.
     const int32_t scanned =
         complete ? blocks : std::min(blocks, (loader.reader.data_read - before) / block_bytes + 1);
     const int32_t frames = scanned * block_frames;
-    decode_frames<D>(bytes.data(), frames, align, layout, reading, first_differs, analysed.data(),
-                     first.data(), energy.data());
+    if (!in_place) {
+      decode_frames<D>(bytes, frames, align, layout, reading, first_differs, analysed.data(),
+                       first.data(), energy.data());
+    }
     for (int32_t b = 0; b < scanned; ++b) {
       const size_t at = static_cast<size_t>(b) * block_frames;
-      BlockScan scan = scan_values(analysed.data() + at, block_frames, {});
+      BlockScan scan = scan_values(values + at, block_frames, {});
       if (first_differs) scan = scan_values(first.data() + at, block_frames, scan);
       const auto i = static_cast<size_t>(first_block + b);
       recording.envelope_high[i] = static_cast<uint8_t>(65 - ((scan.max * 65) >> layout.shift));
       recording.envelope_low[i] = static_cast<uint8_t>(65 - ((scan.min * 65) >> layout.shift));
     }
-    if (keep) signal.insert(signal.end(), analysed.data(), analysed.data() + frames);
+    if (keep) signal.insert(signal.end(), values, values + frames);
     if (!complete) {
       // The blocks never read are silence, which is the zero line (65) in the envelopes; a zero
       // there would draw as full scale and derive the loudest volume.
