@@ -156,7 +156,7 @@ pitch::SignalBuffer resample(const pitch::SignalBuffer& signal, int32_t rate) {
   const auto scaled = [&](int32_t n) {
     return static_cast<int32_t>(std::llround(static_cast<double>(n) / ratio));
   };
-  const int64_t held = std::min<int64_t>(signal.sample_count, signal.samples.size());
+  const int64_t held = signal.held();
   copy.sample_count = scaled(signal.sample_count);
   copy.first_sample = scaled(signal.first_sample);
   copy.last_sample = scaled(signal.last_sample);
@@ -178,7 +178,7 @@ pitch::SignalBuffer resample(const pitch::SignalBuffer& signal, int32_t rate) {
       if (i + 1 >= table.size()) continue;
       const double frac = x - static_cast<double>(i);
       const double h = table[i] + (table[i + 1] - table[i]) * frac;
-      sum += h * signal.samples[static_cast<size_t>(k)];
+      sum += h * signal.sample(k);
     }
     copy.samples[static_cast<size_t>(n)] = static_cast<float>(sum * crossings_per_sample);
   }

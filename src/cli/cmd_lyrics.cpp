@@ -89,6 +89,8 @@ int run_lyrics(Args args) {
   }
   Session session;
   auto document = session.new_document();
+  // Nothing here runs the tracker: the recording is re-attached without its signal.
+  if (document) document->keep_signal = false;
   if (!document || !load_project(*document, o->project_in)) return 1;
   VoiceDocument& d = *document;
 

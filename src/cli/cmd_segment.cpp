@@ -31,6 +31,8 @@ int run_segment(Args args) {
 
   Session session;
   auto document = session.new_document();
+  // Nothing here runs the tracker: the recording is re-attached without its signal.
+  if (document) document->keep_signal = false;
   if (!document || !load_project(*document, project_in)) return 1;
   VoiceDocument& d = *document;
   const auto frames = static_cast<size_t>(std::max(readable_frames(d), 0));

@@ -50,6 +50,8 @@ int run_syllables(Args args) {
   }
   Session session;
   auto document = session.new_document();
+  // Nothing here runs the tracker: the recording is re-attached without its signal.
+  if (document) document->keep_signal = false;
   if (!document || !load_project(*document, project_in)) return 1;
   VoiceDocument& d = *document;
 

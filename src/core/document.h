@@ -42,6 +42,10 @@ class VoiceDocument {
   Content content;
   // The channel the next load is to read (set by the caller before load_wave; read by the loader).
   int32_t requested_channel = kDefaultChannel;
+  // Whether the next load keeps the tracker's signal. Work that never runs the tracker again
+  // (exports, syllable and lyric edits, listings) loads only the geometry and the envelopes; the
+  // signal's rate and length are still set, its samples stay empty.
+  bool keep_signal = true;
 };
 
 // The number of frames of the open recording's analysis.

@@ -41,6 +41,13 @@ size_t SampleStream::read(void* destination, size_t bytes) {
   auto* out = static_cast<unsigned char*>(destination);
   size_t delivered = 0;
   while (delivered < bytes) {
+    if (buffer_begin_ == buffer_end_ && bytes - delivered >= kReadAhead) {
+      // A request as large as the read-ahead goes straight to its destination.
+      const int64_t got = file_.read_some(out + delivered, bytes - delivered);
+      if (got <= 0) break;
+      delivered += static_cast<size_t>(got);
+      continue;
+    }
     if (buffer_begin_ == buffer_end_ && !fill()) break;
     const size_t n = std::min(bytes - delivered, buffer_end_ - buffer_begin_);
     std::memcpy(out + delivered, buffer_.data() + buffer_begin_, n);

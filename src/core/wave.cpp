@@ -1,11 +1,16 @@
 #include "core/wave.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/geometry.h"
 #include "platform/files.h"
@@ -346,56 +351,142 @@ struct ChannelReading {
   bool measure = false;
 };
 
-struct BlockScan {
-  int max = 0;
-  int min = 0;
-};
-
+// Decodes `frames` whole frames: the analysed value of each (the mean of all channels when
+// mixing) into `analysed`, the first channel's into `first` (left untouched when `first_differs`
+// is false: it is then the analysed value itself), and every channel's energy when measuring.
 template <Decoder D>
-void scan_block(const uint8_t* block, int32_t bytes, int align, const SampleLayout& layout,
-                const ChannelReading& r, BlockScan& scan, float*& out, int64_t* energy) {
-  for (int32_t offset = 0; offset < bytes; offset += align) {
-    const uint8_t* frame = block + offset;
-    const int a = decode<D>(frame + r.first_offset);
-    int b;
-    if (r.mix || r.measure) {
+void decode_frames(const uint8_t* bytes, int32_t frames, int align, const SampleLayout& layout,
+                   const ChannelReading& r, bool first_differs, int16_t* analysed, int16_t* first,
+                   int64_t* energy) {
+  if (!r.mix && !r.measure) {
+    const uint8_t* at = bytes + r.analysed_offset;
+    for (int32_t i = 0; i < frames; ++i)
+      analysed[i] = static_cast<int16_t>(decode<D>(at + i * align));
+  } else {
+    for (int32_t i = 0; i < frames; ++i) {
+      const uint8_t* frame = bytes + static_cast<ptrdiff_t>(i) * align;
       int64_t sum = 0;
       for (int c = 0; c < r.channels; ++c) {
         const int v = decode<D>(frame + c * layout.width + layout.msb_offset);
         sum += v;
         if (r.measure) energy[c] += int64_t{v} * v;
       }
-      b = r.mix ? static_cast<int>(sum / r.channels) : decode<D>(frame + r.analysed_offset);
-    } else {
-      b = decode<D>(frame + r.analysed_offset);
+      // Every decoder gives a value on the 16-bit scale, and so does the mean of several.
+      analysed[i] = static_cast<int16_t>(r.mix ? static_cast<int>(sum / r.channels)
+                                               : decode<D>(frame + r.analysed_offset));
     }
-    scan.max = std::max({scan.max, a, b});
-    scan.min = std::min({scan.min, a, b});
-    *out++ = static_cast<float>(b);
+  }
+  if (first_differs) {
+    const uint8_t* at = bytes + r.first_offset;
+    for (int32_t i = 0; i < frames; ++i) first[i] = static_cast<int16_t>(decode<D>(at + i * align));
   }
 }
+
+// The extremes of a block's values, and 0 (the zero line is always inside the envelope).
+struct BlockScan {
+  int max = 0;
+  int min = 0;
+};
+
+BlockScan scan_values(const int16_t* values, int32_t count, BlockScan scan) {
+  int32_t i = 0;
+  int high = scan.max;
+  int low = scan.min;
+#if defined(__SSE2__)
+  // Eight values at a time; the last eight are read again when the count is no multiple of
+  // eight, which changes no extreme.
+  if (count >= 8) {
+    const auto load = [values](int32_t at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
+    };
+    __m128i most = load(0);
+    __m128i least = most;
+    for (i = 8; i + 8 <= count; i += 8) {
+      most = _mm_max_epi16(most, load(i));
+      least = _mm_min_epi16(least, load(i));
+    }
+    if (i < count) {
+      most = _mm_max_epi16(most, load(count - 8));
+      least = _mm_min_epi16(least, load(count - 8));
+    }
+    most = _mm_max_epi16(most, _mm_srli_si128(most, 8));
+    most = _mm_max_epi16(most, _mm_srli_si128(most, 4));
+    most = _mm_max_epi16(most, _mm_srli_si128(most, 2));
+    least = _mm_min_epi16(least, _mm_srli_si128(least, 8));
+    least = _mm_min_epi16(least, _mm_srli_si128(least, 4));
+    least = _mm_min_epi16(least, _mm_srli_si128(least, 2));
+    high = std::max<int>(high, static_cast<int16_t>(_mm_cvtsi128_si32(most)));
+    low = std::min<int>(low, static_cast<int16_t>(_mm_cvtsi128_si32(least)));
+    i = count;
+  }
+#endif
+  for (; i < count; ++i) {
+    high = std::max<int>(high, values[i]);
+    low = std::min<int>(low, values[i]);
+  }
+  return {high, low};
+}
+
+// Bytes read from the file at a time: whole blocks, about this many.
+constexpr int32_t kReadBytes = 1 << 20;
 
 template <Decoder D>
 void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout& layout,
                          const ChannelReading& reading, std::vector<int64_t>& energy) {
   Recording& recording = loader.document.recording;
   const int align = recording.wave_format.nBlockAlign;
-  std::vector<uint8_t> scratch(static_cast<size_t>(block_bytes), 0);
-  float* out = recording.signal.samples.data();
-  for (int32_t i = 0; i < recording.block_count; ++i) {
-    const bool complete = read_samples(loader.reader, scratch.data(), block_bytes);
-    BlockScan scan;
-    scan_block<D>(scratch.data(), block_bytes, align, layout, reading, scan, out, energy.data());
-    recording.envelope_high[i] = static_cast<uint8_t>(65 - ((scan.max * 65) >> layout.shift));
-    recording.envelope_low[i] = static_cast<uint8_t>(65 - ((scan.min * 65) >> layout.shift));
+  const int32_t block_frames = block_bytes / align;
+  const int32_t blocks_per_read = std::max<int32_t>(1, kReadBytes / block_bytes);
+  const size_t read_bytes = static_cast<size_t>(blocks_per_read) * block_bytes;
+  // The file's bytes go into 16-bit storage: mono 16-bit samples in this machine's byte order are
+  // then already the values, read in place.
+  std::vector<int16_t> raw((read_bytes + 1) / 2, 0);
+  auto* const bytes = reinterpret_cast<uint8_t*>(raw.data());
+  const size_t read_frames = static_cast<size_t>(blocks_per_read) * block_frames;
+  const bool first_differs = reading.mix || reading.first_offset != reading.analysed_offset;
+  const bool in_place = D == Decoder::s16 && std::endian::native == std::endian::little &&
+                        !reading.mix && !reading.measure && !first_differs && align == 2;
+  std::vector<int16_t> analysed(in_place ? 0 : read_frames);
+  const int16_t* values = in_place ? raw.data() : analysed.data();
+  std::vector<int16_t> first(first_differs ? read_frames : 0);
+  const bool keep = loader.document.keep_signal;
+  std::vector<int16_t>& signal = recording.signal.whole_samples;
+  signal.clear();
+  for (int32_t first_block = 0; first_block < recording.block_count;
+       first_block += blocks_per_read) {
+    const int32_t blocks = std::min(blocks_per_read, recording.block_count - first_block);
+    const int32_t before = loader.reader.data_read;
+    const bool complete = read_samples(loader.reader, bytes, blocks * block_bytes);
+    // A short read ends the data: the block holding its first missing byte is still scanned
+    // (completed with silence), the blocks after it are not.
+    const int32_t scanned =
+        complete ? blocks : std::min(blocks, (loader.reader.data_read - before) / block_bytes + 1);
+    const int32_t frames = scanned * block_frames;
+    if (!in_place) {
+      decode_frames<D>(bytes, frames, align, layout, reading, first_differs, analysed.data(),
+                       first.data(), energy.data());
+    }
+    for (int32_t b = 0; b < scanned; ++b) {
+      const size_t at = static_cast<size_t>(b) * block_frames;
+      BlockScan scan = scan_values(values + at, block_frames, {});
+      if (first_differs) scan = scan_values(first.data() + at, block_frames, scan);
+      const auto i = static_cast<size_t>(first_block + b);
+      recording.envelope_high[i] = static_cast<uint8_t>(65 - ((scan.max * 65) >> layout.shift));
+      recording.envelope_low[i] = static_cast<uint8_t>(65 - ((scan.min * 65) >> layout.shift));
+    }
+    if (keep) signal.insert(signal.end(), values, values + frames);
     if (!complete) {
-      // The data ends early: the blocks never read are silence, which is the zero line (65) in
-      // the envelopes; a zero there would draw as full scale and derive the loudest volume.
-      std::fill(recording.envelope_high.begin() + i + 1, recording.envelope_high.end(), 65);
-      std::fill(recording.envelope_low.begin() + i + 1, recording.envelope_low.end(), 65);
+      // The blocks never read are silence, which is the zero line (65) in the envelopes; a zero
+      // there would draw as full scale and derive the loudest volume.
+      std::fill(recording.envelope_high.begin() + first_block + scanned,
+                recording.envelope_high.end(), 65);
+      std::fill(recording.envelope_low.begin() + first_block + scanned,
+                recording.envelope_low.end(), 65);
       break;
     }
   }
+  // The samples after the data (the capacity's margin) are silence.
+  if (keep) signal.resize(static_cast<size_t>(recording.signal.sample_count), 0);
 }
 
 // One pass over the data: both envelopes and the signal, block by block; `energy` receives the
@@ -494,7 +585,15 @@ Result attach_and_scan(Loader& loader) {
     signal.sample_rate = static_cast<int32_t>(format.nSamplesPerSec);
     signal.first_sample = 0;
     signal.last_sample = signal.sample_count = static_cast<int32_t>(g.sample_capacity);
-    signal.samples.assign(static_cast<size_t>(g.sample_capacity), 0.0f);
+    signal.samples.clear();
+    // Filled in one pass, block by block: only the pages the samples land in are ever touched.
+    signal.whole_samples.clear();
+    signal.whole_samples.shrink_to_fit();
+    if (document.keep_signal) {
+      signal.whole_samples.reserve(static_cast<size_t>(g.sample_capacity));
+      platform::prefer_large_pages(signal.whole_samples.data(),
+                                   signal.whole_samples.capacity() * sizeof(int16_t));
+    }
     read_channels(loader, g.block_bytes);
   } catch (const std::bad_alloc&) {
     return refuse(document, MessageId::wave_out_of_memory);

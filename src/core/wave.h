@@ -17,7 +17,8 @@
 namespace tavlenor {
 
 // Loads the WAVE file at `path` into a document without a recording. The channel the tracker
-// reads is the document's `requested_channel`. Refusals show their message.
+// reads is the document's `requested_channel`; the signal is kept unless the document's
+// `keep_signal` is false. Refusals show their message.
 Result load_wave(VoiceDocument& document, const char* path);
 
 // Opens the content's `wave_path` again for a project (asking the user for another file when it

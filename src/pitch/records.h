@@ -2,6 +2,7 @@
 // The pitch tracker's parameter, input and output records, and the analysis constants every
 // analysis derives from the parameters and the sample rate.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -25,13 +26,29 @@ struct PitchParams {
   int32_t max_candidates = 20;
 };
 
-// The samples handed to the tracker, on the integer scale of the recording.
+// The samples handed to the tracker, on the integer scale of the recording. A recording's loader
+// keeps them as 16-bit whole numbers (`whole_samples`, half the memory of floats; every coding the
+// loader reads lands on that scale); computed signals (resampled copies, synthetic test signals)
+// keep floats in `samples`. The tracker reads either through read_signal, and the conversion of a
+// 16-bit value to float is exact, so both forms give the same analysis.
 struct SignalBuffer {
   int32_t sample_rate = 0;
   int32_t first_sample = 0;
   int32_t last_sample = 0;
   int32_t sample_count = 0;
   std::vector<float> samples;
+  std::vector<int16_t> whole_samples;
+
+  // The samples really stored (of either form), at most sample_count.
+  int64_t held() const {
+    const size_t stored = whole_samples.empty() ? samples.size() : whole_samples.size();
+    return std::min<int64_t>(sample_count, static_cast<int64_t>(stored));
+  }
+  // Sample `i`, 0 <= i < held().
+  float sample(int64_t i) const {
+    const auto at = static_cast<size_t>(i);
+    return whole_samples.empty() ? samples[at] : static_cast<float>(whole_samples[at]);
+  }
 };
 
 // The tracker's result: one entry per 10 ms frame in each array.

@@ -47,10 +47,15 @@ int32_t expected_frames(const SignalBuffer& signal, float frame_period) {
 }
 
 int32_t read_signal(const SignalBuffer& signal, int64_t position, float* destination, int32_t n) {
-  const int64_t held = std::min<int64_t>(signal.sample_count, signal.samples.size());
-  const int64_t available = std::max<int64_t>(held - position, 0);
+  const int64_t available = std::max<int64_t>(signal.held() - position, 0);
   const auto count = static_cast<int32_t>(std::min<int64_t>(n, available));
-  if (count > 0) std::copy_n(signal.samples.data() + position, count, destination);
+  if (count <= 0) return count;
+  if (signal.whole_samples.empty()) {
+    std::copy_n(signal.samples.data() + position, count, destination);
+  } else {
+    const int16_t* source = signal.whole_samples.data() + position;
+    for (int32_t i = 0; i < count; ++i) destination[i] = static_cast<float>(source[i]);
+  }
   return count;
 }
 

@@ -31,6 +31,11 @@ bool seek_file(std::FILE* file, int64_t offset);
 // The size of an open regular file; -1 when it is something else (a device, a pipe) or unknown.
 int64_t regular_file_size(std::FILE* file);
 
+// Asks the system to back the memory at `data` (`bytes` long, about to be filled front to back)
+// with large pages where it can: a long recording's samples then cost a few hundred page faults
+// instead of hundreds of thousands. Only a hint; the memory is usable either way.
+void prefer_large_pages(void* data, size_t bytes);
+
 // The folder relative paths are resolved against; nothing when it cannot be named.
 std::optional<std::string> current_directory();
 

@@ -30,6 +30,10 @@ int64_t regular_file_size(std::FILE* file) {
   return size.QuadPart;
 }
 
+void prefer_large_pages(void*, size_t) {
+  // Large pages need a privilege ordinary users lack; the default pages are used.
+}
+
 std::optional<std::string> current_directory() {
   const DWORD needed = GetCurrentDirectoryW(0, nullptr);
   if (needed == 0) return std::nullopt;

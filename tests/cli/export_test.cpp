@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "io/export_fixture.h"
 #include "io/project_bytes.h"
@@ -110,6 +117,73 @@ TEST_F(CliExport, WrongArgumentsAreUsageErrors) {
   EXPECT_EQ(run_cli("export-vsq " + shell_quoted(project), dir).status, 2);
   EXPECT_EQ(run_cli("export-smf", dir).status, 2);
   EXPECT_EQ(run_cli("export-smf a b c", dir).status, 2);
+}
+
+// The peak resident memory of the tool run with `args` as a child of its own, in bytes.
+int64_t peak_memory_of(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  const std::string program = testing::cli_command();
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr ||
+        std::freopen("/dev/null", "w", stderr) == nullptr) {
+      _exit(126);
+    }
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return int64_t{usage.ru_maxrss} * 1024;
+}
+
+// Commands that never run the tracker re-attach the recording without its signal: on a
+// ten-minute recording (53 MB of samples) they need little more memory than on a one-second one.
+TEST_F(CliExport, CommandsWithoutTheTrackerDoNotHoldTheSignal) {
+  if (std::getenv("TAVLENOR_CLI_COMMAND") != nullptr) GTEST_SKIP() << "the tool runs under wine";
+  constexpr int32_t kFrames = 600 * 44100;
+  const std::string long_wave = dir.write(
+      "long.wav",
+      testing::wave_bytes(testing::WaveSpec{}, std::vector<uint8_t>(size_t{kFrames} * 2, 0)));
+  ProjectImage image;
+  image.wave_path = long_wave;
+  image.data_size = kFrames * 2;
+  image.f0.assign(60000, 0.0f);
+  image.volume.assign(60000, 30);
+  for (int f = 10; f < 50; ++f) image.f0[f] = 220.0f;
+  image.syllables = {{10, 50, "\x82\xA9"}};
+  const std::string long_project = dir.write("long.tvl", image.bytes());
+  const std::string lyrics = dir.write("lyrics.txt", "0.6 0.8 \xE3\x81\x8B\n");
+  const int64_t signal_bytes = int64_t{kFrames} * 2;
+  struct Case {
+    const char* name;
+    std::vector<std::string> short_args;
+    std::vector<std::string> long_args;
+  };
+  const std::string out = dir.file("out");
+  const Case cases[] = {
+      {"export-vsq", {"export-vsq", project, out}, {"export-vsq", long_project, out}},
+      {"export-smf", {"export-smf", project, out}, {"export-smf", long_project, out}},
+      {"list", {"list", project}, {"list", long_project}},
+      {"syllables",
+       {"syllables", project, lyrics, "-o", out},
+       {"syllables", long_project, lyrics, "-o", out}},
+      {"segment", {"segment", project, "-o", out}, {"segment", long_project, "-o", out}},
+  };
+  for (const Case& c : cases) {
+    const int64_t short_peak = peak_memory_of(c.short_args);
+    const int64_t long_peak = peak_memory_of(c.long_args);
+    ASSERT_GT(short_peak, 0) << c.name;
+    ASSERT_GT(long_peak, 0) << c.name;
+    // The envelopes of ten minutes take about 4.4 MB; the signal would take 53 MB.
+    EXPECT_LT(long_peak - short_peak, signal_bytes / 4) << c.name;
+  }
 }
 
 }  // namespace

@@ -285,7 +285,7 @@ TEST_F(WaveLayouts, ChannelCanBeChosen) {
     EXPECT_EQ(d->recording.analysed_channel, c.analysed) << c.requested;
     float peak = 0;
     for (int i = 0; i < 100; ++i)
-      peak = std::max(peak, d->recording.signal.samples[static_cast<size_t>(i)]);
+      peak = std::max(peak, d->recording.signal.sample(static_cast<size_t>(i)));
     if (c.requested == 2) {
       EXPECT_EQ(peak, 0.0f);
     } else if (c.requested == kMixedChannels) {

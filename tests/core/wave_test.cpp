@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "support/document_fixture.h"
@@ -51,7 +52,7 @@ TEST_F(WaveLoading, TenSecondsAt44100GivesTheStatedGeometry) {
   EXPECT_EQ(document->recording.signal.last_sample, 442518);
   EXPECT_EQ(document->recording.signal.first_sample, 0);
   EXPECT_EQ(document->recording.signal.sample_rate, 44100);
-  EXPECT_EQ(document->recording.signal.samples.size(), 442518u);
+  EXPECT_EQ(document->recording.signal.held(), 442518);
   EXPECT_EQ(document->recording.data_offset, 44);
   EXPECT_EQ(document->recording.wave_format.cbSize, 18);
   EXPECT_STREQ(document->content.wave_path, dir.file("in.wav").c_str());
@@ -74,8 +75,8 @@ TEST_F(WaveLoading, FullScaleSquareWaveGivesOneAnd130InEveryBlock) {
     ASSERT_EQ(document->recording.envelope_high[i], 1) << i;
     ASSERT_EQ(document->recording.envelope_low[i], 130) << i;
   }
-  EXPECT_EQ(document->recording.signal.samples[0], 32767.0f);
-  EXPECT_EQ(document->recording.signal.samples[9], -32768.0f);
+  EXPECT_EQ(document->recording.signal.sample(0), 32767.0f);
+  EXPECT_EQ(document->recording.signal.sample(9), -32768.0f);
 }
 
 TEST_F(WaveLoading, StereoEnvelopeSeesBothChannelsTrackerOnlyTheSecond) {
@@ -87,7 +88,7 @@ TEST_F(WaveLoading, StereoEnvelopeSeesBothChannelsTrackerOnlyTheSecond) {
   ASSERT_TRUE(load(WaveSpec().with_channels(2), data));
   EXPECT_EQ(document->recording.envelope_high[0], 65 - (16384 * 65 >> 15));
   EXPECT_EQ(document->recording.envelope_low[0], 66);  // -200 * 65 >> 15 rounds down to -1
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(document->recording.signal.samples[i], -(i % 7) * 200) << i;
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(document->recording.signal.sample(i), -(i % 7) * 200) << i;
   EXPECT_EQ(document->recording.analysed_channel, 1);
   EXPECT_EQ(document->recording.replaced_silent_channel, -1);
 }
@@ -98,13 +99,13 @@ TEST_F(WaveLoading, EightBitFilesAreUnsignedAroundTheMidpoint) {
   ASSERT_TRUE(load(WaveSpec().with_sample_rate(8000).with_bits(8), mono));
   EXPECT_EQ(document->recording.envelope_high[0], 1);
   EXPECT_EQ(document->recording.envelope_low[0], 130);
-  EXPECT_EQ(document->recording.signal.samples[0], -128.0f);
-  EXPECT_EQ(document->recording.signal.samples[1], 127.0f);
+  EXPECT_EQ(document->recording.signal.sample(0), -128.0f);
+  EXPECT_EQ(document->recording.signal.sample(1), 127.0f);
 
   std::vector<uint8_t> stereo(6000);
   for (size_t i = 0; i < stereo.size(); ++i) stereo[i] = i % 2 ? 138 : 128;
   ASSERT_TRUE(load(WaveSpec().with_channels(2).with_sample_rate(8000).with_bits(8), stereo));
-  EXPECT_EQ(document->recording.signal.samples[0], 10.0f);
+  EXPECT_EQ(document->recording.signal.sample(0), 10.0f);
   EXPECT_EQ(document->recording.envelope_high[0], 65 - (10 * 65 >> 7));
   EXPECT_EQ(document->recording.envelope_low[0], 65);
 }
@@ -125,13 +126,80 @@ TEST_F(WaveLoading, LastPartialBlockIsPaddedWithSilence) {
   EXPECT_EQ(document->recording.envelope_low.back(), 65);
 }
 
+TEST_F(WaveLoading, ReadsManyBuffersOfBlocksSampleForSample) {
+  // Far more than one read buffer of 16-bit samples: every sample lands in the signal and every
+  // block's envelope is the extreme of its own samples, across the buffers' seams.
+  std::vector<int16_t> ramp(400000);
+  for (size_t i = 0; i < ramp.size(); ++i) {
+    ramp[i] = static_cast<int16_t>(static_cast<int32_t>((i * 7919) % 65536) - 32768);
+  }
+  ASSERT_TRUE(load(WaveSpec(), testing::pcm16(ramp)));
+  const Recording& r = document->recording;
+  ASSERT_EQ(r.signal.held(), r.signal.sample_count);
+  for (size_t i = 0; i < ramp.size(); ++i) {
+    ASSERT_EQ(r.signal.sample(static_cast<int64_t>(i)), ramp[i]) << i;
+  }
+  for (int64_t i = static_cast<int64_t>(ramp.size()); i < r.signal.held(); ++i) {
+    ASSERT_EQ(r.signal.sample(i), 0.0f) << i;
+  }
+  const EnvelopeGeometry g = envelope_geometry(r.data_size, 88200, 2);
+  const size_t frames_per_block = static_cast<size_t>(g.block_bytes) / 2;
+  for (size_t b = 0; b < static_cast<size_t>(r.block_count); ++b) {
+    int high = 0;
+    int low = 0;
+    for (size_t i = b * frames_per_block; i < (b + 1) * frames_per_block; ++i) {
+      const int v = i < ramp.size() ? ramp[i] : 0;
+      high = std::max(high, v);
+      low = std::min(low, v);
+    }
+    ASSERT_EQ(r.envelope_high[b], 65 - ((high * 65) >> 15)) << b;
+    ASSERT_EQ(r.envelope_low[b], 65 - ((low * 65) >> 15)) << b;
+  }
+}
+
+TEST_F(WaveLoading, WithoutTheSignalEverythingElseIsTheSame) {
+  struct Case {
+    const char* name;
+    WaveSpec spec;
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {"mono 16-bit", WaveSpec(), 90001 * 2},
+      {"stereo 16-bit, second channel silent", WaveSpec().with_channels(2), 60000 * 4},
+      {"8-bit", WaveSpec().with_sample_rate(8000).with_bits(8), 30001},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> data(c.bytes);
+    for (size_t i = 0; i < data.size(); ++i) {
+      data[i] = static_cast<uint8_t>((i * 37) % 251);
+      if (c.spec.channels == 2 && i % 4 >= 2) data[i] = 0;
+    }
+    const std::string path = dir.write("in.wav", wave_bytes(c.spec, data));
+    ASSERT_TRUE(load_path(path)) << c.name;
+    const Recording full = document->recording;
+    document = fakes.started_document();
+    document->keep_signal = false;
+    ASSERT_TRUE(load_wave(*document, path.c_str())) << c.name;
+    const Recording& lean = document->recording;
+    EXPECT_EQ(lean.signal.held(), 0) << c.name;
+    EXPECT_EQ(lean.signal.sample_count, full.signal.sample_count) << c.name;
+    EXPECT_EQ(lean.signal.sample_rate, full.signal.sample_rate) << c.name;
+    EXPECT_EQ(lean.envelope_high, full.envelope_high) << c.name;
+    EXPECT_EQ(lean.envelope_low, full.envelope_low) << c.name;
+    EXPECT_EQ(lean.analysed_channel, full.analysed_channel) << c.name;
+    EXPECT_EQ(lean.replaced_silent_channel, full.replaced_silent_channel) << c.name;
+    EXPECT_EQ(lean.block_count, full.block_count) << c.name;
+    EXPECT_EQ(lean.max_zoom, full.max_zoom) << c.name;
+  }
+}
+
 TEST_F(WaveLoading, DataSizeBeyondTheFileEndsWithTheFile) {
   // A recording is as long as its samples: a claimed size past the end of the file is not padded.
   std::vector<int16_t> loud(4000, 20000);
   ASSERT_TRUE(load(WaveSpec().with_data_size(16000), testing::pcm16(loud)));
   EXPECT_EQ(document->recording.data_size, 8000);
-  EXPECT_EQ(document->recording.signal.samples[3999], 20000.0f);
-  EXPECT_EQ(document->recording.signal.samples[4000], 0.0f);
+  EXPECT_EQ(document->recording.signal.sample(3999), 20000.0f);
+  EXPECT_EQ(document->recording.signal.sample(4000), 0.0f);
   EXPECT_EQ(document->recording.duration, 8000.0f / 88200.0f);
 }
 
@@ -151,8 +219,8 @@ TEST_F(WaveLoading, WideSamplesUseTheirMostSignificantSixteenBits) {
     data.insert(data.end(), std::begin(frame), std::end(frame));
   }
   ASSERT_TRUE(load(WaveSpec().with_channels(2).with_bits(24), data));
-  EXPECT_EQ(document->recording.signal.samples[0], -1.0f);      // 0xFFFF of 0xFFFFFE
-  EXPECT_EQ(document->recording.signal.samples[1], -32768.0f);  // 0x8000 of 0x800000
+  EXPECT_EQ(document->recording.signal.sample(0), -1.0f);      // 0xFFFF of 0xFFFFFE
+  EXPECT_EQ(document->recording.signal.sample(1), -32768.0f);  // 0x8000 of 0x800000
   EXPECT_EQ(document->recording.envelope_high[0], 1);
   EXPECT_EQ(document->recording.envelope_low[0], 130);
 
@@ -162,7 +230,7 @@ TEST_F(WaveLoading, WideSamplesUseTheirMostSignificantSixteenBits) {
     mono32.insert(mono32.end(), std::begin(sample), std::end(sample));
   }
   ASSERT_TRUE(load(WaveSpec().with_bits(32), mono32));
-  EXPECT_EQ(document->recording.signal.samples[5], 16384.0f);
+  EXPECT_EQ(document->recording.signal.sample(5), 16384.0f);
 }
 
 TEST_F(WaveLoading, RefusesFilesItCannotRead) {

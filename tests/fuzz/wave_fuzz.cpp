@@ -30,10 +30,9 @@ void check_loaded(const VoiceDocument& d) {
     fuzz::require(high >= 1 && high <= 65 && low >= 65 && low <= 130, "envelope outside its band");
   }
   fuzz::require(d.recording.max_zoom >= 0 && d.recording.block_seconds > 0, "zoom geometry");
-  fuzz::require(
-      d.recording.signal.sample_count >= 0 &&
-          d.recording.signal.samples.size() >= static_cast<size_t>(d.recording.signal.sample_count),
-      "signal shorter than its sample count");
+  fuzz::require(d.recording.signal.sample_count >= 0 &&
+                    d.recording.signal.held() == d.recording.signal.sample_count,
+                "signal shorter than its sample count");
 }
 
 // The loaders report how it went as a bool or as a result value that converts to one; a refusal

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -279,6 +280,51 @@ TEST(ReadSignal, CopiesWhatIsThere) {
   EXPECT_EQ(out[2], 0.0f);
   EXPECT_EQ(read_signal(s, 5, out, 4), 0);
   EXPECT_EQ(read_signal(s, 9, out, 4), 0);
+}
+
+TEST(ReadSignal, ConvertsWholeSamplesAndStopsAtTheCount) {
+  SignalBuffer s;
+  s.sample_rate = 8000;
+  s.sample_count = 4;
+  s.whole_samples = {-32768, -1, 0, 32767, 99};  // the last one lies past the count
+  EXPECT_EQ(s.held(), 4);
+  float out[4] = {0, 0, 0, 0};
+  EXPECT_EQ(read_signal(s, 0, out, 4), 4);
+  EXPECT_EQ(out[0], -32768.0f);
+  EXPECT_EQ(out[1], -1.0f);
+  EXPECT_EQ(out[2], 0.0f);
+  EXPECT_EQ(out[3], 32767.0f);
+  EXPECT_EQ(read_signal(s, 2, out, 4), 2);
+  EXPECT_EQ(out[1], 32767.0f);
+  EXPECT_EQ(read_signal(s, 4, out, 4), 0);
+}
+
+// The same recording as 16-bit whole numbers and as floats of the same values: identical
+// output, frame for frame, at the rates and windows the tracker reads in different buffer sizes.
+TEST(Run, WholeSamplesGiveTheSameOutputAsFloats) {
+  for (int rate : {8000, 16000, 44100}) {
+    SignalBuffer as_float = tone(rate, 1.7, 210, 0.2, 1.4);
+    SignalBuffer as_whole = as_float;
+    as_whole.samples.clear();
+    for (float& x : as_float.samples) {
+      x = std::clamp(std::round(x), -32768.0f, 32767.0f);
+      as_whole.whole_samples.push_back(static_cast<int16_t>(x));
+    }
+    PitchTracker from_float;
+    PitchTracker from_whole;
+    FakeDialogs dialogs;
+    ASSERT_TRUE(from_float.run(dialogs, as_float)) << rate;
+    ASSERT_TRUE(from_whole.run(dialogs, as_whole)) << rate;
+    const TrackerOutput& a = from_float.output;
+    const TrackerOutput& b = from_whole.output;
+    ASSERT_GT(a.frame_count, 100) << rate;
+    EXPECT_EQ(a.frame_count, b.frame_count) << rate;
+    EXPECT_EQ(a.f0, b.f0) << rate;
+    EXPECT_EQ(a.voicing, b.voicing) << rate;
+    EXPECT_EQ(a.rms, b.rms) << rate;
+    EXPECT_EQ(a.peak, b.peak) << rate;
+    EXPECT_GT(*std::max_element(a.f0.begin(), a.f0.end()), 0.0f) << rate;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+// Loading a recording against reading its file, and the peak memory of the command-line tool per
+// sample frame. For each length (minutes, default 10 and 120) a mono 16-bit 44.1 kHz recording of
+// a gliding tone is written to a temporary folder, then:
+//   read:      reading the whole file (from the page cache) in 1 MiB pieces
+//   load:      load_wave of it in this process, signal kept, and without the signal
+//   analyze, export-vsq, list:  the tool run as a child on it (and on the project analyze wrote):
+//              its CPU time and peak resident memory, also per sample frame
+// Times are CPU seconds (user + system), the best of three runs.
+//   usage: tavlenor_load_bench [MINUTES...]   (TAVLENOR_BENCH_CLI: another tool to run)
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/document.h"
+#include "core/wave.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+
+double cpu_seconds(const rusage& u) {
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+double own_cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return cpu_seconds(u);
+}
+
+// The least CPU time of three runs of `work`.
+double best_of_three(const std::function<void()>& work) {
+  double best = 1e300;
+  for (int i = 0; i < 3; ++i) {
+    const double start = own_cpu_seconds();
+    work();
+    best = std::min(best, own_cpu_seconds() - start);
+  }
+  return best;
+}
+
+void put32(std::FILE* f, uint32_t v) {
+  const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                              static_cast<unsigned char>(v >> 16),
+                              static_cast<unsigned char>(v >> 24)};
+  std::fwrite(b, 1, 4, f);
+}
+
+void put16(std::FILE* f, uint16_t v) {
+  const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+  std::fwrite(b, 1, 2, f);
+}
+
+// A tone gliding between 150 and 450 Hz every four seconds, with a pause in every fifth second.
+void write_recording(const std::string& path, int64_t frames) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  const auto data_bytes = static_cast<uint32_t>(frames * 2);
+  std::fwrite("RIFF", 1, 4, f);
+  put32(f, 36 + data_bytes);
+  std::fwrite("WAVEfmt ", 1, 8, f);
+  put32(f, 16);
+  put16(f, 1);
+  put16(f, 1);
+  put32(f, kRate);
+  put32(f, kRate * 2);
+  put16(f, 2);
+  put16(f, 16);
+  std::fwrite("data", 1, 4, f);
+  put32(f, data_bytes);
+  std::vector<int16_t> piece(1 << 16);
+  double phase = 0;
+  for (int64_t done = 0; done < frames;) {
+    const auto n =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(piece.size()), frames - done));
+    for (size_t i = 0; i < n; ++i) {
+      const double t = static_cast<double>(done + static_cast<int64_t>(i)) / kRate;
+      const double hz = 300 + 150 * std::sin(2 * M_PI * t / 4);
+      phase += 2 * M_PI * hz / kRate;
+      const bool pause = std::fmod(t, 5.0) > 4.6;
+      piece[i] = static_cast<int16_t>(pause ? 0 : 9000 * std::sin(phase));
+    }
+    std::fwrite(piece.data(), 2, n, f);  // little-endian machine
+    done += static_cast<int64_t>(n);
+  }
+  std::fclose(f);
+}
+
+double read_file_seconds(const std::string& path) {
+  std::vector<char> buffer(1 << 20);
+  return best_of_three([&] {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    while (std::fread(buffer.data(), 1, buffer.size(), f) == buffer.size()) {
+    }
+    std::fclose(f);
+  });
+}
+
+double load_seconds(const std::string& path, bool keep_signal) {
+  return best_of_three([&] {
+    tavlenor::VoiceDocument document;
+    document.keep_signal = keep_signal;
+    if (!tavlenor::load_wave(document, path.c_str())) std::exit(1);
+  });
+}
+
+struct ChildRun {
+  double cpu = 0;
+  long max_rss_kb = 0;
+};
+
+// Runs the tool with `args`, its output thrown away.
+ChildRun run_tool(const std::string& tool, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(tool.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    execv(tool.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage u{};
+  wait4(pid, &status, 0, &u);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s %s failed\n", tool.c_str(), args[0].c_str());
+    std::exit(1);
+  }
+  return {cpu_seconds(u), u.ru_maxrss};
+}
+
+void report_tool(const char* name, const ChildRun& run, int64_t frames) {
+  std::printf("  %-11s cpu %7.3f s   peak %8.1f MB   %.3f bytes per frame\n", name, run.cpu,
+              static_cast<double>(run.max_rss_kb) / 1024,
+              static_cast<double>(run.max_rss_kb) * 1024 / static_cast<double>(frames));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> minutes;
+  for (int i = 1; i < argc; ++i) minutes.push_back(std::atoi(argv[i]));
+  if (minutes.empty()) minutes = {10, 120};
+  // TAVLENOR_BENCH_CLI names another build of the tool to run (e.g. an older one, to compare).
+  const char* other = std::getenv("TAVLENOR_BENCH_CLI");
+  const std::string tool = other != nullptr && *other != '\0' ? other : TAVLENOR_CLI;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tavlenor_load_bench." + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  for (int m : minutes) {
+    const int64_t frames = int64_t{m} * 60 * kRate;
+    const std::string wave = (folder / "voice.wav").string();
+    const std::string project = (folder / "voice.tvl").string();
+    write_recording(wave, frames);
+    const double read = read_file_seconds(wave);
+    const double load = load_seconds(wave, true);
+    const double lean = load_seconds(wave, false);
+    std::printf("%d minutes, %lld frames, %.1f MB\n", m, static_cast<long long>(frames),
+                static_cast<double>(frames) * 2 / 1e6);
+    std::printf("  read        cpu %7.3f s\n", read);
+    std::printf("  load        cpu %7.3f s   %.2f x reading\n", load, load / read);
+    std::printf("  load, no signal  %7.3f s   %.2f x reading\n", lean, lean / read);
+    report_tool("analyze", run_tool(tool, {"analyze", wave, "-o", project}), frames);
+    report_tool("export-vsq",
+                run_tool(tool, {"export-vsq", project, (folder / "voice.vsq").string()}), frames);
+    report_tool("list", run_tool(tool, {"list", project}), frames);
+  }
+  std::filesystem::remove_all(folder);
+  return 0;
+}
