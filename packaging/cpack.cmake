@@ -21,7 +21,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # translations of the standard dialog buttons.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TAVLENOR_DESKTOP)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming, fonts-noto-cjk, qt6-translations-l10n")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "fonts-arphic-uming, fonts-ipaexfont-mincho, qt6-translations-l10n")
   # The file type and the menu entry take effect through these packages' triggers.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, hicolor-icon-theme")
 endif()

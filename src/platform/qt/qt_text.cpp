@@ -10,10 +10,9 @@ namespace tavlenor::platform::qt {
 
 QStringList label_font_families() {
   // UMing CN: simplified hanzi and kana with crisp 12-px bitmaps; UMing TW: traditional forms;
-  // Noto Serif CJK JP: the Japanese kanji (shinjitai) the Chinese faces lack, in the same Ming
-  // style.
+  // IPAexMincho: the Japanese kanji (shinjitai) the Chinese faces lack, in a matching Mincho.
   return {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
-          QStringLiteral("Noto Serif CJK JP")};
+          QStringLiteral("IPAexMincho")};
 }
 
 QFont label_font() {
