@@ -17,11 +17,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Tavlenor developers <tavlenor@example.o
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries (Qt, SDL, the C++ runtime and whatever else gets linked) are found by
-# dpkg-shlibdeps; what is only loaded at run time is named here: the label font and the
+# dpkg-shlibdeps; what is only loaded at run time is named here: the label fonts and the
 # translations of the standard dialog buttons.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TAVLENOR_DESKTOP)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming, qt6-translations-l10n")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "fonts-arphic-uming, fonts-ipaexfont-mincho, qt6-translations-l10n")
   # The file type and the menu entry take effect through these packages' triggers.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, hicolor-icon-theme")
 endif()

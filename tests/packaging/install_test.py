@@ -239,7 +239,8 @@ class DebianPackage(unittest.TestCase):
     def test_declares_what_the_programs_need(self):
         depends = [d.split()[0] for d in self.field("Depends").split(", ")]
         for package in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-                        "libsdl2-2.0-0", "fonts-arphic-uming", "qt6-translations-l10n"):
+                        "libsdl2-2.0-0", "fonts-arphic-uming", "fonts-ipaexfont-mincho",
+                        "qt6-translations-l10n"):
             with self.subTest(package=package):
                 self.assertIn(package, depends)
 

@@ -8,12 +8,23 @@
 
 namespace tavlenor::platform::qt {
 
+QStringList label_font_families() {
+  // UMing CN: simplified hanzi and kana with crisp 12-px bitmaps; UMing TW: traditional forms;
+  // IPAexMincho: the Japanese kanji (shinjitai) the Chinese faces lack, in a matching Mincho.
+  return {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+          QStringLiteral("IPAexMincho")};
+}
+
 QFont label_font() {
-  QFont font(QStringLiteral("AR PL UMing CN"));
+  QFont font;
+  font.setFamilies(label_font_families());
   font.setPixelSize(12);
   font.setWeight(QFont::Normal);
   font.setItalic(false);
-  font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
+  // Font merging stays on: with NoFontMerging Qt uses the first family alone and draws a box for
+  // every kanji it lacks (択, 囲, 変). Merged, each character still comes from the first family
+  // that has it, so everything UMing covers keeps its 12-px bitmaps.
+  font.setStyleStrategy(QFont::NoAntialias);
   return font;
 }
 
