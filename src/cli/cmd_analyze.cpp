@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "auto/analysis_settings.h"
 #include "cli/commands.h"
 #include "cli/csv_time.h"
 #include "cli/session.h"
@@ -21,7 +20,6 @@
 #include "cli/wave_input.h"
 #include "core/analysis.h"
 #include "core/text.h"
-#include "core/track_edits.h"
 #include "io/output_file.h"
 #include "io/project.h"
 #include "platform/files.h"

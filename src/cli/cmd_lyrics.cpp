@@ -6,20 +6,14 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "auto/lyric_fill.h"
-#include "auto/morae.h"
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "cli/steps.h"
-#include "io/performance.h"
 #include "io/project.h"
-#include "platform/files.h"
 
 namespace tavlenor::cli {
 namespace {

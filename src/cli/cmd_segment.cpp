@@ -2,11 +2,9 @@
 // parts of the recording that no syllable covers yet, one per sung note, and saves the project.
 // The syllables already there are kept as they are.
 
-#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
-#include "auto/segmentation.h"
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "cli/steps.h"
