@@ -20,6 +20,7 @@
 #include "cli/wave_input.h"
 #include "core/analysis.h"
 #include "core/text.h"
+#include "core/track_edits.h"
 #include "io/output_file.h"
 #include "io/project.h"
 #include "platform/files.h"
