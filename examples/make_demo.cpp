@@ -1,7 +1,8 @@
-// Writes the bundled example: a short synthetic sung phrase (a 16-bit mono WAVE file at 22050 Hz)
-// and the lyrics file that marks its syllables, one "start end lyric" line per note.
+// Writes the bundled example: a short synthetic sung phrase (a 16-bit mono WAVE file at 22050 Hz),
+// the lyrics file that marks its syllables, one "start end lyric" line per note, and the same
+// lyrics as kana text.
 //
-// usage: tavlenor-make-demo OUT.wav OUT-lyrics.txt
+// usage: tavlenor-make-demo OUT.wav OUT-lyrics.txt OUT-kana.txt
 
 #include <algorithm>
 #include <cmath>
@@ -46,8 +47,8 @@ void put_le(std::FILE* f, uint32_t value, int bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: tavlenor-make-demo OUT.wav OUT-lyrics.txt\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: tavlenor-make-demo OUT.wav OUT-lyrics.txt OUT-kana.txt\n");
     return 2;
   }
   const int total = static_cast<int>(kTotal * kRate);
@@ -110,5 +111,18 @@ int main(int argc, char** argv) {
   for (const Note& note : kNotes) {
     std::fprintf(lyrics, "%.2f %.2f %s\n", note.start, note.start + note.length, note.lyric);
   }
-  return std::fclose(lyrics) == 0 ? 0 : 1;
+  if (std::fclose(lyrics) != 0) {
+    std::perror(argv[2]);
+    return 1;
+  }
+
+  // The same lyrics as the kana text of the one-command conversion.
+  std::FILE* kana = std::fopen(argv[3], "wb");
+  if (kana == nullptr) {
+    std::perror(argv[3]);
+    return 1;
+  }
+  for (const Note& note : kNotes) std::fputs(note.lyric, kana);
+  std::fputc('\n', kana);
+  return std::fclose(kana) == 0 ? 0 : 1;
 }

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "auto/analysis_settings.h"
 #include "cli/commands.h"
 #include "cli/csv_time.h"
 #include "cli/session.h"
+#include "cli/steps.h"
 #include "cli/wave_input.h"
 #include "core/analysis.h"
 #include "core/text.h"
@@ -112,29 +112,6 @@ bool write_csv_file(const VoiceDocument& d, const char* path) {
     std::fprintf(stderr, "tavlenor-cli: could not write all of %s\n", path);
     return false;
   }
-  return true;
-}
-
-// Re-runs the document's analysis with limits chosen from the recording and takes over the F0 of
-// the automatic analysis (same frames: a re-run with the chosen limits numbers them). False when
-// a run was refused (its message has been shown); the document then keeps its first analysis.
-bool analyse_automatically(VoiceDocument& d, platform::Dialogs& dialogs) {
-  // The analysis open_wave has just made, with the tracker's default parameters.
-  const Analysis& used = d.content.analysis;
-  pitch::PitchParams base;
-  base.f0_floor = used.f0_floor;
-  base.f0_ceiling = used.f0_ceiling;
-  base.frame_period = used.frame_period;
-  const automatic::AutoAnalysis a =
-      automatic::analyse_automatically(d.recording.signal, base, dialogs);
-  if (!a.ok) return false;
-  std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
-  if (a.f0_floor != used.f0_floor || a.f0_ceiling != used.f0_ceiling) {
-    if (!rerun_tracker(d, format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling))) {
-      return false;
-    }
-  }
-  replace_f0_track(d, a.f0);
   return true;
 }
 

@@ -1,4 +1,5 @@
 // tavlenor-cli convert IN OUT.wav: a PCM WAVE copy of a recording in any format libsndfile reads
+// With --lyrics or -o it is instead the one-command pipeline of cmd_pipeline.cpp.
 // (FLAC, Ogg Vorbis/Opus, MP3, AIFF, CAF, W64, WAVE codings the loader does not read, ...).
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 namespace tavlenor::cli {
 
 int run_convert(Args args) {
+  if (is_pipeline_form(args)) return run_pipeline(args);
   if (args.size() != 2) return usage_error("convert IN OUT.wav");
   if (!import::conversion_available()) {
     std::fprintf(stderr,

@@ -5,14 +5,13 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "cli/steps.h"
 #include "io/project.h"
 #include "io/smf.h"
 #include "io/vsq.h"
 
 namespace tavlenor::cli {
 namespace {
-
-using Exporter = Result (*)(const VoiceDocument&, const char*, const ExportOptions&);
 
 int export_project(Args args, std::string_view usage, Exporter exporter) {
   if (args.size() != 2) return usage_error(usage);

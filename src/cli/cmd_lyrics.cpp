@@ -6,19 +6,14 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "auto/lyric_fill.h"
-#include "auto/morae.h"
 #include "cli/commands.h"
 #include "cli/session.h"
-#include "io/performance.h"
+#include "cli/steps.h"
 #include "io/project.h"
-#include "platform/files.h"
 
 namespace tavlenor::cli {
 namespace {
@@ -63,14 +58,6 @@ std::optional<int> syllable_number(const char* text) {
   return n;
 }
 
-std::optional<std::string> read_text(const char* path) {
-  std::ifstream in(platform::native_path(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
 }  // namespace
 
 int run_lyrics(Args args) {
@@ -94,38 +81,7 @@ int run_lyrics(Args args) {
   if (!document || !load_project(*document, o->project_in)) return 1;
   VoiceDocument& d = *document;
 
-  const MoraSplit split = split_morae(*text);
-  if (split.refusal) {
-    std::fprintf(stderr, "%s: character %d: '%s': %s; nothing was changed\n", o->text,
-                 split.refusal->position, split.refusal->text.c_str(),
-                 split.refusal->reason.c_str());
-    return 1;
-  }
-  const std::vector<int> order = syllables_in_time_order(d);
-  int first = -1;
-  if (from) {
-    if (*from > static_cast<int>(order.size())) {
-      std::fprintf(stderr, "tavlenor-cli: the project has %zu syllable%s, not %d\n", order.size(),
-                   order.size() == 1 ? "" : "s", *from);
-      return 1;
-    }
-    first = order[static_cast<size_t>(*from - 1)];
-  }
-  const LyricFill fill = plan_lyric_fill(d.content.syllables, split.morae, first);
-  apply_lyric_fill(d.content.syllables, fill);
-  const size_t filled = fill.assignments.size();
-  std::printf("%zu syllable%s filled\n", filled, filled == 1 ? "" : "s");
-  if (fill.leftover_morae > 0) {
-    const bool one = fill.leftover_morae == 1;
-    std::fprintf(stderr, "tavlenor-cli: %d mora%s left over: no syllable for %s\n",
-                 fill.leftover_morae, one ? "" : "e", one ? "it" : "them");
-  }
-  if (fill.syllables_without > 0) {
-    const bool one = fill.syllables_without == 1;
-    std::fprintf(stderr, "tavlenor-cli: %d syllable%s got no mora and keep%s %s lyric%s\n",
-                 fill.syllables_without, one ? "" : "s", one ? "s" : "", one ? "its" : "their",
-                 one ? "" : "s");
-  }
+  if (!fill_lyrics(d, o->text, *text, from)) return 1;
   return save_project(d, o->project_out) ? 0 : 1;
 }
 

@@ -11,6 +11,11 @@ using Args = std::span<const char* const>;
 
 int run_info(Args args);
 int run_convert(Args args);
+// convert's one-command pipeline, told from the format conversion by --lyrics or -o.
+constexpr const char* kPipelineUsage =
+    "convert FILE.wav --lyrics LYRICS.txt -o OUT.vsq|OUT.mid [-p OUT.tvl]";
+bool is_pipeline_form(Args args);
+int run_pipeline(Args args);
 int run_f0(Args args);
 int run_analyze(Args args);
 int run_syllables(Args args);

@@ -18,6 +18,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"info", tavlenor::cli::run_info, "info FILE.wav"},
     {"convert", tavlenor::cli::run_convert, "convert IN OUT.wav"},
+    {"convert", tavlenor::cli::run_convert, tavlenor::cli::kPipelineUsage},
     {"f0", tavlenor::cli::run_f0,
      "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix]"},
     {"analyze", tavlenor::cli::run_analyze,

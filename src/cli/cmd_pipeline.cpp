@@ -1,0 +1,92 @@
+// tavlenor-cli convert FILE.wav --lyrics LYRICS.txt -o OUT.vsq|OUT.mid [-p OUT.tvl]: from a
+// recording to a sequence in one command. Analyses the WAVE file with the automatic settings (as
+// analyze --auto), proposes the syllables (as segment), gives them the morae of the kana text (as
+// lyrics) and exports by the output's extension (.vsq, or .mid/.midi), saving the project too with
+// -p. A refused step writes nothing.
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "cli/commands.h"
+#include "cli/session.h"
+#include "cli/steps.h"
+#include "cli/wave_input.h"
+#include "core/analysis.h"
+#include "io/project.h"
+#include "platform/files.h"
+
+namespace tavlenor::cli {
+namespace {
+
+struct PipelineOptions {
+  const char* wave = nullptr;
+  const char* lyrics = nullptr;
+  const char* output = nullptr;
+  const char* project = nullptr;
+};
+
+std::optional<PipelineOptions> parse(Args args) {
+  PipelineOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    const char** target = a == "--lyrics" ? &o.lyrics
+                          : a == "-o"     ? &o.output
+                          : a == "-p"     ? &o.project
+                                          : nullptr;
+    if (target != nullptr) {
+      if (i + 1 >= args.size() || *target != nullptr) return std::nullopt;
+      *target = args[++i];
+    } else if (a.starts_with("-") || o.wave != nullptr) {
+      return std::nullopt;
+    } else {
+      o.wave = args[i];
+    }
+  }
+  if (o.wave == nullptr || o.lyrics == nullptr || o.output == nullptr) return std::nullopt;
+  return o;
+}
+
+}  // namespace
+
+bool is_pipeline_form(Args args) {
+  for (const char* a : args) {
+    const std::string_view arg = a;
+    if (arg == "--lyrics" || arg == "-o") return true;
+  }
+  return false;
+}
+
+int run_pipeline(Args args) {
+  const std::optional<PipelineOptions> o = parse(args);
+  if (!o) return usage_error(kPipelineUsage);
+  const Exporter exporter = exporter_for(o->output);
+  if (exporter == nullptr) return usage_error(kPipelineUsage);
+  const std::optional<std::string> text = read_text(o->lyrics);
+  if (!text) {
+    std::fprintf(stderr, "tavlenor-cli: cannot read %s\n", o->lyrics);
+    return 1;
+  }
+  Session session;
+  auto document = session.new_document();
+  if (!document || !accept_wave_input(session, o->wave)) return 1;
+  if (!open_wave(*document, o->wave)) return 1;
+  VoiceDocument& d = *document;
+  report_channel_choice(d);
+  if (!analyse_automatically(d, session.dialogs())) return 1;
+  segment_uncovered(d);
+  if (!fill_lyrics(d, o->lyrics, *text, std::nullopt)) return 1;
+  if (!exporter(d, o->output, ExportOptions{})) return 1;
+  if (o->project != nullptr && !save_project(d, o->project)) {
+    // The sequence alone would pass for the whole conversion.
+    std::error_code ignored;
+    std::filesystem::remove(platform::native_path(o->output), ignored);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tavlenor::cli
