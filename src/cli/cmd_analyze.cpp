@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/csv_time.h"
 #include "cli/session.h"
@@ -50,24 +51,14 @@ bool is_frequency(const char* text) {
 
 std::optional<AnalyzeOptions> parse(Args args) {
   AnalyzeOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    const char** target = a == "--min-f0"    ? &o.min_f0
-                          : a == "--max-f0"  ? &o.max_f0
-                          : a == "-o"        ? &o.project
-                          : a == "--csv"     ? &o.csv
-                          : a == "--channel" ? &o.channel
-                                             : nullptr;
-    if (a == "--auto") {
-      o.automatic = true;
-    } else if (target != nullptr) {
-      if (i + 1 >= args.size() || *target != nullptr) return std::nullopt;
-      *target = args[++i];
-    } else if (a.starts_with("-") || o.wave != nullptr) {
-      return std::nullopt;
-    } else {
-      o.wave = args[i];
-    }
+  if (!scan_arguments(args,
+                      {{"--min-f0", &o.min_f0},
+                       {"--max-f0", &o.max_f0},
+                       {"-o", &o.project},
+                       {"--csv", &o.csv},
+                       {"--channel", &o.channel}},
+                      {&o.wave}, {{"--auto", &o.automatic}})) {
+    return std::nullopt;
   }
   // The automatic settings choose both limits; given ones would be overruled.
   if (o.wave == nullptr || (o.automatic && (o.min_f0 != nullptr || o.max_f0 != nullptr))) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "cli/steps.h"
@@ -29,21 +30,9 @@ struct LyricsOptions {
 
 std::optional<LyricsOptions> parse(Args args) {
   LyricsOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    const char** target = a == "-o" ? &o.project_out : a == "--from" ? &o.from : nullptr;
-    if (target != nullptr) {
-      if (i + 1 >= args.size() || *target != nullptr) return std::nullopt;
-      *target = args[++i];
-    } else if (a.starts_with("-")) {
-      return std::nullopt;
-    } else if (o.project_in == nullptr) {
-      o.project_in = args[i];
-    } else if (o.text == nullptr) {
-      o.text = args[i];
-    } else {
-      return std::nullopt;
-    }
+  if (!scan_arguments(args, {{"-o", &o.project_out}, {"--from", &o.from}},
+                      {&o.project_in, &o.text})) {
+    return std::nullopt;
   }
   if (o.project_in == nullptr || o.text == nullptr || o.project_out == nullptr) return std::nullopt;
   return o;

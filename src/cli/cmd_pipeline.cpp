@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "cli/steps.h"
@@ -31,20 +32,9 @@ struct PipelineOptions {
 
 std::optional<PipelineOptions> parse(Args args) {
   PipelineOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    const char** target = a == "--lyrics" ? &o.lyrics
-                          : a == "-o"     ? &o.output
-                          : a == "-p"     ? &o.project
-                                          : nullptr;
-    if (target != nullptr) {
-      if (i + 1 >= args.size() || *target != nullptr) return std::nullopt;
-      *target = args[++i];
-    } else if (a.starts_with("-") || o.wave != nullptr) {
-      return std::nullopt;
-    } else {
-      o.wave = args[i];
-    }
+  if (!scan_arguments(args, {{"--lyrics", &o.lyrics}, {"-o", &o.output}, {"-p", &o.project}},
+                      {&o.wave})) {
+    return std::nullopt;
   }
   if (o.wave == nullptr || o.lyrics == nullptr || o.output == nullptr) return std::nullopt;
   return o;

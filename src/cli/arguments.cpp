@@ -1,0 +1,35 @@
+#include "cli/arguments.h"
+
+#include <cstddef>
+
+namespace tavlenor::cli {
+
+bool scan_arguments(Args args, std::initializer_list<ValueOption> values,
+                    std::initializer_list<const char**> positionals,
+                    std::initializer_list<FlagOption> flags) {
+  auto next_slot = positionals.begin();
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    const FlagOption* flag = nullptr;
+    for (const FlagOption& f : flags) {
+      if (a == f.name) flag = &f;
+    }
+    const ValueOption* option = nullptr;
+    for (const ValueOption& v : values) {
+      if (a == v.name) option = &v;
+    }
+    if (flag != nullptr) {
+      *flag->set = true;
+    } else if (option != nullptr) {
+      if (i + 1 >= args.size() || *option->value != nullptr) return false;
+      *option->value = args[++i];
+    } else if (a.starts_with("-") || next_slot == positionals.end()) {
+      return false;
+    } else {
+      **next_slot++ = args[i];
+    }
+  }
+  return true;
+}
+
+}  // namespace tavlenor::cli

@@ -1,0 +1,29 @@
+#pragma once
+// The argument scan the commands share: options that take a value, options that are flags, and
+// positional arguments in a fixed order.
+
+#include <initializer_list>
+#include <string_view>
+
+#include "cli/commands.h"
+
+namespace tavlenor::cli {
+
+struct ValueOption {
+  std::string_view name;
+  const char** value;  // set to the argument after the name
+};
+
+struct FlagOption {
+  std::string_view name;
+  bool* set;
+};
+
+// Fills the options and, in order, the positional slots. False when an option is unknown, given
+// twice or missing its value, or when there are more positional arguments than slots; which of
+// them are required is the caller's to check.
+bool scan_arguments(Args args, std::initializer_list<ValueOption> values,
+                    std::initializer_list<const char**> positionals,
+                    std::initializer_list<FlagOption> flags = {});
+
+}  // namespace tavlenor::cli
