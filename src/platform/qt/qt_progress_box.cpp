@@ -55,7 +55,6 @@ ProgressBox::ProgressBox(QWidget* owner, const QString& caption, const QString& 
 
 void ProgressBox::open_now() {
   show();
-  raise();
   handle_pending_events();
   since_events_.start();
 }
