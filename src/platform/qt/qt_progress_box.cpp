@@ -19,6 +19,9 @@ namespace {
 // answers its button at once, rarely enough that a fast analysis does not pay for it.
 constexpr qint64 kEventIntervalMs = 30;
 
+// The bar's width: the box is a little wider than its line of text.
+constexpr int kBarWidth = 200;
+
 }  // namespace
 
 ProgressBox::ProgressBox(QWidget* owner, const QString& caption, const QString& text)
@@ -36,6 +39,7 @@ ProgressBox::ProgressBox(QWidget* owner, const QString& caption, const QString& 
   bar_->setRange(0, kBarSteps);
   bar_->setValue(0);
   bar_->setTextVisible(false);
+  bar_->setMinimumWidth(kBarWidth);
   cancel_ = new QPushButton(QStringLiteral("取消"), this);
   cancel_->setAutoDefault(false);
   connect(cancel_, &QPushButton::clicked, this, &ProgressBox::cancel);
@@ -48,7 +52,6 @@ ProgressBox::ProgressBox(QWidget* owner, const QString& caption, const QString& 
   layout->addWidget(text_);
   layout->addWidget(bar_);
   layout->addLayout(buttons);
-  setMinimumWidth(240);
   // A fixed frame: the box keeps the size its contents ask for.
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
