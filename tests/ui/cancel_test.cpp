@@ -69,15 +69,7 @@ TEST_F(ShellTest, CancelledOpenWaveLeavesNoDocument) {
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_EQ(app.document, nullptr);
   EXPECT_TRUE(app.project_path.empty());
-  EXPECT_EQ(window.title, "Tavlenor");
-  EXPECT_TRUE(invalidated({0, 0, kClientWidth, kClientHeight}));
-  for (int id = kFirstControlId; id <= kLastControlId; ++id) {
-    EXPECT_FALSE(window.control_enabled(id)) << id;
-  }
-  for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
-    EXPECT_FALSE(window.menu_item_enabled(id)) << id;
-  }
-  EXPECT_TRUE(window.menu_item_enabled(IDM_OPEN));
+  expect_no_document_ui();
   EXPECT_FALSE(app.can_undo());
 
   // The next open works as ever.
