@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <functional>
+#include <algorithm>
+#include <memory>
 
 #include "app/desktop.h"
 #include "platform/qt/qt_dialogs.h"
