@@ -35,6 +35,7 @@ std::vector<float> sinc_table() {
 
 struct TrackerRun {
   bool ok = false;
+  bool cancelled = false;
   pitch::TrackerOutput output;
 };
 
@@ -44,6 +45,7 @@ TrackerRun run_tracker(const pitch::SignalBuffer& signal, const pitch::PitchPara
   tracker.params = params;
   TrackerRun run;
   run.ok = tracker.run(dialogs, signal);
+  run.cancelled = tracker.cancelled();
   run.output = std::move(tracker.output);
   const auto frames = static_cast<size_t>(std::max(run.output.frame_count, 0));
   run.output.f0.resize(frames, 0.0f);
@@ -244,7 +246,10 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   const F0Limits wide = survey_limits(survey_signal.sample_rate, s);
   const TrackerRun survey =
       run_tracker(survey_signal, with_limits(base, wide.floor, wide.ceiling), dialogs);
-  if (!survey.ok) return a;
+  if (!survey.ok) {
+    a.cancelled = survey.cancelled;
+    return a;
+  }
 
   const F0Range range = voiced_range(survey.output.f0, s.low_quantile, s.high_quantile);
   if (range.voiced > 0) {
@@ -256,7 +261,10 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
 
   // The file's own analysis: its frame grid, its RMS, and the F0 wherever no copy is needed.
   TrackerRun own = run_tracker(signal, params, dialogs);
-  if (!own.ok) return a;
+  if (!own.ok) {
+    a.cancelled = own.cancelled;
+    return a;
+  }
   a.frame_count = own.output.frame_count;
   a.f0 = std::move(own.output.f0);
   a.voicing = std::move(own.output.voicing);
@@ -266,7 +274,10 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   if (copy_wanted && range.voiced > 0 && range.high >= s.biased_above &&
       params.f0_ceiling < static_cast<float>(s.resample_rate) / 2) {
     const TrackerRun resampled = run_tracker(copy, params, dialogs);
-    if (!resampled.ok) return a;
+    if (!resampled.ok) {
+      a.cancelled = resampled.cancelled;
+      return a;
+    }
     const pitch::AnalysisConstants own_grid = pitch::derive_constants(params, rate);
     const pitch::AnalysisConstants copy_grid = pitch::derive_constants(params, copy.sample_rate);
     const std::vector<int32_t> map =

@@ -61,8 +61,9 @@ struct AutoAnalysisSettings {
 
 // What the automatic analysis chose and found, on the file's own frame grid.
 struct AutoAnalysis {
-  bool ok = false;     // false: a tracker run failed (its message has been shown)
-  float f0_floor = 0;  // the chosen limits, whole Hz
+  bool ok = false;  // false: a tracker run failed (its message has been shown) or was cancelled
+  bool cancelled = false;  // the user cancelled a tracker run (no message): nothing was chosen
+  float f0_floor = 0;      // the chosen limits, whole Hz
   float f0_ceiling = 0;
   bool resampled = false;     // the F0 comes from a resampled copy
   int32_t analysed_rate = 0;  // the rate of the signal the F0 comes from
@@ -78,7 +79,8 @@ struct AutoAnalysis {
 };
 
 // Runs the stages above on `signal`. `base` gives every tracker parameter but the two limits.
-// Tracker messages go through `dialogs`.
+// Tracker messages and progress boxes go through `dialogs`; a cancel in any of the runs stops
+// the stage at once with `cancelled` set (and ok false).
 AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
                                    const pitch::PitchParams& base, platform::Dialogs& dialogs,
                                    const AutoAnalysisSettings& settings = {});

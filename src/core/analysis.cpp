@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 #include "core/wave.h"
 #include "pitch/tracker.h"
@@ -72,11 +71,14 @@ std::string format_f0_limit(float hz) {
   return text;
 }
 
-std::optional<Analysis> run_tracker(const VoiceDocument& document,
-                                    const pitch::PitchParams& params) {
+Result run_tracker(const VoiceDocument& document, const pitch::PitchParams& params,
+                   Analysis& analysis) {
   pitch::PitchTracker tracker;
   tracker.params = params;
-  if (!tracker.run(document_dialogs(document), document.recording.signal)) return std::nullopt;
+  if (!tracker.run(document_dialogs(document), document.recording.signal)) {
+    return Result::failed(tracker.cancelled() ? MessageId::analysis_cancelled
+                                              : MessageId::analysis_failed);
+  }
   pitch::TrackerOutput& output = tracker.output;
   Analysis a;
   a.f0_floor = params.f0_floor;
@@ -86,7 +88,8 @@ std::optional<Analysis> run_tracker(const VoiceDocument& document,
   a.f0_track = std::move(output.f0);
   // A tracker that kept fewer values than it counted leaves the rest unvoiced.
   a.f0_track.resize(static_cast<size_t>(std::max(output.frame_count, 0)), 0.0f);
-  return a;
+  analysis = std::move(a);
+  return Result::ok();
 }
 
 namespace {
@@ -101,9 +104,9 @@ void announce_limits(const VoiceDocument& d) {
 
 Result open_wave(VoiceDocument& d, const char* path) {
   if (Result r = load_wave(d, path); !r) return r;
-  std::optional<Analysis> analysis = run_tracker(d, pitch::PitchParams{});
-  if (!analysis) return Result::failed(MessageId::analysis_failed);
-  d.content.analysis = std::move(*analysis);
+  Analysis analysis;
+  if (Result r = run_tracker(d, pitch::PitchParams{}, analysis); !r) return r;
+  d.content.analysis = std::move(analysis);
   announce_limits(d);
   Analysis& a = d.content.analysis;
   a.volume_track.assign(a.f0_track.size(), 0);

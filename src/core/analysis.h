@@ -12,7 +12,7 @@ namespace tavlenor {
 
 // Loads the WAVE file at `path` into a fresh document, runs the tracker with its default
 // parameters, shows its F0 limits (through the listener) and fills the analysis. Not done after
-// the loader's or the tracker's message.
+// the loader's or the tracker's message, or when the user cancelled the analysis.
 Result open_wave(VoiceDocument& document, const char* path);
 
 // Takes over a project's content: its WAVE reference and analysis (showing the F0 limits), then
@@ -20,10 +20,12 @@ Result open_wave(VoiceDocument& document, const char* path);
 // syllables. Not done after the loader's message or a declined question.
 Result open_content(VoiceDocument& document, Content&& loaded, int32_t expected_data_size);
 
-// Runs a fresh tracker with `params` on the recording's signal; the result is the analysis it
-// made (F0 track of exactly frame_count entries, volume empty), or nothing after its message.
-std::optional<Analysis> run_tracker(const VoiceDocument& document,
-                                    const pitch::PitchParams& params);
+// Runs a fresh tracker with `params` on the recording's signal into `analysis` (F0 track of
+// exactly frame_count entries, volume empty). Not done after the tracker's message
+// (MessageId::analysis_failed) or when the user cancelled it (Result::cancelled(), no message);
+// `analysis` is then left as it was.
+Result run_tracker(const VoiceDocument& document, const pitch::PitchParams& params,
+                   Analysis& analysis);
 
 // Recomputes every entry of `volume_track` (which must already hold the document's frames) from
 // the display envelopes.

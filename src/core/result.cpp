@@ -11,6 +11,7 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
   switch (id) {
     case MessageId::none:
     case MessageId::analysis_failed:
+    case MessageId::analysis_cancelled:
       return {};
     case MessageId::sound_device_unavailable:
       return {"DirectSoundが生成できません\nDirectSoundの使用が不可能です", "", Owner::none};

@@ -33,6 +33,8 @@ enum class MessageId : uint8_t {
   wave_header_refused,  // the header reader's own wording, in the detail
   // The tracker (its own messages, shown while it runs).
   analysis_failed,
+  // The user stopped the analysis from its progress box: nothing to tell.
+  analysis_cancelled,
   // Syllables.
   lyric_too_long,
   lyric_forbidden_character,
@@ -62,6 +64,8 @@ struct Result {
     return {false, id, error_number, {}};
   }
   explicit operator bool() const { return done; }
+  // Not done because the user cancelled the analysis: the operation left everything as it was.
+  bool cancelled() const { return message == MessageId::analysis_cancelled; }
 };
 
 // A message as the program shows it.

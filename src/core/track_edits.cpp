@@ -5,7 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include <optional>
 #include "core/analysis.h"
 #include "core/text.h"
 
@@ -92,14 +91,14 @@ Result rerun_tracker(VoiceDocument& d, std::string_view min_text, std::string_vi
   pitch::PitchParams params;
   params.f0_floor = parse_f0_limit(min_text);
   params.f0_ceiling = parse_f0_limit(max_text);
-  // A failed run (its message has been shown) changes nothing: the document keeps the analysis
-  // it has.
-  std::optional<Analysis> fresh = run_tracker(d, params);
-  if (!fresh) return Result::failed(MessageId::analysis_failed);
+  // A failed run (its message has been shown) or a cancelled one changes nothing: the document
+  // keeps the analysis it has.
+  Analysis fresh;
+  if (Result r = run_tracker(d, params, fresh); !r) return r;
   // The new analysis can have another number of frames. The volume keeps its values (and the
   // user's edits) where frames remain; frames that are new get their volume derived.
   std::vector<int8_t> volume = std::move(d.content.analysis.volume_track);
-  d.content.analysis = std::move(*fresh);
+  d.content.analysis = std::move(fresh);
   const size_t frames = d.content.analysis.f0_track.size();
   const auto derived_from = static_cast<int32_t>(std::min(volume.size(), frames));
   volume.resize(frames, 0);

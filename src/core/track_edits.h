@@ -32,7 +32,7 @@ float parse_f0_limit(std::string_view text);
 // Runs a fresh tracker with the limits typed into the minimum and maximum F0 boxes.
 // Done: the analysis is replaced; `volume_track` keeps its values where frames remain and gets the
 // volume derived for frames that are new, and syllables are kept inside the new frame count.
-// Not done (after the tracker's message): nothing changed.
+// Not done (after the tracker's message, or cancelled by the user): nothing changed.
 Result rerun_tracker(VoiceDocument& document, std::string_view min_text, std::string_view max_text);
 
 }  // namespace tavlenor

@@ -14,6 +14,9 @@ namespace {
 
 constexpr const char* driver_caption = "Get_F0";
 
+// get_f0's and analyse's result when the user cancelled: no failure, no message.
+constexpr int kCancelled = -1;
+
 // Closes the progress box however the run ends.
 class ProgressBox {
  public:
@@ -64,13 +67,19 @@ PitchTracker::~PitchTracker() = default;
 
 bool PitchTracker::run(platform::Dialogs& dialogs, const SignalBuffer& signal) {
   if (progress_shown_) return false;
+  cancelled_ = false;
   ProgressBox box(dialogs, progress_shown_);
   source_ = &signal;
   if (init_out_params(expected_frames(signal, params.frame_period)) != 0) {
     report(dialogs, "error: init_out_params()", driver_caption);
     return false;
   }
-  if (get_f0(dialogs) != 0) {
+  const int result = get_f0(dialogs);
+  if (result == kCancelled) {
+    cancelled_ = true;
+    return false;
+  }
+  if (result != 0) {
     report(dialogs, "error: get_f0()", driver_caption);
     return false;
   }
@@ -142,6 +151,7 @@ int PitchTracker::analyse(platform::Dialogs& dialogs) {
     for (int i = w.count - 1; i >= 0; --i) append_frame(w.f0[i], w.voicing[i], w.rms[i], w.peak[i]);
     dialogs.update_progress(std::min(1.0, static_cast<double>(position - first + R) / analysed));
     if (last_buffer) break;
+    if (dialogs.progress_cancelled()) return kCancelled;
     position += A;
     remaining -= A;
     R = std::min(S, remaining);

@@ -29,6 +29,10 @@ class PitchTracker {
   // progress box of another is shown returns false at once.
   bool run(platform::Dialogs& dialogs, const SignalBuffer& signal);
 
+  // Whether the last run stopped because the user cancelled it from the progress box (between
+  // two buffers, with no message). The output then holds only the frames made before the stop.
+  bool cancelled() const { return cancelled_; }
+
   // Sizes the four output arrays for n frames (they grow if more arrive). 0 on success, 1 when n
   // is not positive or the arrays cannot be had.
   int init_out_params(int32_t n);
@@ -42,6 +46,7 @@ class PitchTracker {
   std::unique_ptr<Analysis> analysis_;
   const SignalBuffer* source_ = nullptr;
   bool progress_shown_ = false;
+  bool cancelled_ = false;
 };
 
 // The number of frames the output is first sized for: round(sample_count / (rate × frame

@@ -47,11 +47,17 @@ class Dialogs {
   // A modal open or save dialog; the chosen path, or nothing when the user cancelled.
   virtual std::optional<std::string> file_dialog(Owner owner, const FileDialogSpec& spec) = 0;
 
-  // The small modeless box shown while a long analysis runs.
+  // The small box shown while a long analysis runs: a caption, one line of text, a bar and a
+  // cancel button. The main window takes no commands while it is shown.
   virtual void show_progress(std::string_view caption, std::string_view text) = 0;
-  // Fraction of the work done, 0..1; a backend may ignore it.
+  // Fraction of the work done, 0..1; a backend may ignore it. The box paints here (a backend with
+  // a window lets it handle its pending events, the cancel button's click among them).
   virtual void update_progress(double fraction) = 0;
   virtual void close_progress() = 0;
+  // Whether the user has asked the work under the box shown to stop. The work asks after each
+  // update_progress and stops there; a backend the user cannot cancel from (the console, the
+  // silent stand-in) never says so.
+  virtual bool progress_cancelled() const { return false; }
 };
 
 }  // namespace tavlenor::platform

@@ -13,6 +13,8 @@ class TextPainter {
   virtual ~TextPainter() = default;
   // `utf8` is the text to show; callers convert Shift-JIS lyrics before drawing them.
   virtual void draw_text(Raster& target, int x, int y, std::string_view utf8, Rgb colour) = 0;
+  // How many pixels wide `utf8` is when drawn (its advance), for laying labels out.
+  virtual int text_width(std::string_view utf8) const = 0;
 };
 
 }  // namespace tavlenor::platform

@@ -77,24 +77,6 @@ void draw_curves(const VoiceDocument& document, ViewState& view, const ViewAxis&
   s.waveform.line(0, kWaveformZeroRow, kZoomColumns, kWaveformZeroRow, kBlack);
 }
 
-void draw_ruler(ViewState& view, platform::TextPainter& text, const ViewAxis& axis) {
-  Raster& ruler = view.surfaces.ruler;
-  const float t0 = axis.start_seconds;
-  const float a = axis.column_seconds;
-  const float step = ruler_step(a);
-  const int32_t n = trunc_to_int(t0 / step);
-  const float offset = static_cast<float>(n) * step - t0 + step;
-  for (int32_t k = 0;; ++k) {
-    const int32_t x = trunc_to_int((offset + static_cast<float>(k) * step) / a);
-    if (x >= kZoomColumns) break;
-    const float value = static_cast<float>(int64_t{n} + 1) * step + static_cast<float>(k) * step;
-    char label[64];
-    std::snprintf(label, sizeof label, "%7.3f", static_cast<double>(value));
-    draw_label(text, ruler, label, x - 20, 2, kBlack);
-    ruler.line(x + 1, 15, x + 1, 20, kBlack);
-  }
-}
-
 void draw_syllables(const SyllableTable& table, const FrameClock& clock, int32_t selected_syllable,
                     ViewState& view, platform::TextPainter& text, const ViewAxis& axis,
                     HitZones& hits) {
@@ -274,6 +256,51 @@ float ruler_step(float a) {
   return 0.005f;
 }
 
+void draw_ruler(Raster& ruler, platform::TextPainter& text, const ViewAxis& axis,
+                float recording_seconds) {
+  const float t0 = axis.start_seconds;
+  const float a = axis.column_seconds;
+  const float view_end = t0 + static_cast<float>(kZoomColumns) * a;
+  const float step = ruler_label_step(a, std::max(recording_seconds, view_end), text);
+  const int32_t n = trunc_to_int(t0 / step);
+  const float offset = static_cast<float>(n) * step - t0 + step;
+  for (int32_t k = 0;; ++k) {
+    const int32_t x = trunc_to_int((offset + static_cast<float>(k) * step) / a);
+    if (x >= kZoomColumns) break;
+    const float value = static_cast<float>(int64_t{n} + 1) * step + static_cast<float>(k) * step;
+    draw_label(text, ruler, ruler_label(value), x - 20, 2, kBlack);
+    ruler.line(x + 1, 15, x + 1, 20, kBlack);
+  }
+}
+
+std::string ruler_label(float seconds) {
+  char label[64];
+  std::snprintf(label, sizeof label, "%7.3f", static_cast<double>(seconds));
+  return label;
+}
+
+float ruler_label_step(float a, float longest_seconds, const platform::TextPainter& text) {
+  // The table's steps and the larger ones of the same series, up to a step that keeps the labels
+  // of the longest recording (2^31 bytes at 4 kHz, about 150 hours) apart at zoom 0.
+  static constexpr std::array<float, 26> kSeries{
+      0.005f,  0.01f, 0.025f, 0.05f, 0.1f,   0.25f,  0.5f,   1.0f,    2.5f,
+      5.0f,    10.0f, 25.0f,  50.0f, 100.0f, 250.0f, 500.0f, 1000.0f, 2500.0f,
+      5000.0f, 1e4f,  2.5e4f, 5e4f,  1e5f,   2.5e5f, 5e5f,   1e6f};
+  // Pixels kept free between two labels.
+  constexpr float kGap = 4.0f;
+  const float table_step = ruler_step(a);
+  if (!(a > 0)) return table_step;
+  // No label is wider than that of the longest time (the last tick lies less than a column past
+  // it) or than the shortest label.
+  const auto widest = static_cast<float>(
+      std::max(text.text_width(ruler_label(longest_seconds + a)), text.text_width(ruler_label(0))));
+  const auto* at = std::find(kSeries.begin(), kSeries.end(), table_step);
+  if (at == kSeries.end()) return table_step;
+  // Ticks are at least their distance less one column apart (each tick's column is truncated).
+  while (*at / a - 1.0f < widest + kGap && at + 1 != kSeries.end()) ++at;
+  return *at;
+}
+
 void draw_label(platform::TextPainter& text, Raster& target, std::string_view utf8, int x, int y,
                 Rgb colour) {
   text.draw_text(target, x, y, utf8, colour);
@@ -318,7 +345,7 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   const ViewAxis axis = view_axis(time_axis(d.recording, view));
   if (axis.column_seconds > 0) {
     draw_curves(d, view, axis);
-    draw_ruler(view, text, axis);
+    draw_ruler(s.ruler, text, axis, d.recording.duration);
     draw_syllables(d.content.syllables, frame_clock(d), selection.selected_syllable, view, text,
                    axis, hits);
     shade_selection(view, axis, selection.sel_start, selection.sel_end, hits);

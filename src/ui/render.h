@@ -3,6 +3,7 @@
 // of the whole client area (frame, labels, surfaces or empty panels, play cursor).
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/document.h"
@@ -23,8 +24,23 @@ struct ViewAxis {
 
 ViewAxis view_axis(const TimeAxis& axis);
 
-// The ruler's tick step in seconds for `column_seconds` per column.
+// The ruler's tick step in seconds for `column_seconds` per column (the table).
 float ruler_step(float column_seconds);
+
+// The step the ruler draws with: the table's step, or, where labels as wide as `text` draws them
+// would come closer than a few pixels at that step, the next larger step of the table's series
+// (..., 1, 2.5, 5, 10, 25, ...) whose labels keep apart. `longest_seconds` is the largest time the
+// ruler has to label (the end of the recording or of the view), which fixes the widest label.
+float ruler_label_step(float column_seconds, float longest_seconds,
+                       const platform::TextPainter& text);
+
+// A ruler label: the time in seconds as "%7.3f".
+std::string ruler_label(float seconds);
+
+// Draws the ticks and labels of the view `axis` into the (cleared) ruler surface, for a
+// recording of `recording_seconds`.
+void draw_ruler(platform::Raster& ruler, platform::TextPainter& text, const ViewAxis& axis,
+                float recording_seconds);
 
 // Draws `text` (UTF-8) in the label font with its top-left corner at (x, y).
 void draw_label(platform::TextPainter& text, platform::Raster& target, std::string_view utf8, int x,

@@ -205,6 +205,38 @@ TEST(AutoAnalysis, AFailedRunIsReportedAndNothingIsChosen) {
   EXPECT_TRUE(a.f0.empty());
 }
 
+TEST(AutoAnalysis, ACancelInAnyRunStopsTheStageAndChoosesNothing) {
+  // A voice that needs all three runs: the survey, the file's own analysis and the copy.
+  testing::SungMelody melody;
+  melody.notes = {{0.2, 0.8, 300}, {0.8, 1.6, 900}};
+  melody.duration = 1.8;
+  const pitch::SignalBuffer signal =
+      testing::signal_of(testing::render_melody(melody, 44100, testing::Room::dry, 5), 44100);
+  testing::FakeDialogs whole;
+  ASSERT_TRUE(automatic::analyse_automatically(signal, pitch::PitchParams{}, whole).resampled);
+  ASSERT_EQ(whole.progress_shown, 3);
+  // Where each run's updates begin: the fraction starts again from the bottom.
+  std::vector<size_t> first_updates{1};
+  for (size_t i = 1; i < whole.progress_fractions.size(); ++i) {
+    if (whole.progress_fractions[i] < whole.progress_fractions[i - 1]) {
+      first_updates.push_back(i + 1);
+    }
+  }
+  ASSERT_EQ(first_updates.size(), 3u);
+  for (size_t run = 0; run < first_updates.size(); ++run) {
+    testing::FakeDialogs dialogs;
+    dialogs.cancel_at_update = first_updates[run];
+    const AutoAnalysis a = automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs);
+    EXPECT_FALSE(a.ok) << run;
+    EXPECT_TRUE(a.cancelled) << run;
+    EXPECT_TRUE(dialogs.messages.empty()) << run;
+    // No run starts after the cancel, and every box shown was closed.
+    EXPECT_EQ(dialogs.progress_shown, static_cast<int>(run) + 1);
+    EXPECT_EQ(dialogs.progress_closed, dialogs.progress_shown);
+    EXPECT_EQ(dialogs.progress_fractions.size(), first_updates[run]);
+  }
+}
+
 TEST(AutoAnalysisPieces, VoicedRangeSkipsUnvoicedFrames) {
   std::vector<float> f0(100, 0.0f);
   for (int i = 0; i < 50; ++i) f0[static_cast<size_t>(2 * i)] = 100.0f + static_cast<float>(i);

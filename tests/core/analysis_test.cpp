@@ -242,6 +242,21 @@ TEST(OpenWave, TrackerFailureFailsTheOpen) {
   EXPECT_TRUE(d->content.analysis.f0_track.empty());
 }
 
+TEST(OpenWave, CancelledAnalysisFailsTheOpenWithoutAMessage) {
+  TempDir dir;
+  FakePorts fakes;
+  testing::ListenerSpy spy;
+  auto d = fakes.started_document(&spy);
+  fakes.dialogs.cancel_at_update = 1;
+  const Result opened = open_wave(*d, tone_file(dir).c_str());
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(opened.cancelled());
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_FALSE(fakes.dialogs.progress_open);
+  EXPECT_TRUE(spy.limits.empty());
+  EXPECT_EQ(d->content.analysis, Analysis{});
+}
+
 TEST(OpenWave, LoaderFailureStopsBeforeTheTracker) {
   TempDir dir;
   FakePorts fakes;

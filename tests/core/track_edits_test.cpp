@@ -209,6 +209,21 @@ TEST_F(Rerun, RefusedLimitsChangeNothing) {
   }
 }
 
+TEST_F(Rerun, CancelledRunChangesNothingAndShowsNothing) {
+  zero_volume(*d, 0.5f, 1.0f);
+  zero_f0(*d, 0.5f, 1.0f);
+  const Content before = d->content;
+  fakes.dialogs.cancel_at_update = 2;
+  const Result rerun = rerun_tracker(*d, "80", "400");
+  EXPECT_FALSE(rerun);
+  EXPECT_TRUE(rerun.cancelled());
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_FALSE(fakes.dialogs.progress_open);
+  EXPECT_EQ(d->content, before);
+  EXPECT_EQ(d->content.analysis.f0_floor, 100.0f);
+  EXPECT_TRUE(spy.limits.empty());
+}
+
 TEST_F(Rerun, AnotherFrameCountKeepsTracksAndSyllablesInStep) {
   const int32_t frames = frame_count(*d);
   const std::vector<int8_t> derived = d->content.analysis.volume_track;

@@ -121,6 +121,43 @@ TEST(Run, RefusesBadParameters) {
   EXPECT_EQ(more.progress_closed, 1);
 }
 
+TEST(Run, CancelStopsBetweenBuffersWithoutAMessage) {
+  const SignalBuffer signal = tone(16000, 3.0, 200);
+  PitchTracker whole;
+  FakeDialogs uncancelled;
+  ASSERT_TRUE(whole.run(uncancelled, signal));
+  EXPECT_FALSE(whole.cancelled());
+  const size_t updates = uncancelled.progress_fractions.size();
+  ASSERT_GT(updates, 4u);
+  for (const size_t at : {size_t{1}, size_t{3}, updates - 1}) {
+    PitchTracker tracker;
+    FakeDialogs dialogs;
+    dialogs.cancel_at_update = at;
+    EXPECT_FALSE(tracker.run(dialogs, signal)) << at;
+    EXPECT_TRUE(tracker.cancelled()) << at;
+    // It stopped right after the update the user cancelled at, and said nothing.
+    EXPECT_EQ(dialogs.progress_fractions.size(), at);
+    EXPECT_TRUE(dialogs.messages.empty()) << at;
+    EXPECT_EQ(dialogs.progress_shown, 1);
+    EXPECT_EQ(dialogs.progress_closed, 1);
+    EXPECT_FALSE(dialogs.progress_open);
+    EXPECT_LT(tracker.output.frame_count, whole.output.frame_count);
+  }
+  // A cancel asked for during the last buffer comes too late to stop anything: the run is done.
+  PitchTracker late;
+  FakeDialogs dialogs;
+  dialogs.cancel_at_update = updates;
+  EXPECT_TRUE(late.run(dialogs, signal));
+  EXPECT_FALSE(late.cancelled());
+  EXPECT_EQ(late.output.f0, whole.output.f0);
+  // Nothing of a cancelled run stays behind: the next run gives the whole analysis again.
+  PitchTracker next;
+  FakeDialogs more;
+  ASSERT_TRUE(next.run(more, signal));
+  EXPECT_EQ(next.output.f0, whole.output.f0);
+  EXPECT_EQ(next.output.rms, whole.output.rms);
+}
+
 TEST(Run, RefusesASignalWithoutARate) {
   for (int rate : {0, -16000}) {
     PitchTracker tracker;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console_dialogs.h"
+#include "platform/silent_dialogs.h"
 #include "platform/silent_sound.h"
 #include "support/manual_clock.h"
 
@@ -25,6 +26,25 @@ TEST(ConsoleDialogs, PrintsCaptionAndTextOnOneLineAndDeclinesQuestions) {
   EXPECT_EQ(std::string(line), "Tavlenor: WAVEファイルが見つかりません 探しますか？\n");
   std::fclose(out);
   EXPECT_EQ(dialogs.messages_shown(), 2);
+}
+
+TEST(ConsoleAndSilentDialogs, NeverCancelAnAnalysis) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  ConsoleDialogs console(out);
+  SilentDialogs silent;
+  for (Dialogs* dialogs : {static_cast<Dialogs*>(&console), static_cast<Dialogs*>(&silent)}) {
+    EXPECT_FALSE(dialogs->progress_cancelled());
+    dialogs->show_progress("Tavlenor", "正在分析WAVE文件");
+    for (const double fraction : {0.0, 0.5, 1.0}) {
+      dialogs->update_progress(fraction);
+      EXPECT_FALSE(dialogs->progress_cancelled());
+    }
+    dialogs->close_progress();
+  }
+  // The box prints nothing on the console.
+  EXPECT_EQ(std::ftell(out), 0);
+  std::fclose(out);
 }
 
 TEST(SilentSound, PlayPositionFollowsTheClockAndWraps) {

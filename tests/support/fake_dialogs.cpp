@@ -35,6 +35,10 @@ void FakeDialogs::close_progress() {
   progress_open = false;
 }
 
+bool FakeDialogs::progress_cancelled() const {
+  return cancel_at_update > 0 && progress_fractions.size() >= cancel_at_update;
+}
+
 std::vector<std::string> FakeDialogs::texts() const {
   std::vector<std::string> out;
   for (const MessageCall& m : messages) out.push_back(m.text);

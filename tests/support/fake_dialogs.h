@@ -31,6 +31,7 @@ class FakeDialogs final : public platform::Dialogs {
   void show_progress(std::string_view caption, std::string_view text) override;
   void update_progress(double fraction) override;
   void close_progress() override;
+  bool progress_cancelled() const override;
 
   // Answers for OK/Cancel boxes, used in order; when none is left the answer is `default_answer`.
   std::deque<platform::Answer> answers;
@@ -46,6 +47,9 @@ class FakeDialogs final : public platform::Dialogs {
   std::string progress_caption;
   std::string progress_text;
   std::vector<double> progress_fractions;
+  // The user cancels once this many progress updates (over all boxes so far) have been shown;
+  // 0: never.
+  size_t cancel_at_update = 0;
 
   // The texts of all messages so far, for compact assertions.
   std::vector<std::string> texts() const;

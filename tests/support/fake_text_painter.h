@@ -21,6 +21,19 @@ class FakeTextPainter final : public platform::TextPainter {
                  platform::Rgb colour) override {
     calls.push_back({&target, x, y, std::string(utf8), colour});
   }
+  // As the label font measures: 6 pixels for each ASCII character, 12 for any other.
+  int text_width(std::string_view utf8) const override {
+    int width = 0;
+    for (const char c : utf8) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x80) {
+        width += 6;
+      } else if ((byte & 0xC0) != 0x80) {
+        width += 12;  // the first byte of a multi-byte character
+      }
+    }
+    return width;
+  }
   std::vector<TextCall> calls;
 };
 

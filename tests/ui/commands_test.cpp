@@ -133,15 +133,7 @@ TEST_F(ShellTest, FailedOpenResetsToNoDocument) {
   EXPECT_EQ(app.document, nullptr);
   EXPECT_EQ(fakes.dialogs.texts().back(), "tvlファイルのバージョンが違います");
   EXPECT_TRUE(app.project_path.empty());
-  EXPECT_EQ(window.title, "Tavlenor");
-  EXPECT_TRUE(invalidated({0, 0, kClientWidth, kClientHeight}));
-  for (int id = kFirstControlId; id <= kLastControlId; ++id) {
-    EXPECT_FALSE(window.control_enabled(id)) << id;
-  }
-  for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
-    EXPECT_FALSE(window.menu_item_enabled(id)) << id;
-  }
-  EXPECT_TRUE(window.menu_item_enabled(IDM_OPEN));
+  expect_no_document_ui();
 }
 
 TEST_F(ShellTest, OpenWaveAnalysesTheRecordingAndForgetsTheProjectPath) {

@@ -4,6 +4,8 @@
 
 #include "io/project_bytes.h"
 #include "support/wave_builder.h"
+#include "ui/ids.h"
+#include "ui/layout.h"
 #include "ui/render.h"
 
 namespace tavlenor::testing {
@@ -77,6 +79,18 @@ bool ShellTest::views_current() const {
 bool ShellTest::invalidated(const platform::Rect& area) const {
   return std::find(window.invalidated.begin(), window.invalidated.end(), area) !=
          window.invalidated.end();
+}
+
+void ShellTest::expect_no_document_ui() const {
+  EXPECT_EQ(window.title, "Tavlenor");
+  EXPECT_TRUE(invalidated({0, 0, kClientWidth, kClientHeight}));
+  for (int id = ui::kFirstControlId; id <= ui::kLastControlId; ++id) {
+    EXPECT_FALSE(window.control_enabled(id)) << id;
+  }
+  for (int id = ui::kFirstDocumentMenuId; id <= ui::kLastDocumentMenuId; ++id) {
+    EXPECT_FALSE(window.menu_item_enabled(id)) << id;
+  }
+  EXPECT_TRUE(window.menu_item_enabled(ui::IDM_OPEN));
 }
 
 }  // namespace tavlenor::testing

@@ -52,6 +52,9 @@ class ShellTest : public ::testing::Test {
   bool views_current() const;
   // Whether `area` has been invalidated since the last clear.
   bool invalidated(const platform::Rect& area) const;
+  // Checks the window as it is without a document: the client area redrawn, the title bare,
+  // every control and document menu item disabled, 打开 enabled.
+  void expect_no_document_ui() const;
 
   FakePorts fakes;
   FakeWindow window;

@@ -1,6 +1,5 @@
 #include "platform/qt/qt_dialogs.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -75,26 +74,16 @@ std::optional<std::string> QtDialogs::file_dialog(Owner owner, const FileDialogS
 
 void QtDialogs::show_progress(std::string_view caption, std::string_view text) {
   close_progress();
-  progress_ = new QProgressDialog(to_qstring(text), QString(), 0, 0, main_window_.data());
-  progress_->setWindowTitle(to_qstring(caption));
-  progress_->setWindowModality(Qt::NonModal);
-  progress_->setMinimumDuration(0);
-  progress_->setAutoClose(false);
-  progress_->setAutoReset(false);
-  progress_->show();
-  // The analysis keeps the main thread until it is done: let the box paint once now.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  progress_ = new ProgressBox(main_window_.data(), to_qstring(caption), to_qstring(text));
+  progress_->open_now();
 }
 
-// The box stays a busy indicator: showing progress would mean pumping events in the middle of
-// the analysis.
-void QtDialogs::update_progress(double) {}
-
-void QtDialogs::close_progress() {
-  if (progress_) {
-    progress_->close();
-    delete progress_;
-  }
+void QtDialogs::update_progress(double fraction) {
+  if (progress_) progress_->advance(fraction);
 }
+
+bool QtDialogs::progress_cancelled() const { return progress_ && progress_->cancelled(); }
+
+void QtDialogs::close_progress() { delete progress_.data(); }
 
 }  // namespace tavlenor::platform::qt

@@ -2,10 +2,10 @@
 // Message boxes, file dialogs and the analysis progress box with Qt Widgets.
 
 #include <QPointer>
-#include <QProgressDialog>
 #include <QWidget>
 
 #include "platform/dialogs.h"
+#include "platform/qt/qt_progress_box.h"
 
 namespace tavlenor::platform::qt {
 
@@ -21,12 +21,16 @@ class QtDialogs final : public Dialogs {
   void show_progress(std::string_view caption, std::string_view text) override;
   void update_progress(double fraction) override;
   void close_progress() override;
+  bool progress_cancelled() const override;
+
+  // The box while an analysis runs, else null.
+  ProgressBox* progress_box() const { return progress_.data(); }
 
  private:
   QWidget* owner_widget(Owner owner) const;
 
   QPointer<QWidget> main_window_;
-  QPointer<QProgressDialog> progress_;
+  QPointer<ProgressBox> progress_;
 };
 
 // "Wave files(*.wav)" with the pattern "*.wav" as a Qt name filter.

@@ -41,4 +41,8 @@ void QtTextPainter::draw_text(Raster& target, int x, int y, std::string_view utf
   painter.drawText(x, y + ascent_, to_qstring(utf8));
 }
 
+int QtTextPainter::text_width(std::string_view utf8) const {
+  return QFontMetrics(font_).horizontalAdvance(to_qstring(utf8));
+}
+
 }  // namespace tavlenor::platform::qt

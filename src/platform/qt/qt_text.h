@@ -20,6 +20,7 @@ class QtTextPainter final : public TextPainter {
  public:
   QtTextPainter();
   void draw_text(Raster& target, int x, int y, std::string_view utf8, Rgb colour) override;
+  int text_width(std::string_view utf8) const override;
 
  private:
   QFont font_;

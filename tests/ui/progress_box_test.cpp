@@ -1,0 +1,209 @@
+// The analysis progress box of the Qt dialogs on the offscreen platform: how it is built, and a
+// click on its 取消 while the program analyses a long recording.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+#include "app/desktop.h"
+#include "platform/qt/qt_dialogs.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_sound.h"
+#include "support/temp_dir.h"
+#include "ui/ids.h"
+#include "ui/shell_fixture.h"
+
+namespace tavlenor::testing {
+namespace {
+
+using platform::qt::ProgressBox;
+using platform::qt::QtDialogs;
+
+TEST(ProgressBox, ShowsCaptionTextBarAndCancelWithoutASystemMenu) {
+  QWidget owner;
+  owner.show();
+  QtDialogs dialogs;
+  dialogs.set_main_window(&owner);
+  EXPECT_EQ(dialogs.progress_box(), nullptr);
+  EXPECT_FALSE(dialogs.progress_cancelled());
+
+  dialogs.show_progress("Tavlenor", "正在分析WAVE文件");
+  ProgressBox* box = dialogs.progress_box();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->parentWidget(), &owner);
+  EXPECT_EQ(box->windowTitle(), "Tavlenor");
+  EXPECT_EQ(box->text_label()->text(), "正在分析WAVE文件");
+  EXPECT_EQ(box->cancel_button()->text(), "取消");
+  EXPECT_TRUE(box->cancel_button()->isEnabled());
+  // A title bar with nothing in it but the caption.
+  const Qt::WindowFlags flags = box->windowFlags();
+  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+  EXPECT_TRUE(flags & Qt::WindowTitleHint);
+  for (const Qt::WindowType hint :
+       {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+        Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint}) {
+    EXPECT_FALSE(flags & hint) << hint;
+  }
+  // The rest of the program waits for it.
+  EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+  EXPECT_EQ(QApplication::activeModalWidget(), box);
+  // A fixed frame.
+  EXPECT_EQ(box->minimumSize(), box->maximumSize());
+
+  EXPECT_EQ(box->bar()->value(), 0);
+  dialogs.update_progress(0.5);
+  EXPECT_EQ(box->bar()->value(), ProgressBox::kBarSteps / 2);
+  dialogs.update_progress(1.0);
+  EXPECT_EQ(box->bar()->value(), ProgressBox::kBarSteps);
+  EXPECT_FALSE(dialogs.progress_cancelled());
+
+  // Escape and a close from the window manager cancel too, and the box stays until the work is
+  // done with it.
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_TRUE(dialogs.progress_cancelled());
+  EXPECT_FALSE(box->cancel_button()->isEnabled());
+  box->close();
+  EXPECT_TRUE(box->isVisible());
+  dialogs.close_progress();
+  EXPECT_EQ(dialogs.progress_box(), nullptr);
+  EXPECT_FALSE(dialogs.progress_cancelled());
+
+  // A new box starts uncancelled; its button cancels.
+  dialogs.show_progress("Tavlenor", "正在分析WAVE文件");
+  QTest::mouseClick(dialogs.progress_box()->cancel_button(), Qt::LeftButton);
+  EXPECT_TRUE(dialogs.progress_cancelled());
+  dialogs.close_progress();
+}
+
+// The fake's message boxes and file dialogs with the real progress box.
+class RealProgressDialogs final : public platform::Dialogs {
+ public:
+  RealProgressDialogs(FakeDialogs& fake, QtDialogs& qt) : fake_(fake), qt_(qt) {}
+  platform::Answer message_box(platform::Owner owner, std::string_view text,
+                               std::string_view caption, platform::Buttons buttons) override {
+    return fake_.message_box(owner, text, caption, buttons);
+  }
+  std::optional<std::string> file_dialog(platform::Owner owner,
+                                         const platform::FileDialogSpec& spec) override {
+    return fake_.file_dialog(owner, spec);
+  }
+  void show_progress(std::string_view caption, std::string_view text) override {
+    qt_.show_progress(caption, text);
+  }
+  void update_progress(double fraction) override { qt_.update_progress(fraction); }
+  void close_progress() override { qt_.close_progress(); }
+  bool progress_cancelled() const override { return qt_.progress_cancelled(); }
+
+ private:
+  FakeDialogs& fake_;
+  QtDialogs& qt_;
+};
+
+// Watches the box from inside the event handling it does while the tracker runs.
+struct BoxWatch {
+  QtDialogs* dialogs = nullptr;
+  bool cancel = false;  // click 取消 once the bar has moved
+  bool clicked = false;
+  int value_at_click = -1;
+  int highest_value = -1;
+  bool always_modal = true;
+  int seen = 0;
+
+  void look() {
+    ProgressBox* box = dialogs->progress_box();
+    if (box == nullptr) return;
+    ++seen;
+    highest_value = std::max(highest_value, box->bar()->value());
+    always_modal = always_modal && QApplication::activeModalWidget() == box;
+    if (cancel && !clicked && box->bar()->value() > 0) {
+      value_at_click = box->bar()->value();
+      clicked = true;
+      QTest::mouseClick(box->cancel_button(), Qt::LeftButton);
+    }
+  }
+};
+
+class ProgressBoxInTheProgram : public ::testing::Test {
+ protected:
+  ProgressBoxInTheProgram() : dialogs_(fake, qt) {
+    app::DesktopOptions options;
+    options.dialogs = &dialogs_;
+    options.sound = &sound;
+    program = std::make_unique<app::DesktopProgram>(options);
+    qt.set_main_window(&program->window());
+    program->start("");
+    program->window().show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&program->window()));
+    // A timer that fires whenever the box handles its events.
+    connect_watch = QObject::connect(&poll, &QTimer::timeout, [this] { watch.look(); });
+    poll.start(0);
+  }
+  ~ProgressBoxInTheProgram() override { poll.stop(); }
+
+  ui::Application& shell() { return program->application(); }
+
+  void open_wave(const std::string& path) {
+    fake.chosen_paths.push_back(path);
+    program->window().menu_action(ui::IDM_OPEN_WAVE)->trigger();
+  }
+
+  FakeDialogs fake;
+  QtDialogs qt;
+  FakeSoundSystem sound;
+  TempDir dir;
+  BoxWatch watch{&qt};
+  QTimer poll;
+  QMetaObject::Connection connect_watch;
+  std::unique_ptr<app::DesktopProgram> program;
+
+ private:
+  RealProgressDialogs dialogs_;
+};
+
+TEST_F(ProgressBoxInTheProgram, CancelDuringOpenWaveLeavesNoDocument) {
+  // Ten minutes of recording: the analysis runs over many rounds of the box's events.
+  const std::string wave = write_test_wave(dir, 600.0, "long.wav");
+  watch.cancel = true;
+  open_wave(wave);
+  EXPECT_TRUE(watch.clicked);
+  EXPECT_GT(watch.value_at_click, 0);
+  EXPECT_LT(watch.value_at_click, ProgressBox::kBarSteps);
+  EXPECT_TRUE(watch.always_modal);
+  EXPECT_EQ(qt.progress_box(), nullptr);
+  EXPECT_TRUE(fake.messages.empty());
+  EXPECT_EQ(shell().document, nullptr);
+  EXPECT_EQ(program->window().windowTitle(), "Tavlenor");
+  EXPECT_FALSE(program->window().menu_action(ui::IDM_SAVE)->isEnabled());
+
+  // Uncancelled, the same recording opens, the box handling its events as the bar moves.
+  watch = BoxWatch{&qt};
+  open_wave(wave);
+  ASSERT_NE(shell().document, nullptr);
+  EXPECT_GT(watch.seen, 1);
+  EXPECT_GT(watch.highest_value, 0);
+  EXPECT_TRUE(watch.always_modal);
+  EXPECT_EQ(qt.progress_box(), nullptr);
+
+  // A cancelled re-run keeps the analysis the document has.
+  const Content before = shell().document->content;
+  watch = BoxWatch{&qt};
+  watch.cancel = true;
+  program->window().set_control_text(ui::IDC_MIN_F0, "80");
+  QTest::mouseClick(qobject_cast<QPushButton*>(program->window().control(ui::IDC_RECOMPUTE)),
+                    Qt::LeftButton);
+  EXPECT_TRUE(watch.clicked);
+  EXPECT_EQ(shell().document->content, before);
+  EXPECT_FALSE(shell().can_undo());
+  EXPECT_TRUE(fake.messages.empty());
+}
+
+}  // namespace
+}  // namespace tavlenor::testing
