@@ -1,0 +1,20 @@
+#pragma once
+// The automatic analysis settings applied to an open document: the stage run on its recording,
+// and its result as the content keeps an analysis (which core's adopt_analysis takes over).
+
+#include "auto/analysis_settings.h"
+#include "core/document.h"
+#include "platform/dialogs.h"
+
+namespace tavlenor::automatic {
+
+// Runs the automatic analysis on the document's recording with the tracker's parameters, starting
+// from the document's analysis: its frame period, and its limits where no voice is found. The
+// document itself is not changed. Tracker messages go through `dialogs`.
+AutoAnalysis analyse_document(const VoiceDocument& document, platform::Dialogs& dialogs);
+
+// The automatic analysis as the content keeps one made with `frame_period` (no volume: that is
+// the document's own).
+Analysis content_analysis(const AutoAnalysis& analysis, float frame_period);
+
+}  // namespace tavlenor::automatic
