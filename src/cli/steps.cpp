@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "auto/document_analysis.h"
+#include "auto/document_steps.h"
 #include "auto/lyric_fill.h"
 #include "auto/morae.h"
 #include "auto/segmentation.h"
@@ -33,12 +33,7 @@ bool analyse_automatically(VoiceDocument& d, platform::Dialogs& dialogs) {
 }
 
 void segment_uncovered(VoiceDocument& d) {
-  const auto frames = static_cast<size_t>(std::max(readable_frames(d), 0));
-  const SegmentationTracks tracks{std::span(d.content.analysis.f0_track).first(frames),
-                                  std::span(d.content.analysis.volume_track).first(frames),
-                                  frame_clock(d).interval()};
-  const SyllableProposal proposal = propose_syllables(tracks, occupied_ranges(d.content.syllables),
-                                                      free_entries(d.content.syllables));
+  const SyllableProposal proposal = propose_uncovered(d);
   const int added = add_syllables(d.content.syllables, proposal.ranges);
   std::printf("%d syllable%s added\n", added, added == 1 ? "" : "s");
   if (proposal.left_out > 0) {

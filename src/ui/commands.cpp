@@ -113,6 +113,9 @@ bool changes_content(int id) {
     case IDC_REGISTER:
     case IDC_DELETE:
     case IDC_RECOMPUTE:
+    case IDC_AUTO:
+    case IDM_AUTO_SEGMENT:
+    case IDM_FILL_LYRICS:
       return true;
     default:
       return false;
@@ -208,6 +211,15 @@ void Application::on_command(int id) {
     case IDC_RECOMPUTE:
       recompute_f0();
       render();
+      break;
+    case IDC_AUTO:
+      analyse_automatically();
+      break;
+    case IDM_AUTO_SEGMENT:
+      segment_automatically();
+      break;
+    case IDM_FILL_LYRICS:
+      fill_lyrics();
       break;
     case IDM_UNDO:
     case IDM_REDO:

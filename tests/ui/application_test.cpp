@@ -335,6 +335,11 @@ class TickingDialogs final : public platform::Dialogs {
     app->on_tick();
     return inner_.file_dialog(owner, spec);
   }
+  std::optional<std::string> text_input(platform::Owner owner, std::string_view caption,
+                                        std::string_view label, std::string_view initial) override {
+    app->on_tick();
+    return inner_.text_input(owner, caption, label, initial);
+  }
   void show_progress(std::string_view caption, std::string_view text) override {
     app->on_tick();
     inner_.show_progress(caption, text);

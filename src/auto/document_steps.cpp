@@ -1,6 +1,7 @@
-#include "auto/document_analysis.h"
+#include "auto/document_steps.h"
 
 #include <algorithm>
+#include <span>
 
 namespace tavlenor::automatic {
 
@@ -25,3 +26,16 @@ Analysis content_analysis(const AutoAnalysis& a, float frame_period) {
 }
 
 }  // namespace tavlenor::automatic
+
+namespace tavlenor {
+
+SyllableProposal propose_uncovered(const VoiceDocument& d) {
+  const auto frames = static_cast<size_t>(std::max(readable_frames(d), 0));
+  const SegmentationTracks tracks{std::span(d.content.analysis.f0_track).first(frames),
+                                  std::span(d.content.analysis.volume_track).first(frames),
+                                  frame_clock(d).interval()};
+  return propose_syllables(tracks, occupied_ranges(d.content.syllables),
+                           free_entries(d.content.syllables));
+}
+
+}  // namespace tavlenor

@@ -1,8 +1,10 @@
 #pragma once
-// The automatic analysis settings applied to an open document: the stage run on its recording,
-// and its result as the content keeps an analysis (which core's adopt_analysis takes over).
+// The automatic steps applied to an open document: the automatic analysis run on its recording,
+// with its result as the content keeps an analysis (which core's adopt_analysis takes over), and
+// syllables proposed over its tracks. None of them changes the document.
 
 #include "auto/analysis_settings.h"
+#include "auto/segmentation.h"
 #include "core/document.h"
 #include "platform/dialogs.h"
 
@@ -18,3 +20,11 @@ AutoAnalysis analyse_document(const VoiceDocument& document, platform::Dialogs& 
 Analysis content_analysis(const AutoAnalysis& analysis, float frame_period);
 
 }  // namespace tavlenor::automatic
+
+namespace tavlenor {
+
+// Syllables proposed over the voiced frames of the document that no syllable covers, as many as
+// the table's free entries hold.
+SyllableProposal propose_uncovered(const VoiceDocument& document);
+
+}  // namespace tavlenor
