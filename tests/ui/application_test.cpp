@@ -26,6 +26,9 @@ void expect_document_ui(const FakeWindow& window, bool enabled) {
   for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
     EXPECT_EQ(window.menu_item_enabled(id), enabled) << "menu item " << id;
   }
+  for (int id = kFirstAutoMenuId; id <= kLastAutoMenuId; ++id) {
+    EXPECT_EQ(window.menu_item_enabled(id), enabled) << "menu item " << id;
+  }
   for (int id : {IDM_EXIT, IDM_ABOUT, IDM_OPEN, IDM_OPEN_WAVE}) {
     EXPECT_TRUE(window.menu_item_enabled(id)) << "menu item " << id;
   }
