@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "auto/document_steps.h"
 #include "auto/sung_voice.h"
 #include "core/analysis.h"
 #include "io/project.h"
@@ -165,6 +166,30 @@ TEST_F(AutoCommandsTest, AutoSegmentFillsOnlyUncoveredTimeInOneStep) {
   app.on_command(IDM_UNDO);
   EXPECT_EQ(app.document->content, before);
   EXPECT_FALSE(app.can_undo());
+}
+
+// The table holds 1000 syllables: what does not fit is left out and counted.
+TEST_F(AutoCommandsTest, AutoSegmentSaysWhatTheFullTableLeftOut) {
+  ProjectSpec spec{72.0, {}};
+  for (int i = 0; i < kSyllableCapacity - 2; ++i)
+    spec.syllables.push_back({10 + 7 * i, 11 + 7 * i, ""});
+  start_loaded(spec);
+  const SyllableProposal proposal = propose_uncovered(*app.document);
+  ASSERT_EQ(proposal.ranges.size(), 2u);
+  ASSERT_GT(proposal.left_out, 100);
+  app.on_command(IDM_AUTO_SEGMENT);
+  EXPECT_EQ(app.document->content.syllables.occupied_count(), kSyllableCapacity);
+  EXPECT_EQ(fakes.dialogs.texts(),
+            std::vector<std::string>{syllables_left_out_text(proposal.left_out)});
+  EXPECT_TRUE(app.can_undo());
+  const Content full = app.document->content;
+
+  fakes.dialogs.clear();
+  app.on_command(IDM_AUTO_SEGMENT);
+  EXPECT_EQ(app.document->content, full);
+  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{kSyllableTableFull});
+  app.on_command(IDM_UNDO);
+  EXPECT_EQ(app.document->content.syllables.occupied_count(), kSyllableCapacity - 2);
 }
 
 TEST_F(AutoCommandsTest, FillLyricsGivesOneMoraPerSyllableFromTheFirstWithoutALyric) {
