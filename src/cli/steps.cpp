@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <span>
 #include <vector>
 
 #include "auto/document_steps.h"
