@@ -122,6 +122,9 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // Records a step from `before` when the content changed since.
   void note_step(const Content& before);
   void undo_or_redo(bool redo);
+  // After the content was replaced (an undo, a new analysis): a selected syllable that is gone
+  // is no longer selected, and the F0 axis, the caches and the views are made anew.
+  void show_other_content();
   // The arrow keys, Page Up/Down, Home and End: the time axis as the scroll bar moves it.
   void scroll_by_key(int id);
   // The title's modified mark and the undo/redo menu items, after anything that may change them.

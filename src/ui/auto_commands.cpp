@@ -46,14 +46,7 @@ void Application::analyse_automatically() {
                  automatic::content_analysis(found, document->content.analysis.frame_period));
   const Analysis& a = document->content.analysis;
   show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
-  // A syllable the shorter analysis left without frames is gone.
-  if (selected_syllable >= 0 &&
-      !document->content.syllables[static_cast<size_t>(selected_syllable)].occupied()) {
-    selected_syllable = -1;
-  }
-  refresh_f0_axis();
-  rebuild_view_caches();
-  render();
+  show_other_content();
 }
 
 void Application::segment_automatically() {

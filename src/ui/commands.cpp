@@ -282,6 +282,10 @@ void Application::undo_or_redo(bool redo) {
   if (a.f0_floor != floor || a.f0_ceiling != ceiling) {
     show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
   }
+  show_other_content();
+}
+
+void Application::show_other_content() {
   if (selected_syllable >= 0 &&
       !document->content.syllables[static_cast<size_t>(selected_syllable)].occupied()) {
     selected_syllable = -1;
