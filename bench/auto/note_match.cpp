@@ -2,14 +2,17 @@
 // portamento, vibrato, repeated notes re-articulated with a dip of the voice, consonant gaps) go
 // through tavlenor-cli analyze (F0 limits fitted to the voice), segment and export-smf; an
 // exported note matches a sung one when it starts within 50 ms of it and has its key. Prints the
-// precision, recall and F-measure per voice, rate and condition, and over all.
-//   tavlenor_note_match [SECONDS_PER_MELODY]
+// precision, recall and F-measure per voice, rate and condition, and over all. With --auto, each
+// melody is also analysed with the automatic settings (analyze --auto) and their scores are
+// printed beside those of the fitted limits.
+//   tavlenor_note_match [--auto] [SECONDS_PER_MELODY]
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -215,18 +218,47 @@ Score compare(const std::vector<SungNote>& sung,
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
+// The notes exported from `wave` analysed with `analyze_options`, segmented and written as SMF;
+// nothing when a step failed.
+std::optional<std::vector<tavlenor::testing::SequenceNote>> exported_notes(
+    const tavlenor::testing::TempDir& dir, const std::string& wave,
+    const std::string& analyze_options) {
+  const bool ok =
+      run("analyze " + quoted(wave) + analyze_options + " -o " + quoted(dir.file("p.tvl"))) &&
+      run("segment " + quoted(dir.file("p.tvl")) + " -o " + quoted(dir.file("s.tvl"))) &&
+      run("export-smf " + quoted(dir.file("s.tvl")) + " " + quoted(dir.file("s.mid")));
+  if (!ok) return std::nullopt;
+  return tavlenor::testing::smf_notes(tavlenor::testing::smf_events(dir.read("s.mid")));
+}
+
+void print_score(const Score& s) {
+  std::printf(" %8d %7d %8.1f%% %6.1f%% %6.1f%% %11.1f", s.exported, s.matched, 100 * s.precision(),
+              100 * s.recall(), 100 * s.f_measure(),
+              s.matched > 0 ? 1000 * s.onset_error / s.matched : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 40.0;
-  if (!(seconds >= 5)) {
-    std::fprintf(stderr, "usage: tavlenor_note_match [SECONDS_PER_MELODY >= 5]\n");
+  int first_argument = 1;
+  const bool automatic = argc > 1 && std::string(argv[1]) == "--auto";
+  if (automatic) ++first_argument;
+  const double seconds = argc > first_argument ? std::atof(argv[first_argument]) : 40.0;
+  if (!(seconds >= 5) || argc > first_argument + 1) {
+    std::fprintf(stderr, "usage: tavlenor_note_match [--auto] [SECONDS_PER_MELODY >= 5]\n");
     return 2;
   }
   tavlenor::testing::TempDir dir;
-  std::printf("%-8s %6s %-7s %5s %8s %7s %9s %7s %7s %11s\n", "voice", "rate", "cond", "sung",
+  std::printf("%-8s %6s %-7s %5s %8s %7s %9s %7s %7s %11s", "voice", "rate", "cond", "sung",
               "exported", "matched", "precision", "recall", "F", "onset_ms");
+  if (automatic) {
+    std::printf(" %8s %7s %9s %7s %7s %11s", "exported", "matched", "precision", "recall", "F",
+                "onset_ms");
+    std::printf("\n%-8s %6s %-7s %5s %-52s %s", "", "", "", "", "  fitted limits", "  automatic");
+  }
+  std::printf("\n");
   Score total;
+  Score total_automatic;
   unsigned seed = 1;
   for (const Voice& voice : kVoices) {
     for (int rate : kRates) {
@@ -241,29 +273,30 @@ int main(int argc, char** argv) {
         char limits[96];
         std::snprintf(limits, sizeof limits, " --min-f0 %.1f --max-f0 %.1f", hz(voice.low) * 0.75,
                       std::min(hz(voice.high) * 1.4, 1000.0));
-        const bool ok =
-            run("analyze " + quoted(wave) + limits + " -o " + quoted(dir.file("p.tvl"))) &&
-            run("segment " + quoted(dir.file("p.tvl")) + " -o " + quoted(dir.file("s.tvl"))) &&
-            run("export-smf " + quoted(dir.file("s.tvl")) + " " + quoted(dir.file("s.mid")));
-        if (!ok) {
+        const auto fitted = exported_notes(dir, wave, limits);
+        const auto chosen = automatic ? exported_notes(dir, wave, " --auto") : fitted;
+        if (!fitted || !chosen) {
           std::fprintf(stderr, "tavlenor-cli failed on %s at %d Hz\n", voice.name, rate);
           return 1;
         }
-        const Score s =
-            compare(sung_notes(plan),
-                    tavlenor::testing::smf_notes(tavlenor::testing::smf_events(dir.read("s.mid"))));
+        const Score s = compare(sung_notes(plan), *fitted);
         total.add(s);
-        std::printf("%-8s %6d %-7s %5d %8d %7d %8.1f%% %6.1f%% %6.1f%% %11.1f\n", voice.name, rate,
-                    kConditionNames[static_cast<int>(condition)], s.sung, s.exported, s.matched,
-                    100 * s.precision(), 100 * s.recall(), 100 * s.f_measure(),
-                    s.matched > 0 ? 1000 * s.onset_error / s.matched : 0.0);
+        std::printf("%-8s %6d %-7s %5d", voice.name, rate,
+                    kConditionNames[static_cast<int>(condition)], s.sung);
+        print_score(s);
+        if (automatic) {
+          const Score a = compare(sung_notes(plan), *chosen);
+          total_automatic.add(a);
+          print_score(a);
+        }
+        std::printf("\n");
         std::fflush(stdout);
       }
     }
   }
-  std::printf("%-8s %6s %-7s %5d %8d %7d %8.1f%% %6.1f%% %6.1f%% %11.1f\n", "all", "", "",
-              total.sung, total.exported, total.matched, 100 * total.precision(),
-              100 * total.recall(), 100 * total.f_measure(),
-              total.matched > 0 ? 1000 * total.onset_error / total.matched : 0.0);
+  std::printf("%-8s %6s %-7s %5d", "all", "", "", total.sung);
+  print_score(total);
+  if (automatic) print_score(total_automatic);
+  std::printf("\n");
   return 0;
 }

@@ -66,6 +66,10 @@ class SilentDialogs final : public tavlenor::platform::Dialogs {
                                          const tavlenor::platform::FileDialogSpec&) override {
     return std::nullopt;
   }
+  std::optional<std::string> text_input(tavlenor::platform::Owner, std::string_view,
+                                        std::string_view, std::string_view) override {
+    return std::nullopt;
+  }
   void show_progress(std::string_view, std::string_view) override {}
   void update_progress(double) override {}
   void close_progress() override {}

@@ -252,7 +252,8 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   }
 
   const F0Range range = voiced_range(survey.output.f0, s.low_quantile, s.high_quantile);
-  if (range.voiced > 0) {
+  a.voice_found = range.voiced > 0;
+  if (a.voice_found) {
     const F0Limits chosen = limits_for_range(range, rate, base, s);
     a.f0_floor = chosen.floor;
     a.f0_ceiling = chosen.ceiling;

@@ -62,8 +62,9 @@ struct AutoAnalysisSettings {
 // What the automatic analysis chose and found, on the file's own frame grid.
 struct AutoAnalysis {
   bool ok = false;  // false: a tracker run failed (its message has been shown) or was cancelled
-  bool cancelled = false;  // the user cancelled a tracker run (no message): nothing was chosen
-  float f0_floor = 0;      // the chosen limits, whole Hz
+  bool cancelled = false;    // the user cancelled a tracker run (no message): nothing was chosen
+  bool voice_found = false;  // the survey found voiced frames; false: the limits are `base`'s
+  float f0_floor = 0;        // the chosen limits, whole Hz
   float f0_ceiling = 0;
   bool resampled = false;     // the F0 comes from a resampled copy
   int32_t analysed_rate = 0;  // the rate of the signal the F0 comes from

@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <span>
 #include <vector>
 
-#include "auto/analysis_settings.h"
+#include "auto/document_steps.h"
 #include "auto/lyric_fill.h"
 #include "auto/morae.h"
 #include "auto/segmentation.h"
@@ -24,32 +23,16 @@
 namespace tavlenor::cli {
 
 bool analyse_automatically(VoiceDocument& d, platform::Dialogs& dialogs) {
-  // The analysis open_wave has just made, with the tracker's default parameters.
-  const Analysis& used = d.content.analysis;
-  pitch::PitchParams base;
-  base.f0_floor = used.f0_floor;
-  base.f0_ceiling = used.f0_ceiling;
-  base.frame_period = used.frame_period;
-  const automatic::AutoAnalysis a =
-      automatic::analyse_automatically(d.recording.signal, base, dialogs);
+  // Starts from the analysis open_wave has just made, with the tracker's default parameters.
+  const automatic::AutoAnalysis a = automatic::analyse_document(d, dialogs);
   if (!a.ok) return false;
   std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
-  if (a.f0_floor != used.f0_floor || a.f0_ceiling != used.f0_ceiling) {
-    if (!rerun_tracker(d, format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling))) {
-      return false;
-    }
-  }
-  replace_f0_track(d, a.f0);
+  adopt_analysis(d, automatic::content_analysis(a, d.content.analysis.frame_period));
   return true;
 }
 
 void segment_uncovered(VoiceDocument& d) {
-  const auto frames = static_cast<size_t>(std::max(readable_frames(d), 0));
-  const SegmentationTracks tracks{std::span(d.content.analysis.f0_track).first(frames),
-                                  std::span(d.content.analysis.volume_track).first(frames),
-                                  frame_clock(d).interval()};
-  const SyllableProposal proposal = propose_syllables(tracks, occupied_ranges(d.content.syllables),
-                                                      free_entries(d.content.syllables));
+  const SyllableProposal proposal = propose_uncovered(d);
   const int added = add_syllables(d.content.syllables, proposal.ranges);
   std::printf("%d syllable%s added\n", added, added == 1 ? "" : "s");
   if (proposal.left_out > 0) {

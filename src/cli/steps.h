@@ -13,9 +13,8 @@
 
 namespace tavlenor::cli {
 
-// Re-runs the document's analysis with limits chosen from the recording and takes over the F0 of
-// the automatic analysis. False when a run was refused (its message has been shown); the document
-// then keeps its first analysis.
+// Analyses the recording with limits chosen from it and adopts that analysis. False when a run was
+// refused (its message has been shown); the document then keeps its first analysis.
 bool analyse_automatically(VoiceDocument& d, platform::Dialogs& dialogs);
 
 // Proposes syllables over the voiced parts no syllable covers yet and adds them.

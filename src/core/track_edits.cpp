@@ -76,12 +76,6 @@ bool zero_volume(VoiceDocument& d, float start, float end) {
                         [](int8_t& v) { v = 0; });
 }
 
-void replace_f0_track(VoiceDocument& d, std::vector<float> f0) {
-  std::vector<float>& track = d.content.analysis.f0_track;
-  f0.resize(track.size(), 0.0f);
-  track = std::move(f0);
-}
-
 void recompute_volume(VoiceDocument& d) {
   d.content.analysis.volume_track.assign(static_cast<size_t>(std::max(frame_count(d), 0)), 0);
   derive_volume(d);
@@ -95,17 +89,22 @@ Result rerun_tracker(VoiceDocument& d, std::string_view min_text, std::string_vi
   // keeps the analysis it has.
   Analysis fresh;
   if (Result r = run_tracker(d, params, fresh); !r) return r;
+  adopt_analysis(d, std::move(fresh));
+  return Result::ok();
+}
+
+void adopt_analysis(VoiceDocument& d, Analysis fresh) {
   // The new analysis can have another number of frames. The volume keeps its values (and the
   // user's edits) where frames remain; frames that are new get their volume derived.
   std::vector<int8_t> volume = std::move(d.content.analysis.volume_track);
+  const auto frames = static_cast<size_t>(std::max(fresh.frame_count, 0));
+  fresh.f0_track.resize(frames, 0.0f);
   d.content.analysis = std::move(fresh);
-  const size_t frames = d.content.analysis.f0_track.size();
   const auto derived_from = static_cast<int32_t>(std::min(volume.size(), frames));
   volume.resize(frames, 0);
   d.content.analysis.volume_track = std::move(volume);
   derive_volume_frames(d, derived_from, static_cast<int32_t>(frames));
   keep_syllables_inside(d);
-  return Result::ok();
 }
 
 }  // namespace tavlenor

@@ -19,20 +19,21 @@ bool halve_f0(VoiceDocument& document, float start, float end);
 bool zero_volume(VoiceDocument& document, float start, float end);
 void recompute_volume(VoiceDocument& document);
 
-// Puts `f0`, one value per frame of another analysis of the same frames (an automatic one), in
-// place of the F0 track, cut or filled with unvoiced frames to the track's length.
-void replace_f0_track(VoiceDocument& document, std::vector<float> f0);
-
 // An F0 edit box's text as a number: the leading decimal number of its first 19 bytes, 0 when there
 // is none. Only plain decimal notation counts, so "nan", "inf" or hexadecimal text never reach the
 // tracker's parameters; a number too large for a float becomes infinite (and fails the tracker's
 // parameter check).
 float parse_f0_limit(std::string_view text);
 
-// Runs a fresh tracker with the limits typed into the minimum and maximum F0 boxes.
-// Done: the analysis is replaced; `volume_track` keeps its values where frames remain and gets the
-// volume derived for frames that are new, and syllables are kept inside the new frame count.
-// Not done (after the tracker's message, or cancelled by the user): nothing changed.
+// Runs a fresh tracker with the limits typed into the minimum and maximum F0 boxes and adopts its
+// analysis (see adopt_analysis). Not done (after the tracker's message, or cancelled by the user):
+// nothing changed.
 Result rerun_tracker(VoiceDocument& document, std::string_view min_text, std::string_view max_text);
+
+// Takes over `fresh`, a finished analysis of the document's recording (its limits, frame period,
+// frame count and F0 track; its volume is ignored), in place of the document's: `volume_track`
+// keeps its values (and the user's edits) where frames remain and gets the volume derived for
+// frames that are new, and syllables are kept inside the new frame count.
+void adopt_analysis(VoiceDocument& document, Analysis fresh);
 
 }  // namespace tavlenor

@@ -20,6 +20,11 @@ class ConsoleDialogs final : public Dialogs {
   Answer message_box(Owner owner, std::string_view text, std::string_view caption,
                      Buttons buttons) override;
   std::optional<std::string> file_dialog(Owner owner, const FileDialogSpec& spec) override;
+  // Nothing can be typed: cancelled.
+  std::optional<std::string> text_input(Owner, std::string_view, std::string_view,
+                                        std::string_view) override {
+    return std::nullopt;
+  }
   void show_progress(std::string_view, std::string_view) override {}
   void update_progress(double) override {}
   void close_progress() override {}

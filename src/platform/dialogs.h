@@ -47,6 +47,12 @@ class Dialogs {
   // A modal open or save dialog; the chosen path, or nothing when the user cancelled.
   virtual std::optional<std::string> file_dialog(Owner owner, const FileDialogSpec& spec) = 0;
 
+  // A modal box with a multi-line text box that starts with `initial`, below `label`; the text
+  // (UTF-8) the user confirmed, or nothing when the user cancelled.
+  virtual std::optional<std::string> text_input(Owner owner, std::string_view caption,
+                                                std::string_view label,
+                                                std::string_view initial) = 0;
+
   // The small box shown while a long analysis runs: a caption, one line of text, a bar and a
   // cancel button. The main window takes no commands while it is shown.
   virtual void show_progress(std::string_view caption, std::string_view text) = 0;

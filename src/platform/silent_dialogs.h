@@ -13,6 +13,10 @@ class SilentDialogs final : public Dialogs {
   std::optional<std::string> file_dialog(Owner, const FileDialogSpec&) override {
     return std::nullopt;
   }
+  std::optional<std::string> text_input(Owner, std::string_view, std::string_view,
+                                        std::string_view) override {
+    return std::nullopt;
+  }
   void show_progress(std::string_view, std::string_view) override {}
   void update_progress(double) override {}
   void close_progress() override {}

@@ -31,9 +31,7 @@ std::string command_line_path(std::string_view command_line) {
 }  // namespace
 
 void Application::start(std::string_view command_line) {
-  for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
-    window().enable_menu_item(id, false);
-  }
+  enable_document_menu(false);
   window().enable_menu_item(IDM_UNDO, false);
   window().enable_menu_item(IDM_REDO, false);
   const std::string path = command_line_path(command_line);
@@ -122,9 +120,15 @@ void Application::show_edit_state() {
 
 void Application::enable_document_ui(bool enabled) {
   for (int id = kFirstControlId; id <= kLastControlId; ++id) window().enable_control(id, enabled);
+  enable_document_menu(enabled);
+}
+
+void Application::enable_document_menu(bool enabled) {
   for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
     window().enable_menu_item(id, enabled);
   }
+  for (int id = kFirstAutoMenuId; id <= kLastAutoMenuId; ++id)
+    window().enable_menu_item(id, enabled);
 }
 
 std::string silent_channel_note(const VoiceDocument& document) {

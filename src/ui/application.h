@@ -75,7 +75,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // Makes a fresh document and runs one load operation on it; on any failure (already reported
   // by the failing step) the document is thrown away and the result is false.
   bool create_document(const LoadOperation& load);
-  // Controls 200..216 and menu items 106..114.
+  // Controls 200..217 and the document menu items (106..114, 117..118).
   void enable_document_ui(bool enabled);
 
   // Whether the document's content differs from what was last loaded or saved.
@@ -122,6 +122,9 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // Records a step from `before` when the content changed since.
   void note_step(const Content& before);
   void undo_or_redo(bool redo);
+  // After the content was replaced (an undo, a new analysis): a selected syllable that is gone
+  // is no longer selected, and the F0 axis, the caches and the views are made anew.
+  void show_other_content();
   // The arrow keys, Page Up/Down, Home and End: the time axis as the scroll bar moves it.
   void scroll_by_key(int id);
   // The title's modified mark and the undo/redo menu items, after anything that may change them.
@@ -135,6 +138,10 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // A press in the syllable lane away from the selected syllable's edges.
   void select_syllable_under(int x);
   void recompute_f0();
+  // The automatic steps (auto_commands.cpp): 自动, 自动分割 and 填入歌词….
+  void analyse_automatically();
+  void segment_automatically();
+  void fill_lyrics();
   void show_about();
   // After a successful Open or Open WAVE.
   void enter_loaded_state();
@@ -143,6 +150,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
   std::optional<std::string> ask_path(const platform::FileDialogSpec& spec);
   bool path_fits(const std::string& path);
 
+  void enable_document_menu(bool enabled);
   bool build_document(const LoadOperation& load);
   void destroy_document();
   void stop_playing();
@@ -175,6 +183,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   std::string shown_title_;
   // 退出 asked already; the window's close needs no second question.
   bool exit_confirmed_ = false;
+  // What was last typed into 填入歌词…'s box in this session, offered again the next time.
+  std::string typed_lyrics_;
 };
 
 }  // namespace tavlenor::ui

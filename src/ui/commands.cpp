@@ -113,6 +113,9 @@ bool changes_content(int id) {
     case IDC_REGISTER:
     case IDC_DELETE:
     case IDC_RECOMPUTE:
+    case IDC_AUTO:
+    case IDM_AUTO_SEGMENT:
+    case IDM_FILL_LYRICS:
       return true;
     default:
       return false;
@@ -209,6 +212,15 @@ void Application::on_command(int id) {
       recompute_f0();
       render();
       break;
+    case IDC_AUTO:
+      analyse_automatically();
+      break;
+    case IDM_AUTO_SEGMENT:
+      segment_automatically();
+      break;
+    case IDM_FILL_LYRICS:
+      fill_lyrics();
+      break;
     case IDM_UNDO:
     case IDM_REDO:
       undo_or_redo(id == IDM_REDO);
@@ -270,6 +282,10 @@ void Application::undo_or_redo(bool redo) {
   if (a.f0_floor != floor || a.f0_ceiling != ceiling) {
     show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
   }
+  show_other_content();
+}
+
+void Application::show_other_content() {
   if (selected_syllable >= 0 &&
       !document->content.syllables[static_cast<size_t>(selected_syllable)].occupied()) {
     selected_syllable = -1;

@@ -21,6 +21,9 @@ inline constexpr int IDM_RECOMPUTE_VOLUME = 114;
 // Enabled by the undo history, not by enable_document_ui.
 inline constexpr int IDM_UNDO = 115;
 inline constexpr int IDM_REDO = 116;
+// The automatic steps over the analysis.
+inline constexpr int IDM_AUTO_SEGMENT = 117;
+inline constexpr int IDM_FILL_LYRICS = 118;
 
 // Commands of keys alone (no menu item or control has them).
 inline constexpr int IDK_PLAY_STOP = 300;
@@ -47,11 +50,14 @@ inline constexpr int IDC_MAX_F0 = 212;
 inline constexpr int IDC_RECOMPUTE = 214;
 inline constexpr int IDC_PLAY_2 = 215;
 inline constexpr int IDC_FOLLOW = 216;
+inline constexpr int IDC_AUTO = 217;
 
 // The ranges that enable_document_ui walks.
 inline constexpr int kFirstControlId = 200;
-inline constexpr int kLastControlId = 216;
+inline constexpr int kLastControlId = 217;
 inline constexpr int kFirstDocumentMenuId = 106;
 inline constexpr int kLastDocumentMenuId = 114;
+inline constexpr int kFirstAutoMenuId = IDM_AUTO_SEGMENT;
+inline constexpr int kLastAutoMenuId = IDM_FILL_LYRICS;
 
 }  // namespace tavlenor::ui

@@ -38,6 +38,9 @@ std::vector<MenuPopupSpec> menu() {
            {kSeparator, "", ""},
            {IDM_VOLUME_ZERO, "音量归零(&P)", ""},
            {IDM_RECOMPUTE_VOLUME, "重新计算音量(&R)", ""},
+           {kSeparator, "", ""},
+           {IDM_AUTO_SEGMENT, "自动分割(&A)", ""},
+           {IDM_FILL_LYRICS, "填入歌词…(&L)", ""},
        }},
       {"帮助(&H)",
        {
@@ -64,6 +67,7 @@ std::vector<ControlSpec> controls() {
       {IDC_RECOMPUTE, ControlKind::push_button, "重计算", 355, 419, 50, 25},
       {IDC_PLAY_2, ControlKind::push_button, "播放", 550, 419, 50, 25},
       {IDC_FOLLOW, ControlKind::toggle_button, "追踪", 700, 185, 50, 25},
+      {IDC_AUTO, ControlKind::push_button, "自动", 415, 419, 50, 25},
   };
 }
 

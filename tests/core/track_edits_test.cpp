@@ -256,5 +256,42 @@ TEST_F(Rerun, AnotherFrameCountKeepsTracksAndSyllablesInStep) {
   EXPECT_EQ(last.end_frame, fewer - 1);
 }
 
+// A finished analysis (an automatic one) taken over as a re-run's is: its limits and frames, its
+// F0 cut or filled to its frame count, the volume kept where frames remain and derived for new
+// ones, and the syllables inside.
+TEST_F(Rerun, AdoptedAnalysisReplacesTheTrackerOutputAndKeepsTheRestInStep) {
+  const int32_t frames = frame_count(*d);
+  const std::vector<int8_t> derived = d->content.analysis.volume_track;
+  zero_volume(*d, 0.5f, 1.0f);
+  place(0, 150, frames - 3);
+  Analysis shorter;
+  shorter.f0_floor = 70;
+  shorter.f0_ceiling = 300;
+  shorter.frame_period = 0.01f;
+  shorter.frame_count = frames - 10;
+  shorter.f0_track.assign(static_cast<size_t>(frames), 200.0f);  // longer than its frames
+  shorter.volume_track.assign(5, 1);                             // not the document's: ignored
+  adopt_analysis(*d, shorter);
+  const Analysis& a = d->content.analysis;
+  EXPECT_EQ(a.f0_floor, 70.0f);
+  EXPECT_EQ(a.f0_ceiling, 300.0f);
+  EXPECT_EQ(a.frame_count, frames - 10);
+  EXPECT_EQ(a.f0_track, std::vector<float>(static_cast<size_t>(frames - 10), 200.0f));
+  ASSERT_EQ(a.volume_track.size(), static_cast<size_t>(frames - 10));
+  EXPECT_EQ(a.volume_track[70], 0);  // the user's edit stays
+  EXPECT_EQ(a.volume_track[120], derived[120]);
+  EXPECT_EQ(d->content.syllables[0].end_frame, frames - 11);
+
+  Analysis longer = shorter;
+  longer.frame_count = frames;
+  longer.f0_track.assign(3, 150.0f);  // shorter than its frames: the rest unvoiced
+  adopt_analysis(*d, longer);
+  ASSERT_EQ(a.f0_track.size(), static_cast<size_t>(frames));
+  EXPECT_EQ(a.f0_track[2], 150.0f);
+  EXPECT_EQ(a.f0_track[3], 0.0f);
+  for (int32_t m = frames - 10; m < frames; ++m) EXPECT_EQ(a.volume_track[m], derived[m]) << m;
+  EXPECT_TRUE(spy.limits.empty());  // the caller shows the limits where it wants them
+}
+
 }  // namespace
 }  // namespace tavlenor

@@ -52,6 +52,10 @@ class QuietDialogs final : public platform::Dialogs {
                                          const platform::FileDialogSpec&) override {
     return std::nullopt;
   }
+  std::optional<std::string> text_input(platform::Owner, std::string_view, std::string_view,
+                                        std::string_view) override {
+    return std::nullopt;
+  }
   void show_progress(std::string_view, std::string_view) override { open = true; }
   void update_progress(double) override {}
   void close_progress() override { open = false; }

@@ -208,6 +208,10 @@ class ReenteringDialogs final : public platform::Dialogs {
                                          const platform::FileDialogSpec&) override {
     return std::nullopt;
   }
+  std::optional<std::string> text_input(platform::Owner, std::string_view, std::string_view,
+                                        std::string_view) override {
+    return std::nullopt;
+  }
   void show_progress(std::string_view, std::string_view) override {
     inner_result = tracker_.run(*this, signal_) ? 1 : 0;
   }

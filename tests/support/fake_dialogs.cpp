@@ -21,6 +21,16 @@ std::optional<std::string> FakeDialogs::file_dialog(platform::Owner owner,
   return path;
 }
 
+std::optional<std::string> FakeDialogs::text_input(platform::Owner owner, std::string_view caption,
+                                                   std::string_view label,
+                                                   std::string_view initial) {
+  text_inputs.push_back({owner, std::string(caption), std::string(label), std::string(initial)});
+  if (typed_texts.empty()) return std::nullopt;
+  std::string text = typed_texts.front();
+  typed_texts.pop_front();
+  return text;
+}
+
 void FakeDialogs::show_progress(std::string_view caption, std::string_view text) {
   ++progress_shown;
   progress_open = true;
@@ -48,6 +58,7 @@ std::vector<std::string> FakeDialogs::texts() const {
 void FakeDialogs::clear() {
   messages.clear();
   file_dialogs.clear();
+  text_inputs.clear();
 }
 
 }  // namespace tavlenor::testing

@@ -22,12 +22,21 @@ struct FileDialogCall {
   platform::FileDialogSpec spec;
 };
 
+struct TextInputCall {
+  platform::Owner owner;
+  std::string caption;
+  std::string label;
+  std::string initial;
+};
+
 class FakeDialogs final : public platform::Dialogs {
  public:
   platform::Answer message_box(platform::Owner owner, std::string_view text,
                                std::string_view caption, platform::Buttons buttons) override;
   std::optional<std::string> file_dialog(platform::Owner owner,
                                          const platform::FileDialogSpec& spec) override;
+  std::optional<std::string> text_input(platform::Owner owner, std::string_view caption,
+                                        std::string_view label, std::string_view initial) override;
   void show_progress(std::string_view caption, std::string_view text) override;
   void update_progress(double fraction) override;
   void close_progress() override;
@@ -39,7 +48,11 @@ class FakeDialogs final : public platform::Dialogs {
   // Paths returned by file dialogs, in order; when none is left the dialog is cancelled.
   std::deque<std::string> chosen_paths;
 
+  // Texts the text boxes return, in order; when none is left the box is cancelled.
+  std::deque<std::string> typed_texts;
+
   std::vector<MessageCall> messages;
+  std::vector<TextInputCall> text_inputs;
   std::vector<FileDialogCall> file_dialogs;
   int progress_shown = 0;
   int progress_closed = 0;

@@ -26,6 +26,9 @@ void expect_document_ui(const FakeWindow& window, bool enabled) {
   for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
     EXPECT_EQ(window.menu_item_enabled(id), enabled) << "menu item " << id;
   }
+  for (int id = kFirstAutoMenuId; id <= kLastAutoMenuId; ++id) {
+    EXPECT_EQ(window.menu_item_enabled(id), enabled) << "menu item " << id;
+  }
   for (int id : {IDM_EXIT, IDM_ABOUT, IDM_OPEN, IDM_OPEN_WAVE}) {
     EXPECT_TRUE(window.menu_item_enabled(id)) << "menu item " << id;
   }
@@ -334,6 +337,11 @@ class TickingDialogs final : public platform::Dialogs {
                                          const platform::FileDialogSpec& spec) override {
     app->on_tick();
     return inner_.file_dialog(owner, spec);
+  }
+  std::optional<std::string> text_input(platform::Owner owner, std::string_view caption,
+                                        std::string_view label, std::string_view initial) override {
+    app->on_tick();
+    return inner_.text_input(owner, caption, label, initial);
   }
   void show_progress(std::string_view caption, std::string_view text) override {
     app->on_tick();

@@ -95,6 +95,10 @@ class RealProgressDialogs final : public platform::Dialogs {
                                          const platform::FileDialogSpec& spec) override {
     return fake_.file_dialog(owner, spec);
   }
+  std::optional<std::string> text_input(platform::Owner owner, std::string_view caption,
+                                        std::string_view label, std::string_view initial) override {
+    return fake_.text_input(owner, caption, label, initial);
+  }
   void show_progress(std::string_view caption, std::string_view text) override {
     qt_.show_progress(caption, text);
   }

@@ -242,6 +242,7 @@ TEST_F(UnsavedTest, EveryCommandThatChangesTheContentIsAStep) {
     app.selected_syllable = 0;
     window.texts[IDC_LYRIC] = "あ";
     window.texts[IDC_MIN_F0] = "80";
+    fakes.dialogs.typed_texts = {"か"};  // 填入歌词…'s box
     const Content before = app.document->content;
     app.on_command(id);
     if (app.playing) app.on_command(IDC_STOP);

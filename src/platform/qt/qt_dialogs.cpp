@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -70,6 +71,15 @@ std::optional<std::string> QtDialogs::file_dialog(Owner owner, const FileDialogS
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   // The file system's own bytes, as the program keeps paths.
   return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+std::optional<std::string> QtDialogs::text_input(Owner owner, std::string_view caption,
+                                                 std::string_view label, std::string_view initial) {
+  bool accepted = false;
+  const QString text = QInputDialog::getMultiLineText(
+      owner_widget(owner), to_qstring(caption), to_qstring(label), to_qstring(initial), &accepted);
+  if (!accepted) return std::nullopt;
+  return text.toStdString();
 }
 
 void QtDialogs::show_progress(std::string_view caption, std::string_view text) {

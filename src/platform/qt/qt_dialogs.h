@@ -18,6 +18,8 @@ class QtDialogs final : public Dialogs {
   Answer message_box(Owner owner, std::string_view text, std::string_view caption,
                      Buttons buttons) override;
   std::optional<std::string> file_dialog(Owner owner, const FileDialogSpec& spec) override;
+  std::optional<std::string> text_input(Owner owner, std::string_view caption,
+                                        std::string_view label, std::string_view initial) override;
   void show_progress(std::string_view caption, std::string_view text) override;
   void update_progress(double fraction) override;
   void close_progress() override;

@@ -1,0 +1,94 @@
+// The automatic steps of the main window: 自动 (analysis settings chosen from the recording),
+// 编辑 → 自动分割 (syllables over the voiced time no syllable covers) and 编辑 → 填入歌词… (kana
+// text given to the syllables one mora each). Each is one step of the undo history: on_command
+// records it when the content changed, and a step that is refused or has nothing to do changes
+// nothing.
+
+#include <string>
+
+#include "auto/document_steps.h"
+#include "auto/lyric_fill.h"
+#include "auto/morae.h"
+#include "core/analysis.h"
+#include "core/track_edits.h"
+#include "ui/application.h"
+#include "ui/auto_texts.h"
+#include "ui/ids.h"
+
+namespace tavlenor::ui {
+
+using platform::Buttons;
+using platform::Owner;
+
+std::string syllables_left_out_text(int count) {
+  return "音節の表がいっぱいのため、" + std::to_string(count) + "個の音節は追加されませんでした";
+}
+
+std::string unknown_mora_text(const MoraRefusal& refusal) {
+  return std::to_string(refusal.position) + "文字目の「" + refusal.text +
+         "」は歌詞にできません\n\n歌詞は入りません";
+}
+
+std::string leftover_morae_text(int count) {
+  return "歌詞が" + std::to_string(count) + "音余りました(音節が足りません)";
+}
+
+void Application::analyse_automatically() {
+  // The tracker's messages and progress box go through the document's dialogs, as on opening.
+  const automatic::AutoAnalysis found =
+      automatic::analyse_document(*document, document_dialogs(*document));
+  if (!found.ok) return;  // a run was refused or cancelled; its message has been shown
+  if (!found.voice_found) {
+    dialogs().message_box(Owner::main_window, kNoVoiceFound, kAutoCaption, Buttons::ok);
+    return;
+  }
+  adopt_analysis(*document,
+                 automatic::content_analysis(found, document->content.analysis.frame_period));
+  const Analysis& a = document->content.analysis;
+  show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
+  show_other_content();
+}
+
+void Application::segment_automatically() {
+  const SyllableProposal proposal = propose_uncovered(*document);
+  if (proposal.ranges.empty()) {
+    dialogs().message_box(Owner::main_window,
+                          proposal.left_out > 0 ? kSyllableTableFull : kNothingToSegment,
+                          kAutoSegmentCaption, Buttons::ok);
+    return;
+  }
+  add_syllables(document->content.syllables, proposal.ranges);
+  render();
+  if (proposal.left_out > 0) {
+    dialogs().message_box(Owner::main_window, syllables_left_out_text(proposal.left_out),
+                          kAutoSegmentCaption, Buttons::ok);
+  }
+}
+
+void Application::fill_lyrics() {
+  const std::optional<std::string> typed =
+      dialogs().text_input(Owner::main_window, kFillLyricsCaption, kFillLyricsLabel, typed_lyrics_);
+  if (!typed) return;
+  typed_lyrics_ = *typed;
+  const MoraSplit split = split_morae(*typed);
+  if (split.refusal) {
+    dialogs().message_box(Owner::main_window, unknown_mora_text(*split.refusal), kFillLyricsCaption,
+                          Buttons::ok);
+    return;
+  }
+  if (split.morae.empty()) return;  // only blanks: nothing to fill
+  const LyricFill fill =
+      plan_lyric_fill(document->content.syllables, split.morae, selected_syllable);
+  if (fill.assignments.empty()) {
+    dialogs().message_box(Owner::main_window, kNoSyllableToFill, kFillLyricsCaption, Buttons::ok);
+    return;
+  }
+  apply_lyric_fill(document->content.syllables, fill);
+  render();
+  if (fill.leftover_morae > 0) {
+    dialogs().message_box(Owner::main_window, leftover_morae_text(fill.leftover_morae),
+                          kFillLyricsCaption, Buttons::ok);
+  }
+}
+
+}  // namespace tavlenor::ui
