@@ -21,6 +21,9 @@ inline constexpr int IDM_RECOMPUTE_VOLUME = 114;
 // Enabled by the undo history, not by enable_document_ui.
 inline constexpr int IDM_UNDO = 115;
 inline constexpr int IDM_REDO = 116;
+// The recently opened files in 文件, newest first; hidden while unused.
+inline constexpr int IDM_RECENT_FIRST = 120;
+inline constexpr int IDM_RECENT_LAST = 127;
 
 // Commands of keys alone (no menu item or control has them).
 inline constexpr int IDK_PLAY_STOP = 300;
