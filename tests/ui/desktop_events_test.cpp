@@ -150,16 +150,13 @@ TEST_P(DropTest, OpensWhatItCanAfterAskingAndRefusesTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachKindEachAnswer, DropTest,
-    ::testing::Values(DropCase{Dropped::project, Answer::save},
-                      DropCase{Dropped::project, Answer::discard},
-                      DropCase{Dropped::project, Answer::cancel},
-                      DropCase{Dropped::wave, Answer::save}, DropCase{Dropped::wave, Answer::discard},
-                      DropCase{Dropped::wave, Answer::cancel}, DropCase{Dropped::flac, Answer::save},
-                      DropCase{Dropped::flac, Answer::discard},
-                      DropCase{Dropped::flac, Answer::cancel},
-                      DropCase{Dropped::text_file, Answer::discard},
-                      DropCase{Dropped::folder, Answer::discard},
-                      DropCase{Dropped::two_files, Answer::discard}));
+    ::testing::Values(
+        DropCase{Dropped::project, Answer::save}, DropCase{Dropped::project, Answer::discard},
+        DropCase{Dropped::project, Answer::cancel}, DropCase{Dropped::wave, Answer::save},
+        DropCase{Dropped::wave, Answer::discard}, DropCase{Dropped::wave, Answer::cancel},
+        DropCase{Dropped::flac, Answer::save}, DropCase{Dropped::flac, Answer::discard},
+        DropCase{Dropped::flac, Answer::cancel}, DropCase{Dropped::text_file, Answer::discard},
+        DropCase{Dropped::folder, Answer::discard}, DropCase{Dropped::two_files, Answer::discard}));
 
 TEST_F(DesktopEventsTest, ADropOnTheEmptyWindowOpensWithoutAQuestion) {
   start("");
@@ -245,8 +242,8 @@ TEST_F(DesktopEventsTest, AFileThatIsGoneIsSaidSoAndLeavesTheList) {
 TEST_F(DesktopEventsTest, ADamagedListFileStartsWithWhatIsWhole) {
   std::filesystem::create_directories(dir.file("config"));
   const std::string wave = write_wave(1.0, "w.wav");
-  dir.write("config/recent-files", "\x01\x02garbage\nwav " + wave + "\ntvl \n" +
-                                       std::string(5000, '\xff') + "\n");
+  dir.write("config/recent-files",
+            "\x01\x02garbage\nwav " + wave + "\ntvl \n" + std::string(5000, '\xff') + "\n");
   start("");
   EXPECT_EQ(recent_menu(), (std::vector<std::string>{"&1 " + wave}));
   for (int id = IDM_RECENT_FIRST + 1; id <= IDM_RECENT_LAST; ++id) {
