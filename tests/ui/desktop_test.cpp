@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -536,6 +537,42 @@ TEST_F(DesktopTest, TheWheelOverTheClientAreaScrollsAndCtrlWheelZooms) {
   EXPECT_EQ(shell().view.scroll_pos, step);
   settle();
   EXPECT_EQ(window().findChild<QScrollBar*>()->value(), step);
+}
+
+TEST_F(DesktopTest, TheRealFileDialogStartsInTheFolderItIsGiven) {
+  start("");
+  platform::qt::QtDialogs qt_dialogs;
+  qt_dialogs.set_main_window(&window());
+  std::filesystem::create_directories(dir.file("songs"));
+  struct Case {
+    std::string folder;
+    std::string initial_path;
+    QString expected_folder;  // empty: not the given one
+  };
+  const QString songs = QString::fromStdString(dir.file("songs"));
+  for (const Case& c : {Case{dir.file("songs"), "", songs},
+                        Case{dir.file("gone"), "", QString()},
+                        // The initial file's folder wins over the remembered one.
+                        Case{dir.file("songs"), dir.file("take.wav"),
+                             QString::fromStdString(dir.path().string())}}) {
+    QString shown;
+    QTimer::singleShot(50, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      shown = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    platform::FileDialogSpec spec = file_dialog_spec(FileDialogUse::save_converted_wave);
+    spec.initial_folder = c.folder;
+    spec.initial_path = c.initial_path;
+    EXPECT_EQ(qt_dialogs.file_dialog(platform::Owner::main_window, spec), std::nullopt);
+    if (c.expected_folder.isEmpty()) {
+      EXPECT_FALSE(shown.isEmpty());
+      EXPECT_NE(shown, QString::fromStdString(c.folder));
+    } else {
+      EXPECT_EQ(shown, c.expected_folder) << c.folder;
+    }
+  }
 }
 
 }  // namespace
