@@ -102,7 +102,7 @@ void Application::on_wheel(int notches, bool ctrl) {
 
 void Application::open_recent(int id) {
   const auto index = static_cast<size_t>(id - IDM_RECENT_FIRST);
-  if (index >= recent_.entries().size()) return;
+  if (loading_ || index >= recent_.entries().size()) return;
   const RecentFile file = recent_.entries()[index];
   // A file that is gone is said so before anything else happens: the open document stays.
   if (!file_exists(file.path)) {
