@@ -21,10 +21,7 @@ bool fits_recent_list(std::string_view path) {
 RecentFiles RecentFiles::parse(std::string_view text) {
   RecentFiles files;
   while (!text.empty() && files.entries_.size() < kCapacity) {
-    const size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view line = next_line(text);
     RecentKind kind;
     if (line.substr(0, kProjectMark.size()) == kProjectMark) {
       kind = RecentKind::project;

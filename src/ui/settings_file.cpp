@@ -1,5 +1,6 @@
 #include "ui/settings_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -30,6 +31,14 @@ bool write_settings_file(const std::string& folder, const std::string& name,
   if (!out.open(settings_path(folder, name).c_str())) return false;
   out.write(text.data(), text.size());
   return out.commit();
+}
+
+std::string_view next_line(std::string_view& text) {
+  const size_t end = std::min(text.find('\n'), text.size());
+  std::string_view line = text.substr(0, end);
+  text.remove_prefix(std::min(end + 1, text.size()));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
 }
 
 std::string settings_path(const std::string& folder, const std::string& name) {

@@ -16,6 +16,9 @@ std::string read_settings_file(const std::string& path, size_t max_bytes);
 // that failed (the old file is then unchanged).
 bool write_settings_file(const std::string& folder, const std::string& name, std::string_view text);
 
+// Takes the next line off the front of `text` (without its "\n" or "\r\n").
+std::string_view next_line(std::string_view& text);
+
 // `folder`/`name`; empty when there is no folder.
 std::string settings_path(const std::string& folder, const std::string& name);
 

@@ -2,15 +2,14 @@
 // files in 文件, the mouse wheel, and the folders the file dialogs start in.
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
-#include <cmath>
 #include <filesystem>
 
 #include "core/analysis.h"
 #include "import/audio_import.h"
 #include "io/project.h"
 #include "ui/commands.h"
+#include "ui/flac_fixture.h"
 #include "ui/ids.h"
 #include "ui/shell_fixture.h"
 #include "ui/time_axis.h"
@@ -20,22 +19,6 @@ namespace {
 
 using namespace tavlenor::ui;
 using platform::Answer;
-
-std::string write_flac(const std::string& path) {
-  SF_INFO info{};
-  info.samplerate = 16000;
-  info.channels = 1;
-  info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  EXPECT_NE(f, nullptr);
-  std::vector<short> samples(16000);
-  for (size_t n = 0; n < samples.size(); ++n) {
-    samples[n] = static_cast<short>(12000 * std::sin(2 * 3.14159265358979 * 220 * n / 16000.0));
-  }
-  EXPECT_EQ(sf_writef_short(f, samples.data(), 16000), 16000);
-  sf_close(f);
-  return path;
-}
 
 class DesktopEventsTest : public ShellTest {
  protected:
@@ -90,7 +73,7 @@ TEST_P(DropTest, OpensWhatItCanAfterAskingAndRefusesTheRest) {
       paths = {opened};
       break;
     case Dropped::flac:
-      paths = {write_flac(dir.file("dropped.flac"))};
+      paths = {write_test_flac(dir.file("dropped.flac"))};
       opened = dir.file("dropped copy.wav");
       // The conversion question, then the save dialog for the copy.
       fakes.dialogs.answers = {answer, Answer::ok};
@@ -363,7 +346,7 @@ TEST_F(DesktopEventsTest, TheConvertedCopyIsOfferedOnTheSourcesName) {
   start("");
   fakes.dialogs.chosen_paths = {write_wave(1.0, "elsewhere/w.wav")};
   app.on_command(IDM_OPEN_WAVE);
-  const std::string flac = write_flac(dir.file("take.flac"));
+  const std::string flac = write_test_flac(dir.file("take.flac"));
   fakes.dialogs.answers = {Answer::ok};
   app.on_drop_files({flac});
   ASSERT_EQ(fakes.dialogs.file_dialogs.size(), 2u);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -550,8 +550,7 @@ TEST_F(DesktopTest, TheRealFileDialogStartsInTheFolderItIsGiven) {
     QString expected_folder;  // empty: not the given one
   };
   const QString songs = QString::fromStdString(dir.file("songs"));
-  for (const Case& c : {Case{dir.file("songs"), "", songs},
-                        Case{dir.file("gone"), "", QString()},
+  for (const Case& c : {Case{dir.file("songs"), "", songs}, Case{dir.file("gone"), "", QString()},
                         // The initial file's folder wins over the remembered one.
                         Case{dir.file("songs"), dir.file("take.wav"),
                              QString::fromStdString(dir.path().string())}}) {
