@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include <clocale>
 
+#include "platform/config_folder.h"
 #include "platform/sdl/sound_system.h"
 #include "ui/layout.h"
 
@@ -31,7 +32,9 @@ DesktopProgram::DesktopProgram(const DesktopOptions& options)
     : own_sound_(options.sound ? nullptr : platform::make_sound_system(clock_)),
       window_(ui::main_window_layout()),
       application_({&window_, options.dialogs ? options.dialogs : &qt_dialogs_,
-                    options.sound ? options.sound : own_sound_.get(), &clock_, &text_}) {
+                    options.sound ? options.sound : own_sound_.get(), &clock_, &text_,
+                    options.config_folder.value_or(
+                        platform::user_config_folder().value_or(std::string()))}) {
   qt_dialogs_.set_main_window(&window_);
   window_.set_events(&application_);
 }

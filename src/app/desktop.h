@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QImage>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -25,6 +27,9 @@ struct DesktopOptions {
   platform::Dialogs* dialogs = nullptr;
   // Null: SDL's default output (or as TAVLENOR_SOUND chooses).
   platform::SoundSystem* sound = nullptr;
+  // Where the recent files and the dialogs' folders are kept. Nothing: the user's config folder
+  // ($XDG_CONFIG_HOME/tavlenor); empty: nothing is kept across runs.
+  std::optional<std::string> config_folder;
 };
 
 class DesktopProgram {

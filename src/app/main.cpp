@@ -84,6 +84,8 @@ int take_screenshot(int argc, char** argv, const ScreenshotRequest& request) {
   tavlenor::app::DesktopOptions options;
   options.dialogs = &console;
   options.sound = &silence;
+  // A picture taken for the documentation is nobody's recent file.
+  options.config_folder = std::string();
   tavlenor::app::DesktopProgram program(options);
   const std::string command_line = join_arguments(request.rest);
   program.start(command_line);

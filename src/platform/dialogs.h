@@ -34,6 +34,9 @@ struct FileDialogSpec {
   bool must_exist = false;        // open: the chosen file has to exist
   bool prompt_overwrite = false;  // save: ask before replacing a file
   std::string initial_path;       // the file the dialog starts on; empty: none
+  // The folder the dialog starts in when there is no initial path; empty, or a folder that no
+  // longer exists: the dialog's own choice.
+  std::string initial_folder;
 };
 
 class Dialogs {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window as the shell sees it: the controls and menu items by id, the title, repainting,
-// the mouse, the scroll bar and the tick. The shell describes the window once as data (menu and
-// controls); a backend builds it from that and reports what happens through WindowEvents.
+// the mouse and its wheel, dropped files, the scroll bar and the tick. The shell describes the
+// window once as data (menu and controls); a backend builds it from that and reports what happens
+// through WindowEvents.
 
 #include <string>
 #include <string_view>
@@ -93,6 +94,10 @@ class Window {
   virtual void set_control_text(int id, std::string_view text) = 0;
   virtual void enable_control(int id, bool enabled) = 0;
   virtual void enable_menu_item(int id, bool enabled) = 0;
+  // Menu items that change at run time (the recent files): the text, with '&' before the
+  // mnemonic and "&&" for a plain '&', and whether the item is in the menu at all.
+  virtual void set_menu_item_text(int id, std::string_view text) = 0;
+  virtual void show_menu_item(int id, bool visible) = 0;
   // Whether the toggle button `id` is down.
   virtual bool is_checked(int id) const = 0;
 
@@ -129,6 +134,11 @@ class WindowEvents {
   // The window is about to close (its close button, the window manager, request_close); false
   // keeps it open.
   virtual bool on_close_request() = 0;
+  // Files were dropped on the window: local paths (the file system's bytes), in the order given.
+  virtual void on_drop_files(const std::vector<std::string>& paths) = 0;
+  // The mouse wheel over the client area, in whole notches: positive towards later times (the
+  // wheel turned down or tilted right), negative towards earlier ones. `ctrl`: Ctrl was held.
+  virtual void on_wheel(int notches, bool ctrl) = 0;
 };
 
 }  // namespace tavlenor::platform

@@ -34,19 +34,11 @@ void Application::start(std::string_view command_line) {
   enable_document_menu(false);
   window().enable_menu_item(IDM_UNDO, false);
   window().enable_menu_item(IDM_REDO, false);
+  recent_ = load_recent_files(ports_.config_folder);
+  folders_ = load_dialog_folders(ports_.config_folder);
+  show_recent_files();
   const std::string path = command_line_path(command_line);
-  if (!path.empty() && path_fits(path)) {
-    project_path = path;
-    if (create_document(
-            [this](VoiceDocument& d) { return load_project(d, project_path.c_str()); })) {
-      enable_document_ui(true);
-      window().enable_control(IDC_ZOOM_OUT, false);
-      rendered_scroll = 10;
-      sel_start = sel_end = 0;
-      start_history();
-      show_title(project_path);
-    }
-  }
+  if (!path.empty() && path_fits(path)) load_project_file(path);
   window().start_tick(10);
 }
 

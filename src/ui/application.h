@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "audio/playback.h"
 #include "core/document.h"
@@ -19,6 +20,9 @@
 #include "platform/sound.h"
 #include "platform/text_painter.h"
 #include "platform/window.h"
+#include "ui/commands.h"
+#include "ui/dialog_folders.h"
+#include "ui/recent_files.h"
 #include "ui/view_state.h"
 
 namespace tavlenor::ui {
@@ -29,6 +33,9 @@ struct ShellPorts {
   platform::SoundSystem* sound = nullptr;
   platform::Clock* clock = nullptr;
   platform::TextPainter* text = nullptr;
+  // Where the recent files and the dialogs' folders are kept across runs; empty: only for the
+  // session.
+  std::string config_folder;
 };
 
 // Paths are kept in 256-byte fields (the project file stores the WAVE path that way).
@@ -103,6 +110,11 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void on_tick() override;
   void on_paint(platform::Raster& client) override;
   bool on_close_request() override;
+  void on_drop_files(const std::vector<std::string>& paths) override;
+  void on_wheel(int notches, bool ctrl) override;
+
+  // The recent files, newest first, as the 文件 menu shows them.
+  const RecentFiles& recent_files() const { return recent_; }
 
   // DocumentListener
   void show_f0_limits(std::string_view min_text, std::string_view max_text) override;
@@ -111,6 +123,25 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // Commands.
   void open_project();
   void open_wave_file();
+  // Open a file the user named (by a dialog, a drop, the recent list or the command line) without
+  // asking about unsaved changes first; the caller has. True when it is the document now; on
+  // failure (reported) there is no document.
+  bool open_project_at(const std::string& path);
+  // `chosen` may be another audio format; it is offered for conversion as 打开WAVE does. A
+  // declined or failed conversion leaves the document as it was.
+  bool open_wave_at(const std::string& chosen);
+  // Loads a project while there is no document; on failure nothing else changes (project_path
+  // keeps the path, as after a failed command line).
+  bool load_project_file(const std::string& path);
+  // Menu items IDM_RECENT_FIRST..IDM_RECENT_LAST.
+  void open_recent(int id);
+  // A successful open or save names a file to list first.
+  void remember_recent(RecentKind kind, const std::string& path);
+  void reload_recent_files();
+  void show_recent_files();
+  // A file dialog for `use` that starts in the folder last used for its kind (or on
+  // `initial_path` when given) and remembers the folder of the file chosen.
+  std::optional<std::string> ask_file(FileDialogUse use, const std::string& initial_path = {});
   // The WAVE file to open for the chosen file: itself, or (for another audio format, with the
   // user's consent) a converted copy; nothing when there is none to open.
   std::optional<std::string> wave_to_open(const std::string& chosen);
@@ -185,6 +216,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   bool exit_confirmed_ = false;
   // What was last typed into 填入歌词…'s box in this session, offered again the next time.
   std::string typed_lyrics_;
+  RecentFiles recent_;
+  DialogFolders folders_;
 };
 
 }  // namespace tavlenor::ui

@@ -122,6 +122,10 @@ bool changes_content(int id) {
   }
 }
 
+std::string recent_file_missing(const std::string& path) {
+  return "ファイルが見つかりません\n\n" + path + "\n\n最近使ったファイルの一覧から外しました";
+}
+
 std::string about_text() {
   return std::string(kProgramName) + " " + TAVLENOR_VERSION +
          "\n\n把演唱录音变成歌声合成器的乐谱序列（VSQ、SMF）。";
@@ -144,6 +148,10 @@ void Application::on_command(int id) {
       open_wave_file();
       return;
     default:
+      if (id >= IDM_RECENT_FIRST && id <= IDM_RECENT_LAST) {
+        open_recent(id);
+        return;
+      }
       break;
   }
   // Everything else needs a recording; its buttons and menu items are disabled without one.
@@ -303,36 +311,51 @@ std::optional<std::string> Application::ask_path(const FileDialogSpec& spec) {
 
 void Application::open_project() {
   if (!may_discard_changes()) return;
-  const auto path = ask_path(file_dialog_spec(FileDialogUse::open_project));
-  if (!path || !path_fits(*path)) return;
-  project_path = *path;
-  destroy_document();
-  if (create_document([this](VoiceDocument& d) { return load_project(d, project_path.c_str()); })) {
-    enter_loaded_state();
-    start_history();
-    show_title(project_path);
-  } else {
-    reset_to_no_document();
-  }
+  if (const auto path = ask_file(FileDialogUse::open_project)) open_project_at(*path);
 }
 
 void Application::open_wave_file() {
   if (!may_discard_changes()) return;
-  const auto chosen = ask_path(file_dialog_spec(FileDialogUse::open_wave));
-  if (!chosen) return;
-  const std::optional<std::string> path = wave_to_open(*chosen);
-  if (!path) return;
+  if (const auto chosen = ask_file(FileDialogUse::open_wave)) open_wave_at(*chosen);
+}
+
+bool Application::open_project_at(const std::string& path) {
+  if (!path_fits(path)) return false;
   destroy_document();
-  if (create_document([&path](VoiceDocument& d) { return open_wave(d, path->c_str()); })) {
-    enter_loaded_state();
-    // The analysis belongs to this recording, not to the project open before: 保存 asks for a
-    // name rather than overwrite that project.
-    project_path.clear();
-    start_history();
-    show_title(*path);
-  } else {
-    reset_to_no_document();
+  if (load_project_file(path)) return true;
+  reset_to_no_document();
+  return false;
+}
+
+bool Application::load_project_file(const std::string& path) {
+  project_path = path;
+  if (!create_document(
+          [this](VoiceDocument& d) { return load_project(d, project_path.c_str()); })) {
+    return false;
   }
+  enter_loaded_state();
+  start_history();
+  show_title(project_path);
+  remember_recent(RecentKind::project, project_path);
+  return true;
+}
+
+bool Application::open_wave_at(const std::string& chosen) {
+  const std::optional<std::string> path = wave_to_open(chosen);
+  if (!path) return false;
+  destroy_document();
+  if (!create_document([&path](VoiceDocument& d) { return open_wave(d, path->c_str()); })) {
+    reset_to_no_document();
+    return false;
+  }
+  enter_loaded_state();
+  // The analysis belongs to this recording, not to the project open before: 保存 asks for a
+  // name rather than overwrite that project.
+  project_path.clear();
+  start_history();
+  show_title(*path);
+  remember_recent(RecentKind::wave, *path);
+  return true;
 }
 
 std::optional<std::string> Application::wave_to_open(const std::string& chosen) {
@@ -348,9 +371,8 @@ std::optional<std::string> Application::wave_to_open(const std::string& chosen) 
                             Buttons::ok_cancel) != Answer::ok) {
     return std::nullopt;
   }
-  FileDialogSpec spec = file_dialog_spec(FileDialogUse::save_converted_wave);
-  spec.initial_path = import::default_wave_path(chosen);
-  const auto target = ask_path(spec);
+  const auto target =
+      ask_file(FileDialogUse::save_converted_wave, import::default_wave_path(chosen));
   if (!target || !path_fits(*target)) return std::nullopt;
   const import::ConversionResult converted =
       import::convert_to_wave(chosen.c_str(), target->c_str());
@@ -384,20 +406,20 @@ bool Application::save() {
 }
 
 bool Application::save_as() {
-  const auto path = ask_path(file_dialog_spec(FileDialogUse::save_project));
+  const auto path = ask_file(FileDialogUse::save_project);
   if (!path || !path_fits(*path)) return false;
   // A failed save leaves the project it was meant for: 保存 keeps its old target (or asks again).
   if (!save_project(*document, path->c_str())) return false;
   project_path = *path;
   saved_content_ = document->content;
   show_title(project_path);
+  remember_recent(RecentKind::project, project_path);
   return true;
 }
 
 void Application::export_file(int id) {
   const bool vsq = id == IDM_EXPORT_VSQ;
-  const auto path =
-      ask_path(file_dialog_spec(vsq ? FileDialogUse::export_vsq : FileDialogUse::export_smf));
+  const auto path = ask_file(vsq ? FileDialogUse::export_vsq : FileDialogUse::export_smf);
   if (!path) return;
   // A failed export has shown its message; the document is unchanged either way.
   if (vsq) {

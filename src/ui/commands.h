@@ -31,6 +31,19 @@ bool changes_content(int id);
 // The question before unsaved changes would be lost (保存 / 不保存 / 取消).
 inline constexpr const char* kUnsavedChangesQuestion = "変更が保存されていません\n\n保存しますか？";
 
+// A drop of several files at once opens none of them.
+inline constexpr const char* kDropOneFile =
+    "ファイルは1つずつドロップしてください\n\n何も開いていません";
+// A dropped file that is neither a project (*.tvl) nor a recording.
+inline constexpr const char* kDropUnknownFile =
+    "このファイルは開けません\n\n"
+    "開けるのはプロジェクト(*.tvl)と、WAVEなどの音声ファイルです";
+// A recent file that no longer exists; it leaves the list.
+std::string recent_file_missing(const std::string& path);
+
+// How many of the scroll bar's line steps one notch of the mouse wheel scrolls.
+inline constexpr int kWheelLineSteps = 3;
+
 // Shown instead of registering when the lyric box holds a character Shift-JIS cannot encode.
 inline constexpr const char* kUnencodableLyric =
     "発音にShift-JISで表せない文字が含まれています\n\n音節は登録されません";

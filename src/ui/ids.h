@@ -24,6 +24,9 @@ inline constexpr int IDM_REDO = 116;
 // The automatic steps over the analysis.
 inline constexpr int IDM_AUTO_SEGMENT = 117;
 inline constexpr int IDM_FILL_LYRICS = 118;
+// The recently opened files in 文件, newest first; hidden while unused.
+inline constexpr int IDM_RECENT_FIRST = 120;
+inline constexpr int IDM_RECENT_LAST = 127;
 
 // Commands of keys alone (no menu item or control has them).
 inline constexpr int IDK_PLAY_STOP = 300;

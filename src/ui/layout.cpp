@@ -12,7 +12,10 @@ using platform::MenuPopupSpec;
 
 constexpr int kSeparator = 0;
 
+// The recent files' items start empty; the shell fills and shows them (an empty menu keeps
+// them hidden, and the menu draws the two separators around them as one).
 std::vector<MenuPopupSpec> menu() {
+  static_assert(IDM_RECENT_LAST - IDM_RECENT_FIRST == 7);
   return {
       {"文件(&F)",
        {
@@ -24,6 +27,15 @@ std::vector<MenuPopupSpec> menu() {
            {kSeparator, "", ""},
            {IDM_EXPORT_VSQ, "输出VSQ(&V)", ""},
            {IDM_EXPORT_SMF, "输出SMF(&M)", ""},
+           {kSeparator, "", ""},
+           {IDM_RECENT_FIRST, "", ""},
+           {IDM_RECENT_FIRST + 1, "", ""},
+           {IDM_RECENT_FIRST + 2, "", ""},
+           {IDM_RECENT_FIRST + 3, "", ""},
+           {IDM_RECENT_FIRST + 4, "", ""},
+           {IDM_RECENT_FIRST + 5, "", ""},
+           {IDM_RECENT_FIRST + 6, "", ""},
+           {IDM_RECENT_LAST, "", ""},
            {kSeparator, "", ""},
            {IDM_EXIT, "退出(&X)", "Ctrl+Q"},
        }},

@@ -13,6 +13,23 @@ void FakeWindow::enable_control(int id, bool enabled) { controls_enabled[id] = e
 
 void FakeWindow::enable_menu_item(int id, bool enabled) { menu_enabled[id] = enabled; }
 
+void FakeWindow::set_menu_item_text(int id, std::string_view text) {
+  menu_texts[id] = std::string(text);
+}
+
+void FakeWindow::show_menu_item(int id, bool visible) { menu_visible[id] = visible; }
+
+std::vector<std::string> FakeWindow::visible_menu_texts(int first, int last) const {
+  std::vector<std::string> shown;
+  for (int id = first; id <= last; ++id) {
+    const auto visible = menu_visible.find(id);
+    if (visible == menu_visible.end() || !visible->second) continue;
+    const auto text = menu_texts.find(id);
+    shown.push_back(text == menu_texts.end() ? std::string() : text->second);
+  }
+  return shown;
+}
+
 bool FakeWindow::is_checked(int id) const {
   const auto it = checked.find(id);
   return it != checked.end() && it->second;

@@ -16,6 +16,8 @@ class FakeWindow final : public platform::Window {
   void set_control_text(int id, std::string_view text) override;
   void enable_control(int id, bool enabled) override;
   void enable_menu_item(int id, bool enabled) override;
+  void set_menu_item_text(int id, std::string_view text) override;
+  void show_menu_item(int id, bool visible) override;
   bool is_checked(int id) const override;
   void set_title(std::string_view title) override;
   void invalidate(const platform::Rect& area) override;
@@ -33,6 +35,9 @@ class FakeWindow final : public platform::Window {
   // enabled.
   std::map<int, bool> controls_enabled;
   std::map<int, bool> menu_enabled;
+  // Menu items whose text or visibility the shell set; items start visible, with their text.
+  std::map<int, std::string> menu_texts;
+  std::map<int, bool> menu_visible;
   std::string title;
   std::vector<std::string> titles;  // every title set, in order
   std::vector<platform::Rect> invalidated;
@@ -47,6 +52,8 @@ class FakeWindow final : public platform::Window {
 
   bool control_enabled(int id) const;  // false when never enabled
   bool menu_item_enabled(int id) const;
+  // The texts of the visible items among first..last that the shell has shown, in id order.
+  std::vector<std::string> visible_menu_texts(int first, int last) const;
   void clear_invalidated() { invalidated.clear(); }
 };
 

@@ -357,7 +357,8 @@ class TickingDialogs final : public platform::Dialogs {
 TEST_F(ShellTest, TicksDuringALoadLeaveTheUnfinishedDocumentAlone) {
   TickingDialogs dialogs(fakes.dialogs);
   FakeWindow other_window;
-  ui::Application shell(ui::ShellPorts{&other_window, &dialogs, &fakes.sound, &fakes.clock, &text});
+  ui::Application shell(
+      ui::ShellPorts{&other_window, &dialogs, &fakes.sound, &fakes.clock, &text, ""});
   dialogs.app = &shell;
   shell.rendered_scroll = 5;  // a tick would draw if it could
   // The WAVE file has moved: the loader asks whether to look for it, and then for where.

@@ -10,6 +10,7 @@
 #include "import/audio_import.h"
 #include "shell_fixture.h"
 #include "support/wave_layouts.h"
+#include "ui/flac_fixture.h"
 #include "ui/ids.h"
 
 namespace tavlenor::testing {
@@ -22,22 +23,7 @@ using platform::Owner;
 class OpeningOtherFormats : public ShellTest {
  protected:
   // A second of a 220 Hz tone at 16 kHz as FLAC.
-  std::string write_flac(const std::string& name) {
-    const std::string path = dir.file(name);
-    SF_INFO info{};
-    info.samplerate = 16000;
-    info.channels = 1;
-    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    EXPECT_NE(f, nullptr);
-    std::vector<short> samples(16000);
-    for (size_t n = 0; n < samples.size(); ++n) {
-      samples[n] = static_cast<short>(12000 * std::sin(2 * 3.14159265358979 * 220 * n / 16000.0));
-    }
-    EXPECT_EQ(sf_writef_short(f, samples.data(), 16000), 16000);
-    sf_close(f);
-    return path;
-  }
+  std::string write_flac(const std::string& name) { return write_test_flac(dir.file(name)); }
 
   // Starts with a recording open, which the refusals below must leave in place.
   VoiceDocument* start_with_a_recording() {

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <QWheelEvent>
 #include <algorithm>
 #include <filesystem>
 
@@ -37,6 +41,7 @@ class DesktopTest : public ::testing::Test {
     app::DesktopOptions options;
     options.dialogs = &dialogs;
     options.sound = &sound;
+    options.config_folder = dir.file("config");
     return std::make_unique<app::DesktopProgram>(options);
   }
 
@@ -117,10 +122,16 @@ TEST_F(DesktopTest, WindowIsBuiltFromTheLayout) {
   EXPECT_EQ(popups[0]->text(), "文件(&F)");
   EXPECT_EQ(popups[2]->text(), "帮助(&H)");
   const QList<QAction*> file = popups[0]->menu()->actions();
-  ASSERT_EQ(file.size(), 10);
+  ASSERT_EQ(file.size(), 19);
   EXPECT_EQ(file[0]->text(), "打开(&O)");
   EXPECT_TRUE(file[3]->isSeparator());
-  EXPECT_EQ(file[9]->text(), "退出(&X)");
+  // The recent files' eight items, hidden while the list is empty.
+  for (int i = 9; i < 17; ++i) {
+    EXPECT_EQ(file[i], window().menu_action(IDM_RECENT_FIRST + i - 9));
+    EXPECT_FALSE(file[i]->isVisible()) << i;
+  }
+  EXPECT_TRUE(file[17]->isSeparator());
+  EXPECT_EQ(file[18]->text(), "退出(&X)");
   EXPECT_EQ(window().menu_action(IDM_F0_ZERO)->text(), "F0→0 (&F)");
   EXPECT_FALSE(window().menu_action(IDM_SAVE)->isEnabled());
   EXPECT_TRUE(window().menu_action(IDM_OPEN_WAVE)->isEnabled());
@@ -448,6 +459,119 @@ TEST_F(DesktopTest, AboutGoesThroughTheDialogs) {
   window().menu_action(IDM_ABOUT)->trigger();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_NE(dialogs.messages[0].text.find("Tavlenor"), std::string::npos);
+}
+
+// A drag of `data` entering the window and dropped on it; whether the window took it.
+bool drop_on(QWidget* target, const QMimeData& data) {
+  QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
+TEST_F(DesktopTest, ALocalFileDroppedOnTheWindowOpensAndIsListedInTheFileMenu) {
+  start("");
+  EXPECT_TRUE(window().acceptDrops());
+  EXPECT_FALSE(edit(IDC_LYRIC)->acceptDrops());  // the window opens it, not the box types it
+  // Text and remote files are not taken.
+  QMimeData text;
+  text.setText(QStringLiteral("hello"));
+  EXPECT_FALSE(drop_on(&window(), text));
+  QMimeData remote;
+  remote.setUrls({QUrl(QStringLiteral("https://example.org/take.tvl"))});
+  EXPECT_FALSE(drop_on(&window(), remote));
+
+  const std::string project = write_test_project(dir, {}, "dropped & kept.tvl");
+  QMimeData local;
+  local.setUrls({QUrl::fromLocalFile(QString::fromStdString(project))});
+  ASSERT_TRUE(drop_on(&window(), local));
+  EXPECT_EQ(shell().document, nullptr);  // opened once the drop has ended
+  settle();
+  ASSERT_NE(shell().document, nullptr);
+  EXPECT_EQ(shell().project_path, project);
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  QAction* first = window().menu_action(IDM_RECENT_FIRST);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->text().toStdString(), "&1 " + dir.file("dropped && kept.tvl"));
+  EXPECT_FALSE(window().menu_action(IDM_RECENT_FIRST + 1)->isVisible());
+  // After another file, the item opens the project again.
+  const std::string wave = write_test_wave(dir, 1.0, "other.wav");
+  QMimeData other;
+  other.setUrls({QUrl::fromLocalFile(QString::fromStdString(wave))});
+  ASSERT_TRUE(drop_on(&window(), other));
+  settle();
+  EXPECT_EQ(shell().document->content.wave_path, wave);
+  window().menu_action(IDM_RECENT_FIRST + 1)->trigger();
+  settle();
+  EXPECT_EQ(shell().project_path, project);
+}
+
+TEST_F(DesktopTest, TheWheelOverTheClientAreaScrollsAndCtrlWheelZooms) {
+  start(write_test_project(dir, {20.0, {}}, "wheel.tvl"));
+  ASSERT_NE(shell().document, nullptr);
+  QWidget* client = window().client_area();
+  const auto turn = [&](QPoint angle, Qt::KeyboardModifiers modifiers) {
+    const QPointF at(400, 100);
+    QWheelEvent event(at, client->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(client, &event);
+  };
+  // Towards the user on a fine wheel: two half notches make one, one Ctrl-notch away zooms in.
+  turn(QPoint(0, 120), Qt::ControlModifier);
+  EXPECT_EQ(shell().view.zoom, 1);
+  for (int i = 0; i < 4; ++i) turn(QPoint(0, 120), Qt::ControlModifier);
+  const int32_t step = scroll_line_step(shell().time_axis()) * kWheelLineSteps;
+  ASSERT_GT(scroll_limit(shell().time_axis()), 3 * step);
+  shell().view.scroll_pos = 0;
+  turn(QPoint(0, -60), Qt::NoModifier);
+  EXPECT_EQ(shell().view.scroll_pos, 0);
+  turn(QPoint(0, -60), Qt::NoModifier);
+  EXPECT_EQ(shell().view.scroll_pos, step);
+  // A tilt to the right is later too; to the left earlier.
+  turn(QPoint(-120, 0), Qt::NoModifier);
+  EXPECT_EQ(shell().view.scroll_pos, 2 * step);
+  turn(QPoint(120, 0), Qt::NoModifier);
+  EXPECT_EQ(shell().view.scroll_pos, step);
+  settle();
+  EXPECT_EQ(window().findChild<QScrollBar*>()->value(), step);
+}
+
+TEST_F(DesktopTest, TheRealFileDialogStartsInTheFolderItIsGiven) {
+  start("");
+  platform::qt::QtDialogs qt_dialogs;
+  qt_dialogs.set_main_window(&window());
+  std::filesystem::create_directories(dir.file("songs"));
+  struct Case {
+    std::string folder;
+    std::string initial_path;
+    QString expected_folder;  // empty: not the given one
+  };
+  const QString songs = QString::fromStdString(dir.file("songs"));
+  for (const Case& c : {Case{dir.file("songs"), "", songs}, Case{dir.file("gone"), "", QString()},
+                        // The initial file's folder wins over the remembered one.
+                        Case{dir.file("songs"), dir.file("take.wav"),
+                             QString::fromStdString(dir.path().string())}}) {
+    QString shown;
+    QTimer::singleShot(50, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      shown = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    platform::FileDialogSpec spec = file_dialog_spec(FileDialogUse::save_converted_wave);
+    spec.initial_folder = c.folder;
+    spec.initial_path = c.initial_path;
+    EXPECT_EQ(qt_dialogs.file_dialog(platform::Owner::main_window, spec), std::nullopt);
+    if (c.expected_folder.isEmpty()) {
+      EXPECT_FALSE(shown.isEmpty());
+      EXPECT_NE(shown, QString::fromStdString(c.folder));
+    } else {
+      EXPECT_EQ(shown, c.expected_folder) << c.folder;
+    }
+  }
 }
 
 }  // namespace

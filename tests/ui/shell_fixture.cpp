@@ -46,7 +46,8 @@ std::string write_test_project(const TempDir& dir, const ProjectSpec& spec,
 }
 
 ShellTest::ShellTest()
-    : app(ui::ShellPorts{&window, &fakes.dialogs, &fakes.sound, &fakes.clock, &text}) {}
+    : app(ui::ShellPorts{&window, &fakes.dialogs, &fakes.sound, &fakes.clock, &text,
+                         dir.file("config")}) {}
 
 std::string ShellTest::write_wave(double seconds, const std::string& name) {
   return write_test_wave(dir, seconds, name);

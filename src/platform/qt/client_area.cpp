@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <cstdlib>
 
 namespace tavlenor::platform::qt {
 
@@ -42,6 +44,26 @@ void ClientArea::mousePressEvent(QMouseEvent* event) {
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (events_ != nullptr) events_->on_button_up();
+}
+
+void ClientArea::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  // Qt counts a turn away from the user, and a tilt to the left, as positive: both mean earlier.
+  const QPoint delta = event->angleDelta();
+  const int towards_later = std::abs(delta.x()) > std::abs(delta.y()) ? -delta.x() : -delta.y();
+  const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+  // What was gathered for scrolling does not zoom, and a turn back starts afresh.
+  if (ctrl != wheel_ctrl_ || (wheel_rest_ > 0 && towards_later < 0) ||
+      (wheel_rest_ < 0 && towards_later > 0)) {
+    wheel_rest_ = 0;
+  }
+  wheel_ctrl_ = ctrl;
+  wheel_rest_ += towards_later;
+  constexpr int kNotch = 120;
+  const int notches = wheel_rest_ / kNotch;
+  if (notches == 0) return;
+  wheel_rest_ -= notches * kNotch;
+  if (events_ != nullptr) events_->on_wheel(notches, ctrl);
 }
 
 }  // namespace tavlenor::platform::qt

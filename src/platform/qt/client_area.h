@@ -20,6 +20,7 @@ class ClientArea final : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void report_move(const QPoint& position);
@@ -28,6 +29,10 @@ class ClientArea final : public QWidget {
   Raster image_;
   QPoint last_move_{-1, -1};
   bool moved_ = false;
+  // Eighths of a degree not yet reported (a notch is 120); fine-grained wheels and touchpads send
+  // less per event.
+  int wheel_rest_ = 0;
+  bool wheel_ctrl_ = false;
 };
 
 }  // namespace tavlenor::platform::qt

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -67,6 +68,9 @@ std::optional<std::string> QtDialogs::file_dialog(Owner owner, const FileDialogS
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.prompt_overwrite);
   }
+  // A remembered folder that has gone is left to the dialog's own choice.
+  const QString folder = QFile::decodeName(spec.initial_folder.c_str());
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
   if (!spec.initial_path.empty()) dialog.selectFile(QFile::decodeName(spec.initial_path.c_str()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   // The file system's own bytes, as the program keeps paths.

@@ -3,13 +3,18 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QUrl>
 
 #include "platform/qt/client_area.h"
 #include "platform/qt/qt_strings.h"
@@ -29,6 +34,7 @@ QtMainWindow::QtMainWindow(const WindowLayout& layout) {
   build_controls(layout);
   build_keys(layout);
   setFixedSize(layout.client_width, layout.client_height + menuBar()->sizeHint().height());
+  setAcceptDrops(true);
 
   tick_.setSingleShot(true);
   tick_.setTimerType(Qt::PreciseTimer);
@@ -71,6 +77,8 @@ void QtMainWindow::build_menu(const WindowLayout& layout) {
   for (const MenuPopupSpec& popup : layout.menu) {
     QMenu* menu = menuBar()->addMenu(to_qstring(popup.text));
     menu->setFont(label_font());
+    // Two separators around hidden items draw as one.
+    menu->setSeparatorsCollapsible(true);
     for (const MenuItemSpec& item : popup.items) {
       if (item.id == 0) {
         menu->addSeparator();
@@ -135,6 +143,8 @@ void QtMainWindow::build_controls(const WindowLayout& layout) {
         edit->setFont(font);
         edit->setFrame(true);
         edit->setTextMargins(1, 0, 1, 0);
+        // A file dropped on an edit box opens the file rather than typing its name.
+        edit->setAcceptDrops(false);
         connect(edit, &QLineEdit::textChanged, this, [this, id] { command(id); });
         widget = edit;
         break;
@@ -205,6 +215,14 @@ void QtMainWindow::enable_menu_item(int id, bool enabled) {
   if (QAction* action = menu_action(id)) action->setEnabled(enabled);
 }
 
+void QtMainWindow::set_menu_item_text(int id, std::string_view text) {
+  if (QAction* action = menu_action(id)) action->setText(to_qstring(text));
+}
+
+void QtMainWindow::show_menu_item(int id, bool visible) {
+  if (QAction* action = menu_action(id)) action->setVisible(visible);
+}
+
 bool QtMainWindow::is_checked(int id) const {
   const auto* button = qobject_cast<QPushButton*>(control(id));
   return button != nullptr && button->isChecked();
@@ -245,6 +263,39 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   QMainWindow::closeEvent(event);
+}
+
+namespace {
+
+// The dropped local files, in the file system's bytes; empty when anything else is in the drop.
+std::vector<std::string> dropped_files(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
+}
+
+}  // namespace
+
+void QtMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!dropped_files(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void QtMainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (!dropped_files(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void QtMainWindow::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths = dropped_files(event->mimeData());
+  if (paths.empty()) return;
+  event->acceptProposedAction();
+  // The drop ends first: the source is not kept waiting while the file opens and asks questions.
+  QTimer::singleShot(0, this, [this, paths = std::move(paths)] {
+    if (events_ != nullptr) events_->on_drop_files(paths);
+  });
 }
 
 }  // namespace tavlenor::platform::qt

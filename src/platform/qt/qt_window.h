@@ -38,6 +38,8 @@ class QtMainWindow final : public QMainWindow, public Window {
   void set_control_text(int id, std::string_view text) override;
   void enable_control(int id, bool enabled) override;
   void enable_menu_item(int id, bool enabled) override;
+  void set_menu_item_text(int id, std::string_view text) override;
+  void show_menu_item(int id, bool visible) override;
   bool is_checked(int id) const override;
   void set_title(std::string_view title) override;
   void invalidate(const Rect& area) override;
@@ -50,6 +52,10 @@ class QtMainWindow final : public QMainWindow, public Window {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Local files dropped anywhere on the window; other drops (text, remote URLs) are refused.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void build_menu(const WindowLayout& layout);

@@ -1,0 +1,158 @@
+// What a desktop program is expected to do besides its menus: open a file dropped on the window,
+// list the recently opened files in 文件, scroll and zoom with the mouse wheel, and start its file
+// dialogs in the folder last used.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "core/numeric.h"
+#include "import/audio_import.h"
+#include "platform/files.h"
+#include "ui/application.h"
+#include "ui/ids.h"
+#include "ui/layout.h"
+#include "ui/time_axis.h"
+
+namespace tavlenor::ui {
+
+using platform::Buttons;
+using platform::Owner;
+
+static_assert(IDM_RECENT_LAST - IDM_RECENT_FIRST + 1 == RecentFiles::kCapacity);
+
+namespace {
+
+enum class DroppedKind { project, audio, other };
+
+bool has_project_extension(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  std::transform(tail.begin(), tail.end(), tail.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return tail == ".tvl";
+}
+
+// A project by its name; a recording (or another audio format to convert) by its content.
+DroppedKind dropped_kind(const std::string& path) {
+  if (has_project_extension(path)) return DroppedKind::project;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(platform::native_path(path.c_str()), error)) {
+    return DroppedKind::other;
+  }
+  return import::probe_audio(path.c_str()).kind == import::FileKind::unknown ? DroppedKind::other
+                                                                             : DroppedKind::audio;
+}
+
+bool file_exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(platform::native_path(path.c_str()), error);
+}
+
+// The list keeps absolute paths, so an entry opens the same file from wherever the program runs.
+std::string listed_path(const std::string& path) {
+  return platform::absolute_path(path).value_or(path);
+}
+
+}  // namespace
+
+void Application::on_drop_files(const std::vector<std::string>& paths) {
+  // A drop that arrives while a file is being analysed waits for nobody: it is dropped.
+  if (loading_ || paths.empty()) return;
+  if (paths.size() > 1) {
+    dialogs().message_box(Owner::main_window, kDropOneFile, kProgramName, Buttons::ok);
+    return;
+  }
+  const std::string& path = paths.front();
+  const DroppedKind kind = dropped_kind(path);
+  if (kind == DroppedKind::other) {
+    dialogs().message_box(Owner::main_window, kDropUnknownFile, kProgramName, Buttons::ok);
+    return;
+  }
+  if (!may_discard_changes()) return;
+  if (kind == DroppedKind::project) {
+    open_project_at(path);
+  } else {
+    open_wave_at(path);
+  }
+}
+
+void Application::on_wheel(int notches, bool ctrl) {
+  if (!document || loading_ || notches == 0) return;
+  // A flick of a fast wheel is a few dozen notches at most; more is no use to anybody.
+  const int count = std::min(std::abs(notches), 100);
+  if (ctrl) {
+    // The wheel turned away from the user (towards earlier times) zooms in, as the + button.
+    for (int i = 0; i < count; ++i) on_command(notches < 0 ? IDC_ZOOM_IN : IDC_ZOOM_OUT);
+    return;
+  }
+  // Each notch moves the view as kWheelLineSteps steps of the scroll bar's arrows would, but the
+  // wheel stops at the start of the recording and at the last scroll position.
+  const TimeAxis axis = time_axis();
+  const int64_t pos = view.scroll_pos;
+  const int64_t step = int64_t{scroll_line_step(axis)} * kWheelLineSteps * count;
+  const int64_t lowest = std::min<int64_t>(pos, 0);
+  const int64_t highest = std::max<int64_t>(pos, scroll_limit(axis));
+  view.scroll_pos =
+      clamp_to_int(std::clamp(notches > 0 ? pos + step : pos - step, lowest, highest));
+  // The next tick draws the views and moves the scroll bar, as after the scroll bar itself.
+}
+
+void Application::open_recent(int id) {
+  const auto index = static_cast<size_t>(id - IDM_RECENT_FIRST);
+  if (loading_ || index >= recent_.entries().size()) return;
+  const RecentFile file = recent_.entries()[index];
+  // A file that is gone is said so before anything else happens: the open document stays.
+  if (!file_exists(file.path)) {
+    dialogs().message_box(Owner::main_window, recent_file_missing(file.path), kProgramName,
+                          Buttons::ok);
+    reload_recent_files();
+    recent_.remove(file.path);
+    save_recent_files(ports_.config_folder, recent_);
+    show_recent_files();
+    return;
+  }
+  if (!may_discard_changes()) return;
+  if (file.kind == RecentKind::project) {
+    open_project_at(file.path);
+  } else {
+    open_wave_at(file.path);
+  }
+}
+
+void Application::remember_recent(RecentKind kind, const std::string& path) {
+  reload_recent_files();
+  if (recent_.add(kind, listed_path(path))) save_recent_files(ports_.config_folder, recent_);
+  show_recent_files();
+}
+
+void Application::reload_recent_files() {
+  // Another instance may have opened files since: its entries stay in the list.
+  if (!ports_.config_folder.empty()) recent_ = load_recent_files(ports_.config_folder);
+}
+
+void Application::show_recent_files() {
+  const std::vector<RecentFile>& files = recent_.entries();
+  for (size_t i = 0; i < RecentFiles::kCapacity; ++i) {
+    const int id = IDM_RECENT_FIRST + static_cast<int>(i);
+    const bool used = i < files.size();
+    if (used) window().set_menu_item_text(id, recent_menu_text(i, files[i]));
+    window().show_menu_item(id, used);
+  }
+}
+
+std::optional<std::string> Application::ask_file(FileDialogUse use,
+                                                 const std::string& initial_path) {
+  platform::FileDialogSpec spec = file_dialog_spec(use);
+  spec.initial_path = initial_path;
+  spec.initial_folder = folders_.folder_for(use);
+  std::optional<std::string> path = ask_path(spec);
+  if (path && folders_.remember(use, listed_path(*path))) {
+    save_dialog_folders(ports_.config_folder, folders_);
+  }
+  return path;
+}
+
+}  // namespace tavlenor::ui

@@ -1,0 +1,25 @@
+#pragma once
+// The small text files the program keeps in the user's config folder. They are a convenience:
+// reading is tolerant (a missing, unreadable or damaged file reads as what it holds, cut at a
+// size limit) and a failed write changes nothing and is not reported to the user.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tavlenor::ui {
+
+// At most `max_bytes` bytes from the start of the file; empty when it cannot be read.
+std::string read_settings_file(const std::string& path, size_t max_bytes);
+
+// Writes `text` through the safe writer, creating the folder first when it is missing; false when
+// that failed (the old file is then unchanged).
+bool write_settings_file(const std::string& folder, const std::string& name, std::string_view text);
+
+// Takes the next line off the front of `text` (without its "\n" or "\r\n").
+std::string_view next_line(std::string_view& text);
+
+// `folder`/`name`; empty when there is no folder.
+std::string settings_path(const std::string& folder, const std::string& name);
+
+}  // namespace tavlenor::ui
