@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -13,6 +14,7 @@
 #include "platform/qt/qt_window.h"
 #include "platform/sound.h"
 #include "ui/application.h"
+#include "ui/recovery.h"
 
 namespace tavlenor::app {
 
@@ -25,6 +27,11 @@ struct DesktopOptions {
   platform::Dialogs* dialogs = nullptr;
   // Null: SDL's default output (or as TAVLENOR_SOUND chooses).
   platform::SoundSystem* sound = nullptr;
+  // Null: the steady clock.
+  platform::Clock* clock = nullptr;
+  // The folder of the recovery file of unsaved work (the program passes the user's state folder);
+  // empty: none is kept and none is offered.
+  std::string recovery_folder;
 };
 
 class DesktopProgram {
@@ -36,6 +43,11 @@ class DesktopProgram {
 
   // What the creation of the main window does: load the command line's project, start the tick.
   void start(std::string_view command_line);
+  // Once the window shows: the offer of work a run left unsaved.
+  void offer_recovery() { application_.offer_recovery(); }
+  // After SIGINT or SIGTERM: unsaved work goes to the recovery file (kept for the next start,
+  // since the user did not choose to end), then the event loop ends with status 0.
+  void end_by_signal();
 
   platform::qt::QtMainWindow& window() { return window_; }
   ui::Application& application() { return application_; }
@@ -43,9 +55,12 @@ class DesktopProgram {
   QImage grab_client();
 
  private:
-  platform::SteadyClock clock_;
+  platform::SteadyClock steady_clock_;
+  platform::Clock& clock_;
   platform::qt::QtDialogs qt_dialogs_;
   std::unique_ptr<platform::SoundSystem> own_sound_;
+  // Made after the sound system: once its lock file exists, the program's start-up is done.
+  std::unique_ptr<ui::RecoveryKeeper> recovery_;
   platform::qt::QtTextPainter text_;
   platform::qt::QtMainWindow window_;
   ui::Application application_;

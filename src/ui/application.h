@@ -193,6 +193,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   std::string shown_title_;
   // 退出 asked already; the window's close needs no second question.
   bool exit_confirmed_ = false;
+  // A signal is ending the program: no more questions.
+  bool ending_ = false;
 };
 
 }  // namespace tavlenor::ui

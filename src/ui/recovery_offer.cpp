@@ -52,8 +52,9 @@ void Application::offer_recovery() {
   RecoveryKeeper& keeper = *ports_.recovery;
   bool restored = false;
   for (const LeftRecovery& left : keeper.claim_left_recoveries()) {
-    // One restored document at a time; the others wait for the next start.
-    if (restored) {
+    // One restored document at a time; the others wait for the next start, as do all once a
+    // signal is ending the program.
+    if (restored || ending_) {
       keeper.release(left);
       continue;
     }
@@ -119,6 +120,7 @@ bool Application::restore_recovery(const LeftRecovery& left) {
 }
 
 void Application::end_by_signal() {
+  ending_ = true;
   if (!ports_.recovery) return;
   if (modified()) {
     ports_.recovery->write(*document, project_path);
