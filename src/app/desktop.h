@@ -51,6 +51,8 @@ class DesktopProgram {
 
   platform::qt::QtMainWindow& window() { return window_; }
   ui::Application& application() { return application_; }
+  // Null when no recovery file is kept.
+  ui::RecoveryKeeper* recovery() { return recovery_.get(); }
   // The client area as the window shows it, controls included.
   QImage grab_client();
 
