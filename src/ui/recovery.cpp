@@ -84,6 +84,16 @@ std::optional<std::string> run_of(const std::string& name, std::string_view suff
   return name.substr(kPrefix.size(), name.size() - kPrefix.size() - suffix.size());
 }
 
+// The run a temporary file of the safe writer belongs to (.recovery-RUN.tvl.tmp..., left by a
+// kill in the middle of a write).
+std::optional<std::string> run_of_temporary(const std::string& name) {
+  if (!name.starts_with(".") || name.compare(1, kPrefix.size(), kPrefix) != 0) return std::nullopt;
+  const size_t start = 1 + kPrefix.size();
+  const size_t dot = name.find('.', start);
+  if (dot == std::string::npos || dot == start) return std::nullopt;
+  return name.substr(start, dot - start);
+}
+
 std::string read_small_file(const std::string& path) {
   std::string text;
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
@@ -226,13 +236,18 @@ std::vector<LeftRecovery> RecoveryKeeper::claim_left_recoveries() {
     const std::string name = entry.path().filename().string();
     const std::optional<std::string> content_run = run_of(name, kContentSuffix);
     const std::optional<std::string> lock_run = run_of(name, kLockSuffix);
-    const std::string& run = content_run ? *content_run : lock_run ? *lock_run : run_;
+    const std::optional<std::string> temporary_run = run_of_temporary(name);
+    const std::string& run = content_run   ? *content_run
+                             : lock_run    ? *lock_run
+                             : temporary_run ? *temporary_run
+                                           : run_;
     if (run == run_ || claimed_.contains(run)) continue;
     platform::FileLock lock;
     if (!lock.try_lock(path_of(run, kLockSuffix))) continue;  // that run is alive
+    if (temporary_run) remove_quietly(entry.path().string());  // an ended run's unfinished write
     if (!content_run) {
       // The lock of a run that ended without a recovery file (killed while nothing was
-      // modified): nothing to offer, and nobody else needs it.
+      // modified, or in the middle of its first write): nothing to offer, nobody else needs it.
       if (!fs::exists(path_of(run, kContentSuffix), error)) {
         remove_quietly(path_of(run, kLockSuffix));
       }

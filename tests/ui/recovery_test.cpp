@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -286,6 +287,25 @@ TEST_F(RecoveryTest, DiscardDeletesTheFileAndLaterKeepsItForTheNextStart) {
   EXPECT_FALSE(app.modified());
   app.offer_recovery();
   EXPECT_EQ(offers().size(), 3u) << "nothing left to offer";
+}
+
+TEST_F(RecoveryTest, WhatEndedRunsLeftWithoutWorkIsCleanedUp) {
+  // A run killed with nothing modified leaves its lock; one killed in the middle of a write, the
+  // safe writer's temporary file.
+  dir.write("state/recovery-idle.lock", "");
+  dir.write("state/.recovery-cut.tvl.tmp123-1", "half");
+  dir.write("state/.recovery-cut.txt.tmp123-2", "half");
+  RecoveryKeeper alive(dir.file("state"), fakes.clock, "alive");
+  dir.write("state/.recovery-alive.tvl.tmp99-1", "being written");
+  app.offer_recovery();
+  EXPECT_TRUE(offers().empty());
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.path() / "state")) {
+    left.push_back(e.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".recovery-alive.tvl.tmp99-1", "recovery-alive.lock",
+                                            "recovery-test.lock"}));
 }
 
 TEST_F(RecoveryTest, ALiveRunsFileIsNeitherOfferedNorTouched) {
