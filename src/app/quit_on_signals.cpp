@@ -34,7 +34,8 @@ void handle(int signal_number, void (*handler)(int)) {
 
 }  // namespace
 
-QuitOnSignals::QuitOnSignals(std::function<void()> on_signal_run) : on_signal_(std::move(on_signal_run)) {
+QuitOnSignals::QuitOnSignals(std::function<void()> on_signal_run)
+    : on_signal_(std::move(on_signal_run)) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   read_fd_ = fds[0];

@@ -49,8 +49,7 @@ void put_field(std::string& out, std::string_view key, std::string_view value) {
 }
 
 std::optional<std::string> take_field(std::string_view& text, std::string_view key) {
-  if (text.substr(0, key.size()) != key || text.size() <= key.size() ||
-      text[key.size()] != ' ') {
+  if (text.substr(0, key.size()) != key || text.size() <= key.size() || text[key.size()] != ' ') {
     return std::nullopt;
   }
   text.remove_prefix(key.size() + 1);
@@ -237,13 +236,13 @@ std::vector<LeftRecovery> RecoveryKeeper::claim_left_recoveries() {
     const std::optional<std::string> content_run = run_of(name, kContentSuffix);
     const std::optional<std::string> lock_run = run_of(name, kLockSuffix);
     const std::optional<std::string> temporary_run = run_of_temporary(name);
-    const std::string& run = content_run   ? *content_run
-                             : lock_run    ? *lock_run
+    const std::string& run = content_run     ? *content_run
+                             : lock_run      ? *lock_run
                              : temporary_run ? *temporary_run
-                                           : run_;
+                                             : run_;
     if (run == run_ || claimed_.contains(run)) continue;
     platform::FileLock lock;
-    if (!lock.try_lock(path_of(run, kLockSuffix))) continue;  // that run is alive
+    if (!lock.try_lock(path_of(run, kLockSuffix))) continue;   // that run is alive
     if (temporary_run) remove_quietly(entry.path().string());  // an ended run's unfinished write
     if (!content_run) {
       // The lock of a run that ended without a recovery file (killed while nothing was
@@ -262,9 +261,8 @@ std::vector<LeftRecovery> RecoveryKeeper::claim_left_recoveries() {
     claimed_.emplace(run, std::move(lock));
     left.push_back(std::move(found));
   }
-  std::sort(left.begin(), left.end(), [](const LeftRecovery& a, const LeftRecovery& b) {
-    return a.written > b.written;
-  });
+  std::sort(left.begin(), left.end(),
+            [](const LeftRecovery& a, const LeftRecovery& b) { return a.written > b.written; });
   return left;
 }
 

@@ -30,7 +30,8 @@ std::string local_time_text(std::filesystem::file_time_type written) {
 
 // The recovery file itself could not be read (as opposed to its recording, which may come back).
 bool recovery_file_unreadable(const Result& loaded) {
-  return loaded.message == MessageId::project_not_read || loaded.message == MessageId::not_a_project ||
+  return loaded.message == MessageId::project_not_read ||
+         loaded.message == MessageId::not_a_project ||
          loaded.message == MessageId::wrong_project_version;
 }
 

@@ -128,5 +128,6 @@ int main(int argc, char** argv) {
   app::DesktopProgram program(options);
   running = &program;
   if (mode == "restore") return restore(program, dialogs);
-  return edit(program, clock, argv[2], argv[3], argc == 5 && std::strcmp(argv[4], "--autosave") == 0);
+  return edit(program, clock, argv[2], argv[3],
+              argc == 5 && std::strcmp(argv[4], "--autosave") == 0);
 }

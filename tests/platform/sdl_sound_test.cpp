@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <string>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 

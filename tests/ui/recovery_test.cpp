@@ -116,7 +116,9 @@ class RecoveryTest : public ShellTest {
   }
   std::string own_file() const { return recovery->own_content_path(); }
   bool exists(const std::string& path) const { return fs::exists(path); }
-  std::string state(const std::string& name) const { return (dir.path() / "state" / name).string(); }
+  std::string state(const std::string& name) const {
+    return (dir.path() / "state" / name).string();
+  }
 
   // Leaves the document's content as a run named `run` would that was killed: its files stay,
   // its lock is free.
