@@ -154,7 +154,9 @@ RecoveryKeeper::RecoveryKeeper(std::string folder, const platform::Clock& clock,
   note_path_ = path_of(run_, kNoteSuffix);
   // Without the lock another start would take this run's file for a left one; nothing is
   // written then.
-  lock_.try_lock(path_of(run_, kLockSuffix));
+  if (!lock_.try_lock(path_of(run_, kLockSuffix))) {
+    std::fprintf(stderr, "tavlenor: no recovery file can be kept in %s\n", folder_.c_str());
+  }
 }
 
 RecoveryKeeper::~RecoveryKeeper() {
