@@ -12,16 +12,13 @@ namespace tavlenor::app {
 class QuitOnSignals {
  public:
   // Installs the handlers; `on_signal` runs on the event loop's thread for each signal that
-  // arrived. Needs the QApplication. Only one may exist at a time.
+  // arrived. Needs the QApplication. Only one may exist at a time. Without a pipe (the system
+  // refused one) the signals end the program as they would without this.
   explicit QuitOnSignals(std::function<void()> on_signal);
   // Puts the default handlers back.
   ~QuitOnSignals();
   QuitOnSignals(const QuitOnSignals&) = delete;
   QuitOnSignals& operator=(const QuitOnSignals&) = delete;
-
-  // False when the pipe or the handlers could not be set up (the signals then end the program
-  // as they would without this).
-  bool installed() const { return notifier_ != nullptr; }
 
  private:
   void drain();
