@@ -110,7 +110,6 @@ bool Application::restore_recovery(const LeftRecovery& left) {
   // The work is in no file but the recovery file: modified until saved.
   saved_content_ = Content{};
   show_title(project_path.empty() ? std::string(document->content.wave_path) : project_path);
-  show_edit_state();
   // This run keeps the work from now on; the other run's file goes once this run's copy exists.
   if (keeper.write(*document, project_path)) {
     keeper.remove(left);
