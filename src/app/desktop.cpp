@@ -29,12 +29,17 @@ void install_desktop_look(QApplication& application) {
 }
 
 DesktopProgram::DesktopProgram(const DesktopOptions& options)
-    : own_sound_(options.sound ? nullptr : platform::make_sound_system(clock_)),
+    : clock_(options.clock ? *options.clock : steady_clock_),
+      own_sound_(options.sound ? nullptr : platform::make_sound_system(clock_)),
+      recovery_(options.recovery_folder.empty()
+                    ? nullptr
+                    : std::make_unique<ui::RecoveryKeeper>(options.recovery_folder, clock_)),
       window_(ui::main_window_layout()),
-      application_({&window_, options.dialogs ? options.dialogs : &qt_dialogs_,
-                    options.sound ? options.sound : own_sound_.get(), &clock_, &text_,
-                    options.config_folder.value_or(
-                        platform::user_config_folder().value_or(std::string()))}) {
+      application_(
+          {&window_, options.dialogs ? options.dialogs : &qt_dialogs_,
+           options.sound ? options.sound : own_sound_.get(), &clock_, &text_,
+           options.config_folder.value_or(platform::user_config_folder().value_or(std::string())),
+           recovery_.get()}) {
   qt_dialogs_.set_main_window(&window_);
   window_.set_events(&application_);
 }
@@ -45,6 +50,11 @@ DesktopProgram::~DesktopProgram() {
 }
 
 void DesktopProgram::start(std::string_view command_line) { application_.start(command_line); }
+
+void DesktopProgram::end_by_signal() {
+  application_.end_by_signal();
+  QCoreApplication::exit(0);
+}
 
 QImage DesktopProgram::grab_client() {
   return window_.client_area()->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -15,6 +15,7 @@
 #include "platform/qt/qt_window.h"
 #include "platform/sound.h"
 #include "ui/application.h"
+#include "ui/recovery.h"
 
 namespace tavlenor::app {
 
@@ -30,6 +31,11 @@ struct DesktopOptions {
   // Where the recent files and the dialogs' folders are kept. Nothing: the user's config folder
   // ($XDG_CONFIG_HOME/tavlenor); empty: nothing is kept across runs.
   std::optional<std::string> config_folder;
+  // Null: the steady clock.
+  platform::Clock* clock = nullptr;
+  // The folder of the recovery file of unsaved work (the program passes the user's state folder);
+  // empty: none is kept and none is offered.
+  std::string recovery_folder;
 };
 
 class DesktopProgram {
@@ -41,16 +47,26 @@ class DesktopProgram {
 
   // What the creation of the main window does: load the command line's project, start the tick.
   void start(std::string_view command_line);
+  // Once the window shows: the offer of work a run left unsaved.
+  void offer_recovery() { application_.offer_recovery(); }
+  // After SIGINT or SIGTERM: unsaved work goes to the recovery file (kept for the next start,
+  // since the user did not choose to end), then the event loop ends with status 0.
+  void end_by_signal();
 
   platform::qt::QtMainWindow& window() { return window_; }
   ui::Application& application() { return application_; }
+  // Null when no recovery file is kept.
+  ui::RecoveryKeeper* recovery() { return recovery_.get(); }
   // The client area as the window shows it, controls included.
   QImage grab_client();
 
  private:
-  platform::SteadyClock clock_;
+  platform::SteadyClock steady_clock_;
+  platform::Clock& clock_;
   platform::qt::QtDialogs qt_dialogs_;
   std::unique_ptr<platform::SoundSystem> own_sound_;
+  // Made after the sound system: once its lock file exists, the program's start-up is done.
+  std::unique_ptr<ui::RecoveryKeeper> recovery_;
   platform::qt::QtTextPainter text_;
   platform::qt::QtMainWindow window_;
   ui::Application application_;

@@ -4,6 +4,7 @@
 //   tavlenor --help | --version
 
 #include <QApplication>
+#include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +15,12 @@
 #include <vector>
 
 #include "app/desktop.h"
+#include "app/quit_on_signals.h"
 #include "core/text.h"
 #include "platform/clock.h"
 #include "platform/console_dialogs.h"
 #include "platform/silent_sound.h"
+#include "platform/state_folder.h"
 
 namespace {
 
@@ -133,8 +136,18 @@ int main(int argc, char** argv) {
   // Lets the desktop match the window to tavlenor.desktop (its icon and name).
   QGuiApplication::setDesktopFileName(QStringLiteral("tavlenor"));
   tavlenor::app::install_desktop_look(qt);
-  tavlenor::app::DesktopProgram program;
+  // Ctrl+C in the terminal and the session's SIGTERM end the program; the handlers go in first,
+  // so that a signal during the start-up is not lost (it is acted on once the loop runs).
+  tavlenor::app::DesktopProgram* running = nullptr;
+  const tavlenor::app::QuitOnSignals quit_on_signals([&running] {
+    if (running) running->end_by_signal();
+  });
+  tavlenor::app::DesktopOptions options;
+  options.recovery_folder = tavlenor::platform::user_state_folder().value_or("");
+  tavlenor::app::DesktopProgram program(options);
+  running = &program;
   program.start(join_arguments(arguments));
   program.window().show_centred();
+  QTimer::singleShot(0, [&program] { program.offer_recovery(); });
   return QApplication::exec();
 }

@@ -241,25 +241,35 @@ void look_beside_project(Content& loaded, const char* project_path) {
 
 }  // namespace
 
-Result save_project(const VoiceDocument& document, const char* path) {
+ProjectImage project_image(const VoiceDocument& document) {
   // The recording is stored by its absolute path, so that the project opens from any folder.
   const char* stored = document.content.wave_path;
   const std::optional<std::string> wave_path =
       absolute_path(std::string(stored, strnlen(stored, 255)));
   if (!wave_path || wave_path->size() > kLongestWavePath) {
-    return refuse(document, wave_path ? MessageId::wave_path_too_long_to_save
-                                      : MessageId::wave_folder_unknown);
+    return {Result::failed(wave_path ? MessageId::wave_path_too_long_to_save
+                                     : MessageId::wave_folder_unknown),
+            {}};
   }
-  const std::vector<uint8_t> bytes = project_bytes(document, *wave_path);
+  return {Result::ok(), project_bytes(document, *wave_path)};
+}
+
+Result save_project(const VoiceDocument& document, const char* path) {
+  const ProjectImage image = project_image(document);
+  if (!image.result) return shown(document_dialogs(document), image.result);
   OutputFile file;
   if (file.open(path)) {
-    file.write(bytes.data(), bytes.size());
+    file.write(image.bytes.data(), image.bytes.size());
     if (file.commit()) return Result::ok();
   }
   return refuse(document, MessageId::project_not_saved, file.error());
 }
 
 Result load_project(VoiceDocument& document, const char* path) {
+  return load_project(document, path, path);
+}
+
+Result load_project(VoiceDocument& document, const char* path, const char* home_path) {
   ProjectContents contents;
   {
     errno = 0;
@@ -274,7 +284,7 @@ Result load_project(VoiceDocument& document, const char* path) {
         return refuse(document, MessageId::wrong_project_version);
     }
   }
-  look_beside_project(contents.content, path);
+  look_beside_project(contents.content, home_path);
   return open_content(document, std::move(contents.content), contents.data_size);
 }
 

@@ -2,6 +2,9 @@
 // The project file (.tvl): the WAVE file's path and size, the tracks with their edits, the F0
 // limits and the syllables.
 
+#include <cstdint>
+#include <vector>
+
 #include "core/document.h"
 #include "core/result.h"
 
@@ -11,8 +14,19 @@ namespace tavlenor {
 // done after the message with the error number.
 Result save_project(const VoiceDocument& document, const char* path);
 
+// The bytes save_project writes for `document`, or, not done and without showing it, the refusal
+// save_project would show.
+struct ProjectImage {
+  Result result;
+  std::vector<uint8_t> bytes;
+};
+ProjectImage project_image(const VoiceDocument& document);
+
 // Loads a project into a fresh document; done when the document now holds it (the caller then
 // shows the path in the title). Refusals show their message.
 Result load_project(VoiceDocument& document, const char* path);
+// The same for a copy of the project at `home_path` kept elsewhere (a recovery file): a recording
+// that moved with the project is looked for beside `home_path` rather than beside the copy.
+Result load_project(VoiceDocument& document, const char* path, const char* home_path);
 
 }  // namespace tavlenor

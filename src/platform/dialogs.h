@@ -15,10 +15,12 @@ namespace tavlenor::platform {
 enum class Owner { none, main_window };
 
 // save_discard_cancel: the question about unsaved changes (保存 / 不保存 / 取消).
-enum class Buttons { ok, ok_cancel, save_discard_cancel };
+// restore_discard_later: the offer of work a run left unsaved (恢复 / 丢弃 / 以后再说).
+enum class Buttons { ok, ok_cancel, save_discard_cancel, restore_discard_later };
 
-// save and discard come only from a save_discard_cancel box.
-enum class Answer { ok, cancel, save, discard };
+// save and discard come from a save_discard_cancel box, restore, discard and later from a
+// restore_discard_later box.
+enum class Answer { ok, cancel, save, discard, restore, later };
 
 struct FileFilter {
   std::string text;     // e.g. "Wave files(*.wav)"

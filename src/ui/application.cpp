@@ -174,6 +174,7 @@ void Application::on_tick() {
     }
   }
   drag_ended_ = false;
+  keep_recovery_current();
   window().start_tick(10);
 }
 

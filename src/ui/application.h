@@ -27,6 +27,9 @@
 
 namespace tavlenor::ui {
 
+class RecoveryKeeper;
+struct LeftRecovery;
+
 struct ShellPorts {
   platform::Window* window = nullptr;
   platform::Dialogs* dialogs = nullptr;
@@ -36,6 +39,8 @@ struct ShellPorts {
   // Where the recent files and the dialogs' folders are kept across runs; empty: only for the
   // session.
   std::string config_folder;
+  // Null: no recovery file is kept (tests, screenshots).
+  RecoveryKeeper* recovery = nullptr;
 };
 
 // Paths are kept in 256-byte fields (the project file stores the WAVE path that way).
@@ -77,6 +82,13 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // The creation of the main window: grays the document menu items, loads the project named by
   // `command_line` (possibly in double quotes) if there is one, then starts the tick.
   void start(std::string_view command_line);
+
+  // Once the window shows: offers, one by one, the unsaved work of runs that ended without
+  // cleaning up (restore / discard / keep for later), until one is restored.
+  void offer_recovery();
+  // The program is being ended by a signal: unsaved work goes to the recovery file, which stays
+  // for the next start; the caller then quits without asking.
+  void end_by_signal();
 
   using LoadOperation = std::function<Result(VoiceDocument&)>;
   // Makes a fresh document and runs one load operation on it; on any failure (already reported
@@ -179,6 +191,12 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // After a failed Open or Open WAVE.
   void reset_to_no_document();
   std::optional<std::string> ask_path(const platform::FileDialogSpec& spec);
+  // The recovery file: kept current on every tick, dropped once the work is saved or given up.
+  void keep_recovery_current();
+  void forget_recovery();
+  // False when the work was not restored (the user kept the document open, or the file could
+  // not be loaded; the file is then kept or set aside).
+  bool restore_recovery(const LeftRecovery& left);
   bool path_fits(const std::string& path);
 
   void enable_document_menu(bool enabled);
@@ -218,6 +236,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   std::string typed_lyrics_;
   RecentFiles recent_;
   DialogFolders folders_;
+  // A signal is ending the program: no more questions.
+  bool ending_ = false;
 };
 
 }  // namespace tavlenor::ui

@@ -271,6 +271,7 @@ bool Application::may_discard_changes() {
     case Answer::save:
       return save();
     case Answer::discard:
+      forget_recovery();
       return true;
     default:
       return false;
@@ -401,6 +402,7 @@ bool Application::save() {
   if (project_path.empty()) return save_as();
   if (!save_project(*document, project_path.c_str())) return false;
   saved_content_ = document->content;
+  forget_recovery();
   show_title(project_path);
   return true;
 }
@@ -412,6 +414,7 @@ bool Application::save_as() {
   if (!save_project(*document, path->c_str())) return false;
   project_path = *path;
   saved_content_ = document->content;
+  forget_recovery();
   show_title(project_path);
   remember_recent(RecentKind::project, project_path);
   return true;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -115,6 +119,34 @@ TEST(SdlSound, PlaysOnTheDefaultOutput) {
   if (!device) GTEST_SKIP() << "no sound output here: " << SdlSoundSystem::last_error();
   EXPECT_TRUE(device->set_cooperative_level());
   play_briefly(*device, PcmFormat{2, 44100, 176400, 4, 16});
+}
+
+// The program handles SIGINT and SIGTERM itself and says in one line when there is no output:
+// SDL's start-up takes neither signal over, and alsa-lib's search for a card (on a machine without
+// one, nine lines) prints nothing.
+TEST(SdlSound, LeavesTheSignalsAndStderrToTheProgram) {
+  std::fflush(stderr);
+  const int saved_stderr = ::dup(2);
+  std::FILE* capture = std::tmpfile();
+  ASSERT_NE(capture, nullptr);
+  ::dup2(::fileno(capture), 2);
+  {
+    SdlSoundSystem system;
+    for (int number : {SIGINT, SIGTERM}) {
+      struct sigaction action {};
+      ::sigaction(number, nullptr, &action);
+      EXPECT_EQ(action.sa_handler, SIG_DFL) << number;
+    }
+    system.open_default_device();
+  }
+  std::fflush(stderr);
+  ::dup2(saved_stderr, 2);
+  ::close(saved_stderr);
+  std::string printed;
+  std::rewind(capture);
+  for (int c; (c = std::fgetc(capture)) != EOF;) printed += static_cast<char>(c);
+  std::fclose(capture);
+  EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
 }
 
 // SDL's dummy driver needs no sound card: it checks what SDL accepts, and that the callback

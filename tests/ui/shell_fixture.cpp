@@ -1,6 +1,7 @@
 #include "ui/shell_fixture.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "io/project_bytes.h"
 #include "support/wave_builder.h"
@@ -45,9 +46,19 @@ std::string write_test_project(const TempDir& dir, const ProjectSpec& spec,
   return dir.write(name, image.bytes());
 }
 
-ShellTest::ShellTest()
-    : app(ui::ShellPorts{&window, &fakes.dialogs, &fakes.sound, &fakes.clock, &text,
-                         dir.file("config")}) {}
+namespace {
+
+std::unique_ptr<ui::RecoveryKeeper> test_keeper(const TempDir& dir, const platform::Clock& clock) {
+  std::filesystem::create_directory(dir.path() / "state");
+  return std::make_unique<ui::RecoveryKeeper>(dir.file("state"), clock, "test");
+}
+
+}  // namespace
+
+ShellTest::ShellTest(bool with_recovery)
+    : recovery(with_recovery ? test_keeper(dir, fakes.clock) : nullptr),
+      app(ui::ShellPorts{&window, &fakes.dialogs, &fakes.sound, &fakes.clock, &text,
+                         dir.file("config"), recovery.get()}) {}
 
 std::string ShellTest::write_wave(double seconds, const std::string& name) {
   return write_test_wave(dir, seconds, name);

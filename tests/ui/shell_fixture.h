@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "support/fake_window.h"
 #include "support/temp_dir.h"
 #include "ui/application.h"
+#include "ui/recovery.h"
 
 namespace tavlenor::testing {
 
@@ -35,7 +37,10 @@ std::string write_test_wave(const TempDir& dir, double seconds, const std::strin
 
 class ShellTest : public ::testing::Test {
  protected:
-  ShellTest();
+  ShellTest() : ShellTest(false) {}
+  // With a recovery keeper (run "test") over the folder `state` of `dir` when `with_recovery`,
+  // as the desktop program has one.
+  explicit ShellTest(bool with_recovery);
 
   // Writes the recording and its project; returns the project's path.
   std::string write_project(const ProjectSpec& spec = {}, const std::string& name = "take.tvl");
@@ -60,6 +65,7 @@ class ShellTest : public ::testing::Test {
   FakeWindow window;
   FakeTextPainter text;
   TempDir dir;
+  std::unique_ptr<ui::RecoveryKeeper> recovery;
   ui::Application app;
 };
 

@@ -23,6 +23,32 @@ QString name_filter(const FileFilter& filter) {
   return text + QStringLiteral(" (") + pattern + QLatin1Char(')');
 }
 
+namespace {
+
+struct ButtonChoice {
+  const char* text;
+  Answer answer;
+};
+
+// A box with a default button, a destructive one and one that Escape and the close button stand
+// for, each with its own text; the answer of the button clicked.
+Answer three_way_answer(QMessageBox& box, std::pair<ButtonChoice, ButtonChoice> first_two,
+                        ButtonChoice escape) {
+  QPushButton* accept =
+      box.addButton(QString::fromUtf8(first_two.first.text), QMessageBox::AcceptRole);
+  QPushButton* destroy =
+      box.addButton(QString::fromUtf8(first_two.second.text), QMessageBox::DestructiveRole);
+  QPushButton* reject = box.addButton(QString::fromUtf8(escape.text), QMessageBox::RejectRole);
+  box.setDefaultButton(accept);
+  box.setEscapeButton(reject);
+  box.exec();
+  if (box.clickedButton() == accept) return first_two.first.answer;
+  if (box.clickedButton() == destroy) return first_two.second.answer;
+  return escape.answer;
+}
+
+}  // namespace
+
 QWidget* QtDialogs::owner_widget(Owner owner) const {
   return owner == Owner::main_window ? main_window_.data() : nullptr;
 }
@@ -33,15 +59,13 @@ Answer QtDialogs::message_box(Owner owner, std::string_view text, std::string_vi
   box.setWindowTitle(to_qstring(caption));
   box.setText(to_qstring(text));
   if (buttons == Buttons::save_discard_cancel) {
-    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == save) return Answer::save;
-    if (box.clickedButton() == discard) return Answer::discard;
-    return Answer::cancel;
+    return three_way_answer(box, {{"保存", Answer::save}, {"不保存", Answer::discard}},
+                            {"取消", Answer::cancel});
+  }
+  if (buttons == Buttons::restore_discard_later) {
+    // Closing the box decides nothing: the work stays for the next start.
+    return three_way_answer(box, {{"恢复", Answer::restore}, {"丢弃", Answer::discard}},
+                            {"以后再说", Answer::later});
   }
   if (buttons == Buttons::ok_cancel) {
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_sound.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -178,12 +179,27 @@ bool default_output_opens() {
   return true;
 }
 
+// alsa-lib prints each failed step of its device search to stderr (nine lines on a machine
+// without a sound card, before SDL even reports the failure); the program says in one line itself
+// when there is no output to play on. SDL loads the same libasound.so.2, so this handler is the
+// one its ALSA backend reports through.
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+bool initialise_audio() {
+  // The program handles SIGINT and SIGTERM itself; SDL's handlers would only queue a quit event
+  // nobody reads, and a terminal's Ctrl+C would no longer end the program.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  snd_lib_error_set_handler(&ignore_alsa_error);
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 }  // namespace
 
-SdlSoundSystem::SdlSoundSystem() : initialised_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+SdlSoundSystem::SdlSoundSystem() : initialised_(initialise_audio()) {}
 
 SdlSoundSystem::~SdlSoundSystem() {
   if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  snd_lib_error_set_handler(nullptr);  // alsa-lib's own printing again
 }
 
 std::unique_ptr<SoundDevice> SdlSoundSystem::open_default_device() {
