@@ -56,6 +56,11 @@ int64_t floor_div(__int128 num, __int128 den) {
   return static_cast<int64_t>(q);
 }
 
+int64_t floor_div(int64_t num, int64_t den) {
+  const int64_t q = num / den;
+  return num % den != 0 && num < 0 ? q - 1 : q;
+}
+
 // The steps i in [0, steps) whose major coordinate start + i * dir lies in [0, extent).
 void visible_steps(int64_t start, int dir, int64_t extent, int64_t steps, int64_t& first,
                    int64_t& last) {
@@ -72,9 +77,14 @@ void Raster::line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb colour) {
   const int64_t dy = y2 - y1;
   const int64_t steps = std::max(std::abs(dx), std::abs(dy));
   if (steps == 0) return;
+  const uint32_t word = pack_rgb(colour);
   // Walk the major axis one pixel at a time, leaving out the end point; the minor coordinate is
-  // the nearest pixel to the ideal line, halves rounded towards +infinity.
-  const auto nearest = [steps](int64_t i, int64_t delta) {
+  // the nearest pixel to the ideal line, halves rounded towards +infinity. Lines of up to 2^30
+  // steps (every line that starts and ends near an image) need no 128-bit arithmetic.
+  const bool narrow = steps <= (int64_t{1} << 30);
+  const auto nearest = [steps, narrow](int64_t i, int64_t delta) -> int64_t {
+    if (delta == 0) return 0;
+    if (narrow) return floor_div(2 * i * delta + steps, 2 * steps);
     return floor_div(static_cast<__int128>(2) * i * delta + steps,
                      static_cast<__int128>(2) * steps);
   };
@@ -85,16 +95,14 @@ void Raster::line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb colour) {
     visible_steps(x1, sx, width_, steps, first, last);
     for (int64_t i = first; i <= last; ++i) {
       const int64_t y = y1 + nearest(i, dy);
-      if (y >= 0 && y < height_)
-        set_pixel(static_cast<int>(x1 + i * sx), static_cast<int>(y), colour);
+      if (y >= 0 && y < height_) pixels_[static_cast<size_t>(y * width_ + x1 + i * sx)] = word;
     }
   } else {
     const int sy = dy >= 0 ? 1 : -1;
     visible_steps(y1, sy, height_, steps, first, last);
     for (int64_t i = first; i <= last; ++i) {
       const int64_t x = x1 + nearest(i, dx);
-      if (x >= 0 && x < width_)
-        set_pixel(static_cast<int>(x), static_cast<int>(y1 + i * sy), colour);
+      if (x >= 0 && x < width_) pixels_[static_cast<size_t>((y1 + i * sy) * width_ + x)] = word;
     }
   }
 }
@@ -102,17 +110,18 @@ void Raster::line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb colour) {
 template <typename Combine>
 void Raster::blend_from(const Raster& source, int sx, int sy, int w, int h, int dx, int dy,
                         Combine combine) {
-  for (int row = 0; row < h; ++row) {
-    const int ys = sy + row;
-    const int yd = dy + row;
-    if (ys < 0 || ys >= source.height_ || yd < 0 || yd >= height_) continue;
-    for (int col = 0; col < w; ++col) {
-      const int xs = sx + col;
-      const int xd = dx + col;
-      if (xs < 0 || xs >= source.width_ || xd < 0 || xd >= width_) continue;
-      uint32_t& target = pixels_[static_cast<size_t>(yd) * width_ + xd];
-      target = combine(target, source.pixels_[static_cast<size_t>(ys) * source.width_ + xs]);
-    }
+  // The part of the block that lies inside both images, found once.
+  const int64_t first_col = std::max<int64_t>({0, -int64_t{sx}, -int64_t{dx}});
+  const int64_t end_col = std::min<int64_t>({w, int64_t{source.width_} - sx, int64_t{width_} - dx});
+  const int64_t first_row = std::max<int64_t>({0, -int64_t{sy}, -int64_t{dy}});
+  const int64_t end_row =
+      std::min<int64_t>({h, int64_t{source.height_} - sy, int64_t{height_} - dy});
+  if (first_col >= end_col) return;
+  for (int64_t row = first_row; row < end_row; ++row) {
+    const uint32_t* from =
+        source.pixels_.data() + static_cast<size_t>((sy + row) * source.width_ + sx + first_col);
+    uint32_t* to = pixels_.data() + static_cast<size_t>((dy + row) * width_ + dx + first_col);
+    for (int64_t col = 0; col < end_col - first_col; ++col) to[col] = combine(to[col], from[col]);
   }
 }
 
