@@ -13,7 +13,6 @@
 namespace tavlenor::ui {
 
 using platform::Raster;
-using platform::Rect;
 using platform::Rgb;
 
 namespace {
@@ -21,8 +20,6 @@ namespace {
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kPeach{255, 235, 205};
-constexpr Rgb kFrameGrey{100, 100, 100};
-constexpr Rgb kLabelGrey{55, 55, 55};
 constexpr Rgb kBlue{0, 0, 255};
 constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kGreen{0, 128, 0};
@@ -146,83 +143,6 @@ void shade_selection(ViewState& view, const ViewAxis& axis, float sel_start, flo
   s.volume.and_from(s.selection_mask, x, 1, width, kVolumePanel.rows - 2, x, 1);
 }
 
-// The frame bars around the four panel groups, in drawing order.
-constexpr std::array<Rect, 16> kFrameBars{{
-    {3, 3, 791, 8},
-    {3, 175, 791, 217},
-    {3, 8, 33, 175},
-    {788, 8, 791, 175},
-    {3, 220, 791, 227},
-    {3, 257, 791, 300},
-    {3, 227, 33, 257},
-    {788, 227, 791, 257},
-    {3, 303, 791, 312},
-    {3, 414, 791, 452},
-    {3, 312, 33, 414},
-    {788, 312, 791, 414},
-    {3, 455, 791, 459},
-    {3, 550, 791, 553},
-    {3, 459, 33, 550},
-    {788, 459, 791, 550},
-}};
-
-struct WindowLabel {
-  const char* text;
-  int x, y;
-  Rgb colour;
-};
-
-constexpr std::array<WindowLabel, 11> kWindowLabels{{
-    {"声音", 10, 187, kLabelGrey},
-    {"音节", 10, 270, kLabelGrey},
-    {"F0(Hz)", 10, 422, kLabelGrey},
-    {"音", 8, 486, kLabelGrey},
-    {"量", 8, 510, kLabelGrey},
-    {"100", 17, 457, kBlack},
-    {"[dB]", 14, 467, kBlack},
-    {"  0", 17, 543, kBlack},
-    {"发音", 170, 275, kWhite},
-    {"最小", 170, 427, kWhite},
-    {"最大", 260, 427, kWhite},
-}};
-
-void copy_surface(Raster& client, const Raster& surface, int x, int y) {
-  client.copy_from(surface, 0, 0, surface.width(), surface.height(), x, y);
-}
-
-void copy_surface(Raster& client, const Raster& surface, const PanelGeometry& panel) {
-  copy_surface(client, surface, panel.x, panel.y);
-}
-
-void paint_surfaces(Raster& client, const ViewSurfaces& s) {
-  copy_surface(client, s.waveform, kWaveformPanel);
-  copy_surface(client, s.ruler, kRulerPanel);
-  copy_surface(client, s.syllables, kSyllablePanel);
-  copy_surface(client, s.f0, kF0Panel);
-  copy_surface(client, s.f0_scale, kF0ScalePanel);
-  copy_surface(client, s.volume, kVolumePanel);
-}
-
-void paint_empty_panels(Raster& client) {
-  const auto outline = [&client](const PanelGeometry& p, Rgb fill) {
-    client.outlined_rect(p.x, p.y, p.x + p.width, p.bottom(), kBlack, fill);
-  };
-  outline(kRulerPanel, kPeach);
-  outline(kF0ScalePanel, kPeach);
-  outline(kWaveformPanel, kWhite);
-  outline(kSyllablePanel, kWhite);
-  outline(kF0Panel, kWhite);
-  outline(kVolumePanel, kWhite);
-  const int zero_y = kWaveformPanel.y + kWaveformZeroRow;
-  client.line(kPanelX, zero_y, kPanelX + kSurfaceWidth, zero_y, kBlack);
-}
-
-void paint_cursor(Raster& client, int32_t x) {
-  for (const PanelGeometry* p : {&kWaveformPanel, &kSyllablePanel, &kF0Panel, &kVolumePanel}) {
-    client.line(x, p->y, x, p->bottom(), kRed);
-  }
-}
-
 }  // namespace
 
 ViewSurfaces create_surfaces() {
@@ -334,23 +254,6 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   window.invalidate(area(kF0Panel, 1));
   window.invalidate(area(kVolumePanel, 1));
   return hits;
-}
-
-void paint_window(Raster& client, platform::TextPainter& text, const ViewState* view, bool playing,
-                  int32_t cursor_x) {
-  client.fill_rect(0, 0, client.width(), client.height(), kBlack);
-  for (const Rect& bar : kFrameBars) {
-    client.fill_rect(bar.left, bar.top, bar.right, bar.bottom, kFrameGrey);
-  }
-  for (const WindowLabel& label : kWindowLabels) {
-    draw_label(text, client, label.text, label.x, label.y, label.colour);
-  }
-  if (view == nullptr) {
-    paint_empty_panels(client);
-    return;
-  }
-  paint_surfaces(client, view->surfaces);
-  if (playing && cursor_x >= 0) paint_cursor(client, cursor_x);
 }
 
 }  // namespace tavlenor::ui

@@ -1,6 +1,6 @@
 #pragma once
-// Drawing the views: the view state's surfaces from the view caches, the F0 scale, and the paint
-// of the whole client area (frame, labels, surfaces or empty panels, play cursor).
+// Drawing the views: the view state's surfaces from the view caches, the F0 scale and the labels.
+// The client area is composed from them in ui/composition.h.
 
 #include <cstdint>
 #include <string_view>
@@ -45,10 +45,5 @@ struct Selection {
 // returns the edge positions the mouse code hit-tests.
 HitZones render_views(const VoiceDocument& document, ViewState& view, platform::TextPainter& text,
                       platform::Window& window, const Selection& selection);
-
-// The client area as the window shows it. `view` is null without a document (empty panels); the
-// play cursor is drawn at client x `cursor_x` while `playing`.
-void paint_window(platform::Raster& client, platform::TextPainter& text, const ViewState* view,
-                  bool playing, int32_t cursor_x);
 
 }  // namespace tavlenor::ui

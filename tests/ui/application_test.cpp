@@ -377,7 +377,7 @@ TEST_F(ShellTest, EveryTickRearmsTheTimer) {
 TEST_F(ShellTest, PaintShowsEmptyPanelsWithoutDocument) {
   start("");
   platform::Raster client(kClientWidth, kClientHeight);
-  app.on_paint(client);
+  app.on_paint(client, {0, 0, kClientWidth, kClientHeight});
   EXPECT_EQ(client.pixel(100, 50), (platform::Rgb{255, 255, 255}));
   EXPECT_EQ(client.pixel(100, 92), (platform::Rgb{0, 0, 0}));
 }
