@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace tavlenor::platform {
 
@@ -34,16 +35,22 @@ void Raster::fill_rect(int l, int t, int r, int b, Rgb colour) {
   r = std::min(r, width_);
   b = std::min(b, height_);
   if (l >= r || t >= b) return;
-  const uint32_t word = pack_rgb(colour);
-  for (int y = t; y < b; ++y) {
-    uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
-    std::fill(row + l, row + r, word);
+  // One row filled word by word, the others copied from it (much faster than filling each).
+  uint32_t* first = pixels_.data() + static_cast<size_t>(t) * width_ + l;
+  std::fill(first, first + (r - l), pack_rgb(colour));
+  for (int y = t + 1; y < b; ++y) {
+    std::memcpy(first + static_cast<size_t>(y - t) * width_, first,
+                static_cast<size_t>(r - l) * sizeof *first);
   }
 }
 
 void Raster::outlined_rect(int l, int t, int r, int b, Rgb outline, Rgb fill) {
   if (l >= r || t >= b) return;
-  fill_rect(l, t, r, b, outline);
+  // The outline's four sides, then the inside: every pixel written once.
+  fill_rect(l, t, r, t + 1, outline);
+  fill_rect(l, b - 1, r, b, outline);
+  fill_rect(l, t + 1, l + 1, b - 1, outline);
+  fill_rect(r - 1, t + 1, r, b - 1, outline);
   fill_rect(l + 1, t + 1, r - 1, b - 1, fill);
 }
 
@@ -107,26 +114,40 @@ void Raster::line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb colour) {
   }
 }
 
+Raster::Block Raster::clip_block(const Raster& source, int sx, int sy, int w, int h, int dx,
+                                 int dy) const {
+  // The part of the block that lies inside both images.
+  Block block;
+  block.first_col = std::max<int64_t>({0, -int64_t{sx}, -int64_t{dx}});
+  block.end_col = std::min<int64_t>({w, int64_t{source.width_} - sx, int64_t{width_} - dx});
+  block.first_row = std::max<int64_t>({0, -int64_t{sy}, -int64_t{dy}});
+  block.end_row = std::min<int64_t>({h, int64_t{source.height_} - sy, int64_t{height_} - dy});
+  if (block.first_col >= block.end_col) block.end_row = block.first_row;
+  return block;
+}
+
 template <typename Combine>
 void Raster::blend_from(const Raster& source, int sx, int sy, int w, int h, int dx, int dy,
                         Combine combine) {
-  // The part of the block that lies inside both images, found once.
-  const int64_t first_col = std::max<int64_t>({0, -int64_t{sx}, -int64_t{dx}});
-  const int64_t end_col = std::min<int64_t>({w, int64_t{source.width_} - sx, int64_t{width_} - dx});
-  const int64_t first_row = std::max<int64_t>({0, -int64_t{sy}, -int64_t{dy}});
-  const int64_t end_row =
-      std::min<int64_t>({h, int64_t{source.height_} - sy, int64_t{height_} - dy});
-  if (first_col >= end_col) return;
-  for (int64_t row = first_row; row < end_row; ++row) {
-    const uint32_t* from =
-        source.pixels_.data() + static_cast<size_t>((sy + row) * source.width_ + sx + first_col);
-    uint32_t* to = pixels_.data() + static_cast<size_t>((dy + row) * width_ + dx + first_col);
-    for (int64_t col = 0; col < end_col - first_col; ++col) to[col] = combine(to[col], from[col]);
+  const Block block = clip_block(source, sx, sy, w, h, dx, dy);
+  for (int64_t row = block.first_row; row < block.end_row; ++row) {
+    const uint32_t* from = source.pixels_.data() +
+                           static_cast<size_t>((sy + row) * source.width_ + sx + block.first_col);
+    uint32_t* to = pixels_.data() + static_cast<size_t>((dy + row) * width_ + dx + block.first_col);
+    for (int64_t col = 0; col < block.end_col - block.first_col; ++col) {
+      to[col] = combine(to[col], from[col]);
+    }
   }
 }
 
 void Raster::copy_from(const Raster& source, int sx, int sy, int w, int h, int dx, int dy) {
-  blend_from(source, sx, sy, w, h, dx, dy, [](uint32_t, uint32_t s) { return s; });
+  const Block block = clip_block(source, sx, sy, w, h, dx, dy);
+  for (int64_t row = block.first_row; row < block.end_row; ++row) {
+    const uint32_t* from = source.pixels_.data() +
+                           static_cast<size_t>((sy + row) * source.width_ + sx + block.first_col);
+    uint32_t* to = pixels_.data() + static_cast<size_t>((dy + row) * width_ + dx + block.first_col);
+    std::memmove(to, from, static_cast<size_t>(block.end_col - block.first_col) * sizeof *to);
+  }
 }
 
 void Raster::and_from(const Raster& source, int sx, int sy, int w, int h, int dx, int dy) {

@@ -13,6 +13,7 @@
 namespace tavlenor::ui {
 
 using platform::Raster;
+using platform::Rect;
 using platform::Rgb;
 
 namespace {
@@ -143,6 +144,73 @@ void shade_selection(ViewState& view, const ViewAxis& axis, float sel_start, flo
   s.volume.and_from(s.selection_mask, x, 1, width, kVolumePanel.rows - 2, x, 1);
 }
 
+// The smallest rectangle of `surface` (lying at x, y in the client area) that holds every pixel
+// differing from `before`. Empty when nothing changed.
+Rect changed_part(const Raster& surface, const Raster& before, int x, int y) {
+  const int w = surface.width();
+  const int h = surface.height();
+  Rect changed{w, h, 0, 0};
+  for (int row = 0; row < h; ++row) {
+    const uint32_t* now = surface.data() + static_cast<size_t>(row) * w;
+    const uint32_t* was = before.data() + static_cast<size_t>(row) * w;
+    if (std::equal(now, now + w, was)) continue;
+    int left = 0;
+    while (now[left] == was[left]) ++left;
+    int right = w;
+    while (now[right - 1] == was[right - 1]) --right;
+    changed = {std::min(changed.left, left), std::min(changed.top, row),
+               std::max(changed.right, right), row + 1};
+  }
+  if (changed.left >= changed.right) return {};
+  return {x + changed.left, y + changed.top, x + changed.right, y + changed.bottom};
+}
+
+// Moves the surfaces the window shows aside (a swap, no copy) and leaves surfaces of the same
+// sizes for the render to draw on from scratch. False when the view has not been rendered yet:
+// then the window shows something else there (the empty panels, another document).
+bool keep_shown_surfaces(ViewState& view) {
+  ViewSurfaces& now = view.surfaces;
+  ViewSurfaces& was = view.shown;
+  const bool rendered = was.waveform.width() > 0;
+  for (auto part : {&ViewSurfaces::waveform, &ViewSurfaces::syllables, &ViewSurfaces::ruler,
+                    &ViewSurfaces::f0, &ViewSurfaces::volume}) {
+    std::swap(now.*part, was.*part);
+    if ((now.*part).width() != (was.*part).width() ||
+        (now.*part).height() != (was.*part).height()) {
+      now.*part = Raster((was.*part).width(), (was.*part).height());
+    }
+  }
+  return rendered;
+}
+
+// Asks the window to repaint what the render changed: a scroll by less than a column or a moved
+// selection edge repaints a part of the panels or nothing. A first render repaints the panels'
+// whole areas (one column wider than their surfaces, the curve panels one row taller).
+void invalidate_changes(const ViewState& view, bool rendered_before, platform::Window& window) {
+  struct Part {
+    const Raster* now;
+    const Raster* was;
+    const PanelGeometry* panel;
+    int extra_row;
+  };
+  const ViewSurfaces& now = view.surfaces;
+  const ViewSurfaces& was = view.shown;
+  const std::array<Part, 5> parts{{
+      {&now.waveform, &was.waveform, &kWaveformPanel, 1},
+      {&now.syllables, &was.syllables, &kSyllablePanel, 0},
+      {&now.ruler, &was.ruler, &kRulerPanel, 0},
+      {&now.f0, &was.f0, &kF0Panel, 1},
+      {&now.volume, &was.volume, &kVolumePanel, 1},
+  }};
+  for (const Part& part : parts) {
+    const PanelGeometry& p = *part.panel;
+    const Rect area = rendered_before
+                          ? changed_part(*part.now, *part.was, p.x, p.y)
+                          : Rect{p.x, p.y, p.x + p.width + 1, p.bottom() + part.extra_row};
+    if (area.left < area.right) window.invalidate(area);
+  }
+}
+
 }  // namespace
 
 ViewSurfaces create_surfaces() {
@@ -229,6 +297,7 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
                       platform::Window& window, const Selection& selection) {
   ViewSurfaces& s = view.surfaces;
   HitZones hits = view.hits;
+  const bool rendered_before = keep_shown_surfaces(view);
   clear_surface(s.waveform, kWhite);
   clear_surface(s.syllables, kWhite);
   clear_surface(s.f0, kWhite);
@@ -244,15 +313,7 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
     shade_selection(view, axis, selection.sel_start, selection.sel_end, hits);
   }
 
-  // The panels' areas one column wider than their surfaces; the curve panels one row taller.
-  const auto area = [](const PanelGeometry& p, int extra_row) {
-    return platform::Rect{p.x, p.y, p.x + p.width + 1, p.bottom() + extra_row};
-  };
-  window.invalidate(area(kWaveformPanel, 1));
-  window.invalidate(area(kSyllablePanel, 0));
-  window.invalidate(area(kRulerPanel, 0));
-  window.invalidate(area(kF0Panel, 1));
-  window.invalidate(area(kVolumePanel, 1));
+  invalidate_changes(view, rendered_before, window);
   return hits;
 }
 

@@ -41,8 +41,8 @@ struct Selection {
   int32_t selected_syllable = -1;
 };
 
-// Redraws the waveform, ruler, syllable, F0 and volume surfaces, invalidates the view areas and
-// returns the edge positions the mouse code hit-tests.
+// Redraws the waveform, ruler, syllable, F0 and volume surfaces, invalidates what changed in them
+// and returns the edge positions the mouse code hit-tests.
 HitZones render_views(const VoiceDocument& document, ViewState& view, platform::TextPainter& text,
                       platform::Window& window, const Selection& selection);
 

@@ -266,7 +266,7 @@ TEST_F(ShellTest, TickRendersAfterAScrollChangeOnce) {
   app.view.scroll_pos = 3;
   window.clear_invalidated();
   app.on_tick();
-  EXPECT_TRUE(invalidated({33, 27, 789, 158}));
+  EXPECT_TRUE(repainted_within({33, 27, 789, 158}));
   EXPECT_EQ(app.rendered_scroll, 3);
   window.clear_invalidated();
   app.on_tick();
@@ -283,7 +283,7 @@ TEST_F(ShellTest, TickRendersADragOncePerChangedMouseX) {
   EXPECT_TRUE(window.invalidated.empty());  // the mouse has not moved
   app.on_mouse_move(340, 100);
   app.on_tick();
-  EXPECT_TRUE(invalidated({33, 27, 789, 158}));
+  EXPECT_TRUE(repainted_within({33, 27, 789, 158}));
   EXPECT_EQ(app.drag_render_x, 340);
 }
 
@@ -301,7 +301,7 @@ TEST_F(ShellTest, APressWithoutMovementIsShownByTheNextTick) {
   app.on_button_down();
   window.clear_invalidated();
   app.on_tick();
-  EXPECT_TRUE(invalidated({33, 27, 789, 158}));
+  EXPECT_TRUE(repainted_within({33, 27, 789, 158}));
   EXPECT_EQ(app.view.hits.sel_start_x, app.view.hits.sel_end_x);
 }
 

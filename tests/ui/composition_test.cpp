@@ -239,7 +239,7 @@ TEST_F(ScreenTest, AnUnmovedCursorRepaintsNothingAndAFollowedViewRedrawsOncePerS
     app.on_tick();
     if (app.view.scroll_pos != scroll) ++scrolls;
     // The waveform panel's area, as a render invalidates it.
-    if (invalidated({33, 27, 789, 158})) ++redraws;
+    if (repainted_within({33, 27, 789, 158})) ++redraws;
     EXPECT_EQ(app.cursor_x, 411);
   }
   EXPECT_GT(scrolls, 0);

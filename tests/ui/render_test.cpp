@@ -348,6 +348,18 @@ TEST_F(RenderTest, RenderInvalidatesTheFiveViewAreas) {
                                              {33, 312, 789, 415},
                                              {33, 459, 789, 551}};
   EXPECT_EQ(window.invalidated, expected);
+
+  // The same picture again repaints nothing; a moved selection edge only the columns it moved
+  // over, in the panels it shades.
+  window.clear_invalidated();
+  render();
+  EXPECT_TRUE(window.invalidated.empty());
+  render(0.0f, 0.5f);
+  ASSERT_FALSE(window.invalidated.empty());
+  for (const platform::Rect& area : window.invalidated) {
+    EXPECT_GE(area.left, 34);
+    EXPECT_LE(area.right, 34 + view.hits.sel_end_x + 2);
+  }
 }
 
 // --- the F0 scale ---

@@ -79,4 +79,12 @@ bool ShellTest::invalidated(const platform::Rect& area) const {
          window.invalidated.end();
 }
 
+bool ShellTest::repainted_within(const platform::Rect& area) const {
+  return std::any_of(window.invalidated.begin(), window.invalidated.end(),
+                     [&area](const platform::Rect& r) {
+                       return r.left < r.right && r.top < r.bottom && r.left >= area.left &&
+                              r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+                     });
+}
+
 }  // namespace tavlenor::testing

@@ -52,6 +52,8 @@ class ShellTest : public ::testing::Test {
   bool views_current() const;
   // Whether `area` has been invalidated since the last clear.
   bool invalidated(const platform::Rect& area) const;
+  // Whether a part of `area` (a panel's area) has been invalidated since the last clear.
+  bool repainted_within(const platform::Rect& area) const;
 
   FakePorts fakes;
   FakeWindow window;
