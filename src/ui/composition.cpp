@@ -152,9 +152,20 @@ void ClientComposer::compose(Raster& client, platform::TextPainter& text, const 
   }
   const Rect clip = intersection(area, {0, 0, client.width(), client.height()});
   if (is_empty(clip)) return;
-  copy_part(client, scene.view != nullptr ? backdrop_ : empty_backdrop_, 0, 0, clip);
-  if (scene.view == nullptr) return;
-  for (const PlacedSurface& placed : placed_surfaces(scene.view->surfaces)) {
+  if (scene.view == nullptr) {
+    copy_part(client, empty_backdrop_, 0, 0, clip);
+    return;
+  }
+  const std::array<PlacedSurface, 6> surfaces = placed_surfaces(scene.view->surfaces);
+  // An area inside one surface (what a render repaints) needs no backdrop under it.
+  const bool covered =
+      std::any_of(surfaces.begin(), surfaces.end(), [&clip](const PlacedSurface& s) {
+        return clip.left >= s.panel->x && clip.top >= s.panel->y &&
+               clip.right <= s.panel->x + s.surface->width() &&
+               clip.bottom <= s.panel->y + s.surface->height();
+      });
+  if (!covered) copy_part(client, backdrop_, 0, 0, clip);
+  for (const PlacedSurface& placed : surfaces) {
     copy_part(client, *placed.surface, placed.panel->x, placed.panel->y, clip);
   }
   const int32_t x = scene.cursor_x;
