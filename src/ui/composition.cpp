@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/geometry.h"
+#include "ui/palette.h"
 #include "ui/render.h"
 
 namespace tavlenor::ui {
@@ -12,14 +13,9 @@ using platform::Raster;
 using platform::Rect;
 using platform::Rgb;
 
-namespace {
+using namespace palette;
 
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kPeach{255, 235, 205};
-constexpr Rgb kFrameGrey{100, 100, 100};
-constexpr Rgb kLabelGrey{55, 55, 55};
-constexpr Rgb kRed{255, 0, 0};
+namespace {
 
 // The frame bars around the four panel groups, in drawing order.
 constexpr std::array<Rect, 16> kFrameBars{{

@@ -9,6 +9,7 @@
 #include "core/numeric.h"
 #include "core/view_caches.h"
 #include "platform/cp932.h"
+#include "ui/palette.h"
 
 namespace tavlenor::ui {
 
@@ -16,15 +17,9 @@ using platform::Raster;
 using platform::Rect;
 using platform::Rgb;
 
-namespace {
+using namespace palette;
 
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kPeach{255, 235, 205};
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kGreen{0, 128, 0};
-constexpr Rgb kSyllableGreen{100, 200, 0};
+namespace {
 
 // Heights of the curve surfaces; the row just below each is the view caches' fill value.
 constexpr int kF0Rows = kF0Panel.rows;
