@@ -217,7 +217,7 @@ void Application::stop_playing() {
 }
 
 void Application::render() {
-  view.hits = render_views(*document, view, *ports_.text, window(),
+  view.hits = render_views(*document, view, stamped_text_, window(),
                            {sel_start, sel_end, selected_syllable});
 }
 
@@ -228,7 +228,7 @@ void Application::mark_views_stale() {
 
 void Application::refresh_f0_axis() {
   view.f0_axis = build_f0_axis(document->content.analysis);
-  draw_f0_scale(view, *ports_.text, window());
+  draw_f0_scale(view, stamped_text_, window());
 }
 
 void Application::rebuild_view_caches() {

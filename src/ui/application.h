@@ -20,6 +20,7 @@
 #include "platform/text_painter.h"
 #include "platform/window.h"
 #include "ui/composition.h"
+#include "ui/text_stamps.h"
 #include "ui/view_state.h"
 
 namespace tavlenor::ui {
@@ -168,6 +169,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
 
   ShellPorts ports_;
   ClientComposer composer_;
+  // The label font through a cache of drawn texts, for the views redrawn at every scroll.
+  StampedText stamped_text_{ports_.text};
   // A drag ended before the tick drew its last mouse position.
   bool drag_ended_ = false;
   bool loading_ = false;
