@@ -107,6 +107,14 @@ void Raster::line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Rgb colour) {
   } else {
     const int sy = dy >= 0 ? 1 : -1;
     visible_steps(y1, sy, height_, steps, first, last);
+    if (dx == 0) {
+      // A vertical line (the waveform's columns): one pixel per row, nothing to round.
+      if (x1 < 0 || x1 >= width_) return;
+      for (int64_t i = first; i <= last; ++i) {
+        pixels_[static_cast<size_t>((y1 + i * sy) * width_ + x1)] = word;
+      }
+      return;
+    }
     for (int64_t i = first; i <= last; ++i) {
       const int64_t x = x1 + nearest(i, dx);
       if (x >= 0 && x < width_) pixels_[static_cast<size_t>((y1 + i * sy) * width_ + x)] = word;
