@@ -43,6 +43,12 @@ class Raster {
   void and_from(const Raster& source, int sx, int sy, int w, int h, int dx, int dy);
 
  private:
+  // The rows and columns of a w x h block at (sx, sy) in `source` and (dx, dy) here that lie
+  // inside both images.
+  struct Block {
+    int64_t first_col = 0, end_col = 0, first_row = 0, end_row = 0;
+  };
+  Block clip_block(const Raster& source, int sx, int sy, int w, int h, int dx, int dy) const;
   template <typename Combine>
   void blend_from(const Raster& source, int sx, int sy, int w, int h, int dx, int dy,
                   Combine combine);

@@ -129,8 +129,9 @@ class WindowEvents {
   virtual void on_button_up() = 0;
   virtual void on_hscroll(ScrollRequest request, int position) = 0;
   virtual void on_tick() = 0;
-  // Composes the whole client area into `client` (client_width x client_height).
-  virtual void on_paint(Raster& client) = 0;
+  // Composes the part `area` of the client area into `client` (client_width x client_height),
+  // which holds what earlier paints composed; the rest of it stays as it is.
+  virtual void on_paint(Raster& client, const Rect& area) = 0;
   // The window is about to close (its close button, the window manager, request_close); false
   // keeps it open.
   virtual bool on_close_request() = 0;

@@ -179,11 +179,18 @@ void Application::on_tick() {
 }
 
 void Application::move_play_cursor() {
-  invalidate_cursor();
   const CursorPlace place =
       play_column(player->timing, time_axis(), window().is_checked(IDC_FOLLOW));
   view.scroll_pos = place.scroll_pos;
-  cursor_x = place.column + kFirstDataX;
+  place_cursor(place.column + kFirstDataX);
+}
+
+void Application::place_cursor(int32_t x) {
+  // A paint shows the cursor wherever it stands; unmoved, its columns look the same.
+  if (cursor_shown_ && x == cursor_x) return;
+  invalidate_cursor();
+  cursor_x = x;
+  cursor_shown_ = true;
   invalidate_cursor();
 }
 
@@ -202,11 +209,12 @@ void Application::invalidate_cursor() {
 void Application::stop_playing() {
   if (!playing) return;
   playing = false;
+  cursor_shown_ = false;
   invalidate_cursor();
 }
 
 void Application::render() {
-  view.hits = render_views(*document, view, *ports_.text, window(),
+  view.hits = render_views(*document, view, stamped_text_, window(),
                            {sel_start, sel_end, selected_syllable});
 }
 
@@ -217,7 +225,7 @@ void Application::mark_views_stale() {
 
 void Application::refresh_f0_axis() {
   view.f0_axis = build_f0_axis(document->content.analysis);
-  draw_f0_scale(view, *ports_.text, window());
+  draw_f0_scale(view, stamped_text_, window());
 }
 
 void Application::rebuild_view_caches() {
@@ -225,8 +233,8 @@ void Application::rebuild_view_caches() {
                     view.zoom, view.scroll_pos);
 }
 
-void Application::on_paint(platform::Raster& client) {
-  paint_window(client, *ports_.text, document ? &view : nullptr, playing, cursor_x);
+void Application::on_paint(platform::Raster& client, const platform::Rect& area) {
+  composer_.compose(client, *ports_.text, {document ? &view : nullptr, playing, cursor_x}, area);
 }
 
 void Application::show_f0_limits(std::string_view min_text, std::string_view max_text) {

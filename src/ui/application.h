@@ -21,8 +21,10 @@
 #include "platform/text_painter.h"
 #include "platform/window.h"
 #include "ui/commands.h"
+#include "ui/composition.h"
 #include "ui/dialog_folders.h"
 #include "ui/recent_files.h"
+#include "ui/text_stamps.h"
 #include "ui/view_state.h"
 
 namespace tavlenor::ui {
@@ -74,6 +76,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   bool dragging_selection = false;
   int32_t drag_render_x = 0;
   int32_t cursor_x = 0;
+  // Whether the window was asked to show the cursor at cursor_x since playback started.
+  bool cursor_shown_ = false;
   bool dragging_syl_start = false;
   bool dragging_syl_end = false;
   // First the command line's path, then the project file that Save writes to; empty = none.
@@ -120,7 +124,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void on_button_up() override;
   void on_hscroll(platform::ScrollRequest request, int position) override;
   void on_tick() override;
-  void on_paint(platform::Raster& client) override;
+  void on_paint(platform::Raster& client, const platform::Rect& area) override;
   bool on_close_request() override;
   void on_drop_files(const std::vector<std::string>& paths) override;
   void on_wheel(int notches, bool ctrl) override;
@@ -205,6 +209,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void stop_playing();
   void move_play_cursor();
   void invalidate_cursor();
+  // Moves the play cursor to client x `x`, repainting its columns only when it moves.
+  void place_cursor(int32_t x);
   void render();
   void mark_views_stale();
   // The F0 display range and its scale anew, after the F0 track changed.
@@ -219,6 +225,9 @@ class Application final : public platform::WindowEvents, public DocumentListener
   platform::Dialogs& dialogs() const { return *ports_.dialogs; }
 
   ShellPorts ports_;
+  ClientComposer composer_;
+  // The label font through a cache of drawn texts, for the views redrawn at every scroll.
+  StampedText stamped_text_{ports_.text};
   // A drag ended before the tick drew its last mouse position.
   bool drag_ended_ = false;
   bool loading_ = false;

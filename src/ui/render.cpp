@@ -9,6 +9,7 @@
 #include "core/numeric.h"
 #include "core/view_caches.h"
 #include "platform/cp932.h"
+#include "ui/palette.h"
 
 namespace tavlenor::ui {
 
@@ -16,17 +17,9 @@ using platform::Raster;
 using platform::Rect;
 using platform::Rgb;
 
-namespace {
+using namespace palette;
 
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kPeach{255, 235, 205};
-constexpr Rgb kFrameGrey{100, 100, 100};
-constexpr Rgb kLabelGrey{55, 55, 55};
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kGreen{0, 128, 0};
-constexpr Rgb kSyllableGreen{100, 200, 0};
+namespace {
 
 // Heights of the curve surfaces; the row just below each is the view caches' fill value.
 constexpr int kF0Rows = kF0Panel.rows;
@@ -128,80 +121,70 @@ void shade_selection(ViewState& view, const ViewAxis& axis, float sel_start, flo
   s.volume.and_from(s.selection_mask, x, 1, width, kVolumePanel.rows - 2, x, 1);
 }
 
-// The frame bars around the four panel groups, in drawing order.
-constexpr std::array<Rect, 16> kFrameBars{{
-    {3, 3, 791, 8},
-    {3, 175, 791, 217},
-    {3, 8, 33, 175},
-    {788, 8, 791, 175},
-    {3, 220, 791, 227},
-    {3, 257, 791, 300},
-    {3, 227, 33, 257},
-    {788, 227, 791, 257},
-    {3, 303, 791, 312},
-    {3, 414, 791, 452},
-    {3, 312, 33, 414},
-    {788, 312, 791, 414},
-    {3, 455, 791, 459},
-    {3, 550, 791, 553},
-    {3, 459, 33, 550},
-    {788, 459, 791, 550},
-}};
-
-struct WindowLabel {
-  const char* text;
-  int x, y;
-  Rgb colour;
-};
-
-constexpr std::array<WindowLabel, 11> kWindowLabels{{
-    {"声音", 10, 187, kLabelGrey},
-    {"音节", 10, 270, kLabelGrey},
-    {"F0(Hz)", 10, 422, kLabelGrey},
-    {"音", 8, 486, kLabelGrey},
-    {"量", 8, 510, kLabelGrey},
-    {"100", 17, 457, kBlack},
-    {"[dB]", 14, 467, kBlack},
-    {"  0", 17, 543, kBlack},
-    {"发音", 170, 275, kWhite},
-    {"最小", 170, 427, kWhite},
-    {"最大", 260, 427, kWhite},
-}};
-
-void copy_surface(Raster& client, const Raster& surface, int x, int y) {
-  client.copy_from(surface, 0, 0, surface.width(), surface.height(), x, y);
+// The smallest rectangle of `surface` (lying at x, y in the client area) that holds every pixel
+// differing from `before`. Empty when nothing changed.
+Rect changed_part(const Raster& surface, const Raster& before, int x, int y) {
+  const int w = surface.width();
+  const int h = surface.height();
+  Rect changed{w, h, 0, 0};
+  for (int row = 0; row < h; ++row) {
+    const uint32_t* now = surface.data() + static_cast<size_t>(row) * w;
+    const uint32_t* was = before.data() + static_cast<size_t>(row) * w;
+    if (std::equal(now, now + w, was)) continue;
+    int left = 0;
+    while (now[left] == was[left]) ++left;
+    int right = w;
+    while (now[right - 1] == was[right - 1]) --right;
+    changed = {std::min(changed.left, left), std::min(changed.top, row),
+               std::max(changed.right, right), row + 1};
+  }
+  if (changed.left >= changed.right) return {};
+  return {x + changed.left, y + changed.top, x + changed.right, y + changed.bottom};
 }
 
-void copy_surface(Raster& client, const Raster& surface, const PanelGeometry& panel) {
-  copy_surface(client, surface, panel.x, panel.y);
+// Moves the surfaces the window shows aside (a swap, no copy) and leaves surfaces of the same
+// sizes for the render to draw on from scratch. False when the view has not been rendered yet:
+// then the window shows something else there (the empty panels, another document).
+bool keep_shown_surfaces(ViewState& view) {
+  ViewSurfaces& now = view.surfaces;
+  ViewSurfaces& was = view.shown;
+  const bool rendered = was.waveform.width() > 0;
+  for (auto part : {&ViewSurfaces::waveform, &ViewSurfaces::syllables, &ViewSurfaces::ruler,
+                    &ViewSurfaces::f0, &ViewSurfaces::volume}) {
+    std::swap(now.*part, was.*part);
+    if ((now.*part).width() != (was.*part).width() ||
+        (now.*part).height() != (was.*part).height()) {
+      now.*part = Raster((was.*part).width(), (was.*part).height());
+    }
+  }
+  return rendered;
 }
 
-void paint_surfaces(Raster& client, const ViewSurfaces& s) {
-  copy_surface(client, s.waveform, kWaveformPanel);
-  copy_surface(client, s.ruler, kRulerPanel);
-  copy_surface(client, s.syllables, kSyllablePanel);
-  copy_surface(client, s.f0, kF0Panel);
-  copy_surface(client, s.f0_scale, kF0ScalePanel);
-  copy_surface(client, s.volume, kVolumePanel);
-}
-
-void paint_empty_panels(Raster& client) {
-  const auto outline = [&client](const PanelGeometry& p, Rgb fill) {
-    client.outlined_rect(p.x, p.y, p.x + p.width, p.bottom(), kBlack, fill);
+// Asks the window to repaint what the render changed: a scroll by less than a column or a moved
+// selection edge repaints a part of the panels or nothing. A first render repaints the panels'
+// whole areas (one column wider than their surfaces, the curve panels one row taller).
+void invalidate_changes(const ViewState& view, bool rendered_before, platform::Window& window) {
+  struct Part {
+    const Raster* now;
+    const Raster* was;
+    const PanelGeometry* panel;
+    int extra_row;
   };
-  outline(kRulerPanel, kPeach);
-  outline(kF0ScalePanel, kPeach);
-  outline(kWaveformPanel, kWhite);
-  outline(kSyllablePanel, kWhite);
-  outline(kF0Panel, kWhite);
-  outline(kVolumePanel, kWhite);
-  const int zero_y = kWaveformPanel.y + kWaveformZeroRow;
-  client.line(kPanelX, zero_y, kPanelX + kSurfaceWidth, zero_y, kBlack);
-}
-
-void paint_cursor(Raster& client, int32_t x) {
-  for (const PanelGeometry* p : {&kWaveformPanel, &kSyllablePanel, &kF0Panel, &kVolumePanel}) {
-    client.line(x, p->y, x, p->bottom(), kRed);
+  const ViewSurfaces& now = view.surfaces;
+  const ViewSurfaces& was = view.shown;
+  const std::array<Part, 5> parts{{
+      {&now.waveform, &was.waveform, &kWaveformPanel, 1},
+      {&now.syllables, &was.syllables, &kSyllablePanel, 0},
+      {&now.ruler, &was.ruler, &kRulerPanel, 0},
+      {&now.f0, &was.f0, &kF0Panel, 1},
+      {&now.volume, &was.volume, &kVolumePanel, 1},
+  }};
+  for (const Part& part : parts) {
+    const PanelGeometry& p = *part.panel;
+    const Rect area = rendered_before
+                          ? changed_part(*part.now, *part.was, p.x, p.y)
+                          : Rect{p.x, p.y, p.x + p.width + 1, p.bottom() + part.extra_row};
+    if (area.left < area.right) window.invalidate(area);
   }
 }
 
@@ -336,6 +319,7 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
                       platform::Window& window, const Selection& selection) {
   ViewSurfaces& s = view.surfaces;
   HitZones hits = view.hits;
+  const bool rendered_before = keep_shown_surfaces(view);
   clear_surface(s.waveform, kWhite);
   clear_surface(s.syllables, kWhite);
   clear_surface(s.f0, kWhite);
@@ -351,33 +335,8 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
     shade_selection(view, axis, selection.sel_start, selection.sel_end, hits);
   }
 
-  // The panels' areas one column wider than their surfaces; the curve panels one row taller.
-  const auto area = [](const PanelGeometry& p, int extra_row) {
-    return platform::Rect{p.x, p.y, p.x + p.width + 1, p.bottom() + extra_row};
-  };
-  window.invalidate(area(kWaveformPanel, 1));
-  window.invalidate(area(kSyllablePanel, 0));
-  window.invalidate(area(kRulerPanel, 0));
-  window.invalidate(area(kF0Panel, 1));
-  window.invalidate(area(kVolumePanel, 1));
+  invalidate_changes(view, rendered_before, window);
   return hits;
-}
-
-void paint_window(Raster& client, platform::TextPainter& text, const ViewState* view, bool playing,
-                  int32_t cursor_x) {
-  client.fill_rect(0, 0, client.width(), client.height(), kBlack);
-  for (const Rect& bar : kFrameBars) {
-    client.fill_rect(bar.left, bar.top, bar.right, bar.bottom, kFrameGrey);
-  }
-  for (const WindowLabel& label : kWindowLabels) {
-    draw_label(text, client, label.text, label.x, label.y, label.colour);
-  }
-  if (view == nullptr) {
-    paint_empty_panels(client);
-    return;
-  }
-  paint_surfaces(client, view->surfaces);
-  if (playing && cursor_x >= 0) paint_cursor(client, cursor_x);
 }
 
 }  // namespace tavlenor::ui

@@ -1,6 +1,6 @@
 #pragma once
-// Drawing the views: the view state's surfaces from the view caches, the F0 scale, and the paint
-// of the whole client area (frame, labels, surfaces or empty panels, play cursor).
+// Drawing the views: the view state's surfaces from the view caches, the F0 scale and the labels.
+// The client area is composed from them in ui/composition.h.
 
 #include <cstdint>
 #include <string>
@@ -57,14 +57,9 @@ struct Selection {
   int32_t selected_syllable = -1;
 };
 
-// Redraws the waveform, ruler, syllable, F0 and volume surfaces, invalidates the view areas and
-// returns the edge positions the mouse code hit-tests.
+// Redraws the waveform, ruler, syllable, F0 and volume surfaces, invalidates what changed in them
+// and returns the edge positions the mouse code hit-tests.
 HitZones render_views(const VoiceDocument& document, ViewState& view, platform::TextPainter& text,
                       platform::Window& window, const Selection& selection);
-
-// The client area as the window shows it. `view` is null without a document (empty panels); the
-// play cursor is drawn at client x `cursor_x` while `playing`.
-void paint_window(platform::Raster& client, platform::TextPainter& text, const ViewState* view,
-                  bool playing, int32_t cursor_x);
 
 }  // namespace tavlenor::ui

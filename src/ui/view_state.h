@@ -35,6 +35,8 @@ struct ViewState {
   F0Axis f0_axis;
   ViewCaches caches;
   ViewSurfaces surfaces;
+  // The surfaces as they were before the last render, to find the pixels it changed.
+  ViewSurfaces shown;
   HitZones hits;
 };
 

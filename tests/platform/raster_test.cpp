@@ -128,5 +128,55 @@ TEST(Raster, DrawingIsClippedToTheImage) {
   EXPECT_EQ(lit(r, kRed).size(), 10u + 4u);
 }
 
+TEST(Raster, BlockCopiesAndCombinationsMatchThePixelByPixelRule) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> offset(-12, 20);
+  std::uniform_int_distribution<int> size(-2, 25);
+  std::uniform_int_distribution<int> word(0, 255);
+  Raster source(13, 9);
+  for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < 13; ++x) {
+      source.set_pixel(x, y,
+                       {static_cast<uint8_t>(word(random)), static_cast<uint8_t>(x * 16),
+                        static_cast<uint8_t>(y * 20)});
+    }
+  }
+  for (int n = 0; n < 3000; ++n) {
+    const int sx = offset(random), sy = offset(random), dx = offset(random), dy = offset(random);
+    const int w = size(random), h = size(random);
+    const bool combine = n % 2 == 1;
+    Raster actual(11, 10);
+    actual.fill_rect(0, 0, 11, 10, {0x5a, 0xc3, 0x99});
+    Raster expected = actual;
+    if (combine) {
+      actual.and_from(source, sx, sy, w, h, dx, dy);
+    } else {
+      actual.copy_from(source, sx, sy, w, h, dx, dy);
+    }
+    for (int row = 0; row < h; ++row) {
+      for (int col = 0; col < w; ++col) {
+        const int xs = sx + col, ys = sy + row, xd = dx + col, yd = dy + row;
+        if (xs < 0 || ys < 0 || xs >= 13 || ys >= 9 || xd < 0 || yd < 0 || xd >= 11 || yd >= 10) {
+          continue;
+        }
+        const Rgb s = source.pixel(xs, ys);
+        const Rgb d = expected.pixel(xd, yd);
+        expected.set_pixel(
+            xd, yd,
+            combine ? Rgb{static_cast<uint8_t>(s.r & d.r), static_cast<uint8_t>(s.g & d.g),
+                          static_cast<uint8_t>(s.b & d.b)}
+                    : s);
+      }
+    }
+    for (int y = 0; y < 10; ++y) {
+      for (int x = 0; x < 11; ++x) {
+        ASSERT_EQ(actual.pixel(x, y), expected.pixel(x, y))
+            << (combine ? "and " : "copy ") << sx << "," << sy << " " << w << "x" << h << " -> "
+            << dx << "," << dy << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavlenor::platform

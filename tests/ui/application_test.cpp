@@ -269,7 +269,7 @@ TEST_F(ShellTest, TickRendersAfterAScrollChangeOnce) {
   app.view.scroll_pos = 3;
   window.clear_invalidated();
   app.on_tick();
-  EXPECT_TRUE(invalidated({33, 27, 789, 158}));
+  EXPECT_TRUE(repainted_within({33, 27, 789, 158}));
   EXPECT_EQ(app.rendered_scroll, 3);
   window.clear_invalidated();
   app.on_tick();
@@ -286,7 +286,7 @@ TEST_F(ShellTest, TickRendersADragOncePerChangedMouseX) {
   EXPECT_TRUE(window.invalidated.empty());  // the mouse has not moved
   app.on_mouse_move(340, 100);
   app.on_tick();
-  EXPECT_TRUE(invalidated({33, 27, 789, 158}));
+  EXPECT_TRUE(repainted_within({33, 27, 789, 158}));
   EXPECT_EQ(app.drag_render_x, 340);
 }
 
@@ -304,7 +304,7 @@ TEST_F(ShellTest, APressWithoutMovementIsShownByTheNextTick) {
   app.on_button_down();
   window.clear_invalidated();
   app.on_tick();
-  EXPECT_TRUE(invalidated({33, 27, 789, 158}));
+  EXPECT_TRUE(repainted_within({33, 27, 789, 158}));
   EXPECT_EQ(app.view.hits.sel_start_x, app.view.hits.sel_end_x);
 }
 
@@ -386,7 +386,7 @@ TEST_F(ShellTest, EveryTickRearmsTheTimer) {
 TEST_F(ShellTest, PaintShowsEmptyPanelsWithoutDocument) {
   start("");
   platform::Raster client(kClientWidth, kClientHeight);
-  app.on_paint(client);
+  app.on_paint(client, {0, 0, kClientWidth, kClientHeight});
   EXPECT_EQ(client.pixel(100, 50), (platform::Rgb{255, 255, 255}));
   EXPECT_EQ(client.pixel(100, 92), (platform::Rgb{0, 0, 0}));
 }

@@ -299,7 +299,7 @@ TEST_F(ShellTest, AcceptedEditsChangeTheSelectionAndRedraw) {
   app.on_command(IDM_F0_DOUBLE);
   EXPECT_EQ(d.content.analysis.f0_track[70], 2 * before);
   EXPECT_EQ(d.content.analysis.f0_track[150], outside);
-  EXPECT_TRUE(invalidated({33, 312, 789, 415}));
+  EXPECT_TRUE(repainted_within({33, 312, 789, 415}));
   app.on_command(IDM_F0_HALVE);
   EXPECT_EQ(d.content.analysis.f0_track[70], before);
   app.on_command(IDM_VOLUME_ZERO);
@@ -406,7 +406,7 @@ TEST_F(ShellTest, RegisterTakesTheLyricBoxAsShiftJis) {
   EXPECT_EQ(d.content.syllables[0].start_frame, 50);
   EXPECT_EQ(d.content.syllables[0].end_frame, 80);
   EXPECT_EQ(std::string(d.content.syllables[0].lyric), "\x82\xab\x82\xe1");
-  EXPECT_TRUE(invalidated({33, 227, 789, 257}));
+  EXPECT_TRUE(repainted_within({33, 227, 789, 257}));
   const auto lyrics = text.calls;
   ASSERT_FALSE(lyrics.empty());
   EXPECT_EQ(lyrics.back().text, "きゃ");
@@ -488,7 +488,7 @@ TEST_F(ShellTest, RecomputeRunsTheTrackerWithTheBoxesLimits) {
   app.on_command(IDC_RECOMPUTE);
   EXPECT_EQ(d.content.analysis.f0_floor, 80.0f);
   EXPECT_EQ(d.content.analysis.f0_ceiling, 400.0f);
-  EXPECT_TRUE(invalidated({33, 312, 789, 415}));
+  EXPECT_TRUE(repainted_within({33, 312, 789, 415}));
 }
 
 TEST_F(ShellTest, EditBoxesTheFollowToggleAndTheSecondPlayButtonDoNothing) {

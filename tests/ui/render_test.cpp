@@ -12,6 +12,7 @@
 #include "support/document_fixture.h"
 #include "support/fake_text_painter.h"
 #include "support/fake_window.h"
+#include "ui/composition.h"
 #include "ui/layout.h"
 #include "ui/render.h"
 
@@ -347,6 +348,18 @@ TEST_F(RenderTest, RenderInvalidatesTheFiveViewAreas) {
                                              {33, 312, 789, 415},
                                              {33, 459, 789, 551}};
   EXPECT_EQ(window.invalidated, expected);
+
+  // The same picture again repaints nothing; a moved selection edge only the columns it moved
+  // over, in the panels it shades.
+  window.clear_invalidated();
+  render();
+  EXPECT_TRUE(window.invalidated.empty());
+  render(0.0f, 0.5f);
+  ASSERT_FALSE(window.invalidated.empty());
+  for (const platform::Rect& area : window.invalidated) {
+    EXPECT_GE(area.left, 34);
+    EXPECT_LE(area.right, 34 + view.hits.sel_end_x + 2);
+  }
 }
 
 // --- the F0 scale ---
@@ -404,7 +417,7 @@ class PaintTest : public ::testing::Test {
 };
 
 TEST_F(PaintTest, EmptyWindowShowsFrameLabelsAndEmptyPanels) {
-  paint_window(client, text, nullptr, false, 0);
+  paint_window(client, text, {nullptr, false, 0});
   EXPECT_EQ(client.pixel(1, 1), kBlack);  // class background
   EXPECT_EQ(client.pixel(3, 3), kGrey);
   EXPECT_EQ(client.pixel(790, 174), kGrey);
@@ -456,7 +469,7 @@ TEST_F(PaintTest, DocumentSurfacesAreCopiedInOrderAndTheCursorDrawnOverThem) {
   s.f0.fill_rect(0, 0, 755, 102, {4, 4, 4});
   s.f0_scale.fill_rect(0, 0, 26, 102, {5, 5, 5});
   s.volume.fill_rect(0, 0, 755, 91, {6, 6, 6});
-  paint_window(client, text, &view, true, 411);
+  paint_window(client, text, {&view, true, 411});
   EXPECT_EQ(client.pixel(33, 26), (Rgb{2, 2, 2}));
   EXPECT_EQ(client.pixel(33, 27),
             (Rgb{2, 2, 2}));  // the ruler's last row over the waveform's first
@@ -480,9 +493,9 @@ TEST_F(PaintTest, DocumentSurfacesAreCopiedInOrderAndTheCursorDrawnOverThem) {
 TEST_F(PaintTest, CursorIsNotDrawnWhenNotPlayingOrLeftOfTheWindow) {
   ui::ViewState view;
   view.surfaces = ui::create_surfaces();
-  paint_window(client, text, &view, false, 411);
+  paint_window(client, text, {&view, false, 411});
   EXPECT_NE(client.pixel(411, 100), kRed);
-  paint_window(client, text, &view, true, -1);
+  paint_window(client, text, {&view, true, -1});
   EXPECT_NE(client.pixel(0, 100), kRed);
 }
 

@@ -105,4 +105,12 @@ void ShellTest::expect_no_document_ui() const {
   EXPECT_TRUE(window.menu_item_enabled(ui::IDM_OPEN));
 }
 
+bool ShellTest::repainted_within(const platform::Rect& area) const {
+  return std::any_of(window.invalidated.begin(), window.invalidated.end(),
+                     [&area](const platform::Rect& r) {
+                       return r.left < r.right && r.top < r.bottom && r.left >= area.left &&
+                              r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+                     });
+}
+
 }  // namespace tavlenor::testing

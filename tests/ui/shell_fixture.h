@@ -60,6 +60,8 @@ class ShellTest : public ::testing::Test {
   // Checks the window as it is without a document: the client area redrawn, the title bare,
   // every control and document menu item disabled, 打开 enabled.
   void expect_no_document_ui() const;
+  // Whether a part of `area` (a panel's area) has been invalidated since the last clear.
+  bool repainted_within(const platform::Rect& area) const;
 
   FakePorts fakes;
   FakeWindow window;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <cstdlib>
@@ -17,7 +18,12 @@ ClientArea::ClientArea(int width, int height, QWidget* parent)
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {
-  if (events_ != nullptr) events_->on_paint(image_);
+  // The image keeps the earlier paints: only what the window asks for is composed again.
+  if (events_ != nullptr) {
+    for (const QRect& r : event->region()) {
+      events_->on_paint(image_, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    }
+  }
   const QImage view(reinterpret_cast<const uchar*>(image_.data()), image_.width(), image_.height(),
                     image_.stride_bytes(), QImage::Format_RGB32);
   QPainter painter(this);

@@ -1,0 +1,176 @@
+#include "ui/composition.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/geometry.h"
+#include "ui/palette.h"
+#include "ui/render.h"
+
+namespace tavlenor::ui {
+
+using platform::Raster;
+using platform::Rect;
+using platform::Rgb;
+
+using namespace palette;
+
+namespace {
+
+// The frame bars around the four panel groups, in drawing order.
+constexpr std::array<Rect, 16> kFrameBars{{
+    {3, 3, 791, 8},
+    {3, 175, 791, 217},
+    {3, 8, 33, 175},
+    {788, 8, 791, 175},
+    {3, 220, 791, 227},
+    {3, 257, 791, 300},
+    {3, 227, 33, 257},
+    {788, 227, 791, 257},
+    {3, 303, 791, 312},
+    {3, 414, 791, 452},
+    {3, 312, 33, 414},
+    {788, 312, 791, 414},
+    {3, 455, 791, 459},
+    {3, 550, 791, 553},
+    {3, 459, 33, 550},
+    {788, 459, 791, 550},
+}};
+
+struct WindowLabel {
+  const char* text;
+  int x, y;
+  Rgb colour;
+};
+
+constexpr std::array<WindowLabel, 11> kWindowLabels{{
+    {"声音", 10, 187, kLabelGrey},
+    {"音节", 10, 270, kLabelGrey},
+    {"F0(Hz)", 10, 422, kLabelGrey},
+    {"音", 8, 486, kLabelGrey},
+    {"量", 8, 510, kLabelGrey},
+    {"100", 17, 457, kBlack},
+    {"[dB]", 14, 467, kBlack},
+    {"  0", 17, 543, kBlack},
+    {"发音", 170, 275, kWhite},
+    {"最小", 170, 427, kWhite},
+    {"最大", 260, 427, kWhite},
+}};
+
+// The panels whose cursor line is drawn, and where each surface lies, in drawing order (a later
+// surface covers an earlier one where they meet: the ruler's last row, the scale's last column).
+constexpr std::array<const PanelGeometry*, 4> kCursorPanels{&kWaveformPanel, &kSyllablePanel,
+                                                            &kF0Panel, &kVolumePanel};
+
+struct PlacedSurface {
+  const Raster* surface;
+  const PanelGeometry* panel;
+};
+
+std::array<PlacedSurface, 6> placed_surfaces(const ViewSurfaces& s) {
+  return {{{&s.waveform, &kWaveformPanel},
+           {&s.ruler, &kRulerPanel},
+           {&s.syllables, &kSyllablePanel},
+           {&s.f0, &kF0Panel},
+           {&s.f0_scale, &kF0ScalePanel},
+           {&s.volume, &kVolumePanel}}};
+}
+
+void paint_backdrop(Raster& client, platform::TextPainter& text) {
+  client.fill_rect(0, 0, client.width(), client.height(), kBlack);
+  for (const Rect& bar : kFrameBars) {
+    client.fill_rect(bar.left, bar.top, bar.right, bar.bottom, kFrameGrey);
+  }
+  for (const WindowLabel& label : kWindowLabels) {
+    draw_label(text, client, label.text, label.x, label.y, label.colour);
+  }
+}
+
+void paint_empty_panels(Raster& client) {
+  const auto outline = [&client](const PanelGeometry& p, Rgb fill) {
+    client.outlined_rect(p.x, p.y, p.x + p.width, p.bottom(), kBlack, fill);
+  };
+  outline(kRulerPanel, kPeach);
+  outline(kF0ScalePanel, kPeach);
+  outline(kWaveformPanel, kWhite);
+  outline(kSyllablePanel, kWhite);
+  outline(kF0Panel, kWhite);
+  outline(kVolumePanel, kWhite);
+  const int zero_y = kWaveformPanel.y + kWaveformZeroRow;
+  client.line(kPanelX, zero_y, kPanelX + kSurfaceWidth, zero_y, kBlack);
+}
+
+Rect intersection(const Rect& a, const Rect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+bool is_empty(const Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+// Copies the part `area` (client coordinates) of `source`, which lies at (x, y) in the client.
+void copy_part(Raster& client, const Raster& source, int x, int y, const Rect& area) {
+  const Rect part = intersection(area, {x, y, x + source.width(), y + source.height()});
+  if (is_empty(part)) return;
+  client.copy_from(source, part.left - x, part.top - y, part.right - part.left,
+                   part.bottom - part.top, part.left, part.top);
+}
+
+}  // namespace
+
+void paint_window(Raster& client, platform::TextPainter& text, const ClientScene& scene) {
+  paint_backdrop(client, text);
+  if (scene.view == nullptr) {
+    paint_empty_panels(client);
+    return;
+  }
+  for (const PlacedSurface& placed : placed_surfaces(scene.view->surfaces)) {
+    client.copy_from(*placed.surface, 0, 0, placed.surface->width(), placed.surface->height(),
+                     placed.panel->x, placed.panel->y);
+  }
+  if (scene.playing && scene.cursor_x >= 0) {
+    for (const PanelGeometry* p : kCursorPanels) {
+      client.line(scene.cursor_x, p->y, scene.cursor_x, p->bottom(), kRed);
+    }
+  }
+}
+
+void ClientComposer::draw_backdrops(platform::TextPainter& text, int width, int height) {
+  backdrop_ = Raster(width, height);
+  paint_backdrop(backdrop_, text);
+  empty_backdrop_ = backdrop_;
+  paint_empty_panels(empty_backdrop_);
+}
+
+void ClientComposer::compose(Raster& client, platform::TextPainter& text, const ClientScene& scene,
+                             const Rect& area) {
+  if (backdrop_.width() != client.width() || backdrop_.height() != client.height()) {
+    draw_backdrops(text, client.width(), client.height());
+  }
+  const Rect clip = intersection(area, {0, 0, client.width(), client.height()});
+  if (is_empty(clip)) return;
+  if (scene.view == nullptr) {
+    copy_part(client, empty_backdrop_, 0, 0, clip);
+    return;
+  }
+  const std::array<PlacedSurface, 6> surfaces = placed_surfaces(scene.view->surfaces);
+  // An area inside one surface (what a render repaints) needs no backdrop under it.
+  const bool covered =
+      std::any_of(surfaces.begin(), surfaces.end(), [&clip](const PlacedSurface& s) {
+        return clip.left >= s.panel->x && clip.top >= s.panel->y &&
+               clip.right <= s.panel->x + s.surface->width() &&
+               clip.bottom <= s.panel->y + s.surface->height();
+      });
+  if (!covered) copy_part(client, backdrop_, 0, 0, clip);
+  for (const PlacedSurface& placed : surfaces) {
+    copy_part(client, *placed.surface, placed.panel->x, placed.panel->y, clip);
+  }
+  const int32_t x = scene.cursor_x;
+  if (!scene.playing || x < 0 || x < clip.left || x >= clip.right) return;
+  for (const PanelGeometry* p : kCursorPanels) {
+    const Rect column = intersection(clip, {x, p->y, x + 1, p->bottom()});
+    if (!is_empty(column))
+      client.fill_rect(column.left, column.top, column.right, column.bottom, kRed);
+  }
+}
+
+}  // namespace tavlenor::ui
