@@ -8,10 +8,7 @@
 #include <new>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "core/block_scan.h"
 #include "core/geometry.h"
 #include "platform/files.h"
 #include "platform/g711.h"
@@ -382,51 +379,6 @@ void decode_frames(const uint8_t* bytes, int32_t frames, int align, const Sample
   }
 }
 
-// The extremes of a block's values, and 0 (the zero line is always inside the envelope).
-struct BlockScan {
-  int max = 0;
-  int min = 0;
-};
-
-BlockScan scan_values(const int16_t* values, int32_t count, BlockScan scan) {
-  int32_t i = 0;
-  int high = scan.max;
-  int low = scan.min;
-#if defined(__SSE2__)
-  // Eight values at a time; the last eight are read again when the count is no multiple of
-  // eight, which changes no extreme.
-  if (count >= 8) {
-    const auto load = [values](int32_t at) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
-    };
-    __m128i most = load(0);
-    __m128i least = most;
-    for (i = 8; i + 8 <= count; i += 8) {
-      most = _mm_max_epi16(most, load(i));
-      least = _mm_min_epi16(least, load(i));
-    }
-    if (i < count) {
-      most = _mm_max_epi16(most, load(count - 8));
-      least = _mm_min_epi16(least, load(count - 8));
-    }
-    most = _mm_max_epi16(most, _mm_srli_si128(most, 8));
-    most = _mm_max_epi16(most, _mm_srli_si128(most, 4));
-    most = _mm_max_epi16(most, _mm_srli_si128(most, 2));
-    least = _mm_min_epi16(least, _mm_srli_si128(least, 8));
-    least = _mm_min_epi16(least, _mm_srli_si128(least, 4));
-    least = _mm_min_epi16(least, _mm_srli_si128(least, 2));
-    high = std::max<int>(high, static_cast<int16_t>(_mm_cvtsi128_si32(most)));
-    low = std::min<int>(low, static_cast<int16_t>(_mm_cvtsi128_si32(least)));
-    i = count;
-  }
-#endif
-  for (; i < count; ++i) {
-    high = std::max<int>(high, values[i]);
-    low = std::min<int>(low, values[i]);
-  }
-  return {high, low};
-}
-
 // Bytes read from the file at a time: whole blocks, about this many.
 constexpr int32_t kReadBytes = 1 << 20;
 
@@ -438,23 +390,29 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
   const int32_t block_frames = block_bytes / align;
   const int32_t blocks_per_read = std::max<int32_t>(1, kReadBytes / block_bytes);
   const size_t read_bytes = static_cast<size_t>(blocks_per_read) * block_bytes;
-  // The file's bytes go into 16-bit storage: mono 16-bit samples in this machine's byte order are
-  // then already the values, read in place.
-  std::vector<int16_t> raw((read_bytes + 1) / 2, 0);
-  auto* const bytes = reinterpret_cast<uint8_t*>(raw.data());
   const size_t read_frames = static_cast<size_t>(blocks_per_read) * block_frames;
   const bool first_differs = reading.mix || reading.first_offset != reading.analysed_offset;
+  // Mono 16-bit samples in this machine's byte order are already the values: they are read in
+  // place, straight into the signal when it is kept.
   const bool in_place = D == Decoder::s16 && std::endian::native == std::endian::little &&
                         !reading.mix && !reading.measure && !first_differs && align == 2;
-  std::vector<int16_t> analysed(in_place ? 0 : read_frames);
-  const int16_t* values = in_place ? raw.data() : analysed.data();
-  std::vector<int16_t> first(first_differs ? read_frames : 0);
   const bool keep = loader.document.keep_signal;
-  std::vector<int16_t>& signal = recording.signal.whole_samples;
-  signal.clear();
+  auto& signal = recording.signal.whole_samples;
+  // Every sample of the signal is written below, so its storage is not cleared first: each page
+  // is touched once, by the samples that land in it.
+  if (keep) signal.resize(static_cast<size_t>(recording.signal.sample_count));
+  // The file's bytes go into 16-bit storage, so that in-place values are aligned.
+  std::vector<int16_t> raw(in_place && keep ? 0 : (read_bytes + 1) / 2);
+  std::vector<int16_t> analysed(in_place || keep ? 0 : read_frames);
+  std::vector<int16_t> first(first_differs ? read_frames : 0);
+  size_t frames_done = 0;
   for (int32_t first_block = 0; first_block < recording.block_count;
        first_block += blocks_per_read) {
     const int32_t blocks = std::min(blocks_per_read, recording.block_count - first_block);
+    int16_t* const values = keep       ? signal.data() + frames_done
+                            : in_place ? raw.data()
+                                       : analysed.data();
+    auto* const bytes = reinterpret_cast<uint8_t*>(in_place ? values : raw.data());
     const int32_t before = loader.reader.data_read;
     const bool complete = read_samples(loader.reader, bytes, blocks * block_bytes);
     // A short read ends the data: the block holding its first missing byte is still scanned
@@ -463,18 +421,13 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
         complete ? blocks : std::min(blocks, (loader.reader.data_read - before) / block_bytes + 1);
     const int32_t frames = scanned * block_frames;
     if (!in_place) {
-      decode_frames<D>(bytes, frames, align, layout, reading, first_differs, analysed.data(),
-                       first.data(), energy.data());
+      decode_frames<D>(bytes, frames, align, layout, reading, first_differs, values, first.data(),
+                       energy.data());
     }
-    for (int32_t b = 0; b < scanned; ++b) {
-      const size_t at = static_cast<size_t>(b) * block_frames;
-      BlockScan scan = scan_values(values + at, block_frames, {});
-      if (first_differs) scan = scan_values(first.data() + at, block_frames, scan);
-      const auto i = static_cast<size_t>(first_block + b);
-      recording.envelope_high[i] = static_cast<uint8_t>(65 - ((scan.max * 65) >> layout.shift));
-      recording.envelope_low[i] = static_cast<uint8_t>(65 - ((scan.min * 65) >> layout.shift));
-    }
-    if (keep) signal.insert(signal.end(), values, values + frames);
+    scan_blocks(values, first_differs ? first.data() : nullptr, block_frames, scanned, layout.shift,
+                recording.envelope_high.data() + first_block,
+                recording.envelope_low.data() + first_block);
+    frames_done += static_cast<size_t>(frames);
     if (!complete) {
       // The blocks never read are silence, which is the zero line (65) in the envelopes; a zero
       // there would draw as full scale and derive the loudest volume.
@@ -486,7 +439,7 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
     }
   }
   // The samples after the data (the capacity's margin) are silence.
-  if (keep) signal.resize(static_cast<size_t>(recording.signal.sample_count), 0);
+  if (keep) std::fill(signal.begin() + static_cast<ptrdiff_t>(frames_done), signal.end(), 0);
 }
 
 // One pass over the data: both envelopes and the signal, block by block; `energy` receives the
