@@ -40,25 +40,31 @@ struct Lanes {
   __m128i least;
 };
 
-// The lane-wise extremes of one block of at least eight values: eight at a time, and the last
-// eight again when the count is no multiple of eight, which changes no extreme.
+// The lane-wise extremes of one block of at least eight values, widening `lanes`: the first
+// eight and the last eight, which overlap when the count is no multiple of eight (and changes no
+// extreme), and, when `kLong`, the eights in between.
+template <bool kLong>
 inline Lanes lanes_of(const int16_t* values, int32_t count, Lanes lanes) {
+  const __m128i first = load(values);
   const __m128i last = load(values + count - 8);
-  lanes.most = _mm_max_epi16(lanes.most, last);
-  lanes.least = _mm_min_epi16(lanes.least, last);
-  for (int32_t i = 0; i < count - 8; i += 8) {
-    const __m128i next = load(values + i);
-    lanes.most = _mm_max_epi16(lanes.most, next);
-    lanes.least = _mm_min_epi16(lanes.least, next);
+  lanes.most = _mm_max_epi16(lanes.most, _mm_max_epi16(first, last));
+  lanes.least = _mm_min_epi16(lanes.least, _mm_min_epi16(first, last));
+  if constexpr (kLong) {
+    for (int32_t i = 8; i < count - 8; i += 8) {
+      const __m128i next = load(values + i);
+      lanes.most = _mm_max_epi16(lanes.most, next);
+      lanes.least = _mm_min_epi16(lanes.least, next);
+    }
   }
   return lanes;
 }
 
-template <bool kAlso>
+// `kLong`: blocks of more than sixteen values; otherwise of eight to sixteen.
+template <bool kLong, bool kAlso>
 inline Lanes block_lanes(const int16_t* values, const int16_t* also, int32_t count) {
   const __m128i first = load(values);
-  Lanes lanes = lanes_of(values, count, {first, first});
-  if constexpr (kAlso) lanes = lanes_of(also, count, lanes);
+  Lanes lanes = lanes_of<kLong>(values, count, {first, first});
+  if constexpr (kAlso) lanes = lanes_of<kLong>(also, count, lanes);
   return lanes;
 }
 
@@ -76,15 +82,15 @@ __m128i pair64(__m128i a, __m128i b) {
 // Four blocks at a time: their lane maxima and the complements of their lane minima (the largest
 // complement is the complement of the smallest value) are reduced together, and the eight extremes
 // become envelope bytes side by side.
-template <bool kAlso>
+template <bool kLong, bool kAlso>
 void scan_four(const int16_t* values, const int16_t* also, int32_t block_frames, int shift,
                uint8_t* high, uint8_t* low) {
   const __m128i ones = _mm_set1_epi16(-1);
   const int32_t n = block_frames;
-  const Lanes l0 = block_lanes<kAlso>(values, also, n);
-  const Lanes l1 = block_lanes<kAlso>(values + n, also + n, n);
-  const Lanes l2 = block_lanes<kAlso>(values + 2 * n, also + 2 * n, n);
-  const Lanes l3 = block_lanes<kAlso>(values + 3 * n, also + 3 * n, n);
+  const Lanes l0 = block_lanes<kLong, kAlso>(values, also, n);
+  const Lanes l1 = block_lanes<kLong, kAlso>(values + n, also + n, n);
+  const Lanes l2 = block_lanes<kLong, kAlso>(values + 2 * n, also + 2 * n, n);
+  const Lanes l3 = block_lanes<kLong, kAlso>(values + 3 * n, also + 3 * n, n);
   const __m128i maxima4 = pair32(pair16(l0.most, l1.most), pair16(l2.most, l3.most));
   const __m128i flipped4 =
       pair32(pair16(_mm_xor_si128(l0.least, ones), _mm_xor_si128(l1.least, ones)),
@@ -116,13 +122,16 @@ void scan_blocks(const int16_t* values, const int16_t* also, int32_t block_frame
   int32_t b = 0;
 #if defined(__SSE2__)
   if (block_frames >= 8) {
+    // The one variant this run of blocks needs, chosen once.
+    const bool long_blocks = block_frames > 16;
+    using Four = void (*)(const int16_t*, const int16_t*, int32_t, int, uint8_t*, uint8_t*);
+    const Four four = also == nullptr
+                          ? (long_blocks ? scan_four<true, false> : scan_four<false, false>)
+                          : (long_blocks ? scan_four<true, true> : scan_four<false, true>);
+    const int16_t* const second = also == nullptr ? values : also;
     for (; b + 4 <= blocks; b += 4) {
       const size_t at = static_cast<size_t>(b) * static_cast<size_t>(block_frames);
-      if (also == nullptr) {
-        scan_four<false>(values + at, values + at, block_frames, shift, high + b, low + b);
-      } else {
-        scan_four<true>(values + at, also + at, block_frames, shift, high + b, low + b);
-      }
+      four(values + at, second + at, block_frames, shift, high + b, low + b);
     }
   }
 #endif

@@ -348,34 +348,67 @@ struct ChannelReading {
   bool measure = false;
 };
 
+// One channel's values of `frames` frames, `align` bytes apart from `at`, into `out`.
+template <Decoder D>
+void decode_channel(const uint8_t* at, int32_t frames, int align, int16_t* out) {
+  for (int32_t i = 0; i < frames; ++i) out[i] = static_cast<int16_t>(decode<D>(at + i * align));
+}
+
+// How a channel's pass treats the per-frame sums of a mix.
+enum class Sum { none, first, add };
+
+// One channel's sum of squares over `frames` frames, its values stored in `out` when it is not
+// null, and added to the mix's `sums` (stored there, for the first channel).
+template <Decoder D, Sum kSum, bool kStore>
+int64_t channel_pass(const uint8_t* at, int32_t frames, int align, int32_t* sums, int16_t* out) {
+  int64_t energy = 0;
+  for (int32_t i = 0; i < frames; ++i) {
+    const int v = decode<D>(at + i * align);
+    energy += int64_t{v} * v;
+    if constexpr (kSum == Sum::first) {
+      sums[i] = v;
+    } else if constexpr (kSum == Sum::add) {
+      sums[i] += v;
+    }
+    if constexpr (kStore) out[i] = static_cast<int16_t>(v);
+  }
+  return energy;
+}
+
+template <Decoder D, Sum kSum>
+int64_t channel_pass(const uint8_t* at, int32_t frames, int align, int32_t* sums, int16_t* out) {
+  return out != nullptr ? channel_pass<D, kSum, true>(at, frames, align, sums, out)
+                        : channel_pass<D, kSum, false>(at, frames, align, sums, out);
+}
+
 // Decodes `frames` whole frames: the analysed value of each (the mean of all channels when
-// mixing) into `analysed`, the first channel's into `first` (left untouched when `first_differs`
-// is false: it is then the analysed value itself), and every channel's energy when measuring.
+// mixing, through `sums`) into `analysed`, the first channel's into `first` (left untouched when
+// `first_differs` is false: it is then the analysed value itself), and every channel's energy when
+// measuring. Channel by channel, so that each loop runs over one channel's values alone.
 template <Decoder D>
 void decode_frames(const uint8_t* bytes, int32_t frames, int align, const SampleLayout& layout,
                    const ChannelReading& r, bool first_differs, int16_t* analysed, int16_t* first,
-                   int64_t* energy) {
+                   int32_t* sums, int64_t* energy) {
   if (!r.mix && !r.measure) {
-    const uint8_t* at = bytes + r.analysed_offset;
-    for (int32_t i = 0; i < frames; ++i)
-      analysed[i] = static_cast<int16_t>(decode<D>(at + i * align));
-  } else {
-    for (int32_t i = 0; i < frames; ++i) {
-      const uint8_t* frame = bytes + static_cast<ptrdiff_t>(i) * align;
-      int64_t sum = 0;
-      for (int c = 0; c < r.channels; ++c) {
-        const int v = decode<D>(frame + c * layout.width + layout.msb_offset);
-        sum += v;
-        if (r.measure) energy[c] += int64_t{v} * v;
-      }
-      // Every decoder gives a value on the 16-bit scale, and so does the mean of several.
-      analysed[i] = static_cast<int16_t>(r.mix ? static_cast<int>(sum / r.channels)
-                                               : decode<D>(frame + r.analysed_offset));
-    }
+    decode_channel<D>(bytes + r.analysed_offset, frames, align, analysed);
+    if (first_differs) decode_channel<D>(bytes + r.first_offset, frames, align, first);
+    return;
   }
-  if (first_differs) {
-    const uint8_t* at = bytes + r.first_offset;
-    for (int32_t i = 0; i < frames; ++i) first[i] = static_cast<int16_t>(decode<D>(at + i * align));
+  for (int c = 0; c < r.channels; ++c) {
+    const int offset = c * layout.width + layout.msb_offset;
+    const uint8_t* at = bytes + offset;
+    int16_t* out = !r.mix && offset == r.analysed_offset       ? analysed
+                   : first_differs && offset == r.first_offset ? first
+                                                               : nullptr;
+    const int64_t e = !r.mix   ? channel_pass<D, Sum::none>(at, frames, align, sums, out)
+                      : c == 0 ? channel_pass<D, Sum::first>(at, frames, align, sums, out)
+                               : channel_pass<D, Sum::add>(at, frames, align, sums, out);
+    if (r.measure) energy[c] += e;
+  }
+  if (r.mix) {
+    // Every decoder gives a value on the 16-bit scale, and so does the mean of several; the sum
+    // of at most 65535 of them fits in 32 bits.
+    for (int32_t i = 0; i < frames; ++i) analysed[i] = static_cast<int16_t>(sums[i] / r.channels);
   }
 }
 
@@ -405,6 +438,7 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
   std::vector<int16_t> raw(in_place && keep ? 0 : (read_bytes + 1) / 2);
   std::vector<int16_t> analysed(in_place || keep ? 0 : read_frames);
   std::vector<int16_t> first(first_differs ? read_frames : 0);
+  std::vector<int32_t> sums(reading.mix ? read_frames : 0);
   size_t frames_done = 0;
   for (int32_t first_block = 0; first_block < recording.block_count;
        first_block += blocks_per_read) {
@@ -422,7 +456,7 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
     const int32_t frames = scanned * block_frames;
     if (!in_place) {
       decode_frames<D>(bytes, frames, align, layout, reading, first_differs, values, first.data(),
-                       energy.data());
+                       sums.data(), energy.data());
     }
     scan_blocks(values, first_differs ? first.data() : nullptr, block_frames, scanned, layout.shift,
                 recording.envelope_high.data() + first_block,
