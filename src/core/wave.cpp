@@ -8,6 +8,10 @@
 #include <new>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/block_scan.h"
 #include "core/geometry.h"
 #include "platform/files.h"
@@ -381,6 +385,41 @@ int64_t channel_pass(const uint8_t* at, int32_t frames, int align, int32_t* sums
                         : channel_pass<D, kSum, false>(at, frames, align, sums, out);
 }
 
+#if defined(__SSE2__)
+// Little-endian stereo 16-bit frames, eight at a time: the first channel's values into `left`, the
+// second's into `right`, and each channel's sum of squares added to energy[0] and energy[1]. The
+// number of frames done; the rest (fewer than eight) is left to the caller.
+int32_t split_stereo16(const uint8_t* bytes, int32_t frames, int16_t* left, int16_t* right,
+                       int64_t* energy) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i left_energy = zero;  // two 64-bit sums each
+  __m128i right_energy = zero;
+  // A pair of squares is at most 2^31: the 32-bit sums madd gives are read as unsigned.
+  const auto widened = [zero](__m128i pairs) {
+    return _mm_add_epi64(_mm_unpacklo_epi32(pairs, zero), _mm_unpackhi_epi32(pairs, zero));
+  };
+  int32_t i = 0;
+  for (; i + 8 <= frames; i += 8) {
+    const auto* at = reinterpret_cast<const __m128i*>(bytes + static_cast<size_t>(i) * 4);
+    const __m128i a = _mm_loadu_si128(at);
+    const __m128i b = _mm_loadu_si128(at + 1);
+    const __m128i l = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                                      _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+    const __m128i r = _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(left + i), l);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(right + i), r);
+    left_energy = _mm_add_epi64(left_energy, widened(_mm_madd_epi16(l, l)));
+    right_energy = _mm_add_epi64(right_energy, widened(_mm_madd_epi16(r, r)));
+  }
+  int64_t sums[4];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), left_energy);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 2), right_energy);
+  energy[0] += sums[0] + sums[1];
+  energy[1] += sums[2] + sums[3];
+  return i;
+}
+#endif
+
 // Decodes `frames` whole frames: the analysed value of each (the mean of all channels when
 // mixing, through `sums`) into `analysed`, the first channel's into `first` (left untouched when
 // `first_differs` is false: it is then the analysed value itself), and every channel's energy when
@@ -394,15 +433,26 @@ void decode_frames(const uint8_t* bytes, int32_t frames, int align, const Sample
     if (first_differs) decode_channel<D>(bytes + r.first_offset, frames, align, first);
     return;
   }
+  int32_t done = 0;
+#if defined(__SSE2__)
+  if constexpr (D == Decoder::s16 && std::endian::native == std::endian::little) {
+    // The usual stereo file read with the default channel: both channels split and measured at
+    // once, the last few frames by the loop below.
+    if (!r.mix && r.channels == 2 && align == 4 && r.first_offset == 0 && r.analysed_offset == 2) {
+      done = split_stereo16(bytes, frames, first, analysed, energy);
+    }
+  }
+#endif
+  const int32_t rest = frames - done;
   for (int c = 0; c < r.channels; ++c) {
     const int offset = c * layout.width + layout.msb_offset;
-    const uint8_t* at = bytes + offset;
-    int16_t* out = !r.mix && offset == r.analysed_offset       ? analysed
-                   : first_differs && offset == r.first_offset ? first
+    const uint8_t* at = bytes + static_cast<size_t>(done) * align + offset;
+    int16_t* out = !r.mix && offset == r.analysed_offset       ? analysed + done
+                   : first_differs && offset == r.first_offset ? first + done
                                                                : nullptr;
-    const int64_t e = !r.mix   ? channel_pass<D, Sum::none>(at, frames, align, sums, out)
-                      : c == 0 ? channel_pass<D, Sum::first>(at, frames, align, sums, out)
-                               : channel_pass<D, Sum::add>(at, frames, align, sums, out);
+    const int64_t e = !r.mix   ? channel_pass<D, Sum::none>(at, rest, align, sums, out)
+                      : c == 0 ? channel_pass<D, Sum::first>(at, rest, align, sums, out)
+                               : channel_pass<D, Sum::add>(at, rest, align, sums, out);
     if (r.measure) energy[c] += e;
   }
   if (r.mix) {

@@ -250,6 +250,31 @@ TEST_F(WaveLoading, EveryLayoutLoadsSampleForSampleAndBlockForBlock) {
   }
 }
 
+TEST_F(WaveLoading, TheSilentChannelTestSumsFullScaleEnergiesExactly) {
+  // The first channel at negative full scale throughout (each square 2^30), the second constant
+  // just above and just below 40 dB under it: the default channel stays, or gives way to the
+  // first. An odd number of frames over several read buffers.
+  struct Case {
+    int16_t second;
+    int32_t analysed;
+  };
+  const Case cases[] = {{328, 1}, {327, 0}, {0, 0}};
+  for (const Case& c : cases) {
+    const int frames = 600003;
+    std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
+    for (size_t i = 0; i < samples.size(); i += 2) {
+      samples[i] = -32768;
+      samples[i + 1] = c.second;
+    }
+    ASSERT_TRUE(load(WaveSpec().with_channels(2), testing::pcm16(samples))) << c.second;
+    const Recording& r = document->recording;
+    EXPECT_EQ(r.analysed_channel, c.analysed) << c.second;
+    EXPECT_EQ(r.replaced_silent_channel, c.analysed == 1 ? -1 : 1) << c.second;
+    EXPECT_EQ(r.signal.sample(frames - 1), c.analysed == 1 ? c.second : -32768) << c.second;
+    EXPECT_EQ(r.envelope_low[0], 130) << c.second;
+  }
+}
+
 TEST_F(WaveLoading, WithoutTheSignalEverythingElseIsTheSame) {
   struct Case {
     const char* name;
