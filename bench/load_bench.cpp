@@ -137,19 +137,20 @@ void load(const std::string& path, bool keep_signal) {
 }
 
 // For comparison only (the loader does not do this): the envelopes of a mono 16-bit file scanned
-// in a read-only mapping of the file, `populate`: with its pages mapped in advance.
-void map_and_scan(const std::string& path, bool populate) {
-  tavlenor::VoiceDocument document;
-  document.keep_signal = false;
+// in a read-only mapping of the file, `populate`: with its pages mapped in advance. False for other
+// files.
+bool map_and_scan(const std::string& path, bool populate) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   const tavlenor::WaveHeaderResult h = tavlenor::read_wave_header(f);
   std::fclose(f);
-  if (!h.ok || h.header.format.nBlockAlign != 2 || h.header.format.wBitsPerSample != 16) return;
+  if (!h.ok || h.header.format.nBlockAlign != 2 || h.header.format.wBitsPerSample != 16) {
+    return false;
+  }
   const int fd = open(path.c_str(), O_RDONLY);
   const auto length = static_cast<size_t>(h.header.data_offset + h.header.data_size);
   void* map = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
   close(fd);
-  if (map == MAP_FAILED) return;
+  if (map == MAP_FAILED) return false;
   const tavlenor::EnvelopeGeometry g = tavlenor::envelope_geometry(
       static_cast<int32_t>(h.header.data_size), h.header.format.nAvgBytesPerSec, 2);
   std::vector<uint8_t> high(static_cast<size_t>(g.block_count));
@@ -160,6 +161,7 @@ void map_and_scan(const std::string& path, bool populate) {
   tavlenor::scan_blocks(values, nullptr, g.block_bytes / 2, g.block_count - 1, 15, high.data(),
                         low.data());
   munmap(map, length);
+  return true;
 }
 
 // The best of `rounds` rounds of reading the file, loading it with the signal and without.
@@ -169,6 +171,7 @@ struct LoadTimes {
   double lean = 1e300;
   double mapped = 1e300;
   double populated = 1e300;
+  bool mappable = false;
 };
 
 LoadTimes load_times(const std::string& path, int rounds) {
@@ -177,7 +180,8 @@ LoadTimes load_times(const std::string& path, int rounds) {
     best.read = std::min(best.read, cpu_time_of([&] { read_file(path); }));
     best.load = std::min(best.load, cpu_time_of([&] { load(path, true); }));
     best.lean = std::min(best.lean, cpu_time_of([&] { load(path, false); }));
-    best.mapped = std::min(best.mapped, cpu_time_of([&] { map_and_scan(path, false); }));
+    best.mapped =
+        std::min(best.mapped, cpu_time_of([&] { best.mappable = map_and_scan(path, false); }));
     best.populated = std::min(best.populated, cpu_time_of([&] { map_and_scan(path, true); }));
   }
   return best;
@@ -187,6 +191,7 @@ void print_load_times(const LoadTimes& t) {
   std::printf("  read        cpu %7.3f s\n", t.read);
   std::printf("  load        cpu %7.3f s   %.2f x reading\n", t.load, t.load / t.read);
   std::printf("  load, no signal  %7.3f s   %.2f x reading\n", t.lean, t.lean / t.read);
+  if (!t.mappable) return;
   std::printf(
       "  (mapping the file and scanning its blocks, not what the loader does:\n"
       "   %.3f s, %.2f x reading; with MAP_POPULATE %.3f s, %.2f x)\n",
