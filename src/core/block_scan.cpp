@@ -40,31 +40,30 @@ struct Lanes {
   __m128i least;
 };
 
-// The lane-wise extremes of one block of at least eight values, widening `lanes`: the first
-// eight and the last eight, which overlap when the count is no multiple of eight (and changes no
-// extreme), and, when `kLong`, the eights in between.
-template <bool kLong>
+// The lane-wise extremes of one block of at least eight values, widening `lanes`: eight at a
+// time from the start, and the last eight, which overlap the others when the count is no multiple
+// of eight (changing no extreme). `kLoads` (2 to 4): blocks of at most 8 * kLoads values, read
+// with that many loads; 0: blocks of any length, read in a loop. `kSkipFirst`: the first eight are
+// in `lanes` already.
+template <int kLoads, bool kSkipFirst>
 inline Lanes lanes_of(const int16_t* values, int32_t count, Lanes lanes) {
-  const __m128i first = load(values);
   const __m128i last = load(values + count - 8);
-  lanes.most = _mm_max_epi16(lanes.most, _mm_max_epi16(first, last));
-  lanes.least = _mm_min_epi16(lanes.least, _mm_min_epi16(first, last));
-  if constexpr (kLong) {
-    for (int32_t i = 8; i < count - 8; i += 8) {
-      const __m128i next = load(values + i);
-      lanes.most = _mm_max_epi16(lanes.most, next);
-      lanes.least = _mm_min_epi16(lanes.least, next);
-    }
+  lanes.most = _mm_max_epi16(lanes.most, last);
+  lanes.least = _mm_min_epi16(lanes.least, last);
+  const int32_t loads = kLoads > 0 ? kLoads - 1 : (count - 1) / 8;
+  for (int32_t k = kSkipFirst ? 1 : 0; k < loads; ++k) {
+    const __m128i next = load(values + 8 * k);
+    lanes.most = _mm_max_epi16(lanes.most, next);
+    lanes.least = _mm_min_epi16(lanes.least, next);
   }
   return lanes;
 }
 
-// `kLong`: blocks of more than sixteen values; otherwise of eight to sixteen.
-template <bool kLong, bool kAlso>
+template <int kLoads, bool kAlso>
 inline Lanes block_lanes(const int16_t* values, const int16_t* also, int32_t count) {
   const __m128i first = load(values);
-  Lanes lanes = lanes_of<kLong>(values, count, {first, first});
-  if constexpr (kAlso) lanes = lanes_of<kLong>(also, count, lanes);
+  Lanes lanes = lanes_of<kLoads, true>(values, count, {first, first});
+  if constexpr (kAlso) lanes = lanes_of<kLoads, false>(also, count, lanes);
   return lanes;
 }
 
@@ -82,15 +81,15 @@ __m128i pair64(__m128i a, __m128i b) {
 // Four blocks at a time: their lane maxima and the complements of their lane minima (the largest
 // complement is the complement of the smallest value) are reduced together, and the eight extremes
 // become envelope bytes side by side.
-template <bool kLong, bool kAlso>
+template <int kLoads, bool kAlso>
 void scan_four(const int16_t* values, const int16_t* also, int32_t block_frames, int shift,
                uint8_t* high, uint8_t* low) {
   const __m128i ones = _mm_set1_epi16(-1);
   const int32_t n = block_frames;
-  const Lanes l0 = block_lanes<kLong, kAlso>(values, also, n);
-  const Lanes l1 = block_lanes<kLong, kAlso>(values + n, also + n, n);
-  const Lanes l2 = block_lanes<kLong, kAlso>(values + 2 * n, also + 2 * n, n);
-  const Lanes l3 = block_lanes<kLong, kAlso>(values + 3 * n, also + 3 * n, n);
+  const Lanes l0 = block_lanes<kLoads, kAlso>(values, also, n);
+  const Lanes l1 = block_lanes<kLoads, kAlso>(values + n, also + n, n);
+  const Lanes l2 = block_lanes<kLoads, kAlso>(values + 2 * n, also + 2 * n, n);
+  const Lanes l3 = block_lanes<kLoads, kAlso>(values + 3 * n, also + 3 * n, n);
   const __m128i maxima4 = pair32(pair16(l0.most, l1.most), pair16(l2.most, l3.most));
   const __m128i flipped4 =
       pair32(pair16(_mm_xor_si128(l0.least, ones), _mm_xor_si128(l1.least, ones)),
@@ -123,11 +122,13 @@ void scan_blocks(const int16_t* values, const int16_t* also, int32_t block_frame
 #if defined(__SSE2__)
   if (block_frames >= 8) {
     // The one variant this run of blocks needs, chosen once.
-    const bool long_blocks = block_frames > 16;
     using Four = void (*)(const int16_t*, const int16_t*, int32_t, int, uint8_t*, uint8_t*);
-    const Four four = also == nullptr
-                          ? (long_blocks ? scan_four<true, false> : scan_four<false, false>)
-                          : (long_blocks ? scan_four<true, true> : scan_four<false, true>);
+    const int loads = block_frames <= 32 ? (block_frames + 7) / 8 : 0;
+    const bool two = also != nullptr;
+    const Four four = loads == 1 || loads == 2 ? (two ? scan_four<2, true> : scan_four<2, false>)
+                      : loads == 3             ? (two ? scan_four<3, true> : scan_four<3, false>)
+                      : loads == 4             ? (two ? scan_four<4, true> : scan_four<4, false>)
+                                               : (two ? scan_four<0, true> : scan_four<0, false>);
     const int16_t* const second = also == nullptr ? values : also;
     for (; b + 4 <= blocks; b += 4) {
       const size_t at = static_cast<size_t>(b) * static_cast<size_t>(block_frames);
