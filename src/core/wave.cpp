@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/block_scan.h"
 #include "core/geometry.h"
 #include "platform/files.h"
 #include "platform/g711.h"
@@ -351,80 +352,114 @@ struct ChannelReading {
   bool measure = false;
 };
 
+// One channel's values of `frames` frames, `align` bytes apart from `at`, into `out`.
+template <Decoder D>
+void decode_channel(const uint8_t* at, int32_t frames, int align, int16_t* out) {
+  for (int32_t i = 0; i < frames; ++i) out[i] = static_cast<int16_t>(decode<D>(at + i * align));
+}
+
+// How a channel's pass treats the per-frame sums of a mix.
+enum class Sum { none, first, add };
+
+// One channel's sum of squares over `frames` frames, its values stored in `out` when it is not
+// null, and added to the mix's `sums` (stored there, for the first channel).
+template <Decoder D, Sum kSum, bool kStore>
+int64_t channel_pass(const uint8_t* at, int32_t frames, int align, int32_t* sums, int16_t* out) {
+  int64_t energy = 0;
+  for (int32_t i = 0; i < frames; ++i) {
+    const int v = decode<D>(at + i * align);
+    energy += int64_t{v} * v;
+    if constexpr (kSum == Sum::first) {
+      sums[i] = v;
+    } else if constexpr (kSum == Sum::add) {
+      sums[i] += v;
+    }
+    if constexpr (kStore) out[i] = static_cast<int16_t>(v);
+  }
+  return energy;
+}
+
+template <Decoder D, Sum kSum>
+int64_t channel_pass(const uint8_t* at, int32_t frames, int align, int32_t* sums, int16_t* out) {
+  return out != nullptr ? channel_pass<D, kSum, true>(at, frames, align, sums, out)
+                        : channel_pass<D, kSum, false>(at, frames, align, sums, out);
+}
+
+#if defined(__SSE2__)
+// Little-endian stereo 16-bit frames, eight at a time: the first channel's values into `left`, the
+// second's into `right`, and each channel's sum of squares added to energy[0] and energy[1]. The
+// number of frames done; the rest (fewer than eight) is left to the caller.
+int32_t split_stereo16(const uint8_t* bytes, int32_t frames, int16_t* left, int16_t* right,
+                       int64_t* energy) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i left_energy = zero;  // two 64-bit sums each
+  __m128i right_energy = zero;
+  // A pair of squares is at most 2^31: the 32-bit sums madd gives are read as unsigned.
+  const auto widened = [zero](__m128i pairs) {
+    return _mm_add_epi64(_mm_unpacklo_epi32(pairs, zero), _mm_unpackhi_epi32(pairs, zero));
+  };
+  int32_t i = 0;
+  for (; i + 8 <= frames; i += 8) {
+    const auto* at = reinterpret_cast<const __m128i*>(bytes + static_cast<size_t>(i) * 4);
+    const __m128i a = _mm_loadu_si128(at);
+    const __m128i b = _mm_loadu_si128(at + 1);
+    const __m128i l = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                                      _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+    const __m128i r = _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(left + i), l);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(right + i), r);
+    left_energy = _mm_add_epi64(left_energy, widened(_mm_madd_epi16(l, l)));
+    right_energy = _mm_add_epi64(right_energy, widened(_mm_madd_epi16(r, r)));
+  }
+  int64_t sums[4];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), left_energy);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 2), right_energy);
+  energy[0] += sums[0] + sums[1];
+  energy[1] += sums[2] + sums[3];
+  return i;
+}
+#endif
+
 // Decodes `frames` whole frames: the analysed value of each (the mean of all channels when
-// mixing) into `analysed`, the first channel's into `first` (left untouched when `first_differs`
-// is false: it is then the analysed value itself), and every channel's energy when measuring.
+// mixing, through `sums`) into `analysed`, the first channel's into `first` (left untouched when
+// `first_differs` is false: it is then the analysed value itself), and every channel's energy when
+// measuring. Channel by channel, so that each loop runs over one channel's values alone.
 template <Decoder D>
 void decode_frames(const uint8_t* bytes, int32_t frames, int align, const SampleLayout& layout,
                    const ChannelReading& r, bool first_differs, int16_t* analysed, int16_t* first,
-                   int64_t* energy) {
+                   int32_t* sums, int64_t* energy) {
   if (!r.mix && !r.measure) {
-    const uint8_t* at = bytes + r.analysed_offset;
-    for (int32_t i = 0; i < frames; ++i)
-      analysed[i] = static_cast<int16_t>(decode<D>(at + i * align));
-  } else {
-    for (int32_t i = 0; i < frames; ++i) {
-      const uint8_t* frame = bytes + static_cast<ptrdiff_t>(i) * align;
-      int64_t sum = 0;
-      for (int c = 0; c < r.channels; ++c) {
-        const int v = decode<D>(frame + c * layout.width + layout.msb_offset);
-        sum += v;
-        if (r.measure) energy[c] += int64_t{v} * v;
-      }
-      // Every decoder gives a value on the 16-bit scale, and so does the mean of several.
-      analysed[i] = static_cast<int16_t>(r.mix ? static_cast<int>(sum / r.channels)
-                                               : decode<D>(frame + r.analysed_offset));
-    }
+    decode_channel<D>(bytes + r.analysed_offset, frames, align, analysed);
+    if (first_differs) decode_channel<D>(bytes + r.first_offset, frames, align, first);
+    return;
   }
-  if (first_differs) {
-    const uint8_t* at = bytes + r.first_offset;
-    for (int32_t i = 0; i < frames; ++i) first[i] = static_cast<int16_t>(decode<D>(at + i * align));
-  }
-}
-
-// The extremes of a block's values, and 0 (the zero line is always inside the envelope).
-struct BlockScan {
-  int max = 0;
-  int min = 0;
-};
-
-BlockScan scan_values(const int16_t* values, int32_t count, BlockScan scan) {
-  int32_t i = 0;
-  int high = scan.max;
-  int low = scan.min;
+  int32_t done = 0;
 #if defined(__SSE2__)
-  // Eight values at a time; the last eight are read again when the count is no multiple of
-  // eight, which changes no extreme.
-  if (count >= 8) {
-    const auto load = [values](int32_t at) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
-    };
-    __m128i most = load(0);
-    __m128i least = most;
-    for (i = 8; i + 8 <= count; i += 8) {
-      most = _mm_max_epi16(most, load(i));
-      least = _mm_min_epi16(least, load(i));
+  if constexpr (D == Decoder::s16 && std::endian::native == std::endian::little) {
+    // The usual stereo file read with the default channel: both channels split and measured at
+    // once, the last few frames by the loop below.
+    if (!r.mix && r.channels == 2 && align == 4 && r.first_offset == 0 && r.analysed_offset == 2) {
+      done = split_stereo16(bytes, frames, first, analysed, energy);
     }
-    if (i < count) {
-      most = _mm_max_epi16(most, load(count - 8));
-      least = _mm_min_epi16(least, load(count - 8));
-    }
-    most = _mm_max_epi16(most, _mm_srli_si128(most, 8));
-    most = _mm_max_epi16(most, _mm_srli_si128(most, 4));
-    most = _mm_max_epi16(most, _mm_srli_si128(most, 2));
-    least = _mm_min_epi16(least, _mm_srli_si128(least, 8));
-    least = _mm_min_epi16(least, _mm_srli_si128(least, 4));
-    least = _mm_min_epi16(least, _mm_srli_si128(least, 2));
-    high = std::max<int>(high, static_cast<int16_t>(_mm_cvtsi128_si32(most)));
-    low = std::min<int>(low, static_cast<int16_t>(_mm_cvtsi128_si32(least)));
-    i = count;
   }
 #endif
-  for (; i < count; ++i) {
-    high = std::max<int>(high, values[i]);
-    low = std::min<int>(low, values[i]);
+  const int32_t rest = frames - done;
+  for (int c = 0; c < r.channels; ++c) {
+    const int offset = c * layout.width + layout.msb_offset;
+    const uint8_t* at = bytes + static_cast<size_t>(done) * align + offset;
+    int16_t* out = !r.mix && offset == r.analysed_offset       ? analysed + done
+                   : first_differs && offset == r.first_offset ? first + done
+                                                               : nullptr;
+    const int64_t e = !r.mix   ? channel_pass<D, Sum::none>(at, rest, align, sums, out)
+                      : c == 0 ? channel_pass<D, Sum::first>(at, rest, align, sums, out)
+                               : channel_pass<D, Sum::add>(at, rest, align, sums, out);
+    if (r.measure) energy[c] += e;
   }
-  return {high, low};
+  if (r.mix) {
+    // Every decoder gives a value on the 16-bit scale, and so does the mean of several; the sum
+    // of at most 65535 of them fits in 32 bits.
+    for (int32_t i = 0; i < frames; ++i) analysed[i] = static_cast<int16_t>(sums[i] / r.channels);
+  }
 }
 
 // Bytes read from the file at a time: whole blocks, about this many.
@@ -438,23 +473,30 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
   const int32_t block_frames = block_bytes / align;
   const int32_t blocks_per_read = std::max<int32_t>(1, kReadBytes / block_bytes);
   const size_t read_bytes = static_cast<size_t>(blocks_per_read) * block_bytes;
-  // The file's bytes go into 16-bit storage: mono 16-bit samples in this machine's byte order are
-  // then already the values, read in place.
-  std::vector<int16_t> raw((read_bytes + 1) / 2, 0);
-  auto* const bytes = reinterpret_cast<uint8_t*>(raw.data());
   const size_t read_frames = static_cast<size_t>(blocks_per_read) * block_frames;
   const bool first_differs = reading.mix || reading.first_offset != reading.analysed_offset;
+  // Mono 16-bit samples in this machine's byte order are already the values: they are read in
+  // place, straight into the signal when it is kept.
   const bool in_place = D == Decoder::s16 && std::endian::native == std::endian::little &&
                         !reading.mix && !reading.measure && !first_differs && align == 2;
-  std::vector<int16_t> analysed(in_place ? 0 : read_frames);
-  const int16_t* values = in_place ? raw.data() : analysed.data();
-  std::vector<int16_t> first(first_differs ? read_frames : 0);
   const bool keep = loader.document.keep_signal;
-  std::vector<int16_t>& signal = recording.signal.whole_samples;
-  signal.clear();
+  auto& signal = recording.signal.whole_samples;
+  // Every sample of the signal is written below, so its storage is not cleared first: each page
+  // is touched once, by the samples that land in it.
+  if (keep) signal.resize(static_cast<size_t>(recording.signal.sample_count));
+  // The file's bytes go into 16-bit storage, so that in-place values are aligned.
+  std::vector<int16_t> raw(in_place && keep ? 0 : (read_bytes + 1) / 2);
+  std::vector<int16_t> analysed(in_place || keep ? 0 : read_frames);
+  std::vector<int16_t> first(first_differs ? read_frames : 0);
+  std::vector<int32_t> sums(reading.mix ? read_frames : 0);
+  size_t frames_done = 0;
   for (int32_t first_block = 0; first_block < recording.block_count;
        first_block += blocks_per_read) {
     const int32_t blocks = std::min(blocks_per_read, recording.block_count - first_block);
+    int16_t* const values = keep       ? signal.data() + frames_done
+                            : in_place ? raw.data()
+                                       : analysed.data();
+    auto* const bytes = reinterpret_cast<uint8_t*>(in_place ? values : raw.data());
     const int32_t before = loader.reader.data_read;
     const bool complete = read_samples(loader.reader, bytes, blocks * block_bytes);
     // A short read ends the data: the block holding its first missing byte is still scanned
@@ -463,18 +505,13 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
         complete ? blocks : std::min(blocks, (loader.reader.data_read - before) / block_bytes + 1);
     const int32_t frames = scanned * block_frames;
     if (!in_place) {
-      decode_frames<D>(bytes, frames, align, layout, reading, first_differs, analysed.data(),
-                       first.data(), energy.data());
+      decode_frames<D>(bytes, frames, align, layout, reading, first_differs, values, first.data(),
+                       sums.data(), energy.data());
     }
-    for (int32_t b = 0; b < scanned; ++b) {
-      const size_t at = static_cast<size_t>(b) * block_frames;
-      BlockScan scan = scan_values(values + at, block_frames, {});
-      if (first_differs) scan = scan_values(first.data() + at, block_frames, scan);
-      const auto i = static_cast<size_t>(first_block + b);
-      recording.envelope_high[i] = static_cast<uint8_t>(65 - ((scan.max * 65) >> layout.shift));
-      recording.envelope_low[i] = static_cast<uint8_t>(65 - ((scan.min * 65) >> layout.shift));
-    }
-    if (keep) signal.insert(signal.end(), values, values + frames);
+    scan_blocks(values, first_differs ? first.data() : nullptr, block_frames, scanned, layout.shift,
+                recording.envelope_high.data() + first_block,
+                recording.envelope_low.data() + first_block);
+    frames_done += static_cast<size_t>(frames);
     if (!complete) {
       // The blocks never read are silence, which is the zero line (65) in the envelopes; a zero
       // there would draw as full scale and derive the loudest volume.
@@ -486,7 +523,7 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
     }
   }
   // The samples after the data (the capacity's margin) are silence.
-  if (keep) signal.resize(static_cast<size_t>(recording.signal.sample_count), 0);
+  if (keep) std::fill(signal.begin() + static_cast<ptrdiff_t>(frames_done), signal.end(), 0);
 }
 
 // One pass over the data: both envelopes and the signal, block by block; `energy` receives the

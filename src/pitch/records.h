@@ -4,9 +4,33 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace tavlenor::pitch {
+
+// An allocator whose vectors leave new elements uninitialised on resize (value-initialisation
+// becomes default-initialisation): a loader that fills the whole buffer itself then writes each
+// page once instead of clearing it first.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      ::new (static_cast<void*>(at)) U;
+    } else {
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+  }
+};
 
 // Tracker parameters. The defaults are float constants: every product with the sample rate uses
 // the 32-bit value (0.01f is 0.009999999776482582).
@@ -37,7 +61,7 @@ struct SignalBuffer {
   int32_t last_sample = 0;
   int32_t sample_count = 0;
   std::vector<float> samples;
-  std::vector<int16_t> whole_samples;
+  std::vector<int16_t, UninitialisedAllocator<int16_t>> whole_samples;
 
   // The samples really stored (of either form), at most sample_count.
   int64_t held() const {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <random>
 
 #include "support/document_fixture.h"
 #include "support/temp_dir.h"
@@ -154,6 +156,122 @@ TEST_F(WaveLoading, ReadsManyBuffersOfBlocksSampleForSample) {
     }
     ASSERT_EQ(r.envelope_high[b], 65 - ((high * 65) >> 15)) << b;
     ASSERT_EQ(r.envelope_low[b], 65 - ((low * 65) >> 15)) << b;
+  }
+}
+
+// The value the loader reads from one channel's slot of a frame, decoded here byte by byte.
+int reference_value(const WaveSpec& spec, const uint8_t* slot) {
+  if (spec.format_tag == 3) {
+    float x;
+    std::memcpy(&x, slot, 4);
+    return static_cast<int>(std::clamp(std::floor(double{x} * 32768.0), -32768.0, 32767.0));
+  }
+  if (spec.bits == 8) return slot[0] - 128;
+  const int top = spec.bits / 8 - 2;  // the most significant 16 bits
+  return static_cast<int16_t>(static_cast<uint16_t>(slot[top] | (slot[top + 1] << 8)));
+}
+
+TEST_F(WaveLoading, EveryLayoutLoadsSampleForSampleAndBlockForBlock) {
+  // Several read buffers of data and an odd number of frames: the signal holds the analysed
+  // channel's values (or their mean), and every block's envelope holds the extremes of that
+  // channel and the first, across the buffers' seams and in the last, partial block.
+  struct Case {
+    const char* name;
+    WaveSpec spec;
+    int frames;
+    int32_t channel;  // asked for
+    int analysed;     // expected: the channel read, or -1 for the mean
+  };
+  const Case cases[] = {
+      {"mono 16-bit", WaveSpec(), 1500001, kDefaultChannel, 0},
+      {"mono 16-bit, few blocks", WaveSpec().with_sample_rate(8000), 2999, kDefaultChannel, 0},
+      {"stereo 16-bit", WaveSpec().with_channels(2), 700001, kDefaultChannel, 1},
+      {"stereo 16-bit, first channel", WaveSpec().with_channels(2), 70001, 0, 0},
+      {"stereo 16-bit, mixed", WaveSpec().with_channels(2), 700001, kMixedChannels, -1},
+      {"three channels 16-bit, mixed", WaveSpec().with_channels(3), 300001, kMixedChannels, -1},
+      {"mono 8-bit", WaveSpec().with_bits(8).with_sample_rate(22050), 1300001, kDefaultChannel, 0},
+      {"stereo 8-bit", WaveSpec().with_bits(8).with_channels(2), 700001, kDefaultChannel, 1},
+      {"mono 24-bit", WaveSpec().with_bits(24), 500001, kDefaultChannel, 0},
+      {"stereo 32-bit", WaveSpec().with_bits(32).with_channels(2), 300001, kDefaultChannel, 1},
+      {"mono float", WaveSpec().with_format_tag(3).with_bits(32), 400001, kDefaultChannel, 0},
+  };
+  std::mt19937 random(2);
+  for (const Case& c : cases) {
+    const int width = c.spec.bits / 8;
+    const int align = width * c.spec.channels;
+    std::vector<uint8_t> data(static_cast<size_t>(c.frames) * static_cast<size_t>(align));
+    if (c.spec.format_tag == 3) {
+      std::uniform_real_distribution<float> level(-1.2f, 1.2f);
+      for (size_t i = 0; i < data.size(); i += 4) {
+        const float x = level(random);
+        std::memcpy(&data[i], &x, 4);
+      }
+    } else {
+      for (uint8_t& b : data) b = static_cast<uint8_t>(random());
+    }
+    document = fakes.started_document();
+    document->requested_channel = c.channel;
+    const std::string path = dir.write("in.wav", wave_bytes(c.spec, data));
+    ASSERT_TRUE(load_wave(*document, path.c_str())) << c.name;
+    const Recording& r = document->recording;
+    ASSERT_EQ(r.analysed_channel, c.analysed < 0 ? kMixedChannels : c.analysed) << c.name;
+    const auto value_at = [&](int frame, int channel) {
+      if (frame >= c.frames) return 0;
+      return reference_value(c.spec, &data[static_cast<size_t>(frame) * align + channel * width]);
+    };
+    const auto analysed_at = [&](int frame) {
+      if (c.analysed >= 0) return value_at(frame, c.analysed);
+      int sum = 0;
+      for (int ch = 0; ch < c.spec.channels; ++ch) sum += value_at(frame, ch);
+      return sum / c.spec.channels;
+    };
+    ASSERT_EQ(r.signal.held(), r.signal.sample_count) << c.name;
+    for (int i = 0; i < r.signal.held(); ++i) {
+      ASSERT_EQ(r.signal.sample(i), static_cast<float>(analysed_at(i))) << c.name << " " << i;
+    }
+    const EnvelopeGeometry g =
+        envelope_geometry(r.data_size, r.wave_format.nAvgBytesPerSec, r.wave_format.nBlockAlign);
+    const int block_frames = g.block_bytes / align;
+    const int shift = c.spec.bits == 8 ? 7 : 15;
+    ASSERT_EQ(r.block_count, g.block_count) << c.name;
+    for (int b = 0; b < r.block_count; ++b) {
+      int high = 0;
+      int low = 0;
+      for (int i = b * block_frames; i < (b + 1) * block_frames; ++i) {
+        for (const int v : {analysed_at(i), value_at(i, 0)}) {
+          high = std::max(high, v);
+          low = std::min(low, v);
+        }
+      }
+      const auto at = static_cast<size_t>(b);
+      ASSERT_EQ(r.envelope_high[at], 65 - ((high * 65) >> shift)) << c.name << " block " << b;
+      ASSERT_EQ(r.envelope_low[at], 65 - ((low * 65) >> shift)) << c.name << " block " << b;
+    }
+  }
+}
+
+TEST_F(WaveLoading, TheSilentChannelTestSumsFullScaleEnergiesExactly) {
+  // The first channel at negative full scale throughout (each square 2^30), the second constant
+  // just above and just below 40 dB under it: the default channel stays, or gives way to the
+  // first. An odd number of frames over several read buffers.
+  struct Case {
+    int16_t second;
+    int32_t analysed;
+  };
+  const Case cases[] = {{328, 1}, {327, 0}, {0, 0}};
+  for (const Case& c : cases) {
+    const int frames = 600003;
+    std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
+    for (size_t i = 0; i < samples.size(); i += 2) {
+      samples[i] = -32768;
+      samples[i + 1] = c.second;
+    }
+    ASSERT_TRUE(load(WaveSpec().with_channels(2), testing::pcm16(samples))) << c.second;
+    const Recording& r = document->recording;
+    EXPECT_EQ(r.analysed_channel, c.analysed) << c.second;
+    EXPECT_EQ(r.replaced_silent_channel, c.analysed == 1 ? -1 : 1) << c.second;
+    EXPECT_EQ(r.signal.sample(frames - 1), c.analysed == 1 ? c.second : -32768) << c.second;
+    EXPECT_EQ(r.envelope_low[0], 130) << c.second;
   }
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// The display envelope of a run of sample blocks: per block the largest and the smallest value,
+// 0 included (the zero line is always inside the envelope), as the bytes the views draw.
+
+#include <cstdint>
+
+namespace tavlenor {
+
+// The envelope byte of an extreme `value` when 2^`shift` is full scale: 65 - ((value * 65) >>
+// shift), 1 for the positive full scale, 65 for the zero line, 130 for the negative full scale.
+inline uint8_t envelope_byte(int value, int shift) {
+  return static_cast<uint8_t>(65 - ((value * 65) >> shift));
+}
+
+// Scans `blocks` consecutive blocks of `block_frames` values each from `values` (and, when `also`
+// is not null, the values at the same places in `also`, which widen each block's extremes too)
+// and writes each block's envelope bytes to high[b] and low[b]. Every value lies within
+// -2^shift .. 2^shift - 1; `shift` is 15 (16-bit scale) or 7 (8-bit samples).
+void scan_blocks(const int16_t* values, const int16_t* also, int32_t block_frames, int32_t blocks,
+                 int shift, uint8_t* high, uint8_t* low);
+
+}  // namespace tavlenor
