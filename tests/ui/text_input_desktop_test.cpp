@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <optional>
 #include <string>
@@ -48,6 +50,33 @@ TEST(QtTextInput, ReturnsTheConfirmedTextAndNothingWhenCancelled) {
   answer_text_box(seen, std::nullopt);
   EXPECT_EQ(dialogs.text_input(platform::Owner::none, "填入歌词", "かな", "の"), std::nullopt);
   EXPECT_EQ(seen.initial, QString::fromUtf8("の"));
+}
+
+// Return is a new line in the text; Ctrl+Return confirms from the keyboard, and Tab leaves the
+// text for the buttons.
+TEST(QtTextInput, CtrlReturnConfirmsAndTabLeavesTheText) {
+  platform::qt::QtDialogs dialogs;
+  bool tab_left_the_text = false;
+  QTimer::singleShot(50, [&tab_left_the_text] {
+    auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    auto* edit = box->findChild<QPlainTextEdit*>();
+    if (edit == nullptr) return;
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    tab_left_the_text = !edit->hasFocus() && !edit->toPlainText().contains(QLatin1Char('\t'));
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("ka"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, QStringLiteral("no"));
+    QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
+    // A box the keys did not confirm is cancelled, so that the test fails instead of waiting.
+    if (QApplication::activeModalWidget() == box) box->reject();
+  });
+  const std::optional<std::string> typed =
+      dialogs.text_input(platform::Owner::none, "填入歌词", "かな", "");
+  EXPECT_EQ(typed, std::optional<std::string>("ka\nno"));
+  EXPECT_TRUE(tab_left_the_text);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStringList>
 
 #include "platform/qt/qt_strings.h"
@@ -103,11 +106,21 @@ std::optional<std::string> QtDialogs::file_dialog(Owner owner, const FileDialogS
 
 std::optional<std::string> QtDialogs::text_input(Owner owner, std::string_view caption,
                                                  std::string_view label, std::string_view initial) {
-  bool accepted = false;
-  const QString text = QInputDialog::getMultiLineText(
-      owner_widget(owner), to_qstring(caption), to_qstring(label), to_qstring(initial), &accepted);
-  if (!accepted) return std::nullopt;
-  return text.toStdString();
+  QInputDialog box(owner_widget(owner));
+  box.setWindowTitle(to_qstring(caption));
+  box.setLabelText(to_qstring(label));
+  box.setOption(QInputDialog::UsePlainTextEditForTextInput);
+  box.setTextValue(to_qstring(initial));
+  // Return starts a new line in the text, so the keyboard's way to confirm is Ctrl+Return, and
+  // Tab moves on to the buttons instead of typing a tab the lyrics would ignore anyway.
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    auto* confirm = new QShortcut(keys, &box);
+    QObject::connect(confirm, &QShortcut::activated, &box, &QDialog::accept);
+  }
+  if (auto* edit = box.findChild<QPlainTextEdit*>()) edit->setTabChangesFocus(true);
+  if (box.exec() != QDialog::Accepted) return std::nullopt;
+  return box.textValue().toStdString();
 }
 
 void QtDialogs::show_progress(std::string_view caption, std::string_view text) {
