@@ -33,6 +33,50 @@ std::vector<float> sinc_table() {
   return table;
 }
 
+// One progress box over the whole stage. Each tracker run opens and closes its own box; through
+// this the box opens once (before the resampling, which takes a while too), each run's progress
+// fills its share of one bar, and the box closes when the stage ends. A message closes it first.
+class StagedProgress final : public platform::Dialogs {
+ public:
+  StagedProgress(platform::Dialogs& inner, int runs) : inner_(inner), runs_(runs) {
+    inner_.show_progress(pitch::kProgressCaption, pitch::kProgressText);
+  }
+  ~StagedProgress() override { close_box(); }
+  StagedProgress(const StagedProgress&) = delete;
+  StagedProgress& operator=(const StagedProgress&) = delete;
+
+  platform::Answer message_box(platform::Owner owner, std::string_view text,
+                               std::string_view caption, platform::Buttons buttons) override {
+    close_box();
+    return inner_.message_box(owner, text, caption, buttons);
+  }
+  std::optional<std::string> file_dialog(platform::Owner owner,
+                                         const platform::FileDialogSpec& spec) override {
+    return inner_.file_dialog(owner, spec);
+  }
+  std::optional<std::string> text_input(platform::Owner owner, std::string_view caption,
+                                        std::string_view label, std::string_view initial) override {
+    return inner_.text_input(owner, caption, label, initial);
+  }
+  void show_progress(std::string_view, std::string_view) override {}
+  void update_progress(double fraction) override {
+    if (open_) inner_.update_progress((run_ + std::clamp(fraction, 0.0, 1.0)) / runs_);
+  }
+  void close_progress() override { run_ = std::min(run_ + 1, runs_ - 1); }
+  bool progress_cancelled() const override { return inner_.progress_cancelled(); }
+
+ private:
+  void close_box() {
+    if (open_) inner_.close_progress();
+    open_ = false;
+  }
+
+  platform::Dialogs& inner_;
+  const int runs_;
+  int run_ = 0;
+  bool open_ = true;
+};
+
 struct TrackerRun {
   bool ok = false;
   bool cancelled = false;
@@ -229,7 +273,7 @@ int32_t unvoice_quiet_frames(std::vector<float>& f0, std::vector<float>& voicing
 }
 
 AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
-                                   const pitch::PitchParams& base, platform::Dialogs& dialogs,
+                                   const pitch::PitchParams& base, platform::Dialogs& outer_dialogs,
                                    const AutoAnalysisSettings& s) {
   AutoAnalysis a;
   const int32_t rate = signal.sample_rate;
@@ -240,6 +284,8 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   // The survey runs on the copy where the file's rate would read high notes sharp: their place
   // in the range matters, and the copy is cheaper to analyse.
   const bool copy_wanted = decimates_coarsely(rate, s) && s.resample_rate < rate;
+  StagedProgress progress(outer_dialogs, copy_wanted ? 3 : 2);
+  platform::Dialogs& dialogs = progress;
   pitch::SignalBuffer copy;
   if (copy_wanted) copy = resample(signal, s.resample_rate);
   const pitch::SignalBuffer& survey_signal = copy_wanted ? copy : signal;

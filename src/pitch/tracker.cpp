@@ -22,7 +22,7 @@ class ProgressBox {
  public:
   ProgressBox(platform::Dialogs& dialogs, bool& shown) : dialogs_(dialogs), shown_(shown) {
     shown_ = true;
-    dialogs_.show_progress("Tavlenor", "正在分析WAVE文件");
+    dialogs_.show_progress(kProgressCaption, kProgressText);
   }
   ~ProgressBox() {
     dialogs_.close_progress();

@@ -10,6 +10,10 @@
 
 namespace tavlenor::pitch {
 
+// The progress box a run shows.
+inline constexpr const char* kProgressCaption = "Tavlenor";
+inline constexpr const char* kProgressText = "正在分析WAVE文件";
+
 class Analysis;  // the state of one analysis run (ring, candidates, stationarity, filters)
 
 class PitchTracker {

@@ -214,13 +214,20 @@ TEST(AutoAnalysis, ACancelInAnyRunStopsTheStageAndChoosesNothing) {
       testing::signal_of(testing::render_melody(melody, 44100, testing::Room::dry, 5), 44100);
   testing::FakeDialogs whole;
   ASSERT_TRUE(automatic::analyse_automatically(signal, pitch::PitchParams{}, whole).resampled);
-  ASSERT_EQ(whole.progress_shown, 3);
-  // Where each run's updates begin: the fraction starts again from the bottom.
-  std::vector<size_t> first_updates{1};
-  for (size_t i = 1; i < whole.progress_fractions.size(); ++i) {
-    if (whole.progress_fractions[i] < whole.progress_fractions[i - 1]) {
-      first_updates.push_back(i + 1);
-    }
+  // One box over the three runs, each run filling its third of one bar.
+  ASSERT_EQ(whole.progress_shown, 1);
+  EXPECT_EQ(whole.progress_closed, 1);
+  ASSERT_FALSE(whole.progress_fractions.empty());
+  EXPECT_TRUE(std::is_sorted(whole.progress_fractions.begin(), whole.progress_fractions.end()));
+  EXPECT_GT(whole.progress_fractions.back(), 2.0 / 3.0);
+  EXPECT_LE(whole.progress_fractions.back(), 1.0);
+  // Where each run's updates begin: the first past the share of the runs before it.
+  std::vector<size_t> first_updates;
+  for (int run = 0; run < 3; ++run) {
+    const auto past = std::find_if(whole.progress_fractions.begin(), whole.progress_fractions.end(),
+                                   [run](double f) { return f > run / 3.0; });
+    ASSERT_NE(past, whole.progress_fractions.end()) << run;
+    first_updates.push_back(static_cast<size_t>(past - whole.progress_fractions.begin()) + 1);
   }
   ASSERT_EQ(first_updates.size(), 3u);
   for (size_t run = 0; run < first_updates.size(); ++run) {
@@ -230,9 +237,9 @@ TEST(AutoAnalysis, ACancelInAnyRunStopsTheStageAndChoosesNothing) {
     EXPECT_FALSE(a.ok) << run;
     EXPECT_TRUE(a.cancelled) << run;
     EXPECT_TRUE(dialogs.messages.empty()) << run;
-    // No run starts after the cancel, and every box shown was closed.
-    EXPECT_EQ(dialogs.progress_shown, static_cast<int>(run) + 1);
-    EXPECT_EQ(dialogs.progress_closed, dialogs.progress_shown);
+    // No run starts after the cancel, and the one box was closed.
+    EXPECT_EQ(dialogs.progress_shown, 1) << run;
+    EXPECT_EQ(dialogs.progress_closed, 1) << run;
     EXPECT_EQ(dialogs.progress_fractions.size(), first_updates[run]);
   }
 }
