@@ -25,6 +25,11 @@ namespace {
 constexpr int kF0Rows = kF0Panel.rows;
 constexpr int kVolumeRows = kVolumePanel.rows;
 
+struct ShadedColumns {
+  int64_t left = 0;
+  int64_t width = 0;
+};
+
 void clear_surface(Raster& surface, Rgb fill) {
   surface.outlined_rect(0, 0, surface.width(), surface.height(), kBlack, fill);
 }
@@ -36,12 +41,35 @@ void draw_text_bytes(platform::TextPainter& text, Raster& target, const char* by
              colour);
 }
 
-void draw_curves(const VoiceDocument& document, ViewState& view, const ViewAxis& axis) {
-  ViewSurfaces& s = view.surfaces;
+// Deep zooms keep only a window of the caches: makes it hold the visible columns.
+void hold_visible_columns(const VoiceDocument& document, ViewState& view, const ViewAxis& axis) {
   const int64_t p = axis.first_column;
-  // Deep zooms keep only a window of the caches: make it hold the visible columns.
   hold_view_columns(view.caches, {document.recording, document.content.analysis, view.f0_axis}, p,
                     p + kVisibleColumns - 1);
+}
+
+// Everything draw_curves and shade_selection read, for the view `axis` and the shaded columns.
+void describe_curves(const ViewState& view, const ViewAxis& axis, const ShadedColumns& shaded,
+                     CurvesSource& source) {
+  const ViewCaches& d = view.caches;
+  const int64_t p = axis.first_column;
+  source.drawn = true;
+  source.first_column = p;
+  source.view_columns = d.view_columns;
+  source.shade_left = shaded.left;
+  source.shade_width = shaded.width;
+  source.columns.clear();
+  for (int64_t v = p; v < p + kVisibleColumns; ++v) {
+    if (v < 0 || v >= d.view_columns) continue;
+    const auto column = static_cast<size_t>(v - d.view_first);
+    source.columns.insert(source.columns.end(), {d.view_high[column], d.view_low[column],
+                                                 d.view_f0_y[column], d.view_volume_y[column]});
+  }
+}
+
+void draw_curves(ViewState& view, const ViewAxis& axis) {
+  ViewSurfaces& s = view.surfaces;
+  const int64_t p = axis.first_column;
   const ViewCaches& d = view.caches;
   int64_t f0_pen_x = 0, f0_pen_y = kF0Rows;
   int64_t volume_pen_x = 0, volume_pen_y = kVolumeRows;
@@ -100,8 +128,10 @@ void draw_syllables(const SyllableTable& table, const FrameClock& clock, int32_t
   }
 }
 
-void shade_selection(ViewState& view, const ViewAxis& axis, float sel_start, float sel_end,
-                     HitZones& hits) {
+// The columns the selection shades (surface columns left .. left + width - 1; width < 1 for
+// none), and the edges the mouse grabs.
+ShadedColumns selection_columns(const ViewAxis& axis, float sel_start, float sel_end,
+                                HitZones& hits) {
   const float t0 = axis.start_seconds;
   const float a = axis.column_seconds;
   hits.sel_start_x = trunc_to_int((sel_start - t0) / a);
@@ -110,15 +140,16 @@ void shade_selection(ViewState& view, const ViewAxis& axis, float sel_start, flo
   const int64_t l = std::max(hits.sel_start_x, 0);
   const int64_t r = std::min(hits.sel_end_x, kVisibleColumns);
   const int64_t w = r - l + 1;
-  if (w < 1) return;
-  ViewSurfaces& s = view.surfaces;
-  const int x = static_cast<int>(l + 1);
-  const int width = static_cast<int>(w);
+  if (w < 1) return {};
+  return {l + 1, w};
+}
+
+void shade_selection(Raster& surface, const Raster& mask, const ShadedColumns& shaded) {
+  if (shaded.width < 1) return;
+  const int x = static_cast<int>(shaded.left);
+  const int width = static_cast<int>(shaded.width);
   // Inside the outline: rows 1 .. rows - 2 of each panel.
-  s.waveform.and_from(s.selection_mask, x, 1, width, kWaveformPanel.rows - 2, x, 1);
-  s.syllables.and_from(s.selection_mask, x, 1, width, kSyllablePanel.rows - 2, x, 1);
-  s.f0.and_from(s.selection_mask, x, 1, width, kF0Panel.rows - 2, x, 1);
-  s.volume.and_from(s.selection_mask, x, 1, width, kVolumePanel.rows - 2, x, 1);
+  surface.and_from(mask, x, 1, width, surface.height() - 2, x, 1);
 }
 
 // The smallest rectangle of `surface` (lying at x, y in the client area) that holds every pixel
@@ -145,41 +176,47 @@ Rect changed_part(const Raster& surface, const Raster& before, int x, int y) {
 // Moves the surfaces the window shows aside (a swap, no copy) and leaves surfaces of the same
 // sizes for the render to draw on from scratch. False when the view has not been rendered yet:
 // then the window shows something else there (the empty panels, another document).
-bool keep_shown_surfaces(ViewState& view) {
+bool keep_shown_surfaces(ViewState& view) { return view.shown.waveform.width() > 0; }
+
+// Moves the surfaces in `parts` aside (see keep_shown_surfaces).
+template <size_t N>
+void set_shown_aside(ViewState& view,
+                     const std::array<platform::Raster ViewSurfaces::*, N>& parts) {
   ViewSurfaces& now = view.surfaces;
   ViewSurfaces& was = view.shown;
-  const bool rendered = was.waveform.width() > 0;
-  for (auto part : {&ViewSurfaces::waveform, &ViewSurfaces::syllables, &ViewSurfaces::ruler,
-                    &ViewSurfaces::f0, &ViewSurfaces::volume}) {
+  for (auto part : parts) {
     std::swap(now.*part, was.*part);
     if ((now.*part).width() != (was.*part).width() ||
         (now.*part).height() != (was.*part).height()) {
       now.*part = Raster((was.*part).width(), (was.*part).height());
     }
   }
-  return rendered;
 }
 
 // Asks the window to repaint what the render changed: a scroll by less than a column or a moved
 // selection edge repaints a part of the panels or nothing. A first render repaints the panels'
 // whole areas (one column wider than their surfaces, the curve panels one row taller).
-void invalidate_changes(const ViewState& view, bool rendered_before, platform::Window& window) {
+void invalidate_changes(const ViewState& view, bool rendered_before, bool curves_kept,
+                        platform::Window& window) {
   struct Part {
     const Raster* now;
     const Raster* was;
     const PanelGeometry* panel;
     int extra_row;
+    bool curve;
   };
   const ViewSurfaces& now = view.surfaces;
   const ViewSurfaces& was = view.shown;
   const std::array<Part, 5> parts{{
-      {&now.waveform, &was.waveform, &kWaveformPanel, 1},
-      {&now.syllables, &was.syllables, &kSyllablePanel, 0},
-      {&now.ruler, &was.ruler, &kRulerPanel, 0},
-      {&now.f0, &was.f0, &kF0Panel, 1},
-      {&now.volume, &was.volume, &kVolumePanel, 1},
+      {&now.waveform, &was.waveform, &kWaveformPanel, 1, true},
+      {&now.syllables, &was.syllables, &kSyllablePanel, 0, false},
+      {&now.ruler, &was.ruler, &kRulerPanel, 0, false},
+      {&now.f0, &was.f0, &kF0Panel, 1, true},
+      {&now.volume, &was.volume, &kVolumePanel, 1, true},
   }};
   for (const Part& part : parts) {
+    // Kept surfaces are those shown.
+    if (part.curve && curves_kept) continue;
     const PanelGeometry& p = *part.panel;
     const Rect area = rendered_before
                           ? changed_part(*part.now, *part.was, p.x, p.y)
@@ -320,22 +357,43 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   ViewSurfaces& s = view.surfaces;
   HitZones hits = view.hits;
   const bool rendered_before = keep_shown_surfaces(view);
-  clear_surface(s.waveform, kWhite);
+  const ViewAxis axis = view_axis(time_axis(d.recording, view));
+  const bool drawable = axis.column_seconds > 0;
+  ShadedColumns shaded;
+  CurvesSource& source = view.curves_next;
+  source = CurvesSource{};
+  if (drawable) {
+    hold_visible_columns(d, view, axis);
+    shaded = selection_columns(axis, selection.sel_start, selection.sel_end, hits);
+    describe_curves(view, axis, shaded, source);
+  }
+  // A scroll by less than a column at a zoom where many blocks make a column, or a render for the
+  // lyrics or the ruler alone, leaves the curves as they are.
+  const bool curves_kept = rendered_before && source == view.curves_shown;
+  set_shown_aside(view, std::array{&ViewSurfaces::syllables, &ViewSurfaces::ruler});
+  if (!curves_kept) {
+    set_shown_aside(view,
+                    std::array{&ViewSurfaces::waveform, &ViewSurfaces::f0, &ViewSurfaces::volume});
+    clear_surface(s.waveform, kWhite);
+    clear_surface(s.f0, kWhite);
+    clear_surface(s.volume, kWhite);
+  }
   clear_surface(s.syllables, kWhite);
-  clear_surface(s.f0, kWhite);
-  clear_surface(s.volume, kWhite);
   clear_surface(s.ruler, kPeach);
 
-  const ViewAxis axis = view_axis(time_axis(d.recording, view));
-  if (axis.column_seconds > 0) {
-    draw_curves(d, view, axis);
+  if (drawable) {
+    if (!curves_kept) draw_curves(view, axis);
     draw_ruler(s.ruler, text, axis, d.recording.duration);
     draw_syllables(d.content.syllables, frame_clock(d), selection.selected_syllable, view, text,
                    axis, hits);
-    shade_selection(view, axis, selection.sel_start, selection.sel_end, hits);
+    for (Raster* surface : {&s.waveform, &s.syllables, &s.f0, &s.volume}) {
+      if (curves_kept && surface != &s.syllables) continue;
+      shade_selection(*surface, s.selection_mask, shaded);
+    }
   }
+  std::swap(view.curves_shown, view.curves_next);
 
-  invalidate_changes(view, rendered_before, window);
+  invalidate_changes(view, rendered_before, curves_kept, window);
   return hits;
 }
 
