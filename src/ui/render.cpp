@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "core/geometry.h"
@@ -60,24 +61,89 @@ void describe_curves(const ViewState& view, const ViewAxis& axis, const ShadedCo
   source.shade_width = shaded.width;
   source.columns.clear();
   for (int64_t v = p; v < p + kVisibleColumns; ++v) {
-    if (v < 0 || v >= d.view_columns) continue;
+    if (v < 0 || v >= d.view_columns) {
+      source.columns.insert(source.columns.end(), {0, 0, 0, 0, 0});
+      continue;
+    }
     const auto column = static_cast<size_t>(v - d.view_first);
-    source.columns.insert(source.columns.end(), {d.view_high[column], d.view_low[column],
+    source.columns.insert(source.columns.end(), {1, d.view_high[column], d.view_low[column],
                                                  d.view_f0_y[column], d.view_volume_y[column]});
   }
 }
 
-void draw_curves(ViewState& view, const ViewAxis& axis) {
-  ViewSurfaces& s = view.surfaces;
+constexpr size_t kValuesPerColumn = 5;
+
+// The columns `shift` by which the view moved from `was` to `now` when every column both show
+// holds the same values and the same columns exist; 0 when the curves must be drawn afresh.
+int64_t whole_column_shift(const CurvesSource& was, const CurvesSource& now) {
+  if (!was.drawn || !now.drawn || was.view_columns != now.view_columns) return 0;
+  const int64_t shift = now.first_column - was.first_column;
+  // A small overlap saves nothing.
+  if (shift == 0 || shift <= -kVisibleColumns / 2 || shift >= kVisibleColumns / 2) return 0;
+  const auto n = static_cast<size_t>(kVisibleColumns - std::abs(shift));
+  const size_t from_was = shift > 0 ? static_cast<size_t>(shift) * kValuesPerColumn : 0;
+  const size_t from_now = shift < 0 ? static_cast<size_t>(-shift) * kValuesPerColumn : 0;
+  const bool same =
+      std::equal(now.columns.begin() + static_cast<ptrdiff_t>(from_now),
+                 now.columns.begin() + static_cast<ptrdiff_t>(from_now + n * kValuesPerColumn),
+                 was.columns.begin() + static_cast<ptrdiff_t>(from_was));
+  return same ? shift : 0;
+}
+
+// Moves every row of `surface` by `shift` columns to the left (right when negative); what
+// comes in keeps old pixels, to be cleared and drawn.
+void shift_columns(Raster& surface, int64_t shift) {
+  const int w = surface.width();
+  const auto n = static_cast<size_t>(w - std::abs(shift));
+  for (int row = 0; row < surface.height(); ++row) {
+    uint32_t* line = surface.data() + static_cast<size_t>(row) * w;
+    if (shift > 0) {
+      std::memmove(line, line + shift, n * sizeof *line);
+    } else {
+      std::memmove(line - shift, line, n * sizeof *line);
+    }
+  }
+}
+
+// Columns first .. last of `surface` as clear_surface leaves them.
+void clear_columns(Raster& surface, int first, int last, Rgb fill) {
+  const int h = surface.height();
+  surface.fill_rect(first, 1, last + 1, h - 1, fill);
+  surface.fill_rect(first, 0, last + 1, 1, kBlack);
+  surface.fill_rect(first, h - 1, last + 1, h, kBlack);
+  if (first == 0) surface.fill_rect(0, 0, 1, h, kBlack);
+  if (last == surface.width() - 1) surface.fill_rect(last, 0, last + 1, h, kBlack);
+}
+
+// Draws the curves of surface columns first .. last into the plain surfaces (cleared there):
+// each waveform column, the zero line, and the F0 and volume segments that end in those columns
+// or the next one (a segment from column i - 1 to i sets pixels in both).
+void draw_curves(ViewState& view, const ViewAxis& axis, int first, int last) {
   const int64_t p = axis.first_column;
   const ViewCaches& d = view.caches;
+  const auto f0_y = [&](int64_t v) { return d.view_f0_y[static_cast<size_t>(v - d.view_first)]; };
+  const auto volume_y = [&](int64_t v) {
+    return d.view_volume_y[static_cast<size_t>(v - d.view_first)];
+  };
+  const int first_segment = std::max(first, 1);
+  const int last_segment = std::min(last + 1, kVisibleColumns);
   int64_t f0_pen_x = 0, f0_pen_y = kF0Rows;
   int64_t volume_pen_x = 0, volume_pen_y = kVolumeRows;
-  if (p >= 0 && p < d.view_columns) {
-    f0_pen_y = d.view_f0_y[static_cast<size_t>(p - d.view_first)];
-    volume_pen_y = d.view_volume_y[static_cast<size_t>(p - d.view_first)];
+  if (first_segment == 1) {
+    if (p >= 0 && p < d.view_columns) {
+      f0_pen_y = f0_y(p);
+      volume_pen_y = volume_y(p);
+    }
+  } else {
+    // The pen stands where the segment before the first one ended.
+    const int64_t before = p + first_segment - 2;
+    f0_pen_x = volume_pen_x = first_segment - 1;
+    if (before >= 0 && before < d.view_columns) {
+      f0_pen_y = f0_y(before);
+      volume_pen_y = volume_y(before);
+    }
   }
-  for (int i = 1; i <= kVisibleColumns; ++i) {
+  for (int i = first_segment; i <= last_segment; ++i) {
     const int64_t v = p + i - 1;
     if (v >= d.view_columns) break;
     if (v < 0) continue;
@@ -87,15 +153,52 @@ void draw_curves(ViewState& view, const ViewAxis& axis) {
       f0_pen_y = kF0Rows;
       volume_pen_y = kVolumeRows;
     }
-    s.waveform.line(i, d.view_high[column], i, d.view_low[column], kBlue);
-    s.f0.line(f0_pen_x, f0_pen_y, i, d.view_f0_y[column], kRed);
+    if (i <= last) view.plain_waveform.line(i, d.view_high[column], i, d.view_low[column], kBlue);
+    view.plain_f0.line(f0_pen_x, f0_pen_y, i, d.view_f0_y[column], kRed);
     f0_pen_x = i;
     f0_pen_y = d.view_f0_y[column];
-    s.volume.line(volume_pen_x, volume_pen_y, i, d.view_volume_y[column], kGreen);
+    view.plain_volume.line(volume_pen_x, volume_pen_y, i, d.view_volume_y[column], kGreen);
     volume_pen_x = i;
     volume_pen_y = d.view_volume_y[column];
   }
-  s.waveform.line(0, kWaveformZeroRow, kZoomColumns, kWaveformZeroRow, kBlack);
+  view.plain_waveform.fill_rect(first, kWaveformZeroRow, std::min(last + 1, kZoomColumns),
+                                kWaveformZeroRow + 1, kBlack);
+}
+
+// Brings the plain curve surfaces to the view `axis`: moved by whole columns and completed where
+// the shown ones allow it, drawn afresh otherwise.
+void update_plain_curves(ViewState& view, const ViewAxis& axis, const CurvesSource& now) {
+  const bool sized = view.plain_waveform.width() == view.surfaces.waveform.width() &&
+                     view.plain_f0.width() == view.surfaces.f0.width() &&
+                     view.plain_volume.width() == view.surfaces.volume.width();
+  const int64_t shift = sized ? whole_column_shift(view.curves_shown, now) : 0;
+  const std::array<std::pair<Raster*, const Raster*>, 3> layers{{
+      {&view.plain_waveform, &view.surfaces.waveform},
+      {&view.plain_f0, &view.surfaces.f0},
+      {&view.plain_volume, &view.surfaces.volume},
+  }};
+  const int w = view.surfaces.waveform.width();
+  if (shift == 0) {
+    for (const auto& [plain, surface] : layers) {
+      if (plain->width() != surface->width() || plain->height() != surface->height()) {
+        *plain = Raster(surface->width(), surface->height());
+      }
+      clear_surface(*plain, kWhite);
+    }
+    draw_curves(view, axis, 0, w - 1);
+    return;
+  }
+  for (const auto& layer : layers) shift_columns(*layer.first, shift);
+  // The columns that came in, and both edges: the first segment starts at the left border and
+  // the right border is drawn over the last column.
+  const int incoming = static_cast<int>(std::abs(shift));
+  const std::array<std::pair<int, int>, 2> bands =
+      shift > 0 ? std::array<std::pair<int, int>, 2>{{{0, 2}, {w - 1 - incoming - 2, w - 1}}}
+                : std::array<std::pair<int, int>, 2>{{{0, incoming + 2}, {w - 3, w - 1}}};
+  for (const auto& [first, last] : bands) {
+    for (const auto& layer : layers) clear_columns(*layer.first, first, last, kWhite);
+    draw_curves(view, axis, first, last);
+  }
 }
 
 void draw_syllables(const SyllableTable& table, const FrameClock& clock, int32_t selected_syllable,
@@ -374,15 +477,22 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   if (!curves_kept) {
     set_shown_aside(view,
                     std::array{&ViewSurfaces::waveform, &ViewSurfaces::f0, &ViewSurfaces::volume});
-    clear_surface(s.waveform, kWhite);
-    clear_surface(s.f0, kWhite);
-    clear_surface(s.volume, kWhite);
+    if (drawable) {
+      update_plain_curves(view, axis, source);
+      s.waveform.copy_from(view.plain_waveform, 0, 0, s.waveform.width(), s.waveform.height(), 0,
+                           0);
+      s.f0.copy_from(view.plain_f0, 0, 0, s.f0.width(), s.f0.height(), 0, 0);
+      s.volume.copy_from(view.plain_volume, 0, 0, s.volume.width(), s.volume.height(), 0, 0);
+    } else {
+      clear_surface(s.waveform, kWhite);
+      clear_surface(s.f0, kWhite);
+      clear_surface(s.volume, kWhite);
+    }
   }
   clear_surface(s.syllables, kWhite);
   clear_surface(s.ruler, kPeach);
 
   if (drawable) {
-    if (!curves_kept) draw_curves(view, axis);
     draw_ruler(s.ruler, text, axis, d.recording.duration);
     draw_syllables(d.content.syllables, frame_clock(d), selection.selected_syllable, view, text,
                    axis, hits);

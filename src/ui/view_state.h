@@ -39,7 +39,8 @@ struct CurvesSource {
   int32_t view_columns = 0;
   int64_t shade_left = 0;
   int64_t shade_width = 0;
-  std::vector<int32_t> columns;  // high, low, F0 row, volume row per visible column
+  // Per visible column: whether it exists, then its high, low, F0 row and volume row.
+  std::vector<int32_t> columns;
 
   bool operator==(const CurvesSource&) const = default;
 };
@@ -55,6 +56,9 @@ struct ViewState {
   HitZones hits;
   // The source of the curve surfaces shown, and the one being rendered (kept to reuse its memory).
   CurvesSource curves_shown, curves_next;
+  // The curve surfaces of curves_shown before the selection's shading: a scroll by whole columns
+  // moves their pixels and draws only the columns it brings in.
+  platform::Raster plain_waveform, plain_f0, plain_volume;
 };
 
 // The views' time axis for `recording` in `view`.
