@@ -42,7 +42,7 @@ void draw_text_bytes(platform::TextPainter& text, Raster& target, const char* by
              colour);
 }
 
-// Deep zooms keep only a window of the caches: makes it hold the visible columns.
+// Deep zooms keep only a window of the caches: this makes it hold the visible columns.
 void hold_visible_columns(const VoiceDocument& document, ViewState& view, const ViewAxis& axis) {
   const int64_t p = axis.first_column;
   hold_view_columns(view.caches, {document.recording, document.content.analysis, view.f0_axis}, p,
@@ -276,12 +276,12 @@ Rect changed_part(const Raster& surface, const Raster& before, int x, int y) {
   return {x + changed.left, y + changed.top, x + changed.right, y + changed.bottom};
 }
 
-// Moves the surfaces the window shows aside (a swap, no copy) and leaves surfaces of the same
-// sizes for the render to draw on from scratch. False when the view has not been rendered yet:
-// then the window shows something else there (the empty panels, another document).
-bool keep_shown_surfaces(ViewState& view) { return view.shown.waveform.width() > 0; }
+// Whether the view has been rendered before; when not, the window shows something else where
+// its surfaces go (the empty panels, another document).
+bool has_been_rendered(const ViewState& view) { return view.shown.waveform.width() > 0; }
 
-// Moves the surfaces in `parts` aside (see keep_shown_surfaces).
+// Moves the surfaces in `parts` the window shows aside (a swap, no copy) and leaves surfaces of
+// the same sizes for the render to draw on.
 template <size_t N>
 void set_shown_aside(ViewState& view,
                      const std::array<platform::Raster ViewSurfaces::*, N>& parts) {
@@ -459,12 +459,17 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
                       platform::Window& window, const Selection& selection) {
   ViewSurfaces& s = view.surfaces;
   HitZones hits = view.hits;
-  const bool rendered_before = keep_shown_surfaces(view);
+  const bool rendered_before = has_been_rendered(view);
   const ViewAxis axis = view_axis(time_axis(d.recording, view));
   const bool drawable = axis.column_seconds > 0;
   ShadedColumns shaded;
   CurvesSource& source = view.curves_next;
-  source = CurvesSource{};
+  // Field by field: the column list keeps its memory from render to render.
+  source.drawn = false;
+  source.first_column = 0;
+  source.view_columns = 0;
+  source.shade_left = source.shade_width = 0;
+  source.columns.clear();
   if (drawable) {
     hold_visible_columns(d, view, axis);
     shaded = selection_columns(axis, selection.sel_start, selection.sel_end, hits);
