@@ -59,6 +59,31 @@ class RenderTest : public ::testing::Test {
     view.caches.view_volume_y.assign(columns, 60);
   }
 
+  // A recording of 48 330 blocks (1/256 s each) with varied envelopes and tracks, long enough
+  // for the deep zooms to build windows; returns the block count.
+  int fill_long_recording() {
+    const int blocks = (754 << 6) + 74;
+    d.recording.block_count = blocks;
+    d.recording.max_zoom = 6;
+    d.recording.envelope_high.resize(blocks);
+    d.recording.envelope_low.resize(blocks);
+    for (int j = 0; j < blocks; ++j) {
+      d.recording.envelope_high[j] = static_cast<uint8_t>(65 - (j * 37) % 64);
+      d.recording.envelope_low[j] = static_cast<uint8_t>(65 + (j * 53) % 65);
+    }
+    const int frames = 18800;
+    d.content.analysis.frame_count = frames;
+    default_limits(d.content.analysis);
+    d.content.analysis.f0_track.resize(frames);
+    d.content.analysis.volume_track.resize(frames);
+    for (int m = 0; m < frames; ++m) {
+      d.content.analysis.f0_track[m] =
+          m % 23 < 4 ? 0.0f : 180.0f + static_cast<float>((m * 17) % 240);
+      d.content.analysis.volume_track[m] = static_cast<int8_t>((m * 11) % 73);
+    }
+    return blocks;
+  }
+
   void add_syllable(int slot, int32_t start, int32_t end, const std::string& lyric_utf8) {
     put_syllable(d, slot, start, end, platform::utf8_to_cp932(lyric_utf8).value().c_str());
   }
@@ -501,26 +526,7 @@ TEST_F(PaintTest, CursorIsNotDrawnWhenNotPlayingOrLeftOfTheWindow) {
 }
 
 TEST_F(RenderTest, WindowedCachesDrawTheSamePixelsAsWholeOnes) {
-  // A recording of 48 330 blocks (1/256 s each) with tracks: the deep zooms build windows.
-  const int blocks = (754 << 6) + 74;
-  d.recording.block_count = blocks;
-  d.recording.max_zoom = 6;
-  d.recording.envelope_high.resize(blocks);
-  d.recording.envelope_low.resize(blocks);
-  for (int j = 0; j < blocks; ++j) {
-    d.recording.envelope_high[j] = static_cast<uint8_t>(65 - (j * 37) % 64);
-    d.recording.envelope_low[j] = static_cast<uint8_t>(65 + (j * 53) % 65);
-  }
-  const int frames = 18800;
-  d.content.analysis.frame_count = frames;
-  default_limits(d.content.analysis);
-  d.content.analysis.f0_track.resize(frames);
-  d.content.analysis.volume_track.resize(frames);
-  for (int m = 0; m < frames; ++m) {
-    d.content.analysis.f0_track[m] =
-        m % 23 < 4 ? 0.0f : 180.0f + static_cast<float>((m * 17) % 240);
-    d.content.analysis.volume_track[m] = static_cast<int8_t>((m * 11) % 73);
-  }
+  const int blocks = fill_long_recording();
   view.f0_axis = build_f0_axis(d.content.analysis);
   const ViewSource source{d.recording, d.content.analysis, view.f0_axis};
   const auto surfaces = [this] {
@@ -555,25 +561,7 @@ TEST_F(RenderTest, WindowedCachesDrawTheSamePixelsAsWholeOnes) {
 TEST_F(RenderTest, RendersInTurnDrawTheSamePixelsAsAFreshRender) {
   // Renders one after the other keep the curve surfaces where nothing they are drawn from
   // changed; every render must still equal one into fresh surfaces.
-  const int blocks = (754 << 6) + 74;
-  d.recording.block_count = blocks;
-  d.recording.max_zoom = 6;
-  d.recording.envelope_high.resize(blocks);
-  d.recording.envelope_low.resize(blocks);
-  for (int j = 0; j < blocks; ++j) {
-    d.recording.envelope_high[j] = static_cast<uint8_t>(65 - (j * 37) % 64);
-    d.recording.envelope_low[j] = static_cast<uint8_t>(65 + (j * 53) % 65);
-  }
-  const int frames = 18800;
-  d.content.analysis.frame_count = frames;
-  default_limits(d.content.analysis);
-  d.content.analysis.f0_track.resize(frames);
-  d.content.analysis.volume_track.resize(frames);
-  for (int m = 0; m < frames; ++m) {
-    d.content.analysis.f0_track[m] =
-        m % 23 < 4 ? 0.0f : 180.0f + static_cast<float>((m * 17) % 240);
-    d.content.analysis.volume_track[m] = static_cast<int8_t>((m * 11) % 73);
-  }
+  const int blocks = fill_long_recording();
   add_syllable(0, 20, 140, "か");
   add_syllable(1, 900, 2600, "さ");
   add_syllable(2, 9000, 9050, "た");
