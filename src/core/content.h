@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -45,7 +46,12 @@ struct Syllable {
   char lyric[kLyricBytes] = {};
 
   bool occupied() const { return start_frame >= 0; }
-  bool operator==(const Syllable&) const = default;
+  // The lyric compared as one block of bytes: the shell asks whether the content is modified on
+  // every tick, over the whole table.
+  bool operator==(const Syllable& other) const {
+    return start_frame == other.start_frame && end_frame == other.end_frame &&
+           std::memcmp(lyric, other.lyric, sizeof lyric) == 0;
+  }
 };
 
 inline constexpr int kSyllableCapacity = 1000;
@@ -89,7 +95,10 @@ struct Content {
   Analysis analysis;
   SyllableTable syllables;
 
-  bool operator==(const Content&) const = default;
+  bool operator==(const Content& other) const {
+    return std::memcmp(wave_path, other.wave_path, sizeof wave_path) == 0 &&
+           analysis == other.analysis && syllables == other.syllables;
+  }
 };
 
 }  // namespace tavlenor

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "core/geometry.h"
@@ -25,6 +26,11 @@ namespace {
 constexpr int kF0Rows = kF0Panel.rows;
 constexpr int kVolumeRows = kVolumePanel.rows;
 
+struct ShadedColumns {
+  int64_t left = 0;
+  int64_t width = 0;
+};
+
 void clear_surface(Raster& surface, Rgb fill) {
   surface.outlined_rect(0, 0, surface.width(), surface.height(), kBlack, fill);
 }
@@ -36,20 +42,108 @@ void draw_text_bytes(platform::TextPainter& text, Raster& target, const char* by
              colour);
 }
 
-void draw_curves(const VoiceDocument& document, ViewState& view, const ViewAxis& axis) {
-  ViewSurfaces& s = view.surfaces;
+// Deep zooms keep only a window of the caches: this makes it hold the visible columns.
+void hold_visible_columns(const VoiceDocument& document, ViewState& view, const ViewAxis& axis) {
   const int64_t p = axis.first_column;
-  // Deep zooms keep only a window of the caches: make it hold the visible columns.
   hold_view_columns(view.caches, {document.recording, document.content.analysis, view.f0_axis}, p,
                     p + kVisibleColumns - 1);
+}
+
+// Everything draw_curves and shade_selection read, for the view `axis` and the shaded columns.
+void describe_curves(const ViewState& view, const ViewAxis& axis, const ShadedColumns& shaded,
+                     CurvesSource& source) {
   const ViewCaches& d = view.caches;
+  const int64_t p = axis.first_column;
+  source.drawn = true;
+  source.first_column = p;
+  source.view_columns = d.view_columns;
+  source.shade_left = shaded.left;
+  source.shade_width = shaded.width;
+  source.columns.clear();
+  for (int64_t v = p; v < p + kVisibleColumns; ++v) {
+    if (v < 0 || v >= d.view_columns) {
+      source.columns.insert(source.columns.end(), {0, 0, 0, 0, 0});
+      continue;
+    }
+    const auto column = static_cast<size_t>(v - d.view_first);
+    source.columns.insert(source.columns.end(), {1, d.view_high[column], d.view_low[column],
+                                                 d.view_f0_y[column], d.view_volume_y[column]});
+  }
+}
+
+constexpr size_t kValuesPerColumn = 5;
+
+// The columns `shift` by which the view moved from `was` to `now` when every column both show
+// holds the same values and the same columns exist; 0 when the curves must be drawn afresh.
+int64_t whole_column_shift(const CurvesSource& was, const CurvesSource& now) {
+  if (!was.drawn || !now.drawn || was.view_columns != now.view_columns) return 0;
+  const int64_t shift = now.first_column - was.first_column;
+  // A small overlap saves nothing.
+  if (shift == 0 || shift <= -kVisibleColumns / 2 || shift >= kVisibleColumns / 2) return 0;
+  const auto n = static_cast<size_t>(kVisibleColumns - std::abs(shift));
+  const size_t from_was = shift > 0 ? static_cast<size_t>(shift) * kValuesPerColumn : 0;
+  const size_t from_now = shift < 0 ? static_cast<size_t>(-shift) * kValuesPerColumn : 0;
+  const bool same =
+      std::equal(now.columns.begin() + static_cast<ptrdiff_t>(from_now),
+                 now.columns.begin() + static_cast<ptrdiff_t>(from_now + n * kValuesPerColumn),
+                 was.columns.begin() + static_cast<ptrdiff_t>(from_was));
+  return same ? shift : 0;
+}
+
+// Moves every row of `surface` by `shift` columns to the left (right when negative); what
+// comes in keeps old pixels, to be cleared and drawn.
+void shift_columns(Raster& surface, int64_t shift) {
+  const int w = surface.width();
+  const auto n = static_cast<size_t>(w - std::abs(shift));
+  for (int row = 0; row < surface.height(); ++row) {
+    uint32_t* line = surface.data() + static_cast<size_t>(row) * w;
+    if (shift > 0) {
+      std::memmove(line, line + shift, n * sizeof *line);
+    } else {
+      std::memmove(line - shift, line, n * sizeof *line);
+    }
+  }
+}
+
+// Columns first .. last of `surface` as clear_surface leaves them.
+void clear_columns(Raster& surface, int first, int last, Rgb fill) {
+  const int h = surface.height();
+  surface.fill_rect(first, 1, last + 1, h - 1, fill);
+  surface.fill_rect(first, 0, last + 1, 1, kBlack);
+  surface.fill_rect(first, h - 1, last + 1, h, kBlack);
+  if (first == 0) surface.fill_rect(0, 0, 1, h, kBlack);
+  if (last == surface.width() - 1) surface.fill_rect(last, 0, last + 1, h, kBlack);
+}
+
+// Draws the curves of surface columns first .. last into the plain surfaces (cleared there):
+// each waveform column, the zero line, and the F0 and volume segments that end in those columns
+// or the next one (a segment from column i - 1 to i sets pixels in both).
+void draw_curves(ViewState& view, const ViewAxis& axis, int first, int last) {
+  const int64_t p = axis.first_column;
+  const ViewCaches& d = view.caches;
+  const auto f0_y = [&](int64_t v) { return d.view_f0_y[static_cast<size_t>(v - d.view_first)]; };
+  const auto volume_y = [&](int64_t v) {
+    return d.view_volume_y[static_cast<size_t>(v - d.view_first)];
+  };
+  const int first_segment = std::max(first, 1);
+  const int last_segment = std::min(last + 1, kVisibleColumns);
   int64_t f0_pen_x = 0, f0_pen_y = kF0Rows;
   int64_t volume_pen_x = 0, volume_pen_y = kVolumeRows;
-  if (p >= 0 && p < d.view_columns) {
-    f0_pen_y = d.view_f0_y[static_cast<size_t>(p - d.view_first)];
-    volume_pen_y = d.view_volume_y[static_cast<size_t>(p - d.view_first)];
+  if (first_segment == 1) {
+    if (p >= 0 && p < d.view_columns) {
+      f0_pen_y = f0_y(p);
+      volume_pen_y = volume_y(p);
+    }
+  } else {
+    // The pen stands where the segment before the first one ended.
+    const int64_t before = p + first_segment - 2;
+    f0_pen_x = volume_pen_x = first_segment - 1;
+    if (before >= 0 && before < d.view_columns) {
+      f0_pen_y = f0_y(before);
+      volume_pen_y = volume_y(before);
+    }
   }
-  for (int i = 1; i <= kVisibleColumns; ++i) {
+  for (int i = first_segment; i <= last_segment; ++i) {
     const int64_t v = p + i - 1;
     if (v >= d.view_columns) break;
     if (v < 0) continue;
@@ -59,15 +153,52 @@ void draw_curves(const VoiceDocument& document, ViewState& view, const ViewAxis&
       f0_pen_y = kF0Rows;
       volume_pen_y = kVolumeRows;
     }
-    s.waveform.line(i, d.view_high[column], i, d.view_low[column], kBlue);
-    s.f0.line(f0_pen_x, f0_pen_y, i, d.view_f0_y[column], kRed);
+    if (i <= last) view.plain_waveform.line(i, d.view_high[column], i, d.view_low[column], kBlue);
+    view.plain_f0.line(f0_pen_x, f0_pen_y, i, d.view_f0_y[column], kRed);
     f0_pen_x = i;
     f0_pen_y = d.view_f0_y[column];
-    s.volume.line(volume_pen_x, volume_pen_y, i, d.view_volume_y[column], kGreen);
+    view.plain_volume.line(volume_pen_x, volume_pen_y, i, d.view_volume_y[column], kGreen);
     volume_pen_x = i;
     volume_pen_y = d.view_volume_y[column];
   }
-  s.waveform.line(0, kWaveformZeroRow, kZoomColumns, kWaveformZeroRow, kBlack);
+  view.plain_waveform.fill_rect(first, kWaveformZeroRow, std::min(last + 1, kZoomColumns),
+                                kWaveformZeroRow + 1, kBlack);
+}
+
+// Brings the plain curve surfaces to the view `axis`: moved by whole columns and completed where
+// the shown ones allow it, drawn afresh otherwise.
+void update_plain_curves(ViewState& view, const ViewAxis& axis, const CurvesSource& now) {
+  const bool sized = view.plain_waveform.width() == view.surfaces.waveform.width() &&
+                     view.plain_f0.width() == view.surfaces.f0.width() &&
+                     view.plain_volume.width() == view.surfaces.volume.width();
+  const int64_t shift = sized ? whole_column_shift(view.curves_shown, now) : 0;
+  const std::array<std::pair<Raster*, const Raster*>, 3> layers{{
+      {&view.plain_waveform, &view.surfaces.waveform},
+      {&view.plain_f0, &view.surfaces.f0},
+      {&view.plain_volume, &view.surfaces.volume},
+  }};
+  const int w = view.surfaces.waveform.width();
+  if (shift == 0) {
+    for (const auto& [plain, surface] : layers) {
+      if (plain->width() != surface->width() || plain->height() != surface->height()) {
+        *plain = Raster(surface->width(), surface->height());
+      }
+      clear_surface(*plain, kWhite);
+    }
+    draw_curves(view, axis, 0, w - 1);
+    return;
+  }
+  for (const auto& layer : layers) shift_columns(*layer.first, shift);
+  // The columns that came in, and both edges: the first segment starts at the left border and
+  // the right border is drawn over the last column.
+  const int incoming = static_cast<int>(std::abs(shift));
+  const std::array<std::pair<int, int>, 2> bands =
+      shift > 0 ? std::array<std::pair<int, int>, 2>{{{0, 2}, {w - 1 - incoming - 2, w - 1}}}
+                : std::array<std::pair<int, int>, 2>{{{0, incoming + 2}, {w - 3, w - 1}}};
+  for (const auto& [first, last] : bands) {
+    for (const auto& layer : layers) clear_columns(*layer.first, first, last, kWhite);
+    draw_curves(view, axis, first, last);
+  }
 }
 
 void draw_syllables(const SyllableTable& table, const FrameClock& clock, int32_t selected_syllable,
@@ -100,8 +231,10 @@ void draw_syllables(const SyllableTable& table, const FrameClock& clock, int32_t
   }
 }
 
-void shade_selection(ViewState& view, const ViewAxis& axis, float sel_start, float sel_end,
-                     HitZones& hits) {
+// The columns the selection shades (surface columns left .. left + width - 1; width < 1 for
+// none), and the edges the mouse grabs.
+ShadedColumns selection_columns(const ViewAxis& axis, float sel_start, float sel_end,
+                                HitZones& hits) {
   const float t0 = axis.start_seconds;
   const float a = axis.column_seconds;
   hits.sel_start_x = trunc_to_int((sel_start - t0) / a);
@@ -110,15 +243,16 @@ void shade_selection(ViewState& view, const ViewAxis& axis, float sel_start, flo
   const int64_t l = std::max(hits.sel_start_x, 0);
   const int64_t r = std::min(hits.sel_end_x, kVisibleColumns);
   const int64_t w = r - l + 1;
-  if (w < 1) return;
-  ViewSurfaces& s = view.surfaces;
-  const int x = static_cast<int>(l + 1);
-  const int width = static_cast<int>(w);
+  if (w < 1) return {};
+  return {l + 1, w};
+}
+
+void shade_selection(Raster& surface, const Raster& mask, const ShadedColumns& shaded) {
+  if (shaded.width < 1) return;
+  const int x = static_cast<int>(shaded.left);
+  const int width = static_cast<int>(shaded.width);
   // Inside the outline: rows 1 .. rows - 2 of each panel.
-  s.waveform.and_from(s.selection_mask, x, 1, width, kWaveformPanel.rows - 2, x, 1);
-  s.syllables.and_from(s.selection_mask, x, 1, width, kSyllablePanel.rows - 2, x, 1);
-  s.f0.and_from(s.selection_mask, x, 1, width, kF0Panel.rows - 2, x, 1);
-  s.volume.and_from(s.selection_mask, x, 1, width, kVolumePanel.rows - 2, x, 1);
+  surface.and_from(mask, x, 1, width, surface.height() - 2, x, 1);
 }
 
 // The smallest rectangle of `surface` (lying at x, y in the client area) that holds every pixel
@@ -142,44 +276,50 @@ Rect changed_part(const Raster& surface, const Raster& before, int x, int y) {
   return {x + changed.left, y + changed.top, x + changed.right, y + changed.bottom};
 }
 
-// Moves the surfaces the window shows aside (a swap, no copy) and leaves surfaces of the same
-// sizes for the render to draw on from scratch. False when the view has not been rendered yet:
-// then the window shows something else there (the empty panels, another document).
-bool keep_shown_surfaces(ViewState& view) {
+// Whether the view has been rendered before; when not, the window shows something else where
+// its surfaces go (the empty panels, another document).
+bool has_been_rendered(const ViewState& view) { return view.shown.waveform.width() > 0; }
+
+// Moves the surfaces in `parts` the window shows aside (a swap, no copy) and leaves surfaces of
+// the same sizes for the render to draw on.
+template <size_t N>
+void set_shown_aside(ViewState& view,
+                     const std::array<platform::Raster ViewSurfaces::*, N>& parts) {
   ViewSurfaces& now = view.surfaces;
   ViewSurfaces& was = view.shown;
-  const bool rendered = was.waveform.width() > 0;
-  for (auto part : {&ViewSurfaces::waveform, &ViewSurfaces::syllables, &ViewSurfaces::ruler,
-                    &ViewSurfaces::f0, &ViewSurfaces::volume}) {
+  for (auto part : parts) {
     std::swap(now.*part, was.*part);
     if ((now.*part).width() != (was.*part).width() ||
         (now.*part).height() != (was.*part).height()) {
       now.*part = Raster((was.*part).width(), (was.*part).height());
     }
   }
-  return rendered;
 }
 
 // Asks the window to repaint what the render changed: a scroll by less than a column or a moved
 // selection edge repaints a part of the panels or nothing. A first render repaints the panels'
 // whole areas (one column wider than their surfaces, the curve panels one row taller).
-void invalidate_changes(const ViewState& view, bool rendered_before, platform::Window& window) {
+void invalidate_changes(const ViewState& view, bool rendered_before, bool curves_kept,
+                        platform::Window& window) {
   struct Part {
     const Raster* now;
     const Raster* was;
     const PanelGeometry* panel;
     int extra_row;
+    bool curve;
   };
   const ViewSurfaces& now = view.surfaces;
   const ViewSurfaces& was = view.shown;
   const std::array<Part, 5> parts{{
-      {&now.waveform, &was.waveform, &kWaveformPanel, 1},
-      {&now.syllables, &was.syllables, &kSyllablePanel, 0},
-      {&now.ruler, &was.ruler, &kRulerPanel, 0},
-      {&now.f0, &was.f0, &kF0Panel, 1},
-      {&now.volume, &was.volume, &kVolumePanel, 1},
+      {&now.waveform, &was.waveform, &kWaveformPanel, 1, true},
+      {&now.syllables, &was.syllables, &kSyllablePanel, 0, false},
+      {&now.ruler, &was.ruler, &kRulerPanel, 0, false},
+      {&now.f0, &was.f0, &kF0Panel, 1, true},
+      {&now.volume, &was.volume, &kVolumePanel, 1, true},
   }};
   for (const Part& part : parts) {
+    // Kept surfaces are those shown.
+    if (part.curve && curves_kept) continue;
     const PanelGeometry& p = *part.panel;
     const Rect area = rendered_before
                           ? changed_part(*part.now, *part.was, p.x, p.y)
@@ -319,23 +459,56 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
                       platform::Window& window, const Selection& selection) {
   ViewSurfaces& s = view.surfaces;
   HitZones hits = view.hits;
-  const bool rendered_before = keep_shown_surfaces(view);
-  clear_surface(s.waveform, kWhite);
+  const bool rendered_before = has_been_rendered(view);
+  const ViewAxis axis = view_axis(time_axis(d.recording, view));
+  const bool drawable = axis.column_seconds > 0;
+  ShadedColumns shaded;
+  CurvesSource& source = view.curves_next;
+  // Field by field: the column list keeps its memory from render to render.
+  source.drawn = false;
+  source.first_column = 0;
+  source.view_columns = 0;
+  source.shade_left = source.shade_width = 0;
+  source.columns.clear();
+  if (drawable) {
+    hold_visible_columns(d, view, axis);
+    shaded = selection_columns(axis, selection.sel_start, selection.sel_end, hits);
+    describe_curves(view, axis, shaded, source);
+  }
+  // A scroll by less than a column at a zoom where many blocks make a column, or a render for the
+  // lyrics or the ruler alone, leaves the curves as they are.
+  const bool curves_kept = rendered_before && source == view.curves_shown;
+  set_shown_aside(view, std::array{&ViewSurfaces::syllables, &ViewSurfaces::ruler});
+  if (!curves_kept) {
+    set_shown_aside(view,
+                    std::array{&ViewSurfaces::waveform, &ViewSurfaces::f0, &ViewSurfaces::volume});
+    if (drawable) {
+      update_plain_curves(view, axis, source);
+      s.waveform.copy_from(view.plain_waveform, 0, 0, s.waveform.width(), s.waveform.height(), 0,
+                           0);
+      s.f0.copy_from(view.plain_f0, 0, 0, s.f0.width(), s.f0.height(), 0, 0);
+      s.volume.copy_from(view.plain_volume, 0, 0, s.volume.width(), s.volume.height(), 0, 0);
+    } else {
+      clear_surface(s.waveform, kWhite);
+      clear_surface(s.f0, kWhite);
+      clear_surface(s.volume, kWhite);
+    }
+  }
   clear_surface(s.syllables, kWhite);
-  clear_surface(s.f0, kWhite);
-  clear_surface(s.volume, kWhite);
   clear_surface(s.ruler, kPeach);
 
-  const ViewAxis axis = view_axis(time_axis(d.recording, view));
-  if (axis.column_seconds > 0) {
-    draw_curves(d, view, axis);
+  if (drawable) {
     draw_ruler(s.ruler, text, axis, d.recording.duration);
     draw_syllables(d.content.syllables, frame_clock(d), selection.selected_syllable, view, text,
                    axis, hits);
-    shade_selection(view, axis, selection.sel_start, selection.sel_end, hits);
+    for (Raster* surface : {&s.waveform, &s.syllables, &s.f0, &s.volume}) {
+      if (curves_kept && surface != &s.syllables) continue;
+      shade_selection(*surface, s.selection_mask, shaded);
+    }
   }
+  std::swap(view.curves_shown, view.curves_next);
 
-  invalidate_changes(view, rendered_before, window);
+  invalidate_changes(view, rendered_before, curves_kept, window);
   return hits;
 }
 

@@ -89,4 +89,14 @@ void StampedText::draw_text(Raster& target, int x, int y, std::string_view utf8,
   }
 }
 
+int StampedText::text_width(std::string_view utf8) const {
+  if (painter_ == nullptr) return 0;
+  const std::string key(utf8);
+  const auto known = widths_.find(key);
+  if (known != widths_.end()) return known->second;
+  const int width = painter_->text_width(utf8);
+  widths_.emplace(key, width);
+  return width;
+}
+
 }  // namespace tavlenor::ui

@@ -23,9 +23,8 @@ class StampedText final : public platform::TextPainter {
 
   void draw_text(platform::Raster& target, int x, int y, std::string_view utf8,
                  platform::Rgb colour) override;
-  int text_width(std::string_view utf8) const override {
-    return painter_ ? painter_->text_width(utf8) : 0;
-  }
+  // Measured once per text: the ruler asks for the widths of its widest labels on every render.
+  int text_width(std::string_view utf8) const override;
 
  private:
   // A horizontal run of set pixels, relative to the text's origin.
@@ -46,6 +45,7 @@ class StampedText final : public platform::TextPainter {
 
   platform::TextPainter* painter_;
   std::unordered_map<std::string, Stamp> stamps_;
+  mutable std::unordered_map<std::string, int> widths_;
 };
 
 }  // namespace tavlenor::ui

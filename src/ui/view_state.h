@@ -4,6 +4,7 @@
 // for the mouse. Written only by the shell (src/ui), on the main thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/geometry.h"
 #include "core/recording.h"
@@ -29,6 +30,21 @@ struct HitZones {
   int32_t syl_end_x = 0;
 };
 
+// What the waveform, F0 and volume surfaces were last drawn from: the first column, the column
+// count, each visible column's cache values and the shaded columns. A render from the same
+// values would draw the same pixels, so it keeps those surfaces as they are.
+struct CurvesSource {
+  bool drawn = false;
+  int64_t first_column = 0;
+  int32_t view_columns = 0;
+  int64_t shade_left = 0;
+  int64_t shade_width = 0;
+  // Per visible column: whether it exists, then its high, low, F0 row and volume row.
+  std::vector<int32_t> columns;
+
+  bool operator==(const CurvesSource&) const = default;
+};
+
 struct ViewState {
   int32_t zoom = 0;
   int32_t scroll_pos = 0;
@@ -38,6 +54,11 @@ struct ViewState {
   // The surfaces as they were before the last render, to find the pixels it changed.
   ViewSurfaces shown;
   HitZones hits;
+  // The source of the curve surfaces shown, and the one being rendered (kept to reuse its memory).
+  CurvesSource curves_shown, curves_next;
+  // The curve surfaces of curves_shown before the selection's shading: a scroll by whole columns
+  // moves their pixels and draws only the columns it brings in.
+  platform::Raster plain_waveform, plain_f0, plain_volume;
 };
 
 // The views' time axis for `recording` in `view`.

@@ -15,6 +15,7 @@
 #include "ui/composition.h"
 #include "ui/layout.h"
 #include "ui/render.h"
+#include "ui/time_axis.h"
 
 namespace tavlenor::testing {
 namespace {
@@ -56,6 +57,31 @@ class RenderTest : public ::testing::Test {
     view.caches.view_low.assign(columns, 90);
     view.caches.view_f0_y.assign(columns, 50);
     view.caches.view_volume_y.assign(columns, 60);
+  }
+
+  // A recording of 48 330 blocks (1/256 s each) with varied envelopes and tracks, long enough
+  // for the deep zooms to build windows; returns the block count.
+  int fill_long_recording() {
+    const int blocks = (754 << 6) + 74;
+    d.recording.block_count = blocks;
+    d.recording.max_zoom = 6;
+    d.recording.envelope_high.resize(blocks);
+    d.recording.envelope_low.resize(blocks);
+    for (int j = 0; j < blocks; ++j) {
+      d.recording.envelope_high[j] = static_cast<uint8_t>(65 - (j * 37) % 64);
+      d.recording.envelope_low[j] = static_cast<uint8_t>(65 + (j * 53) % 65);
+    }
+    const int frames = 18800;
+    d.content.analysis.frame_count = frames;
+    default_limits(d.content.analysis);
+    d.content.analysis.f0_track.resize(frames);
+    d.content.analysis.volume_track.resize(frames);
+    for (int m = 0; m < frames; ++m) {
+      d.content.analysis.f0_track[m] =
+          m % 23 < 4 ? 0.0f : 180.0f + static_cast<float>((m * 17) % 240);
+      d.content.analysis.volume_track[m] = static_cast<int8_t>((m * 11) % 73);
+    }
+    return blocks;
   }
 
   void add_syllable(int slot, int32_t start, int32_t end, const std::string& lyric_utf8) {
@@ -500,26 +526,7 @@ TEST_F(PaintTest, CursorIsNotDrawnWhenNotPlayingOrLeftOfTheWindow) {
 }
 
 TEST_F(RenderTest, WindowedCachesDrawTheSamePixelsAsWholeOnes) {
-  // A recording of 48 330 blocks (1/256 s each) with tracks: the deep zooms build windows.
-  const int blocks = (754 << 6) + 74;
-  d.recording.block_count = blocks;
-  d.recording.max_zoom = 6;
-  d.recording.envelope_high.resize(blocks);
-  d.recording.envelope_low.resize(blocks);
-  for (int j = 0; j < blocks; ++j) {
-    d.recording.envelope_high[j] = static_cast<uint8_t>(65 - (j * 37) % 64);
-    d.recording.envelope_low[j] = static_cast<uint8_t>(65 + (j * 53) % 65);
-  }
-  const int frames = 18800;
-  d.content.analysis.frame_count = frames;
-  default_limits(d.content.analysis);
-  d.content.analysis.f0_track.resize(frames);
-  d.content.analysis.volume_track.resize(frames);
-  for (int m = 0; m < frames; ++m) {
-    d.content.analysis.f0_track[m] =
-        m % 23 < 4 ? 0.0f : 180.0f + static_cast<float>((m * 17) % 240);
-    d.content.analysis.volume_track[m] = static_cast<int8_t>((m * 11) % 73);
-  }
+  const int blocks = fill_long_recording();
   view.f0_axis = build_f0_axis(d.content.analysis);
   const ViewSource source{d.recording, d.content.analysis, view.f0_axis};
   const auto surfaces = [this] {
@@ -548,6 +555,70 @@ TEST_F(RenderTest, WindowedCachesDrawTheSamePixelsAsWholeOnes) {
       render();
       EXPECT_TRUE(surfaces() == whole);
     }
+  }
+}
+
+TEST_F(RenderTest, RendersInTurnDrawTheSamePixelsAsAFreshRender) {
+  // Renders one after the other keep the curve surfaces where nothing they are drawn from
+  // changed; every render must still equal one into fresh surfaces.
+  const int blocks = fill_long_recording();
+  add_syllable(0, 20, 140, "か");
+  add_syllable(1, 900, 2600, "さ");
+  add_syllable(2, 9000, 9050, "た");
+  view.f0_axis = build_f0_axis(d.content.analysis);
+  const ViewSource source{d.recording, d.content.analysis, view.f0_axis};
+  const auto all_pixels = [](const ui::ViewSurfaces& s) {
+    std::vector<uint32_t> pixels;
+    for (const Raster* r : {&s.waveform, &s.ruler, &s.syllables, &s.f0, &s.volume}) {
+      pixels.insert(pixels.end(), r->data(), r->data() + r->width() * r->height());
+    }
+    return pixels;
+  };
+  const auto check = [&](float a, float b) {
+    render(a, b);
+    ui::ViewState fresh;
+    fresh.surfaces = ui::create_surfaces();
+    fresh.zoom = view.zoom;
+    fresh.scroll_pos = view.scroll_pos;
+    fresh.f0_axis = view.f0_axis;
+    fresh.caches = view.caches;
+    FakeWindow fresh_window;
+    render_views(d, fresh, text, fresh_window, {a, b, selected});
+    EXPECT_TRUE(all_pixels(view.surfaces) == all_pixels(fresh.surfaces));
+  };
+  const int32_t end_unit = blocks / 64;
+  for (int zoom : {0, 1, 3, 6}) {
+    view.zoom = zoom;
+    view.scroll_pos = 0;
+    build_view_caches(view.caches, source, zoom, 0);
+    const int32_t page = ui::scroll_page(ui::time_axis(d.recording, view));
+    // One scroll unit at a time both ways, then by more than a screen both ways.
+    std::vector<int32_t> path;
+    for (int32_t pos = -5; pos <= 40; ++pos) path.push_back(pos);
+    for (int32_t pos = 40; pos >= 10; --pos) path.push_back(pos);
+    path.insert(path.end(), {10 + 3 * page, 10 + 3 * page + 1, 2, end_unit - 1, 0});
+    for (const int32_t pos : path) {
+      SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " scroll " << pos);
+      view.scroll_pos = pos;
+      check(0.5f, 1.25f);
+    }
+    SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
+    // The same view with another selection, another selected syllable, a moved syllable, new
+    // cache values.
+    check(0.5f, 1.25f);
+    check(0.75f, 0.75f);
+    selected = 1;
+    check(0.75f, 0.75f);
+    selected = -1;
+    add_syllable(3, 40, 60, "な");
+    check(0.75f, 0.75f);
+    d.content.analysis.f0_track[10] = 400.0f;
+    build_view_caches(view.caches, source, zoom, view.scroll_pos);
+    check(0.75f, 0.75f);
+    view.caches.view_f0_y[0] += 3;
+    check(0.75f, 0.75f);
+    d.content.syllables.free_entry(3);
+    d.content.analysis.f0_track[10] = 200.0f;
   }
 }
 

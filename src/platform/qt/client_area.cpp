@@ -2,10 +2,12 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <cstdlib>
+#include <cstring>
 
 namespace tavlenor::platform::qt {
 
@@ -17,17 +19,68 @@ ClientArea::ClientArea(int width, int height, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+namespace {
+
+// The raster image a widget painter writes to and where the widget lies in it, when the painter
+// only translates and the image holds 32-bit words in the surface's layout; null otherwise (a
+// scaled screen, another kind of device).
+QImage* plain_target(QPainter& painter, QPoint& offset) {
+  // The painter's device is the widget; its engine's is what the pixels go to.
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format format = image->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied) {
+    return nullptr;
+  }
+  if (image->devicePixelRatio() != 1.0) return nullptr;
+  const QTransform transform = painter.deviceTransform();
+  if (transform.type() > QTransform::TxTranslate) return nullptr;
+  const QPointF shift(transform.dx(), transform.dy());
+  offset = shift.toPoint();
+  if (QPointF(offset) != shift) return nullptr;
+  return image;
+}
+
+}  // namespace
+
 void ClientArea::paintEvent(QPaintEvent* event) {
   // The image keeps the earlier paints: only what the window asks for is composed again.
+  const QRegion& region = event->region();
   if (events_ != nullptr) {
-    for (const QRect& r : event->region()) {
+    for (const QRect& r : region) {
       events_->on_paint(image_, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
     }
   }
+  QPainter painter(this);
+  QPoint offset;
+  if (QImage* target = plain_target(painter, offset)) {
+    // Opaque words onto words of the same layout: copying the rows gives the pixels a blend
+    // would, without the painter splitting a clipped blend over its worker threads on every paint.
+    painter.end();
+    const QRect bounds = QRect(QPoint(0, 0), QSize(image_.width(), image_.height()))
+                             .intersected(QRect(-offset, target->size()));
+    const int stride = target->bytesPerLine();
+    uchar* bits = target->bits();
+    for (const QRect& r : region) {
+      const QRect part = r.intersected(bounds);
+      if (part.isEmpty()) continue;
+      const auto bytes = static_cast<size_t>(part.width()) * sizeof(uint32_t);
+      for (int y = part.top(); y <= part.bottom(); ++y) {
+        const uint32_t* from =
+            image_.data() + static_cast<size_t>(y) * image_.width() + part.left();
+        uchar* to = bits + static_cast<ptrdiff_t>(y + offset.y()) * stride +
+                    static_cast<ptrdiff_t>(part.left() + offset.x()) * 4;
+        std::memcpy(to, from, bytes);
+      }
+    }
+    return;
+  }
   const QImage view(reinterpret_cast<const uchar*>(image_.data()), image_.width(), image_.height(),
                     image_.stride_bytes(), QImage::Format_RGB32);
-  QPainter painter(this);
-  painter.setClipRegion(event->region());
+  painter.setClipRegion(region);
   painter.drawImage(0, 0, view);
 }
 

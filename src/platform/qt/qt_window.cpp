@@ -13,7 +13,10 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QUrl>
 
 #include "platform/qt/client_area.h"
@@ -21,6 +24,53 @@
 #include "platform/qt/qt_text.h"
 
 namespace tavlenor::platform::qt {
+namespace {
+
+// A scroll bar that repaints only when its look changes. While 追踪 follows the cursor the
+// position moves some thirty times a second, mostly by less than the thumb's pixel; a plain
+// scroll bar would repaint itself on each of them.
+class QuietScrollBar final : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  void sliderChange(SliderChange change) override {
+    // A new range or position often leaves the thumb on the same pixels.
+    if (change != SliderOrientationChange && painted_ && look() == painted_look_) return;
+    QScrollBar::sliderChange(change);
+  }
+
+  void paintEvent(QPaintEvent* event) override {
+    painted_look_ = look();
+    painted_ = true;
+    QScrollBar::paintEvent(event);
+  }
+
+ private:
+  // What the position decides of the picture: where the thumb and the two page areas lie, and
+  // whether the position stands at either end (during a new range the position may still lie
+  // outside it, to be moved to its end).
+  struct Look {
+    QRect slider, sub_page, add_page;
+    bool at_minimum = false, at_maximum = false;
+    bool operator==(const Look&) const = default;
+  };
+
+  Look look() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const auto rect = [&](QStyle::SubControl part) {
+      return style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this);
+    };
+    return {rect(QStyle::SC_ScrollBarSlider), rect(QStyle::SC_ScrollBarSubPage),
+            rect(QStyle::SC_ScrollBarAddPage), value() <= minimum(), value() >= maximum()};
+  }
+
+  Look painted_look_;
+  bool painted_ = false;
+};
+
+}  // namespace
 
 QtMainWindow::QtMainWindow(const WindowLayout& layout) {
   // Caption, system menu and minimise box: no maximise box and no sizing border.
@@ -115,7 +165,7 @@ void QtMainWindow::build_controls(const WindowLayout& layout) {
     const int id = spec.id;
     switch (spec.kind) {
       case ControlKind::scroll_bar: {
-        scroll_bar_ = new QScrollBar(Qt::Horizontal, client_);
+        scroll_bar_ = new QuietScrollBar(Qt::Horizontal, client_);
         scroll_bar_->setRange(0, 0);
         connect(scroll_bar_, &QScrollBar::actionTriggered, this,
                 [this](int action) { on_scroll_action(action); });
