@@ -31,6 +31,7 @@ std::string command_line_path(std::string_view command_line) {
 }  // namespace
 
 void Application::start(std::string_view command_line) {
+  const UserEvent event(*this);
   enable_document_menu(false);
   window().enable_menu_item(IDM_UNDO, false);
   window().enable_menu_item(IDM_REDO, false);

@@ -197,6 +197,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   std::optional<std::string> ask_path(const platform::FileDialogSpec& spec);
   // The recovery file: kept current on every tick, dropped once the work is saved or given up.
   void keep_recovery_current();
+  // modified(), worked out again only when the content may have changed since the last tick.
+  bool modified_for_tick();
   void forget_recovery();
   // False when the work was not restored (the user kept the document open, or the file could
   // not be loaded; the file is then kept or set aside).
@@ -247,6 +249,26 @@ class Application final : public platform::WindowEvents, public DocumentListener
   DialogFolders folders_;
   // A signal is ending the program: no more questions.
   bool ending_ = false;
+
+  // The content changes only in answer to the user (a command, the mouse, the scroll bar, a drop,
+  // the wheel, a restore), so the tick compares the whole content with the saved one again only
+  // after such an event, or while one is still being handled (an analysis lets the tick run).
+  class UserEvent {
+   public:
+    explicit UserEvent(Application& shell) : shell_(shell) { ++shell_.user_events_running_; }
+    ~UserEvent() {
+      --shell_.user_events_running_;
+      shell_.content_may_have_changed_ = true;
+    }
+    UserEvent(const UserEvent&) = delete;
+    UserEvent& operator=(const UserEvent&) = delete;
+
+   private:
+    Application& shell_;
+  };
+  int user_events_running_ = 0;
+  bool content_may_have_changed_ = true;
+  bool modified_at_tick_ = false;
 };
 
 }  // namespace tavlenor::ui

@@ -132,6 +132,7 @@ std::string about_text() {
 }
 
 void Application::on_command(int id) {
+  const UserEvent event(*this);
   switch (id) {
     case IDM_EXIT:
       if (!may_discard_changes()) return;
@@ -278,7 +279,10 @@ bool Application::may_discard_changes() {
   }
 }
 
-bool Application::on_close_request() { return exit_confirmed_ || may_discard_changes(); }
+bool Application::on_close_request() {
+  const UserEvent event(*this);
+  return exit_confirmed_ || may_discard_changes();
+}
 
 void Application::undo_or_redo(bool redo) {
   // A drag in progress owns the content until the button is released.

@@ -59,6 +59,7 @@ std::string listed_path(const std::string& path) {
 }  // namespace
 
 void Application::on_drop_files(const std::vector<std::string>& paths) {
+  const UserEvent event(*this);
   // A drop that arrives while a file is being analysed waits for nobody: it is dropped.
   if (loading_ || paths.empty()) return;
   if (paths.size() > 1) {
@@ -80,6 +81,7 @@ void Application::on_drop_files(const std::vector<std::string>& paths) {
 }
 
 void Application::on_wheel(int notches, bool ctrl) {
+  const UserEvent event(*this);
   if (!document || loading_ || notches == 0) return;
   // A flick of a fast wheel is a few dozen notches at most; more is no use to anybody.
   const int count = std::min(std::abs(notches), 100);

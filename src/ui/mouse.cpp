@@ -11,6 +11,7 @@ using platform::CursorShape;
 using platform::ScrollRequest;
 
 void Application::on_mouse_move(int x, int y) {
+  const UserEvent event(*this);
   mouse_x = x;
   mouse_y = y;
   if (!document) {
@@ -38,6 +39,7 @@ void Application::on_mouse_move(int x, int y) {
 }
 
 void Application::on_button_down() {
+  const UserEvent event(*this);
   if (!document || !in_press_columns(mouse_x)) return;
   const HitZones& hits = view.hits;
   if (in_curve_panel(mouse_y)) {
@@ -88,6 +90,7 @@ void Application::select_syllable_under(int x) {
 }
 
 void Application::on_button_up() {
+  const UserEvent event(*this);
   // The tick draws the drag's last position if it has not yet.
   drag_ended_ = dragging_selection || dragging_syl_start || dragging_syl_end;
   const bool edge_drag = dragging_syl_start || dragging_syl_end;
@@ -103,6 +106,7 @@ void Application::on_button_up() {
 }
 
 void Application::on_hscroll(ScrollRequest request, int position) {
+  const UserEvent event(*this);
   if (!document) return;
   const TimeAxis axis = time_axis();
   const int64_t pos = view.scroll_pos;

@@ -49,6 +49,7 @@ std::string recovery_question(const LeftRecovery& left) {
 }
 
 void Application::offer_recovery() {
+  const UserEvent event(*this);
   if (!ports_.recovery) return;
   RecoveryKeeper& keeper = *ports_.recovery;
   bool restored = false;
@@ -133,7 +134,15 @@ void Application::end_by_signal() {
 void Application::keep_recovery_current() {
   if (!ports_.recovery) return;
   const bool dragging = dragging_selection || dragging_syl_start || dragging_syl_end;
-  ports_.recovery->tick(document.get(), project_path, modified(), dragging);
+  ports_.recovery->tick(document.get(), project_path, modified_for_tick(), dragging);
+}
+
+bool Application::modified_for_tick() {
+  if (content_may_have_changed_ || user_events_running_ > 0) {
+    modified_at_tick_ = modified();
+    if (user_events_running_ == 0) content_may_have_changed_ = false;
+  }
+  return modified_at_tick_;
 }
 
 void Application::forget_recovery() {

@@ -38,7 +38,10 @@ void FakeDialogs::show_progress(std::string_view caption, std::string_view text)
   progress_text = text;
 }
 
-void FakeDialogs::update_progress(double fraction) { progress_fractions.push_back(fraction); }
+void FakeDialogs::update_progress(double fraction) {
+  progress_fractions.push_back(fraction);
+  if (during_progress) during_progress();
+}
 
 void FakeDialogs::close_progress() {
   ++progress_closed;

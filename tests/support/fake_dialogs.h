@@ -2,6 +2,7 @@
 // Dialogs that record every call and answer from a script.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ class FakeDialogs final : public platform::Dialogs {
   // The user cancels once this many progress updates (over all boxes so far) have been shown;
   // 0: never.
   size_t cancel_at_update = 0;
+  // Runs at every progress update, as a real box lets the program's timers run there.
+  std::function<void()> during_progress;
 
   // The texts of all messages so far, for compact assertions.
   std::vector<std::string> texts() const;

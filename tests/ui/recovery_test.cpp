@@ -161,6 +161,27 @@ TEST_F(RecoveryTest, IsWrittenThirtySecondsAfterAChangeWithTheBytesASaveWrites) 
   EXPECT_EQ(read_file(own_file()), saved_bytes());
 }
 
+// The ticks an analysis lets run see the content before the command changes it; the tick after
+// the command must see the change.
+TEST_F(RecoveryTest, AChangeMadeWhileTicksRanInsideTheCommandIsKept) {
+  wait_ms(100);
+  int ticks_inside = 0;
+  fakes.dialogs.during_progress = [this, &ticks_inside] {
+    ++ticks_inside;
+    app.on_tick();
+  };
+  window.texts[IDC_MIN_F0] = "80";
+  window.texts[IDC_MAX_F0] = "400";
+  app.on_command(IDC_RECOMPUTE);
+  fakes.dialogs.during_progress = nullptr;
+  ASSERT_GT(ticks_inside, 0);
+  ASSERT_TRUE(app.modified());
+  app.on_tick();
+  wait_ms(30'000);
+  ASSERT_TRUE(exists(own_file()));
+  EXPECT_EQ(read_file(own_file()), saved_bytes());
+}
+
 TEST_F(RecoveryTest, WaitsWhileADragRuns) {
   edit();
   app.on_tick();
