@@ -7,6 +7,7 @@
 
 #include "pitch/decimation.h"
 #include "pitch/tracker.h"
+#include "platform/forwarding_dialogs.h"
 
 namespace tavlenor::automatic {
 namespace {
@@ -36,10 +37,10 @@ std::vector<float> sinc_table() {
 // One progress box over the whole stage. Each tracker run opens and closes its own box; through
 // this the box opens once (before the resampling, which takes a while too), each run's progress
 // fills its share of one bar, and the box closes when the stage ends. A message closes it first.
-class StagedProgress final : public platform::Dialogs {
+class StagedProgress final : public platform::ForwardingDialogs {
  public:
-  StagedProgress(platform::Dialogs& inner, int runs) : inner_(inner), runs_(runs) {
-    inner_.show_progress(pitch::kProgressCaption, pitch::kProgressText);
+  StagedProgress(platform::Dialogs& inner, int runs) : ForwardingDialogs(inner), runs_(runs) {
+    inner.show_progress(pitch::kProgressCaption, pitch::kProgressText);
   }
   ~StagedProgress() override { close_box(); }
   StagedProgress(const StagedProgress&) = delete;
@@ -48,30 +49,20 @@ class StagedProgress final : public platform::Dialogs {
   platform::Answer message_box(platform::Owner owner, std::string_view text,
                                std::string_view caption, platform::Buttons buttons) override {
     close_box();
-    return inner_.message_box(owner, text, caption, buttons);
-  }
-  std::optional<std::string> file_dialog(platform::Owner owner,
-                                         const platform::FileDialogSpec& spec) override {
-    return inner_.file_dialog(owner, spec);
-  }
-  std::optional<std::string> text_input(platform::Owner owner, std::string_view caption,
-                                        std::string_view label, std::string_view initial) override {
-    return inner_.text_input(owner, caption, label, initial);
+    return ForwardingDialogs::message_box(owner, text, caption, buttons);
   }
   void show_progress(std::string_view, std::string_view) override {}
   void update_progress(double fraction) override {
-    if (open_) inner_.update_progress((run_ + std::clamp(fraction, 0.0, 1.0)) / runs_);
+    if (open_) inner().update_progress((run_ + std::clamp(fraction, 0.0, 1.0)) / runs_);
   }
   void close_progress() override { run_ = std::min(run_ + 1, runs_ - 1); }
-  bool progress_cancelled() const override { return inner_.progress_cancelled(); }
 
  private:
   void close_box() {
-    if (open_) inner_.close_progress();
+    if (open_) inner().close_progress();
     open_ = false;
   }
 
-  platform::Dialogs& inner_;
   const int runs_;
   int run_ = 0;
   bool open_ = true;

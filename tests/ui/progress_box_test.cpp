@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/desktop.h"
+#include "platform/forwarding_dialogs.h"
 #include "platform/qt/qt_dialogs.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_sound.h"
@@ -84,21 +85,9 @@ TEST(ProgressBox, ShowsCaptionTextBarAndCancelWithoutASystemMenu) {
 }
 
 // The fake's message boxes and file dialogs with the real progress box.
-class RealProgressDialogs final : public platform::Dialogs {
+class RealProgressDialogs final : public platform::ForwardingDialogs {
  public:
-  RealProgressDialogs(FakeDialogs& fake, QtDialogs& qt) : fake_(fake), qt_(qt) {}
-  platform::Answer message_box(platform::Owner owner, std::string_view text,
-                               std::string_view caption, platform::Buttons buttons) override {
-    return fake_.message_box(owner, text, caption, buttons);
-  }
-  std::optional<std::string> file_dialog(platform::Owner owner,
-                                         const platform::FileDialogSpec& spec) override {
-    return fake_.file_dialog(owner, spec);
-  }
-  std::optional<std::string> text_input(platform::Owner owner, std::string_view caption,
-                                        std::string_view label, std::string_view initial) override {
-    return fake_.text_input(owner, caption, label, initial);
-  }
+  RealProgressDialogs(FakeDialogs& fake, QtDialogs& qt) : ForwardingDialogs(fake), qt_(qt) {}
   void show_progress(std::string_view caption, std::string_view text) override {
     qt_.show_progress(caption, text);
   }
@@ -107,7 +96,6 @@ class RealProgressDialogs final : public platform::Dialogs {
   bool progress_cancelled() const override { return qt_.progress_cancelled(); }
 
  private:
-  FakeDialogs& fake_;
   QtDialogs& qt_;
 };
 
