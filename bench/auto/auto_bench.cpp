@@ -19,30 +19,11 @@
 #include "auto/analysis_settings.h"
 #include "auto/sung_voice.h"
 #include "pitch/tracker.h"
+#include "platform/console_dialogs.h"
 
 namespace {
 
 using namespace tavlenor;
-
-class QuietDialogs final : public platform::Dialogs {
- public:
-  platform::Answer message_box(platform::Owner, std::string_view text, std::string_view,
-                               platform::Buttons) override {
-    std::fprintf(stderr, "tracker: %.*s\n", static_cast<int>(text.size()), text.data());
-    return platform::Answer::ok;
-  }
-  std::optional<std::string> file_dialog(platform::Owner,
-                                         const platform::FileDialogSpec&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> text_input(platform::Owner, std::string_view, std::string_view,
-                                        std::string_view) override {
-    return std::nullopt;
-  }
-  void show_progress(std::string_view, std::string_view) override {}
-  void update_progress(double) override {}
-  void close_progress() override {}
-};
 
 struct Voice {
   const char* name;
@@ -153,7 +134,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atof(argv[++i]);
   }
-  QuietDialogs dialogs;
+  // A tracker message goes to stderr as "caption: text".
+  platform::ConsoleDialogs dialogs;
   std::printf("Automatic analysis settings on generated sung material (%.0f s per voice)\n",
               seconds);
   std::printf(

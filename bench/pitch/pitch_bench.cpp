@@ -17,6 +17,7 @@
 
 #include "pitch/synthetic_signals.h"
 #include "pitch/tracker.h"
+#include "platform/silent_dialogs.h"
 
 namespace {
 
@@ -56,25 +57,6 @@ namespace {
 using tavlenor::pitch::PitchTracker;
 using tavlenor::pitch::SignalBuffer;
 
-class SilentDialogs final : public tavlenor::platform::Dialogs {
- public:
-  tavlenor::platform::Answer message_box(tavlenor::platform::Owner, std::string_view,
-                                         std::string_view, tavlenor::platform::Buttons) override {
-    return tavlenor::platform::Answer::ok;
-  }
-  std::optional<std::string> file_dialog(tavlenor::platform::Owner,
-                                         const tavlenor::platform::FileDialogSpec&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> text_input(tavlenor::platform::Owner, std::string_view,
-                                        std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  void show_progress(std::string_view, std::string_view) override {}
-  void update_progress(double) override {}
-  void close_progress() override {}
-};
-
 // The melody signals, made once per rate and length.
 const SignalBuffer& melody_signal(int rate, int seconds) {
   static std::map<std::pair<int, int>, SignalBuffer> signals;
@@ -89,7 +71,7 @@ void BM_TrackMelody(benchmark::State& state) {
   const int rate = static_cast<int>(state.range(0));
   const int seconds = static_cast<int>(state.range(1));
   const SignalBuffer& signal = melody_signal(rate, seconds);
-  SilentDialogs dialogs;
+  tavlenor::platform::SilentDialogs dialogs;
   long long peak = 0;
   long long output_bytes = 0;
   for (auto _ : state) {

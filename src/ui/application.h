@@ -250,9 +250,10 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // A signal is ending the program: no more questions.
   bool ending_ = false;
 
-  // The content changes only in answer to the user (a command, the mouse, the scroll bar, a drop,
-  // the wheel, a restore), so the tick compares the whole content with the saved one again only
-  // after such an event, or while one is still being handled (an analysis lets the tick run).
+  // The content changes only in answer to the user (a command, a mouse button, a drop, the wheel,
+  // a restore), so the tick compares the whole content with the saved one again only after such
+  // an event, or while one is still being handled (an analysis lets the tick run). Mouse moves and
+  // scrolling, the frequent events, change no content the autosave would write.
   class UserEvent {
    public:
     explicit UserEvent(Application& shell) : shell_(shell) { ++shell_.user_events_running_; }

@@ -11,7 +11,8 @@ using platform::CursorShape;
 using platform::ScrollRequest;
 
 void Application::on_mouse_move(int x, int y) {
-  const UserEvent event(*this);
+  // No UserEvent: a move changes the content only during an edge drag, which the autosave waits
+  // out and whose release is one.
   mouse_x = x;
   mouse_y = y;
   if (!document) {
@@ -106,7 +107,6 @@ void Application::on_button_up() {
 }
 
 void Application::on_hscroll(ScrollRequest request, int position) {
-  const UserEvent event(*this);
   if (!document) return;
   const TimeAxis axis = time_axis();
   const int64_t pos = view.scroll_pos;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/cp932.h"
+#include "platform/forwarding_dialogs.h"
 #include "support/manual_clock.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
@@ -323,35 +324,30 @@ TEST_F(ShellTest, TheLastPositionOfADragIsDrawnEvenAfterAQuickRelease) {
 }
 
 // Dialogs asked during a load run a nested event loop in which the tick keeps firing.
-class TickingDialogs final : public platform::Dialogs {
+class TickingDialogs final : public platform::ForwardingDialogs {
  public:
-  explicit TickingDialogs(platform::Dialogs& inner) : inner_(inner) {}
+  using ForwardingDialogs::ForwardingDialogs;
   ui::Application* app = nullptr;
 
   platform::Answer message_box(platform::Owner owner, std::string_view text,
                                std::string_view caption, platform::Buttons buttons) override {
     app->on_tick();
-    return inner_.message_box(owner, text, caption, buttons);
+    return ForwardingDialogs::message_box(owner, text, caption, buttons);
   }
   std::optional<std::string> file_dialog(platform::Owner owner,
                                          const platform::FileDialogSpec& spec) override {
     app->on_tick();
-    return inner_.file_dialog(owner, spec);
+    return ForwardingDialogs::file_dialog(owner, spec);
   }
   std::optional<std::string> text_input(platform::Owner owner, std::string_view caption,
                                         std::string_view label, std::string_view initial) override {
     app->on_tick();
-    return inner_.text_input(owner, caption, label, initial);
+    return ForwardingDialogs::text_input(owner, caption, label, initial);
   }
   void show_progress(std::string_view caption, std::string_view text) override {
     app->on_tick();
-    inner_.show_progress(caption, text);
+    ForwardingDialogs::show_progress(caption, text);
   }
-  void update_progress(double fraction) override { inner_.update_progress(fraction); }
-  void close_progress() override { inner_.close_progress(); }
-
- private:
-  platform::Dialogs& inner_;
 };
 
 TEST_F(ShellTest, TicksDuringALoadLeaveTheUnfinishedDocumentAlone) {
