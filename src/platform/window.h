@@ -104,6 +104,10 @@ class Window {
   virtual void set_title(std::string_view title) = 0;
   // Schedules a repaint of `area` without erasing it first.
   virtual void invalidate(const Rect& area) = 0;
+  // Moves what the window shows in `area` by `dx` columns (to the right when positive), for
+  // content that moved by whole columns: parts of `area` waiting for a repaint move along, what
+  // leaves `area` is dropped and the columns that come in are repainted.
+  virtual void scroll(const Rect& area, int dx) = 0;
 
   // While captured, every mouse move reaches the window, also outside it.
   virtual void capture_mouse() = 0;

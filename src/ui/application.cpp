@@ -201,8 +201,10 @@ int32_t Application::frame_under(int x) const {
   return frame_under_x(time_axis(), frame_clock(*document), x);
 }
 
-void Application::invalidate_cursor() {
-  for (const ClientRect& column : cursor_rects(cursor_x)) {
+void Application::invalidate_cursor() { invalidate_cursor_at(cursor_x); }
+
+void Application::invalidate_cursor_at(int32_t x) {
+  for (const ClientRect& column : cursor_rects(x)) {
     window().invalidate({column.l, column.t, column.r, column.b});
   }
 }
@@ -217,6 +219,12 @@ void Application::stop_playing() {
 void Application::render() {
   view.hits = render_views(*document, view, stamped_text_, window(),
                            {sel_start, sel_end, selected_syllable});
+  // The window moved the play cursor's line along with the curves: it is repainted where the
+  // line went and where it stands.
+  if (playing && view.curves_moved != 0) {
+    invalidate_cursor_at(cursor_x - view.curves_moved);
+    invalidate_cursor();
+  }
 }
 
 void Application::mark_views_stale() {

@@ -211,6 +211,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void stop_playing();
   void move_play_cursor();
   void invalidate_cursor();
+  void invalidate_cursor_at(int32_t x);
   // Moves the play cursor to client x `x`, repainting its columns only when it moves.
   void place_cursor(int32_t x);
   void render();

@@ -165,9 +165,18 @@ void draw_curves(ViewState& view, const ViewAxis& axis, int first, int last) {
                                 kWaveformZeroRow + 1, kBlack);
 }
 
+// The surface columns (first..last) a move by `shift` whole columns draws: those that came in,
+// and both edges (the first segment starts at the left border, the right border is drawn over
+// the last column).
+std::array<std::pair<int, int>, 2> redrawn_bands(int64_t shift, int w) {
+  const int incoming = static_cast<int>(std::abs(shift));
+  if (shift > 0) return {{{0, 2}, {w - 1 - incoming - 2, w - 1}}};
+  return {{{0, incoming + 2}, {w - 3, w - 1}}};
+}
+
 // Brings the plain curve surfaces to the view `axis`: moved by whole columns and completed where
-// the shown ones allow it, drawn afresh otherwise.
-void update_plain_curves(ViewState& view, const ViewAxis& axis, const CurvesSource& now) {
+// the shown ones allow it, drawn afresh otherwise. Returns the columns moved (0: drawn afresh).
+int64_t update_plain_curves(ViewState& view, const ViewAxis& axis, const CurvesSource& now) {
   const bool sized = view.plain_waveform.width() == view.surfaces.waveform.width() &&
                      view.plain_f0.width() == view.surfaces.f0.width() &&
                      view.plain_volume.width() == view.surfaces.volume.width();
@@ -186,19 +195,14 @@ void update_plain_curves(ViewState& view, const ViewAxis& axis, const CurvesSour
       clear_surface(*plain, kWhite);
     }
     draw_curves(view, axis, 0, w - 1);
-    return;
+    return 0;
   }
   for (const auto& layer : layers) shift_columns(*layer.first, shift);
-  // The columns that came in, and both edges: the first segment starts at the left border and
-  // the right border is drawn over the last column.
-  const int incoming = static_cast<int>(std::abs(shift));
-  const std::array<std::pair<int, int>, 2> bands =
-      shift > 0 ? std::array<std::pair<int, int>, 2>{{{0, 2}, {w - 1 - incoming - 2, w - 1}}}
-                : std::array<std::pair<int, int>, 2>{{{0, incoming + 2}, {w - 3, w - 1}}};
-  for (const auto& [first, last] : bands) {
+  for (const auto& [first, last] : redrawn_bands(shift, w)) {
     for (const auto& layer : layers) clear_columns(*layer.first, first, last, kWhite);
     draw_curves(view, axis, first, last);
   }
+  return shift;
 }
 
 void draw_syllables(const SyllableTable& table, const FrameClock& clock, int32_t selected_syllable,
@@ -296,11 +300,55 @@ void set_shown_aside(ViewState& view,
   }
 }
 
+// How the curve surfaces went from the shown ones to the new ones: moved by `shift` whole
+// columns to the left (to the right when negative; 0: not moved), shaded `was` before and `now`
+// after.
+struct CurvesMove {
+  int64_t shift = 0;
+  ShadedColumns was;
+  ShadedColumns now;
+};
+
+// The surface columns first..end-1 whose shading differs between the shown shading moved along
+// and the new one: at most two ranges (an empty one has first >= end).
+std::array<std::pair<int64_t, int64_t>, 2> shading_changes(const CurvesMove& move) {
+  const bool had = move.was.width >= 1;
+  const bool has = move.now.width >= 1;
+  const int64_t was_first = move.was.left - move.shift;
+  const int64_t was_end = was_first + move.was.width;
+  const int64_t now_first = move.now.left;
+  const int64_t now_end = now_first + move.now.width;
+  if (!had && !has) return {};
+  if (!had) return {{{now_first, now_end}, {0, 0}}};
+  if (!has) return {{{was_first, was_end}, {0, 0}}};
+  return {{{std::min(was_first, now_first), std::max(was_first, now_first)},
+           {std::min(was_end, now_end), std::max(was_end, now_end)}}};
+}
+
+// A curve panel whose surface moved by whole columns: the window moves the pixels it shows
+// along, and repaints only the columns the move drew afresh or shaded differently.
+void scroll_with_surface(const Raster& surface, const PanelGeometry& p, const CurvesMove& move,
+                         platform::Window& window) {
+  const int w = surface.width();
+  const int h = surface.height();
+  window.scroll({p.x, p.y, p.x + w, p.y + h}, static_cast<int>(-move.shift));
+  const auto repaint_columns = [&](int64_t first, int64_t end) {
+    first = std::max<int64_t>(first, 0);
+    end = std::min<int64_t>(end, w);
+    if (first < end) {
+      window.invalidate({p.x + static_cast<int>(first), p.y, p.x + static_cast<int>(end), p.y + h});
+    }
+  };
+  for (const auto& [first, last] : redrawn_bands(move.shift, w)) repaint_columns(first, last + 1);
+  for (const auto& [first, end] : shading_changes(move)) repaint_columns(first, end);
+}
+
 // Asks the window to repaint what the render changed: a scroll by less than a column or a moved
-// selection edge repaints a part of the panels or nothing. A first render repaints the panels'
-// whole areas (one column wider than their surfaces, the curve panels one row taller).
+// selection edge repaints a part of the panels or nothing, a scroll by whole columns moves the
+// curve panels' pixels. A first render repaints the panels' whole areas (one column wider than
+// their surfaces, the curve panels one row taller).
 void invalidate_changes(const ViewState& view, bool rendered_before, bool curves_kept,
-                        platform::Window& window) {
+                        const CurvesMove& move, platform::Window& window) {
   struct Part {
     const Raster* now;
     const Raster* was;
@@ -321,6 +369,10 @@ void invalidate_changes(const ViewState& view, bool rendered_before, bool curves
     // Kept surfaces are those shown.
     if (part.curve && curves_kept) continue;
     const PanelGeometry& p = *part.panel;
+    if (part.curve && rendered_before && move.shift != 0) {
+      scroll_with_surface(*part.now, p, move, window);
+      continue;
+    }
     const Rect area = rendered_before
                           ? changed_part(*part.now, *part.was, p.x, p.y)
                           : Rect{p.x, p.y, p.x + p.width + 1, p.bottom() + part.extra_row};
@@ -478,12 +530,13 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   // A scroll by less than a column at a zoom where many blocks make a column, or a render for the
   // lyrics or the ruler alone, leaves the curves as they are.
   const bool curves_kept = rendered_before && source == view.curves_shown;
+  CurvesMove move{0, {view.curves_shown.shade_left, view.curves_shown.shade_width}, shaded};
   set_shown_aside(view, std::array{&ViewSurfaces::syllables, &ViewSurfaces::ruler});
   if (!curves_kept) {
     set_shown_aside(view,
                     std::array{&ViewSurfaces::waveform, &ViewSurfaces::f0, &ViewSurfaces::volume});
     if (drawable) {
-      update_plain_curves(view, axis, source);
+      move.shift = update_plain_curves(view, axis, source);
       s.waveform.copy_from(view.plain_waveform, 0, 0, s.waveform.width(), s.waveform.height(), 0,
                            0);
       s.f0.copy_from(view.plain_f0, 0, 0, s.f0.width(), s.f0.height(), 0, 0);
@@ -508,7 +561,8 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   }
   std::swap(view.curves_shown, view.curves_next);
 
-  invalidate_changes(view, rendered_before, curves_kept, window);
+  invalidate_changes(view, rendered_before, curves_kept, move, window);
+  view.curves_moved = rendered_before ? static_cast<int32_t>(move.shift) : 0;
   return hits;
 }
 

@@ -59,6 +59,9 @@ struct ViewState {
   // The curve surfaces of curves_shown before the selection's shading: a scroll by whole columns
   // moves their pixels and draws only the columns it brings in.
   platform::Raster plain_waveform, plain_f0, plain_volume;
+  // The columns by which the last render had the window move the curve panels' pixels to the
+  // left (to the right when negative); 0 when it did not move them.
+  int32_t curves_moved = 0;
 };
 
 // The views' time axis for `recording` in `view`.

@@ -1,5 +1,9 @@
 #include "support/fake_window.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 namespace tavlenor::testing {
 
 std::string FakeWindow::control_text(int id) const {
@@ -41,6 +45,76 @@ void FakeWindow::set_title(std::string_view t) {
 }
 
 void FakeWindow::invalidate(const platform::Rect& area) { invalidated.push_back(area); }
+
+void FakeWindow::scroll(const platform::Rect& area, int dx) {
+  scrolls.push_back({area, dx, invalidated.size()});
+}
+
+namespace {
+
+using platform::Rect;
+
+Rect intersection(const Rect& a, const Rect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+bool is_empty(const Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+// Appends the parts of `r` outside `hole` (up to four rectangles).
+void append_outside(const Rect& r, const Rect& hole, std::vector<Rect>& out) {
+  const Rect h = intersection(r, hole);
+  if (is_empty(h)) {
+    if (!is_empty(r)) out.push_back(r);
+    return;
+  }
+  if (r.top < h.top) out.push_back({r.left, r.top, r.right, h.top});
+  if (h.bottom < r.bottom) out.push_back({r.left, h.bottom, r.right, r.bottom});
+  if (r.left < h.left) out.push_back({r.left, h.top, h.left, h.bottom});
+  if (h.right < r.right) out.push_back({h.right, h.top, r.right, h.bottom});
+}
+
+Rect moved_by(const Rect& r, int dx) { return {r.left + dx, r.top, r.right + dx, r.bottom}; }
+
+void move_pixels(platform::Raster& screen, const Rect& area, int dx) {
+  const Rect a = intersection(area, {0, 0, screen.width(), screen.height()});
+  const int width = a.right - a.left;
+  if (is_empty(a) || std::abs(dx) >= width) return;
+  const auto n = static_cast<size_t>(width - std::abs(dx));
+  for (int y = a.top; y < a.bottom; ++y) {
+    uint32_t* row = screen.data() + static_cast<size_t>(y) * screen.width() + a.left;
+    if (dx > 0) {
+      std::memmove(row + dx, row, n * sizeof *row);
+    } else {
+      std::memmove(row, row - dx, n * sizeof *row);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Rect> FakeWindow::apply_scrolls(platform::Raster& screen) const {
+  std::vector<Rect> pending;
+  size_t next = 0;
+  for (const Scroll& s : scrolls) {
+    pending.insert(pending.end(), invalidated.begin() + static_cast<ptrdiff_t>(next),
+                   invalidated.begin() + static_cast<ptrdiff_t>(s.after));
+    next = s.after;
+    move_pixels(screen, s.area, s.dx);
+    std::vector<Rect> after;
+    for (const Rect& r : pending) {
+      append_outside(r, s.area, after);
+      const Rect inside = intersection(moved_by(intersection(r, s.area), s.dx), s.area);
+      if (!is_empty(inside)) after.push_back(inside);
+    }
+    // The columns that came in.
+    append_outside(s.area, moved_by(s.area, s.dx), after);
+    pending = std::move(after);
+  }
+  pending.insert(pending.end(), invalidated.begin() + static_cast<ptrdiff_t>(next),
+                 invalidated.end());
+  return pending;
+}
 
 void FakeWindow::capture_mouse() {
   captured = true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/raster.h"
 #include "platform/window.h"
 
 namespace tavlenor::testing {
@@ -21,6 +22,7 @@ class FakeWindow final : public platform::Window {
   bool is_checked(int id) const override;
   void set_title(std::string_view title) override;
   void invalidate(const platform::Rect& area) override;
+  void scroll(const platform::Rect& area, int dx) override;
   void capture_mouse() override;
   void release_mouse() override;
   void set_cursor(platform::CursorShape shape) override;
@@ -41,6 +43,13 @@ class FakeWindow final : public platform::Window {
   std::string title;
   std::vector<std::string> titles;  // every title set, in order
   std::vector<platform::Rect> invalidated;
+  // A scroll, made after the first `after` entries of `invalidated`.
+  struct Scroll {
+    platform::Rect area;
+    int dx = 0;
+    size_t after = 0;
+  };
+  std::vector<Scroll> scrolls;
   bool captured = false;
   int captures = 0;
   int releases = 0;
@@ -54,7 +63,14 @@ class FakeWindow final : public platform::Window {
   bool menu_item_enabled(int id) const;
   // The texts of the visible items among first..last that the shell has shown, in id order.
   std::vector<std::string> visible_menu_texts(int first, int last) const;
-  void clear_invalidated() { invalidated.clear(); }
+  void clear_invalidated() {
+    invalidated.clear();
+    scrolls.clear();
+  }
+  // Moves the pixels of `screen` (the client area as the window showed it) as the scrolls did and
+  // returns the areas then waiting for a repaint, as a window does that moves those areas along
+  // with the pixels and repaints what comes in.
+  std::vector<platform::Rect> apply_scrolls(platform::Raster& screen) const;
 };
 
 }  // namespace tavlenor::testing

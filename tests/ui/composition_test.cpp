@@ -171,7 +171,7 @@ class ScreenTest : public ShellTest {
 
   // Paints what was invalidated and checks the screen against a whole composition.
   void expect_screen_current(const std::string& what) {
-    for (const Rect& area : window.invalidated) app.on_paint(screen, area);
+    for (const Rect& area : window.apply_scrolls(screen)) app.on_paint(screen, area);
     window.clear_invalidated();
     Raster whole(ui::kClientWidth, ui::kClientHeight);
     ui::paint_window(whole, text, {app.document ? &app.view : nullptr, app.playing, app.cursor_x});
@@ -217,6 +217,34 @@ TEST_F(ScreenTest, PlayingWithAndWithoutFollowingLeavesNoStaleColumns) {
   app.on_command(IDC_STOP);
   expect_screen_current("stopped");
   tick("after stopping");
+}
+
+TEST_F(ScreenTest, FollowingAndLineStepsOverASelectionLeaveNoStaleColumns) {
+  // The window moves the curve panels' pixels; the shading moves with them, give or take a
+  // column, and both its edges come into view and leave it.
+  app.sel_start = 1.0f;
+  app.sel_end = 1.6f;
+  window.checked[IDC_FOLLOW] = true;
+  for (const int zoom_steps : {3, 3}) {
+    for (int i = 0; i < zoom_steps; ++i) app.on_command(IDC_ZOOM_IN);
+    tick("zoomed in");
+    pretend_playing(0.6f, 2.2f);
+    int scrolls = 0;
+    for (int i = 0; i < 90; ++i) {
+      fakes.clock.advance_ms(17);
+      app.on_tick();
+      scrolls += window.scrolls.empty() ? 0 : 1;
+      expect_screen_current("following, step " + std::to_string(i));
+    }
+    EXPECT_GT(scrolls, 10);
+    app.on_command(IDC_STOP);
+    tick("stopped");
+  }
+  for (int i = 0; i < 30; ++i) {
+    app.on_hscroll(i < 20 ? platform::ScrollRequest::line_left : platform::ScrollRequest::line_right,
+                   0);
+    tick("line step " + std::to_string(i));
+  }
 }
 
 TEST_F(ScreenTest, AnUnmovedCursorRepaintsNothingAndAFollowedViewRedrawsOncePerScroll) {

@@ -284,6 +284,12 @@ void QtMainWindow::invalidate(const Rect& area) {
   client_->update(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
 }
 
+void QtMainWindow::scroll(const Rect& area, int dx) {
+  // Qt moves the pixels in its backing store (on the X server where it can) and repaints only
+  // what comes in.
+  client_->scroll(dx, 0, QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+}
+
 void QtMainWindow::capture_mouse() { client_->grabMouse(); }
 
 void QtMainWindow::release_mouse() { client_->releaseMouse(); }

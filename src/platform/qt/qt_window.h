@@ -43,6 +43,7 @@ class QtMainWindow final : public QMainWindow, public Window {
   bool is_checked(int id) const override;
   void set_title(std::string_view title) override;
   void invalidate(const Rect& area) override;
+  void scroll(const Rect& area, int dx) override;
   void capture_mouse() override;
   void release_mouse() override;
   void set_cursor(CursorShape shape) override;
