@@ -115,6 +115,23 @@ void clear_columns(Raster& surface, int first, int last, Rgb fill) {
   if (last == surface.width() - 1) surface.fill_rect(last, 0, last + 1, h, kBlack);
 }
 
+// The plain surfaces, sized as the curve surfaces, and the curve surfaces, in the same order.
+std::array<Raster*, 3> plain_surfaces(ViewState& view) {
+  const std::array<std::pair<Raster*, const Raster*>, 3> pairs{{
+      {&view.plain_waveform, &view.surfaces.waveform},
+      {&view.plain_f0, &view.surfaces.f0},
+      {&view.plain_volume, &view.surfaces.volume},
+  }};
+  for (const auto& [plain, surface] : pairs) {
+    if (plain->width() != surface->width() || plain->height() != surface->height()) {
+      *plain = Raster(surface->width(), surface->height());
+    }
+  }
+  return {pairs[0].first, pairs[1].first, pairs[2].first};
+}
+
+std::array<Raster*, 3> curve_surfaces(ViewSurfaces& s) { return {&s.waveform, &s.f0, &s.volume}; }
+
 // Draws the curves of surface columns first .. last into the plain surfaces (cleared there):
 // each waveform column, the zero line, and the F0 and volume segments that end in those columns
 // or the next one (a segment from column i - 1 to i sets pixels in both).
@@ -174,35 +191,35 @@ std::array<std::pair<int, int>, 2> redrawn_bands(int64_t shift, int w) {
   return {{{0, incoming + 2}, {w - 3, w - 1}}};
 }
 
-// Brings the plain curve surfaces to the view `axis`: moved by whole columns and completed where
-// the shown ones allow it, drawn afresh otherwise. Returns the columns moved (0: drawn afresh).
-int64_t update_plain_curves(ViewState& view, const ViewAxis& axis, const CurvesSource& now) {
-  const bool sized = view.plain_waveform.width() == view.surfaces.waveform.width() &&
-                     view.plain_f0.width() == view.surfaces.f0.width() &&
-                     view.plain_volume.width() == view.surfaces.volume.width();
-  const int64_t shift = sized ? whole_column_shift(view.curves_shown, now) : 0;
-  const std::array<std::pair<Raster*, const Raster*>, 3> layers{{
-      {&view.plain_waveform, &view.surfaces.waveform},
-      {&view.plain_f0, &view.surfaces.f0},
-      {&view.plain_volume, &view.surfaces.volume},
-  }};
-  const int w = view.surfaces.waveform.width();
-  if (shift == 0) {
-    for (const auto& [plain, surface] : layers) {
-      if (plain->width() != surface->width() || plain->height() != surface->height()) {
-        *plain = Raster(surface->width(), surface->height());
-      }
-      clear_surface(*plain, kWhite);
-    }
-    draw_curves(view, axis, 0, w - 1);
-    return 0;
-  }
-  for (const auto& layer : layers) shift_columns(*layer.first, shift);
-  for (const auto& [first, last] : redrawn_bands(shift, w)) {
-    for (const auto& layer : layers) clear_columns(*layer.first, first, last, kWhite);
-    draw_curves(view, axis, first, last);
-  }
-  return shift;
+// How the curve surfaces went from the shown ones to the new ones: moved by `shift` whole
+// columns to the left (to the right when negative; 0: not moved), shaded `was` before and `now`
+// after.
+struct CurvesMove {
+  int64_t shift = 0;
+  ShadedColumns was;
+  ShadedColumns now;
+};
+
+// The surface columns first..end-1 whose shading differs between the shown shading moved along
+// and the new one: at most two ranges (an empty one has first >= end).
+std::array<std::pair<int64_t, int64_t>, 2> shading_changes(const CurvesMove& move) {
+  const bool had = move.was.width >= 1;
+  const bool has = move.now.width >= 1;
+  const int64_t was_first = move.was.left - move.shift;
+  const int64_t was_end = was_first + move.was.width;
+  const int64_t now_first = move.now.left;
+  const int64_t now_end = now_first + move.now.width;
+  if (!had && !has) return {};
+  if (!had) return {{{now_first, now_end}, {0, 0}}};
+  if (!has) return {{{was_first, was_end}, {0, 0}}};
+  return {{{std::min(was_first, now_first), std::max(was_first, now_first)},
+           {std::min(was_end, now_end), std::max(was_end, now_end)}}};
+}
+
+// Draws the curves of the view `axis` afresh on the plain surfaces.
+void draw_plain_curves(ViewState& view, const ViewAxis& axis) {
+  for (Raster* plain : plain_surfaces(view)) clear_surface(*plain, kWhite);
+  draw_curves(view, axis, 0, view.surfaces.waveform.width() - 1);
 }
 
 void draw_syllables(const SyllableTable& table, const FrameClock& clock, int32_t selected_syllable,
@@ -259,6 +276,36 @@ void shade_selection(Raster& surface, const Raster& mask, const ShadedColumns& s
   surface.and_from(mask, x, 1, width, surface.height() - 2, x, 1);
 }
 
+// Moves the curve surfaces by `move.shift` whole columns and draws what the move changes: the
+// columns it brings in, both edges and the columns whose shading changed. The other columns
+// already hold what a fresh render would draw there.
+void move_curves(ViewState& view, const ViewAxis& axis, const CurvesMove& move) {
+  const std::array<Raster*, 3> plain = plain_surfaces(view);
+  const std::array<Raster*, 3> curves = curve_surfaces(view.surfaces);
+  for (Raster* surface : curves) shift_columns(*surface, move.shift);
+  const int w = view.surfaces.waveform.width();
+  // Columns first..end-1, drawn on the plain surfaces (a segment may reach a column beyond
+  // them there), then copied and shaded.
+  const auto redraw = [&](int64_t first, int64_t end) {
+    first = std::max<int64_t>(first, 0);
+    end = std::min<int64_t>(end, w);
+    if (first >= end) return;
+    const int x = static_cast<int>(first);
+    const int last = static_cast<int>(end) - 1;
+    for (Raster* surface : plain) clear_columns(*surface, x, last, kWhite);
+    draw_curves(view, axis, x, last);
+    const int64_t shade_first = std::max(first, move.now.left);
+    const ShadedColumns shaded{shade_first,
+                               std::min(end, move.now.left + move.now.width) - shade_first};
+    for (size_t i = 0; i < curves.size(); ++i) {
+      curves[i]->copy_from(*plain[i], x, 0, last + 1 - x, curves[i]->height(), x, 0);
+      shade_selection(*curves[i], view.surfaces.selection_mask, shaded);
+    }
+  };
+  for (const auto& [first, last] : redrawn_bands(move.shift, w)) redraw(first, last + 1);
+  for (const auto& [first, end] : shading_changes(move)) redraw(first, end);
+}
+
 // The smallest rectangle of `surface` (lying at x, y in the client area) that holds every pixel
 // differing from `before`. Empty when nothing changed.
 Rect changed_part(const Raster& surface, const Raster& before, int x, int y) {
@@ -298,31 +345,6 @@ void set_shown_aside(ViewState& view,
       now.*part = Raster((was.*part).width(), (was.*part).height());
     }
   }
-}
-
-// How the curve surfaces went from the shown ones to the new ones: moved by `shift` whole
-// columns to the left (to the right when negative; 0: not moved), shaded `was` before and `now`
-// after.
-struct CurvesMove {
-  int64_t shift = 0;
-  ShadedColumns was;
-  ShadedColumns now;
-};
-
-// The surface columns first..end-1 whose shading differs between the shown shading moved along
-// and the new one: at most two ranges (an empty one has first >= end).
-std::array<std::pair<int64_t, int64_t>, 2> shading_changes(const CurvesMove& move) {
-  const bool had = move.was.width >= 1;
-  const bool has = move.now.width >= 1;
-  const int64_t was_first = move.was.left - move.shift;
-  const int64_t was_end = was_first + move.was.width;
-  const int64_t now_first = move.now.left;
-  const int64_t now_end = now_first + move.now.width;
-  if (!had && !has) return {};
-  if (!had) return {{{now_first, now_end}, {0, 0}}};
-  if (!has) return {{{was_first, was_end}, {0, 0}}};
-  return {{{std::min(was_first, now_first), std::max(was_first, now_first)},
-           {std::min(was_end, now_end), std::max(was_end, now_end)}}};
 }
 
 // A curve panel whose surface moved by whole columns: the window moves the pixels it shows
@@ -530,21 +552,25 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   // A scroll by less than a column at a zoom where many blocks make a column, or a render for the
   // lyrics or the ruler alone, leaves the curves as they are.
   const bool curves_kept = rendered_before && source == view.curves_shown;
+  // A scroll by whole columns moves the curves and draws only what comes in.
   CurvesMove move{0, {view.curves_shown.shade_left, view.curves_shown.shade_width}, shaded};
+  if (rendered_before && !curves_kept) move.shift = whole_column_shift(view.curves_shown, source);
+  const bool curves_drawn = !curves_kept && move.shift == 0;
   set_shown_aside(view, std::array{&ViewSurfaces::syllables, &ViewSurfaces::ruler});
-  if (!curves_kept) {
+  if (move.shift != 0) {
+    move_curves(view, axis, move);
+  } else if (curves_drawn) {
     set_shown_aside(view,
                     std::array{&ViewSurfaces::waveform, &ViewSurfaces::f0, &ViewSurfaces::volume});
-    if (drawable) {
-      move.shift = update_plain_curves(view, axis, source);
-      s.waveform.copy_from(view.plain_waveform, 0, 0, s.waveform.width(), s.waveform.height(), 0,
-                           0);
-      s.f0.copy_from(view.plain_f0, 0, 0, s.f0.width(), s.f0.height(), 0, 0);
-      s.volume.copy_from(view.plain_volume, 0, 0, s.volume.width(), s.volume.height(), 0, 0);
-    } else {
-      clear_surface(s.waveform, kWhite);
-      clear_surface(s.f0, kWhite);
-      clear_surface(s.volume, kWhite);
+    if (drawable) draw_plain_curves(view, axis);
+    const std::array<Raster*, 3> plain = plain_surfaces(view);
+    const std::array<Raster*, 3> curves = curve_surfaces(s);
+    for (size_t i = 0; i < curves.size(); ++i) {
+      if (drawable) {
+        curves[i]->copy_from(*plain[i], 0, 0, curves[i]->width(), curves[i]->height(), 0, 0);
+      } else {
+        clear_surface(*curves[i], kWhite);
+      }
     }
   }
   clear_surface(s.syllables, kWhite);
@@ -555,7 +581,7 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
     draw_syllables(d.content.syllables, frame_clock(d), selection.selected_syllable, view, text,
                    axis, hits);
     for (Raster* surface : {&s.waveform, &s.syllables, &s.f0, &s.volume}) {
-      if (curves_kept && surface != &s.syllables) continue;
+      if (!curves_drawn && surface != &s.syllables) continue;
       shade_selection(*surface, s.selection_mask, shaded);
     }
   }

@@ -56,8 +56,8 @@ struct ViewState {
   HitZones hits;
   // The source of the curve surfaces shown, and the one being rendered (kept to reuse its memory).
   CurvesSource curves_shown, curves_next;
-  // The curve surfaces of curves_shown before the selection's shading: a scroll by whole columns
-  // moves their pixels and draws only the columns it brings in.
+  // Where the curves are drawn before the selection's shading, then copied to the curve surfaces:
+  // all columns for a fresh render, those a scroll by whole columns brings in or shades anew.
   platform::Raster plain_waveform, plain_f0, plain_volume;
   // The columns by which the last render had the window move the curve panels' pixels to the
   // left (to the right when negative); 0 when it did not move them.
