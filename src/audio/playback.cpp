@@ -60,6 +60,7 @@ void finish_stream_thread(Player& player) {
   stop_state.compare_exchange_strong(expected, kStopRequested, std::memory_order_acq_rel,
                                      std::memory_order_acquire);
   platform::Clock* clock = player.timing.clock;
+  if (expected == kStreaming && clock != nullptr) clock->wake(stop_state);
   if (expected != kStreamFinished) {
     while (stop_state.load(std::memory_order_acquire) != kStreamFinished) {
       if (clock != nullptr) {

@@ -9,8 +9,9 @@ using platform::BufferSpan;
 using platform::LockStatus;
 using platform::SoundBuffer;
 
-constexpr int kSleepsPerPoll = 10;  // the play position is read about every 100 ms
-constexpr uint32_t kSleepMs = 10;   // a stop request is seen within 10 ms
+// The play position is read about every 100 ms; a stop request ends the wait at once (within
+// 10 ms on a clock that cannot be woken).
+constexpr uint32_t kPollMs = 100;
 constexpr int kShortReadsToEnd = 3;
 
 struct LockedParts {
@@ -80,9 +81,7 @@ class Stream {
       if (!wrap_ && c > next_) return true;
       if (wrap_ && c <= last) wrap_ = false;  // the position has wrapped to the buffer's start
       last = c;
-      for (int i = 0; i < kSleepsPerPoll && !stop_requested(stream_); ++i) {
-        clock_.sleep_ms(kSleepMs);
-      }
+      clock_.sleep_while(kPollMs, stream_.stop_state, kStreaming);
       if (stop_requested(stream_)) return false;
     }
   }

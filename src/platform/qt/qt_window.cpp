@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -281,7 +282,17 @@ bool QtMainWindow::is_checked(int id) const {
 void QtMainWindow::set_title(std::string_view title) { setWindowTitle(to_qstring(title)); }
 
 void QtMainWindow::invalidate(const Rect& area) {
-  client_->update(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+  const QRect rect(area.left, area.top, area.right - area.left, area.bottom - area.top);
+  // The controls lie on the frame, whose pixels never change after the first paint: repainting
+  // the client area under one would only have it draw itself again (the play cursor's column
+  // reaches the scroll bar's first row, and would repaint it on every step).
+  QRegion region(rect);
+  for (const auto& [id, control] : controls_) {
+    if (control != nullptr && control->isVisible() && control->geometry().intersects(rect)) {
+      region -= control->geometry();
+    }
+  }
+  if (!region.isEmpty()) client_->update(region);
 }
 
 void QtMainWindow::scroll(const Rect& area, int dx) {
