@@ -132,6 +132,10 @@ int main(int argc, char** argv) {
     return take_screenshot(argc, argv, request);
   }
 
+  // Following playback repaints strips of a few thousand pixels 33 times a second. Through shared
+  // memory, Qt's X11 backing store waits for the server to finish reading the image before each
+  // paint, a round trip per step; sending the strips costs less. A user's own choice stands.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   QApplication qt(argc, argv);
   // Lets the desktop match the window to tavlenor.desktop (its icon and name).
   QGuiApplication::setDesktopFileName(QStringLiteral("tavlenor"));

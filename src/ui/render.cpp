@@ -35,11 +35,17 @@ void clear_surface(Raster& surface, Rgb fill) {
   surface.outlined_rect(0, 0, surface.width(), surface.height(), kBlack, fill);
 }
 
-void draw_text_bytes(platform::TextPainter& text, Raster& target, const char* bytes, size_t max,
-                     int x, int y, Rgb colour) {
-  const char* end = std::find(bytes, bytes + max, '\0');
-  draw_label(text, target, platform::cp932_to_utf8_lossy(std::string_view(bytes, end)), x, y,
-             colour);
+// The text of a lyric's bytes (up to the first NUL of `max`), converted once per distinct lyric:
+// a followed playback draws every visible lyric again on each scroll step.
+const std::string& lyric_text(ViewState& view, const char* bytes, size_t max) {
+  std::string key(bytes, std::find(bytes, bytes + max, '\0'));
+  const auto found = view.lyric_texts.find(key);
+  if (found != view.lyric_texts.end()) return found->second;
+  // Lyrics typed and replaced over a long session would otherwise pile up.
+  constexpr size_t kMostKept = 4096;
+  if (view.lyric_texts.size() >= kMostKept) view.lyric_texts.clear();
+  std::string utf8 = platform::cp932_to_utf8_lossy(key);
+  return view.lyric_texts.emplace(std::move(key), std::move(utf8)).first->second;
 }
 
 // Deep zooms keep only a window of the caches: this makes it hold the visible columns.
@@ -247,7 +253,8 @@ void draw_syllables(const SyllableTable& table, const FrameClock& clock, int32_t
       hits.syl_end_x = x1 + 2;
     }
     if (int64_t{x1} - x0 > 10 && x0 < 743) {
-      draw_text_bytes(text, lane, syllable.lyric, sizeof syllable.lyric, x0 + 4, 10, kBlack);
+      draw_label(text, lane, lyric_text(view, syllable.lyric, sizeof syllable.lyric), x0 + 4, 10,
+                 kBlack);
     }
   }
 }

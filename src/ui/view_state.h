@@ -4,6 +4,8 @@
 // for the mouse. Written only by the shell (src/ui), on the main thread.
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/geometry.h"
@@ -62,6 +64,8 @@ struct ViewState {
   // The columns by which the last render had the window move the curve panels' pixels to the
   // left (to the right when negative); 0 when it did not move them.
   int32_t curves_moved = 0;
+  // The UTF-8 text of each lyric drawn so far, by its CP932 bytes.
+  std::unordered_map<std::string, std::string> lyric_texts;
 };
 
 // The views' time axis for `recording` in `view`.
