@@ -23,6 +23,9 @@ CursorPlace play_column(const PlayClock& timing, const TimeAxis& view, bool foll
   const int64_t elapsed = play_clock_now(timing) - timing.play_start_count;
   float t =
       static_cast<float>(timing.play_from) + static_cast<float>(elapsed) * timing.seconds_per_count;
+  // Until the device's delay has passed, nothing is heard yet.
+  const auto from = static_cast<float>(timing.play_from);
+  if (t < from) t = from;
   bool ended = false;
   const float end = static_cast<float>(timing.play_to);
   if (end < t) {

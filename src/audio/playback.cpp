@@ -174,7 +174,11 @@ bool start_playback(Player& player, const char* wave_path, float from, float to)
     return false;
   }
   stream.reader.stream_limit = end - start;
-  player.timing.play_start_count = play_clock_now(player.timing);
+  // The cursor starts when the first sample is heard, not when the device takes it.
+  const double delay = stream.sound_buffer->output_delay_seconds();
+  const auto delay_counts =
+      delay > 0 && delay < 1 ? static_cast<int64_t>(delay / player.timing.seconds_per_count) : 0;
+  player.timing.play_start_count = play_clock_now(player.timing) + delay_counts;
   player.timing.play_from = from;
   player.timing.play_to = to;
   try {

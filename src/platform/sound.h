@@ -62,6 +62,9 @@ class SoundBuffer {
   virtual void stop() = 0;
   // Byte offset in the buffer that is being played.
   virtual uint32_t play_position() = 0;
+  // How long after the device takes a sample from the buffer it is heard, in seconds, as far as
+  // the device knows (0 when it does not).
+  virtual double output_delay_seconds() const { return 0; }
 };
 
 class SoundDevice {

@@ -174,5 +174,22 @@ TEST(PlayCursor, FollowsARunningPlaybackAndRestsAtTheEndOfItsRange) {
   EXPECT_FALSE(doc.play_thread.joinable());
 }
 
+// A device that holds 40 ms of sound before it is heard: the cursor waits at the start of the
+// range that long, then keeps to the sound.
+TEST(PlayCursor, WaitsAtTheStartWhileTheDeviceDelaysTheSound) {
+  PlaybackRig rig(true, ManualClock::Pace::by_test);
+  rig.sound.output_delay_seconds = 0.04;
+  Player& doc = rig.load_seconds(3.0);
+  TimeAxis axis = ui_axis(*rig.document);
+  axis.blocks_per_pixel = 8;  // 3 ms per column
+  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.5f, 1.0f));
+  EXPECT_EQ(play_column(doc.timing, axis, false).column, 166);
+  rig.clock.advance_ms(30);
+  EXPECT_EQ(play_column(doc.timing, axis, false).column, 166);
+  rig.clock.advance_ms(220);  // 0.25 s after the start, 0.21 s heard
+  EXPECT_EQ(play_column(doc.timing, axis, false).column, 236);  // 0.71 / 0.003
+  stop_playback(doc);
+}
+
 }  // namespace
 }  // namespace tavlenor::testing

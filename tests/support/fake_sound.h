@@ -37,6 +37,8 @@ class FakeSoundSystem final : public platform::SoundSystem {
   bool cooperative_level_fails = false;
   bool create_buffer_fails = false;
   bool play_fails = false;
+  // What the buffers report as their output delay.
+  double output_delay_seconds = 0;
   // Lock calls, numbered from 1 for each buffer, that report a lost buffer.
   std::set<int> lost_locks;
   const ManualClock* clock = nullptr;
@@ -78,6 +80,7 @@ class FakeSoundBuffer final : public platform::SoundBuffer {
   bool play_looping() override;
   void stop() override;
   uint32_t play_position() override;
+  double output_delay_seconds() const override { return system_.output_delay_seconds; }
 
   // From now on the play position stays at `position`, whatever the clock does.
   void set_play_position(uint32_t position);

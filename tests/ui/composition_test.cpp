@@ -241,8 +241,8 @@ TEST_F(ScreenTest, FollowingAndLineStepsOverASelectionLeaveNoStaleColumns) {
     tick("stopped");
   }
   for (int i = 0; i < 30; ++i) {
-    app.on_hscroll(i < 20 ? platform::ScrollRequest::line_left : platform::ScrollRequest::line_right,
-                   0);
+    app.on_hscroll(
+        i < 20 ? platform::ScrollRequest::line_left : platform::ScrollRequest::line_right, 0);
     tick("line step " + std::to_string(i));
   }
 }

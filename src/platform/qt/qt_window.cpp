@@ -298,7 +298,8 @@ void QtMainWindow::invalidate(const Rect& area) {
 void QtMainWindow::scroll(const Rect& area, int dx) {
   // Qt moves the pixels in its backing store (on the X server where it can) and repaints only
   // what comes in.
-  client_->scroll(dx, 0, QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+  client_->scroll(dx, 0,
+                  QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
 }
 
 void QtMainWindow::capture_mouse() { client_->grabMouse(); }

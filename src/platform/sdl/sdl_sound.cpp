@@ -52,10 +52,12 @@ DeviceFormat device_format(const PcmFormat& pcm) {
   }
 }
 
-// About 20 ms of sample frames per callback, a power of two.
+// About 45 ms of sample frames per callback, a power of two. The sound server asks for more
+// several times per callback's worth: a shorter one wakes the audio thread hundreds of times a
+// second. The play cursor makes up for the delay (output_delay_seconds).
 Uint16 callback_frames(uint32_t rate) {
   uint32_t frames = 256;
-  while (frames < 4096 && frames * 2 <= rate / 40) frames *= 2;
+  while (frames < 4096 && frames * 2 <= rate / 20) frames *= 2;
   return static_cast<Uint16>(frames);
 }
 
@@ -86,6 +88,8 @@ class SdlBuffer final : public SoundBuffer {
     buffer->device_ = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
     if (buffer->device_ == 0) return nullptr;
     buffer->silence_ = obtained.silence;
+    // The server holds about one callback's worth of samples before they are heard.
+    if (obtained.freq > 0) buffer->delay_ = static_cast<double>(obtained.samples) / obtained.freq;
     return buffer;
   }
 
@@ -125,6 +129,7 @@ class SdlBuffer final : public SoundBuffer {
   }
 
   uint32_t play_position() override { return position_.load(); }
+  double output_delay_seconds() const override { return delay_; }
 
  private:
   SdlBuffer(uint32_t bytes, RingCoding coding) : ring_(bytes), staging_(bytes), coding_(coding) {}
@@ -149,6 +154,7 @@ class SdlBuffer final : public SoundBuffer {
   const RingCoding coding_;
   SDL_AudioDeviceID device_ = 0;
   Uint8 silence_ = 0;
+  double delay_ = 0;
   std::atomic<bool> playing_{false};
   std::atomic<uint32_t> position_{0};
 };
