@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "app/desktop.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_sound.h"
+#include "support/manual_clock.h"
 #include "support/temp_dir.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
@@ -333,6 +335,55 @@ TEST_F(DesktopTest, PlayAndStopButtons) {
   EXPECT_TRUE(shell().playing);
   click(IDC_STOP);
   EXPECT_FALSE(shell().playing);
+}
+
+// Following playback has Qt move the curve panels' pixels in its backing store; what the window
+// shows must stay what the client area paints afresh at the same moment.
+TEST(DesktopFollowing, TheWindowShowsTheViewsWhileThePlaybackScrollsThem) {
+  TempDir dir;
+  FakeDialogs dialogs;
+  FakeSoundSystem sound;
+  ManualClock clock;
+  app::DesktopOptions options;
+  options.dialogs = &dialogs;
+  options.sound = &sound;
+  options.clock = &clock;
+  options.config_folder = std::string();
+  app::DesktopProgram program(options);
+  program.start(write_test_project(
+      dir, {6.0, {{100, 150, "\x82\xa9"}, {160, 240, "\x82\xab"}, {300, 420, "\x82\xa9"}}},
+      "follow.tvl"));
+  Application& shell = program.application();
+  platform::qt::QtMainWindow& window = program.window();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (int i = 0; i < 3; ++i) shell.on_command(IDC_ZOOM_IN);
+  shell.sel_start = 1.2f;  // a shaded stretch scrolls through the view too
+  shell.sel_end = 2.0f;
+  QTest::mouseClick(qobject_cast<QPushButton*>(window.control(IDC_FOLLOW)), Qt::LeftButton);
+  shell.on_command(IDC_PLAY);
+  ASSERT_TRUE(shell.playing);
+  const QPoint origin = window.client_area()->mapTo(&window, QPoint(0, 0));
+  const QRect client(origin, window.client_area()->size());
+  int scrolled = 0;
+  for (int step = 0; step < 40; ++step) {
+    const int32_t scroll = shell.view.scroll_pos;
+    clock.advance_ms(37);
+    QTest::qWait(25);  // ticks, then the repaints they asked for
+    if (shell.view.scroll_pos != scroll) ++scrolled;
+    // The offscreen screen's picture of the window is its backing store.
+    const QImage shown =
+        window.screen()
+            ->grabWindow(window.winId(), client.x(), client.y(), client.width(), client.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    // The window may show a row less than the client area has, below the menu bar.
+    const QImage painted = program.grab_client().copy(0, 0, shown.width(), shown.height());
+    ASSERT_GE(shown.height(), 550);
+    ASSERT_TRUE(shown == painted) << "step " << step;
+  }
+  EXPECT_GT(scrolled, 20);
+  shell.on_command(IDC_STOP);
 }
 
 TEST_F(DesktopTest, ExitClosesTheWindow) {

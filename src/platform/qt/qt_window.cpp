@@ -87,10 +87,17 @@ QtMainWindow::QtMainWindow(const WindowLayout& layout) {
   setFixedSize(layout.client_width, layout.client_height + menuBar()->sizeHint().height());
   setAcceptDrops(true);
 
-  tick_.setSingleShot(true);
   tick_.setTimerType(Qt::PreciseTimer);
+  // The shell arms the tick again at the end of nearly every tick: the timer keeps running
+  // rather than being stopped and set up anew 100 times a second, and stops when it is not.
   connect(&tick_, &QTimer::timeout, this, [this] {
+    // A box opened during a tick runs its own event loop: no tick inside a tick.
+    if (in_tick_) return;
+    in_tick_ = true;
+    tick_rearmed_ = false;
     if (events_ != nullptr) events_->on_tick();
+    in_tick_ = false;
+    if (!tick_rearmed_) tick_.stop();
   });
 }
 
@@ -310,7 +317,11 @@ void QtMainWindow::set_cursor(CursorShape shape) {
   client_->setCursor(shape == CursorShape::size_we ? Qt::SizeHorCursor : Qt::ArrowCursor);
 }
 
-void QtMainWindow::start_tick(int milliseconds) { tick_.start(milliseconds); }
+void QtMainWindow::start_tick(int milliseconds) {
+  tick_rearmed_ = true;
+  if (in_tick_ && tick_.isActive() && tick_.interval() == milliseconds) return;
+  tick_.start(milliseconds);
+}
 
 void QtMainWindow::set_scroll_bar(const ScrollBarState& state) {
   scroll_state_ = state;

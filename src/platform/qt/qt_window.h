@@ -70,6 +70,8 @@ class QtMainWindow final : public QMainWindow, public Window {
   QScrollBar* scroll_bar_ = nullptr;
   ScrollBarState scroll_state_;
   QTimer tick_;
+  bool in_tick_ = false;
+  bool tick_rearmed_ = false;  // during a tick: start_tick was called
   std::map<int, QPointer<QWidget>> controls_;
   std::map<int, QPointer<QAction>> actions_;
 };
