@@ -121,7 +121,7 @@ void clear_columns(Raster& surface, int first, int last, Rgb fill) {
   if (last == surface.width() - 1) surface.fill_rect(last, 0, last + 1, h, kBlack);
 }
 
-// The plain surfaces, sized as the curve surfaces, and the curve surfaces, in the same order.
+// The plain surfaces, given the sizes of the curve surfaces, in the order of curve_surfaces.
 std::array<Raster*, 3> plain_surfaces(ViewState& view) {
   const std::array<std::pair<Raster*, const Raster*>, 3> pairs{{
       {&view.plain_waveform, &view.surfaces.waveform},

@@ -53,7 +53,8 @@ struct ViewState {
   F0Axis f0_axis;
   ViewCaches caches;
   ViewSurfaces surfaces;
-  // The surfaces as they were before the last render, to find the pixels it changed.
+  // The surfaces as they were before the last render, to find the pixels it changed (the curve
+  // surfaces: before the last render that drew them afresh; a move by whole columns needs none).
   ViewSurfaces shown;
   HitZones hits;
   // The source of the curve surfaces shown, and the one being rendered (kept to reuse its memory).
