@@ -147,6 +147,10 @@ int64_t peak_memory_of(const std::vector<std::string>& args) {
 // ten-minute recording (53 MB of samples) they need little more memory than on a one-second one.
 TEST_F(CliExport, CommandsWithoutTheTrackerDoNotHoldTheSignal) {
   if (std::getenv("TAVLENOR_CLI_COMMAND") != nullptr) GTEST_SKIP() << "the tool runs under wine";
+#if defined(__SANITIZE_THREAD__)
+  // Its shadow of every allocated byte is counted in the peak, four times the envelopes' size.
+  GTEST_SKIP() << "the thread sanitizer's shadow memory is part of the peak";
+#endif
   constexpr int32_t kFrames = 600 * 44100;
   const std::string long_wave = dir.write(
       "long.wav",
