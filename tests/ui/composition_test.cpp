@@ -225,8 +225,9 @@ TEST_F(ScreenTest, FollowingAndLineStepsOverASelectionLeaveNoStaleColumns) {
   app.sel_start = 1.0f;
   app.sel_end = 1.6f;
   window.checked[IDC_FOLLOW] = true;
-  for (const int zoom_steps : {3, 3}) {
-    for (int i = 0; i < zoom_steps; ++i) app.on_command(IDC_ZOOM_IN);
+  // Three zoom steps in, then three more.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < 3; ++i) app.on_command(IDC_ZOOM_IN);
     tick("zoomed in");
     pretend_playing(0.6f, 2.2f);
     int scrolls = 0;
