@@ -7,62 +7,29 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <map>
 #include <memory>
 
-#include "core/document.h"
 #include "core/view_caches.h"
-#include "core/wave.h"
+#include "synthetic_document.h"
 
 namespace {
 
 using tavlenor::VoiceDocument;
 
-// A recording with its analysis, and the F0 axis the shell would build for it.
-struct Measured {
-  VoiceDocument document;
-  tavlenor::F0Axis axis;
+// A recording with its analysis and the F0 axis, and the caches built from them.
+struct Measured : tavlenor::bench::SyntheticDocument {
   tavlenor::ViewCaches caches;
-  tavlenor::ViewSource source() const {
-    return {document.recording, document.content.analysis, axis};
-  }
 };
-
-std::unique_ptr<Measured> document_of(int seconds) {
-  auto m = std::make_unique<Measured>();
-  tavlenor::Recording& r = m->document.recording;
-  const int32_t data_size = seconds * 88200;
-  const tavlenor::EnvelopeGeometry g = tavlenor::envelope_geometry(data_size, 88200, 2);
-  r.block_count = g.block_count;
-  r.block_seconds = g.block_seconds;
-  r.max_zoom = g.max_zoom;
-  r.envelope_high.resize(static_cast<size_t>(g.block_count));
-  r.envelope_low.resize(static_cast<size_t>(g.block_count));
-  for (int32_t j = 0; j < g.block_count; ++j) {
-    const auto swing = static_cast<int>(64 * std::fabs(std::sin(j * 0.0007)));
-    r.envelope_high[static_cast<size_t>(j)] = static_cast<uint8_t>(65 - swing);
-    r.envelope_low[static_cast<size_t>(j)] = static_cast<uint8_t>(65 + swing);
-  }
-  tavlenor::Analysis& a = m->document.content.analysis;
-  const int frames = seconds * 100 - 2;
-  a.frame_count = frames;
-  a.frame_period = 0.01f;
-  a.f0_track.resize(frames);
-  a.volume_track.resize(frames);
-  for (int f = 0; f < frames; ++f) {
-    a.f0_track[static_cast<size_t>(f)] = f % 50 < 10 ? 0.0f : 200.0f + 50.0f * std::sin(f * 0.01f);
-    a.volume_track[static_cast<size_t>(f)] = static_cast<int8_t>(f % 73);
-  }
-  m->axis = tavlenor::build_f0_axis(a);
-  return m;
-}
 
 // The documents, made once per length.
 Measured& recording(int seconds) {
   static std::map<int, std::unique_ptr<Measured>> documents;
   auto& d = documents[seconds];
-  if (!d) d = document_of(seconds);
+  if (!d) {
+    d = std::make_unique<Measured>();
+    tavlenor::bench::fill_synthetic_document(*d, seconds);
+  }
   return *d;
 }
 
