@@ -370,6 +370,9 @@ TEST(DesktopFollowing, TheWindowShowsTheViewsWhileThePlaybackScrollsThem) {
     const int32_t scroll = shell.view.scroll_pos;
     clock.advance_ms(37);
     QTest::qWait(25);  // ticks, then the repaints they asked for
+    // A tick at the very end of the wait changes nothing more (the clock stands still), but its
+    // repaints may still be waiting.
+    QCoreApplication::sendPostedEvents();
     if (shell.view.scroll_pos != scroll) ++scrolled;
     // The offscreen screen's picture of the window is its backing store.
     const QImage shown =
