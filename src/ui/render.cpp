@@ -188,15 +188,6 @@ void draw_curves(ViewState& view, const ViewAxis& axis, int first, int last) {
                                 kWaveformZeroRow + 1, kBlack);
 }
 
-// The surface columns (first..last) a move by `shift` whole columns draws: those that came in,
-// and both edges (the first segment starts at the left border, the right border is drawn over
-// the last column).
-std::array<std::pair<int, int>, 2> redrawn_bands(int64_t shift, int w) {
-  const int incoming = static_cast<int>(std::abs(shift));
-  if (shift > 0) return {{{0, 2}, {w - 1 - incoming - 2, w - 1}}};
-  return {{{0, incoming + 2}, {w - 3, w - 1}}};
-}
-
 // How the curve surfaces went from the shown ones to the new ones: moved by `shift` whole
 // columns to the left (to the right when negative; 0: not moved), shaded `was` before and `now`
 // after.
@@ -206,26 +197,42 @@ struct CurvesMove {
   ShadedColumns now;
 };
 
-// The surface columns first..end-1 whose shading differs between the shown shading moved along
-// and the new one: at most two ranges (an empty one has first >= end).
-std::array<std::pair<int64_t, int64_t>, 2> shading_changes(const CurvesMove& move) {
+// Surface columns first..end-1; empty when first >= end.
+using ColumnRange = std::pair<int, int>;
+
+// The columns of a surface `w` wide that a move draws anew, all others holding what they held
+// before it, moved along: those that came in and both edges (the first segment starts at the
+// left border, the right border is drawn over the last column), and those whose shading differs
+// between the shown shading moved along and the new one.
+std::array<ColumnRange, 4> changed_columns(const CurvesMove& move, int w) {
+  const auto clipped = [w](int64_t first, int64_t end) {
+    return ColumnRange{static_cast<int>(std::clamp<int64_t>(first, 0, w)),
+                       static_cast<int>(std::clamp<int64_t>(end, 0, w))};
+  };
+  std::array<ColumnRange, 4> changed{};
+  const int incoming = static_cast<int>(std::abs(move.shift));
+  if (move.shift > 0) {
+    changed[0] = {0, 3};
+    changed[1] = {w - 3 - incoming, w};
+  } else {
+    changed[0] = {0, incoming + 3};
+    changed[1] = {w - 3, w};
+  }
   const bool had = move.was.width >= 1;
   const bool has = move.now.width >= 1;
   const int64_t was_first = move.was.left - move.shift;
   const int64_t was_end = was_first + move.was.width;
   const int64_t now_first = move.now.left;
   const int64_t now_end = now_first + move.now.width;
-  if (!had && !has) return {};
-  if (!had) return {{{now_first, now_end}, {0, 0}}};
-  if (!has) return {{{was_first, was_end}, {0, 0}}};
-  return {{{std::min(was_first, now_first), std::max(was_first, now_first)},
-           {std::min(was_end, now_end), std::max(was_end, now_end)}}};
-}
-
-// Draws the curves of the view `axis` afresh on the plain surfaces.
-void draw_plain_curves(ViewState& view, const ViewAxis& axis) {
-  for (Raster* plain : plain_surfaces(view)) clear_surface(*plain, kWhite);
-  draw_curves(view, axis, 0, view.surfaces.waveform.width() - 1);
+  if (had && has) {
+    changed[2] = clipped(std::min(was_first, now_first), std::max(was_first, now_first));
+    changed[3] = clipped(std::min(was_end, now_end), std::max(was_end, now_end));
+  } else if (had) {
+    changed[2] = clipped(was_first, was_end);
+  } else if (has) {
+    changed[2] = clipped(now_first, now_end);
+  }
+  return changed;
 }
 
 void draw_syllables(const SyllableTable& table, const FrameClock& clock, int32_t selected_syllable,
@@ -283,34 +290,25 @@ void shade_selection(Raster& surface, const Raster& mask, const ShadedColumns& s
   surface.and_from(mask, x, 1, width, surface.height() - 2, x, 1);
 }
 
-// Moves the curve surfaces by `move.shift` whole columns and draws what the move changes: the
-// columns it brings in, both edges and the columns whose shading changed. The other columns
-// already hold what a fresh render would draw there.
-void move_curves(ViewState& view, const ViewAxis& axis, const CurvesMove& move) {
+// Moves the curve surfaces by `move.shift` whole columns and draws the `changed` columns (on
+// the plain surfaces, where a segment may reach a column beyond them, then copied and shaded).
+void move_curves(ViewState& view, const ViewAxis& axis, const CurvesMove& move,
+                 const std::array<ColumnRange, 4>& changed) {
   const std::array<Raster*, 3> plain = plain_surfaces(view);
   const std::array<Raster*, 3> curves = curve_surfaces(view.surfaces);
   for (Raster* surface : curves) shift_columns(*surface, move.shift);
-  const int w = view.surfaces.waveform.width();
-  // Columns first..end-1, drawn on the plain surfaces (a segment may reach a column beyond
-  // them there), then copied and shaded.
-  const auto redraw = [&](int64_t first, int64_t end) {
-    first = std::max<int64_t>(first, 0);
-    end = std::min<int64_t>(end, w);
-    if (first >= end) return;
-    const int x = static_cast<int>(first);
-    const int last = static_cast<int>(end) - 1;
-    for (Raster* surface : plain) clear_columns(*surface, x, last, kWhite);
-    draw_curves(view, axis, x, last);
-    const int64_t shade_first = std::max(first, move.now.left);
-    const ShadedColumns shaded{shade_first,
-                               std::min(end, move.now.left + move.now.width) - shade_first};
+  for (const auto& [first, end] : changed) {
+    if (first >= end) continue;
+    for (Raster* surface : plain) clear_columns(*surface, first, end - 1, kWhite);
+    draw_curves(view, axis, first, end - 1);
+    const int64_t shade_first = std::max<int64_t>(first, move.now.left);
+    const ShadedColumns shaded{
+        shade_first, std::min<int64_t>(end, move.now.left + move.now.width) - shade_first};
     for (size_t i = 0; i < curves.size(); ++i) {
-      curves[i]->copy_from(*plain[i], x, 0, last + 1 - x, curves[i]->height(), x, 0);
+      curves[i]->copy_from(*plain[i], first, 0, end - first, curves[i]->height(), first, 0);
       shade_selection(*curves[i], view.surfaces.selection_mask, shaded);
     }
-  };
-  for (const auto& [first, last] : redrawn_bands(move.shift, w)) redraw(first, last + 1);
-  for (const auto& [first, end] : shading_changes(move)) redraw(first, end);
+  }
 }
 
 // The smallest rectangle of `surface` (lying at x, y in the client area) that holds every pixel
@@ -355,21 +353,14 @@ void set_shown_aside(ViewState& view,
 }
 
 // A curve panel whose surface moved by whole columns: the window moves the pixels it shows
-// along, and repaints only the columns the move drew afresh or shaded differently.
-void scroll_with_surface(const Raster& surface, const PanelGeometry& p, const CurvesMove& move,
-                         platform::Window& window) {
-  const int w = surface.width();
-  const int h = surface.height();
-  window.scroll({p.x, p.y, p.x + w, p.y + h}, static_cast<int>(-move.shift));
-  const auto repaint_columns = [&](int64_t first, int64_t end) {
-    first = std::max<int64_t>(first, 0);
-    end = std::min<int64_t>(end, w);
-    if (first < end) {
-      window.invalidate({p.x + static_cast<int>(first), p.y, p.x + static_cast<int>(end), p.y + h});
-    }
-  };
-  for (const auto& [first, last] : redrawn_bands(move.shift, w)) repaint_columns(first, last + 1);
-  for (const auto& [first, end] : shading_changes(move)) repaint_columns(first, end);
+// along, and repaints only the `changed` columns.
+void scroll_with_surface(const Raster& surface, const PanelGeometry& p, int64_t shift,
+                         const std::array<ColumnRange, 4>& changed, platform::Window& window) {
+  const int bottom = p.y + surface.height();
+  window.scroll({p.x, p.y, p.x + surface.width(), bottom}, static_cast<int>(-shift));
+  for (const auto& [first, end] : changed) {
+    if (first < end) window.invalidate({p.x + first, p.y, p.x + end, bottom});
+  }
 }
 
 // Asks the window to repaint what the render changed: a scroll by less than a column or a moved
@@ -377,7 +368,8 @@ void scroll_with_surface(const Raster& surface, const PanelGeometry& p, const Cu
 // curve panels' pixels. A first render repaints the panels' whole areas (one column wider than
 // their surfaces, the curve panels one row taller).
 void invalidate_changes(const ViewState& view, bool rendered_before, bool curves_kept,
-                        const CurvesMove& move, platform::Window& window) {
+                        int64_t shift, const std::array<ColumnRange, 4>& changed,
+                        platform::Window& window) {
   struct Part {
     const Raster* now;
     const Raster* was;
@@ -398,8 +390,8 @@ void invalidate_changes(const ViewState& view, bool rendered_before, bool curves
     // Kept surfaces are those shown.
     if (part.curve && curves_kept) continue;
     const PanelGeometry& p = *part.panel;
-    if (part.curve && rendered_before && move.shift != 0) {
-      scroll_with_surface(*part.now, p, move, window);
+    if (part.curve && rendered_before && shift != 0) {
+      scroll_with_surface(*part.now, p, shift, changed, window);
       continue;
     }
     const Rect area = rendered_before
@@ -564,14 +556,19 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   if (rendered_before && !curves_kept) move.shift = whole_column_shift(view.curves_shown, source);
   const bool curves_drawn = !curves_kept && move.shift == 0;
   set_shown_aside(view, std::array{&ViewSurfaces::syllables, &ViewSurfaces::ruler});
+  std::array<ColumnRange, 4> changed{};
   if (move.shift != 0) {
-    move_curves(view, axis, move);
+    changed = changed_columns(move, s.waveform.width());
+    move_curves(view, axis, move, changed);
   } else if (curves_drawn) {
     set_shown_aside(view,
                     std::array{&ViewSurfaces::waveform, &ViewSurfaces::f0, &ViewSurfaces::volume});
-    if (drawable) draw_plain_curves(view, axis);
     const std::array<Raster*, 3> plain = plain_surfaces(view);
     const std::array<Raster*, 3> curves = curve_surfaces(s);
+    if (drawable) {
+      for (Raster* surface : plain) clear_surface(*surface, kWhite);
+      draw_curves(view, axis, 0, s.waveform.width() - 1);
+    }
     for (size_t i = 0; i < curves.size(); ++i) {
       if (drawable) {
         curves[i]->copy_from(*plain[i], 0, 0, curves[i]->width(), curves[i]->height(), 0, 0);
@@ -594,7 +591,7 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   }
   std::swap(view.curves_shown, view.curves_next);
 
-  invalidate_changes(view, rendered_before, curves_kept, move, window);
+  invalidate_changes(view, rendered_before, curves_kept, move.shift, changed, window);
   view.curves_moved = rendered_before ? static_cast<int32_t>(move.shift) : 0;
   return hits;
 }
