@@ -19,10 +19,7 @@ TEST_F(ShellTest, CancelledRecomputeKeepsTheAnalysisAndIsNoStep) {
   start(project);
   ASSERT_NE(app.document, nullptr);
   // One change first, so that the history has a step the cancel must leave alone.
-  app.sel_start = 0.3f;
-  app.sel_end = 0.6f;
-  window.texts[IDC_LYRIC] = "あ";
-  app.on_command(IDC_REGISTER);
+  register_lyric(0.3f, 0.6f);
   ASSERT_TRUE(app.can_undo());
   const std::string edited = dir.file("edited.tvl");
   ASSERT_TRUE(save_project(*app.document, edited.c_str()));

@@ -27,10 +27,7 @@ class DesktopEventsTest : public ShellTest {
     project = write_project({2.0, {{100, 150, "\x82\xa9"}}}, "first.tvl");
     start(project);
     ASSERT_NE(app.document, nullptr);
-    app.sel_start = 0.3f;
-    app.sel_end = 0.6f;
-    window.texts[IDC_LYRIC] = "あ";
-    app.on_command(IDC_REGISTER);
+    register_lyric(0.3f, 0.6f);
     ASSERT_TRUE(app.modified());
     edited = app.document->content;
     fakes.dialogs.clear();

@@ -99,10 +99,7 @@ class RecoveryTest : public ShellTest {
 
   // Registers "あ" over `from`..`from` + 0.2 s: one change of content.
   void edit(float from = 0.3f) {
-    app.sel_start = from;
-    app.sel_end = from + 0.2f;
-    window.texts[IDC_LYRIC] = "あ";
-    app.on_command(IDC_REGISTER);
+    register_lyric(from, from + 0.2f);
     ASSERT_TRUE(app.modified());
   }
   // What 保存 would write for the document now.

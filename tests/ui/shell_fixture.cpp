@@ -79,6 +79,13 @@ VoiceDocument& ShellTest::start_loaded(const ProjectSpec& spec) {
   return *app.document;
 }
 
+void ShellTest::register_lyric(float from, float to) {
+  app.sel_start = from;
+  app.sel_end = to;
+  window.texts[ui::IDC_LYRIC] = "あ";
+  app.on_command(ui::IDC_REGISTER);
+}
+
 void ShellTest::render_now() {
   app.view.hits = ui::render_views(*app.document, app.view, text, window,
                                    {app.sel_start, app.sel_end, app.selected_syllable});

@@ -51,6 +51,8 @@ class ShellTest : public ::testing::Test {
   // Starts the shell with a fresh project.
   VoiceDocument& start_loaded(const ProjectSpec& spec = {});
 
+  // Selects from..to and registers "あ" there, as the user would: one change of content.
+  void register_lyric(float from, float to);
   // Draws the views for the current selection, as a command would.
   void render_now();
   // True when a tick would not render, i.e. the views are up to date.

@@ -32,10 +32,7 @@ class UnsavedTest : public ShellTest {
   }
   // Registers "あ" over 0.3..0.6 s: one change of content.
   void edit() {
-    app.sel_start = 0.3f;
-    app.sel_end = 0.6f;
-    window.texts[IDC_LYRIC] = "あ";
-    app.on_command(IDC_REGISTER);
+    register_lyric(0.3f, 0.6f);
     ASSERT_TRUE(app.modified());
   }
   // How many times the unsaved-changes question was asked.
