@@ -75,7 +75,9 @@ def plan_melody(rng, low, high, seconds, kinds):
                     n["join"], n["key"] = "repeat", key
                 else:
                     step = int(rng.choice([-5, -4, -3, -2, -2, -1, -1, 1, 1, 2, 2, 3, 4, 5, 7]))
-                    n["key"] = int(np.clip(key + step, low, high))
+                    n["key"] = key + step
+                    if not low <= n["key"] <= high:  # turns back at the ends of the range
+                        n["key"] = key - step
                     if n["key"] == key:
                         n["join"] = "repeat"
                     else:
@@ -226,7 +228,8 @@ def midi_of(notes, program, parity=None):
             value = int(round((p - held[0]) / BEND_RANGE * 8192))
             events.append((ms, 4, ("bend", max(-8192, min(8191, value)))))
             g = level_contour(n, (ms - start_ms) / 1000)
-            events.append((ms, 4, ("cc11", int(round(127 * g)))))
+            # The expression controller attenuates by 40 log10(127 / value) dB.
+            events.append((ms, 4, ("cc11", int(round(127 * math.sqrt(g))))))
         if n["phrase_end"]:
             events.append((end_ms, 2, ("off", held)))
             held = None

@@ -1,6 +1,7 @@
 #include "auto/document_steps.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 namespace tavlenor::automatic {
@@ -31,9 +32,15 @@ namespace tavlenor {
 
 SyllableProposal propose_uncovered(const VoiceDocument& d) {
   const auto frames = static_cast<size_t>(std::max(readable_frames(d), 0));
+  const FrameClock clock = frame_clock(d);
+  // The signal's own evidence where the recording's samples are there (a project opened only to
+  // be listed or exported has none).
+  std::optional<NoteEvidence> evidence;
+  if (d.recording.signal.held() > 0)
+    evidence = measure_note_evidence(d.recording.signal, clock.step(), static_cast<int32_t>(frames));
   const SegmentationTracks tracks{std::span(d.content.analysis.f0_track).first(frames),
                                   std::span(d.content.analysis.volume_track).first(frames),
-                                  frame_clock(d).interval()};
+                                  clock.interval(), evidence ? &*evidence : nullptr};
   return propose_syllables(tracks, occupied_ranges(d.content.syllables),
                            free_entries(d.content.syllables));
 }
