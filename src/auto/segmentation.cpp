@@ -500,6 +500,81 @@ SyllableProposal propose_syllables(const SegmentationTracks& tracks,
   return proposal;
 }
 
+std::vector<SyllableEvidence> describe_syllables(const SegmentationTracks& tracks,
+                                                 std::span<const FrameRange> ranges,
+                                                 const SegmentationRules& rules) {
+  std::vector<SyllableEvidence> out;
+  auto held = std::min(tracks.f0.size(), tracks.volume.size());
+  if (tracks.evidence != nullptr) held = std::min(held, tracks.evidence->size());
+  const auto n = static_cast<int32_t>(held);
+  const float interval = tracks.frame_interval > 0 ? tracks.frame_interval : 0.01f;
+  const FrameFacts facts = gather(tracks, {}, n, rules);
+  const int32_t shortest = frames_of(rules.shortest_legato, interval);
+  const int32_t reach = frames_of(0.08, interval);
+  int32_t voice_ended = 0;  // the end of the last voiced frame before the syllable
+  for (const FrameRange& range : ranges) {
+    SyllableEvidence e;
+    e.range = range;
+    const int32_t a = std::clamp(range.start, 0, n), b = std::clamp(range.end, a, n);
+    int32_t last_voiced = -1;
+    for (int32_t f = std::min(a, n) - 1; f >= 0; --f) {
+      if (facts.voiced[static_cast<size_t>(f)] || facts.lost[static_cast<size_t>(f)]) {
+        last_voiced = f;
+        break;
+      }
+    }
+    (void)voice_ended;
+    e.rest_before = last_voiced < 0 ? 1e9 : (a - 1 - last_voiced) * static_cast<double>(interval);
+    e.legato_entry = last_voiced >= a - 2 && !out.empty() && out.back().range.end >= a - 2;
+    for (int32_t f = std::max(0, a - reach); f < a; ++f) {
+      const auto i = static_cast<size_t>(f);
+      if (tracks.evidence != nullptr && !facts.voiced[i] &&
+          tracks.evidence->high_share[i] > rules.hiss_share && facts.below[i] < 40)
+        e.hiss_before = true;
+    }
+    if (a < n) e.entry_strength = facts.onset[static_cast<size_t>(a)];
+    // The most common semitone.
+    std::vector<int> keys;
+    for (int32_t f = a; f < b; ++f)
+      if (facts.voiced[static_cast<size_t>(f)])
+        keys.push_back(static_cast<int>(std::lround(facts.pitch[static_cast<size_t>(f)])));
+    if (!keys.empty()) {
+      std::sort(keys.begin(), keys.end());
+      int best = keys[0], run = 0, best_run = 0;
+      for (size_t i = 0; i < keys.size(); ++i) {
+        run = i > 0 && keys[i] == keys[i - 1] ? run + 1 : 1;
+        if (run > best_run) best_run = run, best = keys[i];
+      }
+      e.key = best;
+    }
+    // Split candidates: onset evidence and lasting pitch changes inside.
+    std::vector<SplitPoint> candidates;
+    const int32_t w = frames_of(0.08, interval);
+    for (int32_t f = a + shortest; f <= b - shortest; ++f) {
+      const auto i = static_cast<size_t>(f);
+      double strength = facts.onset[i];
+      if (f - w >= a && f + w < b && facts.voiced[i]) {
+        const double step = std::fabs(facts.steady[static_cast<size_t>(f + w / 2)] -
+                                      facts.steady[static_cast<size_t>(f - w / 2 - 1)]);
+        strength += 3 * std::max(0.0, step - 0.3);
+      }
+      if (!facts.voiced[i] && !facts.lost[i]) strength += 2;  // a gap the note bridged
+      candidates.push_back({f, strength});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const SplitPoint& x, const SplitPoint& y) { return x.strength > y.strength; });
+    for (const SplitPoint& c : candidates) {
+      if (e.splits.size() == 3) break;
+      const bool clear = std::none_of(e.splits.begin(), e.splits.end(), [&](const SplitPoint& o) {
+        return std::abs(o.frame - c.frame) < shortest;
+      });
+      if (clear) e.splits.push_back(c);
+    }
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
 std::vector<FrameRange> occupied_ranges(const SyllableTable& syllables) {
   std::vector<FrameRange> ranges;
   for (const Syllable& s : syllables) {

@@ -101,6 +101,31 @@ SyllableProposal propose_syllables(const SegmentationTracks& tracks,
                                    std::span<const FrameRange> occupied, int free_entries,
                                    const SegmentationRules& rules = {});
 
+// Where a syllable could be split in two, and how sure the recording is of a note starting there
+// (nats; larger is surer).
+struct SplitPoint {
+  int32_t frame = 0;
+  double strength = 0;
+};
+
+// What the recording says about a syllable, for giving it a mora: how it is entered and where it
+// could be split.
+struct SyllableEvidence {
+  FrameRange range;
+  double rest_before = 0;     // seconds without voice before it (since the recording's start)
+  bool hiss_before = false;   // a voiceless consonant's hiss just before it
+  bool legato_entry = false;  // entered without a break from the syllable before
+  double entry_strength = 0;  // the onset evidence at its start
+  int key = 0;                // its most common semitone (MIDI), 0 when unvoiced
+  std::vector<SplitPoint> splits;  // inside it, at least a shortest note from its ends and from
+                                   // each other, strongest first (at most three)
+};
+
+// The evidence of each of `ranges` (in time order, not overlapping).
+std::vector<SyllableEvidence> describe_syllables(const SegmentationTracks& tracks,
+                                                 std::span<const FrameRange> ranges,
+                                                 const SegmentationRules& rules = {});
+
 // The frames the occupied entries of a syllable table cover, and how many entries are free.
 std::vector<FrameRange> occupied_ranges(const SyllableTable& syllables);
 int free_entries(const SyllableTable& syllables);
