@@ -27,7 +27,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,10 +64,6 @@ std::vector<Note> read_notes(const fs::path& path) {
 
 // --- the program's own voices -----------------------------------------------------------------
 
-constexpr const char* kKana[] = {"あ", "い", "う", "え", "お", "か", "き", "く", "け", "こ",
-                                 "さ", "し", "す", "た", "て", "と", "な", "の", "ま", "も",
-                                 "ら", "り", "る", "れ", "ろ", "が", "ぎ", "だ", "ば", "ぱ"};
-
 void write_own_voices(const fs::path& dir) {
   struct Voice {
     const char* name;
@@ -78,7 +73,6 @@ void write_own_voices(const fs::path& dir) {
   for (const Voice& v : kVoices) {
     for (uint32_t seed : {1u, 3u}) {
       const auto melody = tavlenor::testing::make_melody(v.low, v.high, 25, seed);
-      std::mt19937 random(seed);
       std::string notes, text;
       for (size_t i = 0; i < melody.notes.size(); ++i) {
         const auto& n = melody.notes[i];
@@ -87,7 +81,9 @@ void write_own_voices(const fs::path& dir) {
         // A legato note sounds from the start of the glide into it to the start of the next.
         const double onset = from_before ? n.start - melody.glide_seconds / 2 : n.start;
         const double offset = to_next ? n.end - melody.glide_seconds / 2 : n.end;
-        const char* kana = kKana[random() % std::size(kKana)];
+        // The voice sings the vowels a, i, u, e, o in turn, one per note: its lyric.
+        constexpr const char* kVowelKana[] = {"あ", "い", "う", "え", "お"};
+        const char* kana = kVowelKana[i % 5];
         char line[128];
         std::snprintf(line, sizeof line, "%.4f %.4f %.3f %s\n", onset, offset,
                       69 + 12 * std::log2(n.hz / 440), kana);

@@ -44,7 +44,8 @@ DocumentTracks tracks_of(const VoiceDocument& d) {
   const FrameClock clock = frame_clock(d);
   DocumentTracks t;
   if (d.recording.signal.held() > 0)
-    t.evidence = measure_note_evidence(d.recording.signal, clock.step(), static_cast<int32_t>(frames));
+    t.evidence =
+        measure_note_evidence(d.recording.signal, clock.step(), static_cast<int32_t>(frames));
   t.tracks = {std::span(d.content.analysis.f0_track).first(frames),
               std::span(d.content.analysis.volume_track).first(frames), clock.interval(),
               t.evidence ? &*t.evidence : nullptr};

@@ -9,18 +9,22 @@ namespace tavlenor {
 namespace {
 
 // The costs of the alignment, in nats.
-constexpr double kWithoutMora = 3.5;     // a syllable left without a mora
-constexpr double kWithoutSyllable = 4.0;  // a mora no syllable gets
+constexpr double kWithoutMora = 5.0;      // a syllable left without a mora
+constexpr double kWithoutSyllable = 6.0;  // a mora no syllable gets
+constexpr double kBeyondEnd = 0.5;        // a syllable past the text's end
 constexpr double kPhraseOffRest = 3.0;    // a phrase of the text starting on no rest
 constexpr double kRestInPhrase = 1.5;     // a rest inside a phrase of the text (a breath)
 constexpr double kVoicelessLegato = 1.0;  // a voiceless consonant's mora on a legato entry
 constexpr double kVowelAfterHiss = 1.0;   // a vowel-only mora after a consonant's hiss
 constexpr double kVoicelessHiss = -0.3;   // a voiceless consonant's mora after a hiss
-constexpr double kSplit = 2.5;            // a syllable split, less the evidence there (at most 2)
-constexpr double kSplitEvidence = 2.0;
-constexpr double kMerge = 2.0;            // a syllable merged into the one before
-constexpr double kMergeEvidence = 0.3;    // per nat of onset evidence at the boundary removed
-constexpr double kMergePitch = 1.5;       // the two syllables' semitones differ
+constexpr double kSplit = 3.5;            // a syllable split, less the evidence there (at most 3)
+constexpr double kSplitEvidence = 3.0;
+// A note's length against the take's usual one: (ln of their ratio)^2 / (2 x 0.7^2), at most 1.5.
+constexpr double kLengthSpread = 0.7;
+constexpr double kLengthMost = 1.5;
+constexpr double kMerge = 2.0;          // a syllable merged into the one before
+constexpr double kMergeEvidence = 0.3;  // per nat of onset evidence at the boundary removed
+constexpr double kMergePitch = 1.5;     // the two syllables' semitones differ
 constexpr double kUnreachable = std::numeric_limits<double>::infinity();
 
 enum class Onset { voiceless, voiced, vowel };
@@ -47,12 +51,23 @@ Onset onset_of(const Mora& m) {
   }
 }
 
-// How surely a syllable follows a rest, 0..1.
+// How surely a syllable follows a rest, 0..1: a stretch without voice, or the voice before it
+// faded well down (a release that rings into the next phrase).
 double rest_of(const SyllableEvidence& e) {
-  return std::clamp((e.rest_before - 0.1) / 0.2, 0.0, 1.0);
+  return std::max(std::clamp((e.rest_before - 0.1) / 0.2, 0.0, 1.0),
+                  std::clamp((e.fade_before - 12.0) / 12.0, 0.0, 1.0));
 }
 
-enum class Step : uint8_t { none, match, split2, split3, merge2, merge3, without_mora, without_syllable };
+enum class Step : uint8_t {
+  none,
+  match,
+  split2,
+  split3,
+  merge2,
+  merge3,
+  without_mora,
+  without_syllable
+};
 
 class Aligner {
  public:
@@ -60,14 +75,28 @@ class Aligner {
       : morae_(morae), evidence_(evidence), adjust_(adjust) {
     phrases_ = std::any_of(morae.begin() + (morae.empty() ? 0 : 1), morae.end(),
                            [](const Mora& m) { return m.phrase_start; });
+    std::vector<double> lengths;
+    for (const SyllableEvidence& e : evidence) lengths.push_back(e.range.end - e.range.start);
+    if (!lengths.empty()) {
+      std::nth_element(lengths.begin(),
+                       lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2),
+                       lengths.end());
+      typical_length_ = std::max(1.0, lengths[lengths.size() / 2]);
+    }
   }
 
-  // Mora j on syllable i (or on a later piece of it when `piece` > 0).
-  double pair(size_t i, size_t j, int piece) const {
+  // How unusual a note of `frames` is for the take.
+  double length_cost(double frames) const {
+    const double x = std::log(std::max(frames, 1.0) / typical_length_);
+    return std::min(kLengthMost, x * x / (2 * kLengthSpread * kLengthSpread));
+  }
+
+  // Mora j on syllable i (or on a later piece of it when `piece` > 0), the note `frames` long.
+  double pair(size_t i, size_t j, int piece, double frames) const {
     if (evidence_.empty()) return 0;
     const SyllableEvidence& e = evidence_[i];
     const Mora& m = morae_[j];
-    double cost = 0;
+    double cost = length_cost(frames);
     const double rest = piece == 0 ? rest_of(e) : 0.0;
     if (phrases_) cost += m.phrase_start ? kPhraseOffRest * (1 - rest) : kRestInPhrase * rest;
     if (piece == 0) {
@@ -77,6 +106,26 @@ class Aligner {
       if (onset == Onset::vowel && e.hiss_before) cost += kVowelAfterHiss;
     }
     return cost;
+  }
+
+  double length(size_t i) const {
+    return evidence_.empty() ? 0.0 : evidence_[i].range.end - evidence_[i].range.start;
+  }
+
+  // The lengths of the pieces a split at the strongest points makes.
+  std::vector<double> piece_lengths(size_t i, int pieces) const {
+    const SyllableEvidence& e = evidence_[i];
+    std::vector<int32_t> cuts;
+    for (int k = 0; k < pieces - 1; ++k) cuts.push_back(e.splits[static_cast<size_t>(k)].frame);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.push_back(e.range.end);
+    std::vector<double> out;
+    int32_t from = e.range.start;
+    for (int32_t to : cuts) {
+      out.push_back(to - from);
+      from = to;
+    }
+    return out;
   }
 
   double split_cost(size_t i, int pieces) const {
@@ -120,20 +169,28 @@ class Aligner {
         // A hair dearer the earlier they come, so that among equal paths the one that leaves
         // the last syllables or morae over wins (as a fill in time order would).
         const double early = 1e-6 * static_cast<double>(syllables - i + m - j);
+        // Syllables past the text's last mora are simply not reached (a text for part of the
+        // take): cheap. Morae past the last syllable are still the user's word for notes sung.
         if (j < m) relax(i, j + 1, here + kWithoutSyllable + early, Step::without_syllable);
         if (i == syllables) continue;
-        relax(i + 1, j, here + kWithoutMora + early, Step::without_mora);
+        relax(i + 1, j, here + (j == m ? kBeyondEnd : kWithoutMora) + early, Step::without_mora);
         if (j == m) continue;
-        relax(i + 1, j + 1, here + pair(i, j, 0), Step::match);
+        relax(i + 1, j + 1, here + pair(i, j, 0, length(i)), Step::match);
         if (!adjust_) continue;
         for (int pieces = 2; pieces <= 3 && j + static_cast<size_t>(pieces) <= m; ++pieces) {
           double c = here + split_cost(i, pieces);
-          for (int k = 0; k < pieces; ++k) c += pair(i, j + static_cast<size_t>(k), k);
+          if (c == kUnreachable) continue;
+          const std::vector<double> parts = piece_lengths(i, pieces);
+          for (int k = 0; k < pieces; ++k)
+            c += pair(i, j + static_cast<size_t>(k), k, parts[static_cast<size_t>(k)]);
           relax(i + 1, j + static_cast<size_t>(pieces), c,
                 pieces == 2 ? Step::split2 : Step::split3);
         }
         for (int count = 2; count <= 3 && i + static_cast<size_t>(count) <= syllables; ++count) {
-          relax(i + static_cast<size_t>(count), j + 1, here + merge_cost(i, count) + pair(i, j, 0),
+          const double merged =
+              evidence_[i + static_cast<size_t>(count) - 1].range.end - evidence_[i].range.start;
+          relax(i + static_cast<size_t>(count), j + 1,
+                here + merge_cost(i, count) + pair(i, j, 0, merged),
                 count == 2 ? Step::merge2 : Step::merge3);
         }
       }
@@ -144,14 +201,30 @@ class Aligner {
       const Step s = step[i * width + j];
       path.push_back(s);
       switch (s) {
-        case Step::match: --i, --j; break;
-        case Step::split2: --i, j -= 2; break;
-        case Step::split3: --i, j -= 3; break;
-        case Step::merge2: i -= 2, --j; break;
-        case Step::merge3: i -= 3, --j; break;
-        case Step::without_mora: --i; break;
-        case Step::without_syllable: --j; break;
-        case Step::none: i = j = 0; break;
+        case Step::match:
+          --i, --j;
+          break;
+        case Step::split2:
+          --i, j -= 2;
+          break;
+        case Step::split3:
+          --i, j -= 3;
+          break;
+        case Step::merge2:
+          i -= 2, --j;
+          break;
+        case Step::merge3:
+          i -= 3, --j;
+          break;
+        case Step::without_mora:
+          --i;
+          break;
+        case Step::without_syllable:
+          --j;
+          break;
+        case Step::none:
+          i = j = 0;
+          break;
       }
     }
     std::reverse(path.begin(), path.end());
@@ -163,6 +236,7 @@ class Aligner {
   std::span<const SyllableEvidence> evidence_;
   bool adjust_;
   bool phrases_ = false;
+  double typical_length_ = 1;  // frames: the median syllable's
 };
 
 std::vector<int> in_time_order(const SyllableTable& syllables) {
@@ -178,8 +252,9 @@ std::vector<int> in_time_order(const SyllableTable& syllables) {
 }
 
 // The plan along `path` over the syllables `order` (table entries) and their evidence.
-LyricFill follow(const SyllableTable& table, std::span<const int> order, std::span<const Mora> morae,
-                 std::span<const SyllableEvidence> evidence, const std::vector<Step>& path) {
+LyricFill follow(const SyllableTable& table, std::span<const int> order,
+                 std::span<const Mora> morae, std::span<const SyllableEvidence> evidence,
+                 const std::vector<Step>& path) {
   LyricFill fill;
   size_t i = 0, j = 0;
   const auto range_of = [&](size_t k) {
@@ -204,8 +279,8 @@ LyricFill follow(const SyllableTable& table, std::span<const int> order, std::sp
         cuts.push_back(whole.end);
         for (int k = 0; k < pieces; ++k) {
           const int32_t to = cuts[static_cast<size_t>(k)];
-          fill.pieces.push_back({{from, to}, morae[j + static_cast<size_t>(k)].lyric,
-                                 k == 0 ? order[i] : -1});
+          fill.pieces.push_back(
+              {{from, to}, morae[j + static_cast<size_t>(k)].lyric, k == 0 ? order[i] : -1});
           from = to;
         }
         ++fill.split;
@@ -235,8 +310,9 @@ LyricFill follow(const SyllableTable& table, std::span<const int> order, std::sp
         break;
     }
   }
-  fill.filled = static_cast<int>(std::count_if(fill.pieces.begin(), fill.pieces.end(),
-                                               [](const LyricPiece& p) { return !p.lyric.empty(); }));
+  fill.filled =
+      static_cast<int>(std::count_if(fill.pieces.begin(), fill.pieces.end(),
+                                     [](const LyricPiece& p) { return !p.lyric.empty(); }));
   return fill;
 }
 
@@ -263,8 +339,8 @@ LyricFill plan_lyric_fill(const SyllableTable& syllables, std::span<const Mora> 
   // Splits need free entries for their later parts; without enough, nothing is split.
   const auto added = std::count_if(fill.pieces.begin(), fill.pieces.end(),
                                    [](const LyricPiece& p) { return p.entry < 0; });
-  const auto room = kSyllableCapacity - syllables.occupied_count() +
-                    static_cast<int>(fill.freed.size());
+  const auto room =
+      kSyllableCapacity - syllables.occupied_count() + static_cast<int>(fill.freed.size());
   if (added > room) {
     fill = follow(syllables, order, morae, evidence,
                   Aligner(morae, evidence, false).align(order.size()));

@@ -147,8 +147,8 @@ MoraSplit split_morae(std::string_view text) {
       raw.back().joinable = false;
       continue;
     }
-    raw.push_back({std::u32string(1, kana), position, kana != kSmallTsu,
-                   std::exchange(phrase_start, false)});
+    raw.push_back(
+        {std::u32string(1, kana), position, kana != kSmallTsu, std::exchange(phrase_start, false)});
   }
 
   MoraSplit split;

@@ -25,10 +25,10 @@
 namespace tavlenor {
 
 struct Mora {
-  std::string text;   // UTF-8 hiragana, as looked up
-  std::string lyric;  // the same in Shift-JIS: what a syllable's lyric field holds
-  int position = 0;   // 1-based index in the text (in characters) of its first character
-  std::string phoneme;  // its row of the kana table, e.g. "k a"
+  std::string text;           // UTF-8 hiragana, as looked up
+  std::string lyric;          // the same in Shift-JIS: what a syllable's lyric field holds
+  int position = 0;           // 1-based index in the text (in characters) of its first character
+  std::string phoneme;        // its row of the kana table, e.g. "k a"
   bool phrase_start = false;  // the first mora, or one after a line break, blank, 、 or 。
 };
 

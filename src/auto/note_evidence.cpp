@@ -19,7 +19,8 @@ class SmallFourier {
  public:
   SmallFourier() {
     for (int i = 0; i < kSize / 2; ++i)
-      twiddle_[static_cast<size_t>(i)] = std::polar(1.0f, -2 * std::numbers::pi_v<float> * i / kSize);
+      twiddle_[static_cast<size_t>(i)] =
+          std::polar(1.0f, -2 * std::numbers::pi_v<float> * i / kSize);
     for (int i = 0, j = 0; i < kSize; ++i) {
       reversed_[static_cast<size_t>(i)] = j;
       int bit = kSize >> 1;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <deque>
+#include <optional>
 #include <utility>
 
 namespace tavlenor {
@@ -18,15 +16,15 @@ int32_t frames_of(double seconds, float interval) {
 
 // What the decoder reads of each frame.
 struct FrameFacts {
-  std::vector<bool> free;     // no syllable covers it
-  std::vector<bool> voiced;   // free and voiced
+  std::vector<bool> free;    // no syllable covers it
+  std::vector<bool> voiced;  // free and voiced
   // Free, unvoiced, but as loud as the voice around and without a consonant's hiss: the tracker
   // lost the voice (in a fast glide, most often).
   std::vector<bool> lost;
-  std::vector<double> pitch;  // semitones (MIDI numbers), a 5-frame median over voiced frames
-  std::vector<double> steady; // the same with the vibrato averaged out
-  std::vector<double> below;  // dB under the loudest voiced frame of the last moments
-  std::vector<double> onset;  // evidence that a note starts here, in nats
+  std::vector<double> pitch;   // semitones (MIDI numbers), a 5-frame median over voiced frames
+  std::vector<double> steady;  // the same with the vibrato averaged out
+  std::vector<double> below;   // dB under the loudest voiced frame of the last moments
+  std::vector<double> onset;   // evidence that a note starts here, in nats
 };
 
 double midi_of(float hz) { return 69.0 + 12.0 * std::log2(static_cast<double>(hz) / 440.0); }
@@ -42,7 +40,8 @@ void median_pitch(std::span<const float> f0, FrameFacts& facts, int32_t n) {
     double w[5];
     int k = 0;
     for (size_t j = i >= 2 ? i - 2 : 0; j <= std::min(i + 2, voiced.size() - 1); ++j) {
-      if (std::abs(voiced[j] - voiced[i]) <= 4) w[k++] = midi_of(f0[static_cast<size_t>(voiced[j])]);
+      if (std::abs(voiced[j] - voiced[i]) <= 4)
+        w[k++] = midi_of(f0[static_cast<size_t>(voiced[j])]);
     }
     std::nth_element(w, w + k / 2, w + k);
     facts.pitch[static_cast<size_t>(voiced[i])] = w[k / 2];
@@ -65,8 +64,8 @@ void steady_pitch(FrameFacts& facts, int32_t n, int32_t window) {
   for (int32_t f = 0; f < n; ++f) {
     if (!facts.voiced[static_cast<size_t>(f)]) continue;
     double best_mean = facts.pitch[static_cast<size_t>(f)], best_spread = kImpossible;
-    for (auto [a, b] : {std::pair{std::max(0, f - window), f + 1},
-                        std::pair{f, std::min(n, f + window + 1)}}) {
+    for (auto [a, b] :
+         {std::pair{std::max(0, f - window), f + 1}, std::pair{f, std::min(n, f + window + 1)}}) {
       const auto ia = static_cast<size_t>(a), ib = static_cast<size_t>(b);
       const double c = count[ib] - count[ia];
       if (c < 3) continue;
@@ -108,20 +107,16 @@ FrameFacts gather(const SegmentationTracks& tracks, std::span<const FrameRange> 
   steady_pitch(facts, n, frames_of(r.vibrato_window, interval));
 
   const std::vector<double> level = levels(tracks, n);
-  const int32_t memory = frames_of(r.level_memory, interval);
-  facts.below.assign(static_cast<size_t>(n), 0.0);
-  std::deque<int32_t> loudest;  // voiced frames of the memory, by falling level
+  // The loudest voiced level held and let fall by `level_fall` dB per second: a fading voice or
+  // a room's tail lies further and further below it, a swell inside a note only a little.
+  const double fall = r.level_fall * interval;
+  facts.below.assign(static_cast<size_t>(n), kImpossible);
+  double held_level = -kImpossible;
   for (int32_t f = 0; f < n; ++f) {
-    while (!loudest.empty() && loudest.front() < f - memory) loudest.pop_front();
-    if (facts.voiced[static_cast<size_t>(f)]) {
-      while (!loudest.empty() &&
-             level[static_cast<size_t>(loudest.back())] <= level[static_cast<size_t>(f)])
-        loudest.pop_back();
-      loudest.push_back(f);
-    }
-    facts.below[static_cast<size_t>(f)] =
-        loudest.empty() ? kImpossible
-                        : level[static_cast<size_t>(loudest.front())] - level[static_cast<size_t>(f)];
+    const auto i = static_cast<size_t>(f);
+    held_level -= fall;
+    if (facts.voiced[i]) held_level = std::max(held_level, level[i]);
+    if (held_level > -kImpossible / 2) facts.below[i] = std::max(0.0, held_level - level[i]);
   }
   facts.lost.assign(static_cast<size_t>(n), false);
   for (int32_t f = 0; f < n; ++f) {
@@ -145,7 +140,8 @@ FrameFacts gather(const SegmentationTracks& tracks, std::span<const FrameRange> 
           window.push_back(tracks.evidence->change[static_cast<size_t>(g)]);
       double median = 0;
       if (!window.empty()) {
-        std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2),
+        std::nth_element(window.begin(),
+                         window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2),
                          window.end());
         median = window[window.size() / 2];
       }
@@ -161,7 +157,8 @@ FrameFacts gather(const SegmentationTracks& tracks, std::span<const FrameRange> 
       before = std::min(before, level[static_cast<size_t>(g)]);
     if (tracks.evidence != nullptr) {
       for (int32_t g = std::max(0, f - 1); g <= std::min(n - 1, f + reach); ++g)
-        change = std::max(change, static_cast<double>(tracks.evidence->change[static_cast<size_t>(g)]));
+        change =
+            std::max(change, static_cast<double>(tracks.evidence->change[static_cast<size_t>(g)]));
     }
     const double stands_out =
         std::log2((change + r.change_floor) / (usual[static_cast<size_t>(f)] + r.change_floor));
@@ -206,8 +203,10 @@ class NoteModel {
     }
     const bool voiced = facts_.voiced[at];
     const double below = facts_.below[at];
-    out[0] = voiced ? std::max(0.5, r_.voiced_as_silence - std::max(0.0, below - r_.release_depth) / 5)
-                    : 0.0;
+    const double onset = facts_.onset[at];
+    out[0] = voiced
+                 ? std::max(0.5, r_.voiced_as_silence - std::max(0.0, below - r_.release_depth) / 5)
+                 : 0.0;
     if (facts_.lost[at]) out[0] = r_.voiced_as_silence;
     for (int i = 0; i < keys_; ++i) {
       if (facts_.lost[at]) {
@@ -223,12 +222,14 @@ class NoteModel {
         continue;
       }
       const double held = pitch_cost(facts_.steady[at], i);
+      const double deep = std::max(0.0, below - r_.release_depth) / 2;
       out[static_cast<size_t>(attack(i))] =
-          std::min({pitch_cost(facts_.pitch[at], i), held, r_.attack_frame});
-      out[static_cast<size_t>(stable(i))] =
-          held + std::max(0.0, below - r_.release_depth - 10) / 3;
+          std::min({pitch_cost(facts_.pitch[at], i), held, r_.attack_frame}) + deep;
       out[static_cast<size_t>(release(i))] =
           0.5 * held + std::max(0.0, r_.release_depth - below) / 2;
+      // A frame where the signal shows a note starting surely is unlikely inside a stable note:
+      // evidence beyond doubt weighs against staying there.
+      out[static_cast<size_t>(stable(i))] = held + deep + std::max(0.0, onset - r_.onset_doubt);
     }
   }
 
@@ -293,7 +294,8 @@ class NoteModel {
         if (left_at[static_cast<size_t>(i)] >= 0)
           consider(left[static_cast<size_t>(i)] + change, stable(left_at[static_cast<size_t>(i)]));
         if (right_at[static_cast<size_t>(i)] >= 0)
-          consider(right[static_cast<size_t>(i)] + change, stable(right_at[static_cast<size_t>(i)]));
+          consider(right[static_cast<size_t>(i)] + change,
+                   stable(right_at[static_cast<size_t>(i)]));
         consider(cost[n] + std::max(0.5, r_.same_pitch_again - bonus), stable(i));
         consider(cost[a] + stay_in_attack, attack(i));
         next[a] = best;
@@ -334,8 +336,8 @@ class NoteModel {
       const bool entered = (p - 1) % 3 == 0 && before != p;
       const int32_t f = from + static_cast<int32_t>(t);
       if (entered || notes.empty() || notes.back().end != f || notes.back().key != low_ + key) {
-        const bool legato = before != 0 && (before - 1) % 3 != 2 && !notes.empty() &&
-                            notes.back().end == f;
+        const bool legato =
+            before != 0 && (before - 1) % 3 != 2 && !notes.empty() && notes.back().end == f;
         notes.push_back({f, f + 1, low_ + key, legato});
       } else {
         notes.back().end = f + 1;
@@ -382,22 +384,55 @@ void move_onsets_back(std::vector<DecodedNote>& notes, const FrameFacts& facts, 
     std::vector<double> wobble, level;
     for (int32_t f = before.start; f < before.end - longest; ++f) {
       if (!facts.voiced[static_cast<size_t>(f)]) continue;
-      wobble.push_back(std::fabs(facts.pitch[static_cast<size_t>(f)] - facts.steady[static_cast<size_t>(f)]));
+      wobble.push_back(
+          std::fabs(facts.pitch[static_cast<size_t>(f)] - facts.steady[static_cast<size_t>(f)]));
       level.push_back(facts.steady[static_cast<size_t>(f)]);
     }
     if (wobble.empty()) continue;
     std::sort(wobble.begin(), wobble.end());
-    std::nth_element(level.begin(), level.begin() + static_cast<std::ptrdiff_t>(level.size() / 2), level.end());
+    std::nth_element(level.begin(), level.begin() + static_cast<std::ptrdiff_t>(level.size() / 2),
+                     level.end());
     const double held = level[level.size() / 2];
     const double beyond = std::max(0.15, wobble[wobble.size() * 9 / 10]);
     int32_t s = n.start;
     while (s - 1 > before.start + 2 && n.start - (s - 1) <= longest &&
            facts.voiced[static_cast<size_t>(s - 1)] && facts.voiced[static_cast<size_t>(s)] &&
-           (facts.pitch[static_cast<size_t>(s)] - facts.pitch[static_cast<size_t>(s - 1)]) * toward > 0.02 &&
+           (facts.pitch[static_cast<size_t>(s)] - facts.pitch[static_cast<size_t>(s - 1)]) *
+                   toward >
+               0.02 &&
            (facts.pitch[static_cast<size_t>(s - 1)] - held) * toward > beyond)
       --s;
     before.end = s;
     n.start = s;
+  }
+}
+
+// Legato notes whose pitch only drifted across a semitone's edge (no step on either side of the
+// change, no onset evidence at it) are one note.
+void join_drifts(std::vector<DecodedNote>& notes, const FrameFacts& facts, int32_t window,
+                 double step, double evidence) {
+  const auto median_pitch_of = [&facts](int32_t from, int32_t to) {
+    std::vector<double> v;
+    for (int32_t f = from; f < to; ++f)
+      if (facts.voiced[static_cast<size_t>(f)]) v.push_back(facts.steady[static_cast<size_t>(f)]);
+    if (v.empty()) return std::optional<double>{};
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return std::optional<double>{v[v.size() / 2]};
+  };
+  for (size_t i = 1; i < notes.size();) {
+    DecodedNote& before = notes[i - 1];
+    const DecodedNote& n = notes[i];
+    if (before.end == n.start && n.legato && std::abs(before.key - n.key) == 1 &&
+        facts.onset[static_cast<size_t>(n.start)] < evidence) {
+      const auto a = median_pitch_of(std::max(before.start, n.start - window), n.start);
+      const auto b = median_pitch_of(n.start, std::min(n.end, n.start + window));
+      if (a && b && std::fabs(*a - *b) < step) {
+        before.end = n.end;
+        notes.erase(notes.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+    }
+    ++i;
   }
 }
 
@@ -456,19 +491,7 @@ SyllableProposal propose_syllables(const SegmentationTracks& tracks,
   if (n == 0 || !(tracks.frame_interval > 0)) return proposal;
   const float interval = tracks.frame_interval;
   const FrameFacts facts = gather(tracks, occupied, n, rules);
-  if (std::getenv("TAVLENOR_DEBUG_SEG")) {
-    FILE* out = std::fopen(std::getenv("TAVLENOR_DEBUG_SEG"), "w");
-    for (int32_t f = 0; f < n; ++f) {
-      const auto i = static_cast<size_t>(f);
-      std::fprintf(out, "%d %d %.3f %.3f %.2f %.2f %.2f %.3f\n", f, int(facts.voiced[i]), facts.pitch[i],
-                   facts.steady[i], facts.below[i], facts.onset[i],
-                   tracks.evidence ? tracks.evidence->change[i] : 0.0f,
-                   tracks.evidence ? tracks.evidence->high_share[i] : 0.0f);
-    }
-    std::fclose(out);
-  }
 
-  const int32_t bridged = std::max<int32_t>(0, static_cast<int32_t>(std::lround(rules.bridged_gap / interval)));
   for (const FrameRange& s : stretches(facts, n, frames_of(0.3, interval))) {
     double low = kImpossible, high = -kImpossible;
     for (int32_t f = s.start; f < s.end; ++f) {
@@ -483,11 +506,10 @@ SyllableProposal propose_syllables(const SegmentationTracks& tracks,
     const int32_t from = std::max(0, s.start - 1);
     const int32_t to = std::min(n, s.end + 1);
     std::vector<DecodedNote> notes = model.decode(from, to);
-    if (std::getenv("TAVLENOR_DEBUG_NOTES"))
-      for (const DecodedNote& d : notes) std::fprintf(stderr, "note %d %d %d %d\n", d.start, d.end, d.key, int(d.legato));
+    join_drifts(notes, facts, frames_of(rules.drift_window, interval), rules.lasting_step,
+                rules.pitch_change - 1);
     move_onsets_back(notes, facts, frames_of(rules.glide_longest, interval));
     trim_unvoiced(notes, facts);
-    (void)bridged;
     join_short(notes, frames_of(rules.shortest_legato, interval),
                frames_of(rules.edge_note, interval), frames_of(rules.shortest_syllable, interval));
     for (const DecodedNote& note : notes) proposal.ranges.push_back({note.start, note.end});
@@ -511,7 +533,6 @@ std::vector<SyllableEvidence> describe_syllables(const SegmentationTracks& track
   const FrameFacts facts = gather(tracks, {}, n, rules);
   const int32_t shortest = frames_of(rules.shortest_legato, interval);
   const int32_t reach = frames_of(0.08, interval);
-  int32_t voice_ended = 0;  // the end of the last voiced frame before the syllable
   for (const FrameRange& range : ranges) {
     SyllableEvidence e;
     e.range = range;
@@ -523,7 +544,6 @@ std::vector<SyllableEvidence> describe_syllables(const SegmentationTracks& track
         break;
       }
     }
-    (void)voice_ended;
     e.rest_before = last_voiced < 0 ? 1e9 : (a - 1 - last_voiced) * static_cast<double>(interval);
     e.legato_entry = last_voiced >= a - 2 && !out.empty() && out.back().range.end >= a - 2;
     for (int32_t f = std::max(0, a - reach); f < a; ++f) {
@@ -533,6 +553,10 @@ std::vector<SyllableEvidence> describe_syllables(const SegmentationTracks& track
         e.hiss_before = true;
     }
     if (a < n) e.entry_strength = facts.onset[static_cast<size_t>(a)];
+    for (int32_t f = std::max(0, a - reach); f < std::min(a + 1, n); ++f) {
+      const double below = facts.below[static_cast<size_t>(f)];
+      if (below < kImpossible / 2) e.fade_before = std::max(e.fade_before, below);
+    }
     // The most common semitone.
     std::vector<int> keys;
     for (int32_t f = a; f < b; ++f)
@@ -561,8 +585,9 @@ std::vector<SyllableEvidence> describe_syllables(const SegmentationTracks& track
       if (!facts.voiced[i] && !facts.lost[i]) strength += 2;  // a gap the note bridged
       candidates.push_back({f, strength});
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const SplitPoint& x, const SplitPoint& y) { return x.strength > y.strength; });
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const SplitPoint& x, const SplitPoint& y) { return x.strength > y.strength; });
     for (const SplitPoint& c : candidates) {
       if (e.splits.size() == 3) break;
       const bool clear = std::none_of(e.splits.begin(), e.splits.end(), [&](const SplitPoint& o) {

@@ -54,11 +54,13 @@ struct SegmentationRules {
   double note_end = 3.0;
   double pitch_change = 4.0;
   double pitch_distance = 0.1;  // per semitone of the change
-  double same_pitch_again = 6.0;
+  double same_pitch_again = 5.0;
+  // Onset evidence beyond this weighs against a stable note going on through its frame.
+  double onset_doubt = 10.0;
   // A release (the voice fading, a room's tail) is taken once the level lies this far below the
-  // loudest frame of the last `level_memory` seconds.
+  // loudest voiced level before, held and let fall by `level_fall` dB per second.
   double release_depth = 15.0;
-  double level_memory = 0.3;
+  double level_fall = 20.0;
   // Onset evidence: a rise of the level within 30 ms, in dB, counts this much per dB beyond the
   // first `rise_free`; a change of the spectrum's shape by how far it stands out of the usual
   // change around (log2 of their ratio, each with `change_floor` dB added), beyond `change_free`.
@@ -72,8 +74,6 @@ struct SegmentationRules {
   // (in a fast glide): it may belong to a note, and starts one where a glide starts.
   double lost_depth = 10.0;
   double hiss_share = 0.3;
-  // Unvoiced gaps up to this long inside a note (frames the tracker lost) do not split.
-  double bridged_gap = 0.03;
   // A note shorter than this is no note (a breath, a click, a consonant's edge).
   double shortest_syllable = 0.05;
   // A note that follows another without a break is at least this long; a shorter piece joins
@@ -82,6 +82,10 @@ struct SegmentationRules {
   // The first or last piece of a phrase joins its neighbour when shorter than this: a singer
   // scoops into a note or falls off its end for about a tenth of a second.
   double edge_note = 0.16;
+  // Two notes joined without a break and without onset evidence must differ this much in their
+  // pitch over `drift_window` on either side of the change; a slower drift is one note.
+  double lasting_step = 0.4;
+  double drift_window = 0.15;
   // A new pitch's onset is moved back to where the pitch starts to move, at most this far.
   double glide_longest = 0.16;
 };
@@ -113,6 +117,7 @@ struct SplitPoint {
 struct SyllableEvidence {
   FrameRange range;
   double rest_before = 0;     // seconds without voice before it (since the recording's start)
+  double fade_before = 0;     // dB the voice had faded just before it (a release, a room's tail)
   bool hiss_before = false;   // a voiceless consonant's hiss just before it
   bool legato_entry = false;  // entered without a break from the syllable before
   double entry_strength = 0;  // the onset evidence at its start

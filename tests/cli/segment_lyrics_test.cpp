@@ -171,14 +171,15 @@ TEST_F(SegmentAndFill, LyricsFillTheSyllablesInTimeOrder) {
        "4 syllables filled\n",
        "",
        {"きゃ", "っ", "ほ", "お"}},
-      // From the third syllable on, with more morae than syllables: the rest are counted.
+      // From the third syllable on, with more morae than syllables: the text says three notes
+      // were sung there, and one syllable is split.
       {"filled.tvl",
        "あいう",
        "--from 3",
        "from.tvl",
-       "2 syllables filled\n",
-       "tavlenor-cli: 1 mora left over: no syllable for it\n",
-       {"きゃ", "っ", "あ", "い"}},
+       "3 syllables filled, 1 split\n",
+       "",
+       {"きゃ", "っ", "あ", "い", "う"}},
       // Fewer morae than syllables: the others keep their lyrics, and that is said.
       {"filled.tvl",
        "か",
