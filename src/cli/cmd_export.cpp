@@ -20,8 +20,8 @@ int export_project(Args args, std::string_view usage, Exporter exporter) {
   // Nothing here runs the tracker: the recording is re-attached without its signal.
   if (document) document->keep_signal = false;
   // The project is loaded as the program loads it, the WAVE file re-attached from its stored path.
-  if (!document || !load_project(*document, args[0])) return 1;
-  return exporter(*document, args[1], ExportOptions{}) ? 0 : 1;
+  if (!document || !session.report(load_project(*document, args[0]))) return 1;
+  return session.report(exporter(*document, args[1], ExportOptions{})) ? 0 : 1;
 }
 
 }  // namespace

@@ -32,10 +32,10 @@ int run_segment(Args args) {
   auto document = session.new_document();
   // Nothing here runs the tracker: the recording is re-attached without its signal.
   if (document) document->keep_signal = false;
-  if (!document || !load_project(*document, project_in)) return 1;
+  if (!document || !session.report(load_project(*document, project_in))) return 1;
   VoiceDocument& d = *document;
   segment_uncovered(d);
-  return save_project(d, project_out) ? 0 : 1;
+  return session.report(save_project(d, project_out)) ? 0 : 1;
 }
 
 }  // namespace tavlenor::cli

@@ -52,7 +52,7 @@ int run_syllables(Args args) {
   auto document = session.new_document();
   // Nothing here runs the tracker: the recording is re-attached without its signal.
   if (document) document->keep_signal = false;
-  if (!document || !load_project(*document, project_in)) return 1;
+  if (!document || !session.report(load_project(*document, project_in))) return 1;
   VoiceDocument& d = *document;
 
   const std::vector<RefusedLine> refused = register_lyrics(d, lyrics);
@@ -64,7 +64,7 @@ int run_syllables(Args args) {
     std::fprintf(stderr, "tavlenor-cli: could not read all of %s\n", lyrics_path);
     return 1;
   }
-  if (!save_project(d, project_out)) return 1;
+  if (!session.report(save_project(d, project_out))) return 1;
   return refused.empty() ? 0 : 1;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/document.h"
+#include "core/result.h"
 #include "platform/console_dialogs.h"
 
 namespace tavlenor::cli {
@@ -14,6 +15,8 @@ class Session {
   std::unique_ptr<VoiceDocument> new_document(DocumentListener* listener = nullptr);
 
   platform::ConsoleDialogs& dialogs() { return dialogs_; }
+  // Prints the messages of `result` as the console shows messages; whether it is done.
+  bool report(const Result& result);
 
  private:
   platform::ConsoleDialogs dialogs_;

@@ -44,12 +44,6 @@ platform::Dialogs& document_dialogs(const VoiceDocument& document) {
   return document.ports.dialogs != nullptr ? *document.ports.dialogs : silent;
 }
 
-platform::Answer show_message(const VoiceDocument& document, platform::Owner owner,
-                              std::string_view text, std::string_view caption,
-                              platform::Buttons buttons) {
-  return document_dialogs(document).message_box(owner, text, caption, buttons);
-}
-
 int32_t frame_count(const VoiceDocument& document) { return document.content.analysis.frame_count; }
 
 int32_t readable_frames(const Analysis& a) {
