@@ -139,7 +139,7 @@ int run_analyze(Args args) {
   report_channel_choice(d);
 
   if (o->automatic) {
-    if (!analyse_automatically(d, session.dialogs())) return 1;
+    if (!analyse_automatically(d, session.reporting())) return 1;
   }
   const Analysis& used = d.content.analysis;
   const std::string min_text = o->min_f0 ? o->min_f0 : format_f0_limit(used.f0_floor);

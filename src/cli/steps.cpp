@@ -22,9 +22,9 @@
 
 namespace tavlenor::cli {
 
-bool analyse_automatically(VoiceDocument& d, platform::Dialogs& dialogs) {
+bool analyse_automatically(VoiceDocument& d, platform::Reporting reporting) {
   // Starts from the analysis open_wave has just made, with the tracker's default parameters.
-  const automatic::AutoAnalysis a = automatic::analyse_document(d, dialogs);
+  const automatic::AutoAnalysis a = automatic::analyse_document(d, reporting);
   if (!a.ok) return false;
   std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
   adopt_analysis(d, automatic::content_analysis(a, d.content.analysis.frame_period));
