@@ -218,7 +218,10 @@ ConversionResult convert_to_wave(const char* source, const char* target) {
       return result;
     }
   }
-  result.message = std::string("WAVEファイルを書き込めません\n\n") + std::strerror(out.error());
+  result.message =
+      out.folder_not_writable()
+          ? message_text(MessageId::folder_not_writable, out.error(), out.folder()).text
+          : std::string("WAVEファイルを書き込めません\n\n") + std::strerror(out.error());
   return result;
 }
 
