@@ -7,7 +7,6 @@
 
 #include "pitch/decimation.h"
 #include "pitch/tracker.h"
-#include "platform/forwarding_dialogs.h"
 
 namespace tavlenor::automatic {
 namespace {
@@ -34,40 +33,6 @@ std::vector<float> sinc_table() {
   return table;
 }
 
-// One progress box over the whole stage. Each tracker run opens and closes its own box; through
-// this the box opens once (before the resampling, which takes a while too), each run's progress
-// fills its share of one bar, and the box closes when the stage ends. A message closes it first.
-class StagedProgress final : public platform::ForwardingDialogs {
- public:
-  StagedProgress(platform::Dialogs& inner, int runs) : ForwardingDialogs(inner), runs_(runs) {
-    inner.show_progress(pitch::kProgressCaption, pitch::kProgressText);
-  }
-  ~StagedProgress() override { close_box(); }
-  StagedProgress(const StagedProgress&) = delete;
-  StagedProgress& operator=(const StagedProgress&) = delete;
-
-  platform::Answer message_box(platform::Owner owner, std::string_view text,
-                               std::string_view caption, platform::Buttons buttons) override {
-    close_box();
-    return ForwardingDialogs::message_box(owner, text, caption, buttons);
-  }
-  void show_progress(std::string_view, std::string_view) override {}
-  void update_progress(double fraction) override {
-    if (open_) inner().update_progress((run_ + std::clamp(fraction, 0.0, 1.0)) / runs_);
-  }
-  void close_progress() override { run_ = std::min(run_ + 1, runs_ - 1); }
-
- private:
-  void close_box() {
-    if (open_) inner().close_progress();
-    open_ = false;
-  }
-
-  const int runs_;
-  int run_ = 0;
-  bool open_ = true;
-};
-
 struct TrackerRun {
   bool ok = false;
   bool cancelled = false;
@@ -75,11 +40,11 @@ struct TrackerRun {
 };
 
 TrackerRun run_tracker(const pitch::SignalBuffer& signal, const pitch::PitchParams& params,
-                       platform::Dialogs& dialogs) {
+                       platform::Reporting reporting) {
   pitch::PitchTracker tracker;
   tracker.params = params;
   TrackerRun run;
-  run.ok = tracker.run(dialogs, signal);
+  run.ok = tracker.run(reporting, signal);
   run.cancelled = tracker.cancelled();
   run.output = std::move(tracker.output);
   const auto frames = static_cast<size_t>(std::max(run.output.frame_count, 0));
@@ -264,7 +229,7 @@ int32_t unvoice_quiet_frames(std::vector<float>& f0, std::vector<float>& voicing
 }
 
 AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
-                                   const pitch::PitchParams& base, platform::Dialogs& outer_dialogs,
+                                   const pitch::PitchParams& base, platform::Reporting reporting,
                                    const AutoAnalysisSettings& s) {
   AutoAnalysis a;
   const int32_t rate = signal.sample_rate;
@@ -275,14 +240,16 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   // The survey runs on the copy where the file's rate would read high notes sharp: their place
   // in the range matters, and the copy is cheaper to analyse.
   const bool copy_wanted = decimates_coarsely(rate, s) && s.resample_rate < rate;
-  StagedProgress progress(outer_dialogs, copy_wanted ? 3 : 2);
-  platform::Dialogs& dialogs = progress;
+  // One box over the whole stage: it opens before the resampling, which takes a while too, and
+  // each tracker run fills its share of one bar.
+  platform::StagedProgress stages(reporting, copy_wanted ? 3 : 2, pitch::kProgressCaption,
+                                  pitch::kProgressText);
   pitch::SignalBuffer copy;
   if (copy_wanted) copy = resample(signal, s.resample_rate);
   const pitch::SignalBuffer& survey_signal = copy_wanted ? copy : signal;
   const F0Limits wide = survey_limits(survey_signal.sample_rate, s);
   const TrackerRun survey =
-      run_tracker(survey_signal, with_limits(base, wide.floor, wide.ceiling), dialogs);
+      run_tracker(survey_signal, with_limits(base, wide.floor, wide.ceiling), stages);
   if (!survey.ok) {
     a.cancelled = survey.cancelled;
     return a;
@@ -298,7 +265,7 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   const pitch::PitchParams params = with_limits(base, a.f0_floor, a.f0_ceiling);
 
   // The file's own analysis: its frame grid, its RMS, and the F0 wherever no copy is needed.
-  TrackerRun own = run_tracker(signal, params, dialogs);
+  TrackerRun own = run_tracker(signal, params, stages);
   if (!own.ok) {
     a.cancelled = own.cancelled;
     return a;
@@ -311,7 +278,7 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
 
   if (copy_wanted && range.voiced > 0 && range.high >= s.biased_above &&
       params.f0_ceiling < static_cast<float>(s.resample_rate) / 2) {
-    const TrackerRun resampled = run_tracker(copy, params, dialogs);
+    const TrackerRun resampled = run_tracker(copy, params, stages);
     if (!resampled.ok) {
       a.cancelled = resampled.cancelled;
       return a;

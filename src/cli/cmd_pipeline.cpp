@@ -66,7 +66,7 @@ int run_pipeline(Args args) {
   if (!session.report(open_wave(*document, o->wave))) return 1;
   VoiceDocument& d = *document;
   report_channel_choice(d);
-  if (!analyse_automatically(d, session.dialogs())) return 1;
+  if (!analyse_automatically(d, session.reporting())) return 1;
   segment_uncovered(d);
   if (!fill_lyrics(d, o->lyrics, *text, std::nullopt)) return 1;
   if (!session.report(exporter(d, o->output, ExportOptions{}))) return 1;

@@ -1,5 +1,6 @@
 #pragma once
-// What every command of the command-line tool needs: console dialogs and a fresh document.
+// What every command of the command-line tool needs: console dialogs, progress nobody sees, and a
+// fresh document.
 
 #include <memory>
 
@@ -17,9 +18,12 @@ class Session {
   platform::ConsoleDialogs& dialogs() { return dialogs_; }
   // Prints the messages of `result` as the console shows messages; whether it is done.
   bool report(const Result& result);
+  // Where an analysis reports: no progress, messages on the console.
+  platform::Reporting reporting() { return {progress_, dialogs_}; }
 
  private:
   platform::ConsoleDialogs dialogs_;
+  platform::SilentProgress progress_;
 };
 
 }  // namespace tavlenor::cli

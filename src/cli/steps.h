@@ -15,7 +15,7 @@ namespace tavlenor::cli {
 
 // Analyses the recording with limits chosen from it and adopts that analysis. False when a run was
 // refused (its message has been shown); the document then keeps its first analysis.
-bool analyse_automatically(VoiceDocument& d, platform::Dialogs& dialogs);
+bool analyse_automatically(VoiceDocument& d, platform::Reporting reporting);
 
 // Proposes syllables over the voiced parts no syllable covers yet and adds them.
 void segment_uncovered(VoiceDocument& d);

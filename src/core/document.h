@@ -10,7 +10,7 @@
 #include "core/content.h"
 #include "core/recording.h"
 #include "pitch/records.h"
-#include "platform/dialogs.h"
+#include "platform/progress.h"
 
 namespace tavlenor {
 
@@ -25,9 +25,10 @@ class DocumentListener {
 
 // The services a document's operations use, in place of the instance and main-window handles.
 struct DocumentPorts {
-  // The tracker's progress box and its own messages; null: nothing is shown.
-  platform::Dialogs* dialogs = nullptr;
-  DocumentListener* listener = nullptr;  // may be null
+  // Where the tracker's own messages go (its failures, worded by itself); null: nowhere.
+  platform::MessageSink* messages = nullptr;
+  platform::ProgressReporter* progress = nullptr;  // null: the analysis shows no progress
+  DocumentListener* listener = nullptr;            // may be null
 };
 
 class VoiceDocument {
@@ -59,9 +60,9 @@ int32_t frame_count(const VoiceDocument& document);
 int32_t readable_frames(const Analysis& analysis);
 int32_t readable_frames(const VoiceDocument& document);
 
-// The dialogs the tracker shows its progress and its messages through: the document's port, or
-// the stand-in that shows nothing when it has none.
-platform::Dialogs& document_dialogs(const VoiceDocument& document);
+// Where a document's analysis reports: its progress port and its message sink, or stand-ins that
+// nobody sees for those it has not.
+platform::Reporting document_reporting(const VoiceDocument& document);
 
 // The time base of the frames. A frame lasts as long as the tracker's frame step: `step` samples
 // at the sample rate, the step being the frame period times the rate rounded to whole samples

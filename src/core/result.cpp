@@ -59,6 +59,10 @@ MessageText message_text(const Message& message) {
       return {"音節数が1000を越えました\n\nこれ以上の音節追加は出来ません", "Tavlenor"};
     case MessageId::project_not_saved:
       return {"ファイルが保存できません:" + number, "ファイル保存", Owner::none};
+    case MessageId::folder_not_writable:
+      return {"保存先のフォルダに書き込めません:" + number + "\n" + detail +
+                  "\n\n元のファイルはそのまま残っています",
+              "ファイル保存", Owner::none};
     case MessageId::wave_path_too_long_to_save:
       return {"WAVEファイルの絶対パスが長すぎます(255バイトまで)\n\nファイルが保存できません",
               "ファイル保存", Owner::none};
@@ -75,7 +79,7 @@ MessageText message_text(const Message& message) {
       return {"midファイルを作成できません", "smf保存"};
     case MessageId::vsq_text_too_long:
       return {"VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません" + detail,
-              "smf保存"};
+              "VSQ输出"};
     case MessageId::export_buffer_full:
       return {"smfbuf wroted over smfsize!", "Tavlenor"};
   }

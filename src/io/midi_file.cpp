@@ -32,6 +32,7 @@ Result write_export(const char* path, std::initializer_list<std::span<const uint
     for (const std::span<const uint8_t> part : parts) file.write(part.data(), part.size());
     if (file.commit()) return Result::ok();
   }
+  if (file.folder_not_writable()) return save_refusal(file, MessageId::export_failed);
   return Result::failed(MessageId::export_failed);
 }
 

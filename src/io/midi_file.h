@@ -19,7 +19,8 @@ void put_text(std::vector<uint8_t>& out, const char* text);
 void put_header_chunk(std::vector<uint8_t>& out, uint16_t format, uint16_t tracks);
 
 // Writes `image` to `path`, replacing the file only when every byte arrived; otherwise not done
-// with the exporters' failure message ("midファイルを作成できません").
+// with the exporters' failure message ("midファイルを作成できません"), or the folder's message when
+// the folder takes no new file.
 Result write_export(const char* path, const std::vector<uint8_t>& image);
 // The same for an image in parts, written one after the other (a large buffer is not copied).
 Result write_export(const char* path, std::initializer_list<std::span<const uint8_t>> parts);
