@@ -19,6 +19,7 @@
 #include "core/text.h"
 #include "platform/clock.h"
 #include "platform/console_dialogs.h"
+#include "platform/progress.h"
 #include "platform/silent_sound.h"
 #include "platform/state_folder.h"
 
@@ -82,10 +83,12 @@ int take_screenshot(int argc, char** argv, const ScreenshotRequest& request) {
   QApplication qt(argc, argv);
   tavlenor::app::install_desktop_look(qt);
   tavlenor::platform::ConsoleDialogs console;
+  tavlenor::platform::SilentProgress no_progress;
   tavlenor::platform::SteadyClock clock;
   tavlenor::platform::SilentSoundSystem silence(clock);
   tavlenor::app::DesktopOptions options;
   options.dialogs = &console;
+  options.progress = &no_progress;
   options.sound = &silence;
   // A picture taken for the documentation is nobody's recent file.
   options.config_folder = std::string();

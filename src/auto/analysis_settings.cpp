@@ -7,54 +7,15 @@
 #include "auto/resampled_source.h"
 #include "pitch/decimation.h"
 #include "pitch/tracker.h"
-#include "platform/forwarding_dialogs.h"
 
 namespace tavlenor::automatic {
 namespace {
 
-// One progress box over the whole stage. Each tracker run opens and closes its own box; through
-// this the box opens once (before the resampling, which takes a while too), each run's progress
-// fills its share of one bar, and the box closes when the stage ends. A message closes it first.
-class StagedProgress final : public platform::ForwardingDialogs {
+// Where the survey's failure messages go: nowhere (a survey that fails finds no voice, and the
+// analysis with the limits given then says what fails).
+class NoMessages final : public platform::MessageSink {
  public:
-  StagedProgress(platform::Dialogs& inner, int runs) : ForwardingDialogs(inner), runs_(runs) {
-    inner.show_progress(pitch::kProgressCaption, pitch::kProgressText);
-  }
-  ~StagedProgress() override { close_box(); }
-  StagedProgress(const StagedProgress&) = delete;
-  StagedProgress& operator=(const StagedProgress&) = delete;
-
-  platform::Answer message_box(platform::Owner owner, std::string_view text,
-                               std::string_view caption, platform::Buttons buttons) override {
-    close_box();
-    return ForwardingDialogs::message_box(owner, text, caption, buttons);
-  }
-  void show_progress(std::string_view, std::string_view) override {}
-  void update_progress(double fraction) override {
-    if (open_) inner().update_progress((run_ + std::clamp(fraction, 0.0, 1.0)) / runs_);
-  }
-  void close_progress() override { run_ = std::min(run_ + 1, runs_ - 1); }
-
- private:
-  void close_box() {
-    if (open_) inner().close_progress();
-    open_ = false;
-  }
-
-  const int runs_;
-  int run_ = 0;
-  bool open_ = true;
-};
-
-// The survey's dialogs: its progress goes to the stage's box, its failure messages nowhere (a
-// survey that fails finds no voice, and the analysis with the limits given then says what fails).
-class SurveyDialogs final : public platform::ForwardingDialogs {
- public:
-  using ForwardingDialogs::ForwardingDialogs;
-  platform::Answer message_box(platform::Owner, std::string_view, std::string_view,
-                               platform::Buttons) override {
-    return platform::Answer::ok;
-  }
+  void show_message(std::string_view, std::string_view) override {}
 };
 
 struct TrackerRun {
@@ -64,11 +25,11 @@ struct TrackerRun {
 };
 
 TrackerRun run_tracker(pitch::SignalSource& source, const pitch::PitchParams& params,
-                       platform::Dialogs& dialogs) {
+                       platform::Reporting reporting) {
   pitch::PitchTracker tracker;
   tracker.params = params;
   TrackerRun run;
-  run.ok = tracker.run(dialogs, source);
+  run.ok = tracker.run(reporting, source);
   run.cancelled = tracker.cancelled();
   run.output = std::move(tracker.output);
   const auto frames = static_cast<size_t>(std::max(run.output.frame_count, 0));
@@ -429,7 +390,7 @@ int32_t unvoice_quiet_frames(std::vector<float>& f0, std::vector<float>& voicing
 }
 
 AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
-                                   const pitch::PitchParams& base, platform::Dialogs& outer_dialogs,
+                                   const pitch::PitchParams& base, platform::Reporting reporting,
                                    const AutoAnalysisSettings& s) {
   AutoAnalysis a;
   const int32_t rate = signal.sample_rate;
@@ -437,8 +398,8 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   a.told_rate = rate;
   a.f0_floor = base.f0_floor;
   a.f0_ceiling = base.f0_ceiling;
-  StagedProgress progress(outer_dialogs, 2);
-  platform::Dialogs& dialogs = progress;
+  // One box over the whole stage: each of the two runs fills its half of one bar.
+  platform::StagedProgress stages(reporting, 2, pitch::kProgressCaption, pitch::kProgressText);
 
   // 1. The survey.
   PassPlan survey;
@@ -456,8 +417,8 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   TrackerRun found;
   {
     ResampledSource source(signal, survey.rate, survey.told_rate);
-    SurveyDialogs quiet(dialogs);
-    found = run_tracker(source, told_params(survey_base, survey), quiet);
+    NoMessages quiet;
+    found = run_tracker(source, told_params(survey_base, survey), {stages, quiet});
   }
   if (found.cancelled) {
     a.cancelled = true;
@@ -485,7 +446,7 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   TrackerRun pass;
   {
     ResampledSource source(signal, plan.rate, plan.told_rate);
-    pass = run_tracker(source, params, dialogs);
+    pass = run_tracker(source, params, stages);
   }
   if (!pass.ok) {
     a.cancelled = pass.cancelled;

@@ -42,7 +42,7 @@
 #include <vector>
 
 #include "pitch/records.h"
-#include "platform/dialogs.h"
+#include "platform/progress.h"
 
 namespace tavlenor::automatic {
 
@@ -116,10 +116,11 @@ struct AutoAnalysis {
 };
 
 // Runs the stages above on `signal`. `base` gives every tracker parameter but the two limits.
-// Tracker messages and progress boxes go through `dialogs`; a cancel in any of the runs stops
-// the stage at once with `cancelled` set (and ok false).
+// The stage's progress (one bar over all its runs) and the tracker's messages go through
+// `reporting`; a cancel in any of the runs stops the stage at once with `cancelled` set (and ok
+// false).
 AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
-                                   const pitch::PitchParams& base, platform::Dialogs& dialogs,
+                                   const pitch::PitchParams& base, platform::Reporting reporting,
                                    const AutoAnalysisSettings& settings = {});
 
 // The pieces, for tests and for the benchmark.

@@ -63,7 +63,7 @@ int run_pipeline(Args args) {
   Session session;
   auto document = session.new_document();
   if (!document || !accept_wave_input(session, o->wave)) return 1;
-  if (!open_wave_automatically(*document, o->wave, session.dialogs())) return 1;
+  if (!open_wave_automatically(*document, o->wave, session.reporting())) return 1;
   VoiceDocument& d = *document;
   report_channel_choice(d);
   segment_uncovered(d);

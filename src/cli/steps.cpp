@@ -23,12 +23,12 @@
 
 namespace tavlenor::cli {
 
-bool open_wave_automatically(VoiceDocument& d, const char* path, platform::Dialogs& dialogs) {
+bool open_wave_automatically(VoiceDocument& d, const char* path, platform::Reporting reporting) {
   // No analysis with the default limits first: the automatic one would replace it.
   if (!load_wave(d, path)) return false;
   const pitch::PitchParams defaults;
   const automatic::AutoAnalysis a =
-      automatic::analyse_automatically(d.recording.signal, defaults, dialogs);
+      automatic::analyse_automatically(d.recording.signal, defaults, reporting);
   if (!a.ok) return false;
   std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
   d.content.analysis = automatic::content_analysis(a, defaults.frame_period);
@@ -83,11 +83,16 @@ bool fill_lyrics(VoiceDocument& d, const char* text_name, const std::string& tex
     std::fprintf(stderr, "tavlenor-cli: %d mora%s left over: no syllable for %s\n",
                  fill.leftover_morae, one ? "" : "e", one ? "it" : "them");
   }
-  if (fill.syllables_without > 0) {
-    const bool one = fill.syllables_without == 1;
+  if (fill.kept_lyrics > 0) {
+    const bool one = fill.kept_lyrics == 1;
     std::fprintf(stderr, "tavlenor-cli: %d syllable%s got no mora and keep%s %s lyric%s\n",
-                 fill.syllables_without, one ? "" : "s", one ? "s" : "", one ? "its" : "their",
+                 fill.kept_lyrics, one ? "" : "s", one ? "s" : "", one ? "its" : "their",
                  one ? "" : "s");
+  }
+  if (fill.left_without > 0) {
+    const bool one = fill.left_without == 1;
+    std::fprintf(stderr, "tavlenor-cli: %d syllable%s got no mora and stay%s without a lyric\n",
+                 fill.left_without, one ? "" : "s", one ? "s" : "");
   }
   return true;
 }

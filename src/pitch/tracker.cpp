@@ -17,22 +17,23 @@ constexpr const char* driver_caption = "Get_F0";
 // get_f0's and analyse's result when the user cancelled: no failure, no message.
 constexpr int kCancelled = -1;
 
-// Closes the progress box however the run ends.
-class ProgressBox {
+// Ends the progress however the run ends.
+class ProgressShown {
  public:
-  ProgressBox(platform::Dialogs& dialogs, bool& shown) : dialogs_(dialogs), shown_(shown) {
+  ProgressShown(platform::ProgressReporter& progress, bool& shown)
+      : progress_(progress), shown_(shown) {
     shown_ = true;
-    dialogs_.show_progress(kProgressCaption, kProgressText);
+    progress_.begin(kProgressCaption, kProgressText);
   }
-  ~ProgressBox() {
-    dialogs_.close_progress();
+  ~ProgressShown() {
+    progress_.end();
     shown_ = false;
   }
-  ProgressBox(const ProgressBox&) = delete;
-  ProgressBox& operator=(const ProgressBox&) = delete;
+  ProgressShown(const ProgressShown&) = delete;
+  ProgressShown& operator=(const ProgressShown&) = delete;
 
  private:
-  platform::Dialogs& dialogs_;
+  platform::ProgressReporter& progress_;
   bool& shown_;
 };
 
@@ -82,30 +83,30 @@ int32_t read_signal(const SignalBuffer& signal, int64_t position, float* destina
 PitchTracker::PitchTracker() = default;
 PitchTracker::~PitchTracker() = default;
 
-bool PitchTracker::run(platform::Dialogs& dialogs, const SignalBuffer& signal) {
+bool PitchTracker::run(platform::Reporting reporting, const SignalBuffer& signal) {
   BufferSource source(signal);
-  return run(dialogs, source);
+  return run(reporting, source);
 }
 
-bool PitchTracker::run(platform::Dialogs& dialogs, SignalSource& source) {
+bool PitchTracker::run(platform::Reporting reporting, SignalSource& source) {
   if (progress_shown_) return false;
   cancelled_ = false;
-  ProgressBox box(dialogs, progress_shown_);
+  ProgressShown shown(reporting.progress, progress_shown_);
   source_ = &source;
   SignalBuffer counts;
   counts.sample_rate = source.sample_rate;
   counts.sample_count = source.sample_count;
   if (init_out_params(expected_frames(counts, params.frame_period)) != 0) {
-    report(dialogs, "error: init_out_params()", driver_caption);
+    report(reporting.messages, "error: init_out_params()", driver_caption);
     return false;
   }
-  const int result = get_f0(dialogs);
+  const int result = get_f0(reporting);
   if (result == kCancelled) {
     cancelled_ = true;
     return false;
   }
   if (result != 0) {
-    report(dialogs, "error: get_f0()", driver_caption);
+    report(reporting.messages, "error: get_f0()", driver_caption);
     return false;
   }
   return true;
@@ -128,10 +129,10 @@ int PitchTracker::init_out_params(int32_t n) {
   return 0;
 }
 
-int PitchTracker::get_f0(platform::Dialogs& dialogs) {
+int PitchTracker::get_f0(platform::Reporting reporting) {
   int result = 1;
   try {
-    result = analyse(dialogs);
+    result = analyse(reporting);
   } catch (const std::bad_alloc&) {
     // Memory ran out somewhere in the analysis: the run fails with the driver's message.
   } catch (const AnalysisAborted&) {
@@ -141,7 +142,7 @@ int PitchTracker::get_f0(platform::Dialogs& dialogs) {
   return result;
 }
 
-int PitchTracker::analyse(platform::Dialogs& dialogs) {
+int PitchTracker::analyse(platform::Reporting reporting) {
   SignalSource& s = *source_;
   const int64_t first = std::max<int64_t>(s.first_sample, 0);
   const int64_t last =
@@ -153,7 +154,7 @@ int PitchTracker::analyse(platform::Dialogs& dialogs) {
   int64_t total = last - first + 1;
   if (total < (2 * double{params.frame_period} + params.corr_window) * rate) return 1;
 
-  analysis_ = std::make_unique<Analysis>(dialogs, params, rate);
+  analysis_ = std::make_unique<Analysis>(reporting.messages, params, rate);
   int64_t S = analysis_->buffer_size();
   const int64_t A = analysis_->advance();
   if (S > total) S = total;
@@ -174,9 +175,9 @@ int PitchTracker::analyse(platform::Dialogs& dialogs) {
     }
     const WrittenFrames& w = analysis_->written();
     for (int i = w.count - 1; i >= 0; --i) append_frame(w.f0[i], w.voicing[i], w.rms[i], w.peak[i]);
-    dialogs.update_progress(std::min(1.0, static_cast<double>(position - first + R) / analysed));
+    reporting.progress.advance(std::min(1.0, static_cast<double>(position - first + R) / analysed));
     if (last_buffer) break;
-    if (dialogs.progress_cancelled()) return kCancelled;
+    if (reporting.progress.cancelled()) return kCancelled;
     position += A;
     remaining -= A;
     R = std::min(S, remaining);

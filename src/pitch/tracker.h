@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "pitch/records.h"
-#include "platform/dialogs.h"
+#include "platform/progress.h"
 
 namespace tavlenor::pitch {
 
-// The progress box a run shows.
+// What a run's progress shows.
 inline constexpr const char* kProgressCaption = "Tavlenor";
 inline constexpr const char* kProgressText = "正在分析WAVE文件";
 
@@ -44,14 +44,14 @@ class PitchTracker {
 
   bool check_params(double rate) const { return pitch::check_params(params, rate); }
 
-  // Analyses `signal` into `output`, showing the progress box and any failure message through
-  // `dialogs`. True when the output holds the analysis. A tracker is run once; a run while the
-  // progress box of another is shown returns false at once.
-  bool run(platform::Dialogs& dialogs, const SignalBuffer& signal);
+  // Analyses `signal` into `output`, reporting its progress and any failure message through
+  // `reporting`. True when the output holds the analysis. A tracker is run once; a run while the
+  // progress of another is shown returns false at once.
+  bool run(platform::Reporting reporting, const SignalBuffer& signal);
   // The same on samples read from `source`.
-  bool run(platform::Dialogs& dialogs, SignalSource& source);
+  bool run(platform::Reporting reporting, SignalSource& source);
 
-  // Whether the last run stopped because the user cancelled it from the progress box (between
+  // Whether the last run stopped because the user cancelled it from the progress (between
   // two buffers, with no message). The output then holds only the frames made before the stop.
   bool cancelled() const { return cancelled_; }
 
@@ -60,8 +60,8 @@ class PitchTracker {
   int init_out_params(int32_t n);
 
  private:
-  int get_f0(platform::Dialogs& dialogs);
-  int analyse(platform::Dialogs& dialogs);
+  int get_f0(platform::Reporting reporting);
+  int analyse(platform::Reporting reporting);
   void append_frame(float f0, float voicing, float rms, float peak);
   void release_analysis();
 
