@@ -83,7 +83,7 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
     case MessageId::vsq_text_too_long:
       return {"VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません" +
                   std::string(detail),
-              "smf保存"};
+              "VSQ输出"};
     case MessageId::export_buffer_full:
       return {"smfbuf wroted over smfsize!", "Tavlenor"};
   }
