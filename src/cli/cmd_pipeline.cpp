@@ -56,10 +56,7 @@ int run_pipeline(Args args) {
   const Exporter exporter = exporter_for(o->output);
   if (exporter == nullptr) return usage_error(kPipelineUsage);
   const std::optional<std::string> text = read_text(o->lyrics);
-  if (!text) {
-    std::fprintf(stderr, "tavlenor-cli: cannot read %s\n", o->lyrics);
-    return 1;
-  }
+  if (!text) return 1;
   Session session;
   auto document = session.new_document();
   if (!document || !accept_wave_input(session, o->wave)) return 1;

@@ -3,9 +3,9 @@
 #include "cli/steps.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <vector>
 
 #include "auto/document_steps.h"
@@ -48,10 +48,25 @@ void segment_uncovered(VoiceDocument& d) {
 }
 
 std::optional<std::string> read_text(const char* path) {
-  std::ifstream in(platform::native_path(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
+  errno = 0;
+  const CFile file(platform::open_file(path, "rb"));
+  std::string text;
+  if (file) {
+    // One byte more than the limit tells a longer file (or an endless device) from one that fits.
+    text.resize(kLongestTextFile + 1);
+    text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+  }
+  if (!file || std::ferror(file.get())) {
+    std::fprintf(stderr, "tavlenor-cli: cannot read %s: %s\n", path, std::strerror(errno));
+    return std::nullopt;
+  }
+  if (text.size() > kLongestTextFile) {
+    std::fprintf(stderr,
+                 "tavlenor-cli: %s is longer than 1 MiB, which is no lyrics file; nothing "
+                 "was changed\n",
+                 path);
+    return std::nullopt;
+  }
   return text;
 }
 

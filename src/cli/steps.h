@@ -21,7 +21,11 @@ bool open_wave_automatically(VoiceDocument& d, const char* path, platform::Repor
 // Proposes syllables over the voiced parts no syllable covers yet and adds them.
 void segment_uncovered(VoiceDocument& d);
 
-// The whole of a text file, or nothing when it cannot be read.
+// The longest text file (a lyrics file) the commands read: far more than any song's text.
+inline constexpr size_t kLongestTextFile = size_t{1} << 20;
+
+// The whole of a text file (or of what a pipe delivers) of at most kLongestTextFile bytes; nothing,
+// after a message naming the file, when it cannot be read or is longer.
 std::optional<std::string> read_text(const char* path);
 
 // Gives the morae of `text` (read from `text_name`) to the syllables in time order, from the
