@@ -22,6 +22,9 @@ MessageText message_text(const Message& message) {
       return {"WAVEファイルのパスが長すぎます", "WAVE打开", Owner::none};
     case MessageId::wave_not_found:
       return {"WAVEファイルが見つかりません", "WAVE打开", Owner::none};
+    case MessageId::wave_not_a_file:
+      return {"通常のファイルではないため開けません(フォルダ、パイプ、デバイスなど)", "WAVE打开",
+              Owner::none};
     case MessageId::wave_not_pcm:
       return {"WAVE(PCM)ファイルではありません", "WAVE", Owner::none};
     case MessageId::wave_bad_format:
@@ -71,6 +74,9 @@ MessageText message_text(const Message& message) {
               Owner::none};
     case MessageId::project_not_read:
       return {"ファイルが読み込めません:" + number, "ファイル読込"};
+    case MessageId::project_not_a_file:
+      return {"通常のファイルではないため読み込めません(フォルダ、パイプ、デバイスなど)",
+              "ファイル読込"};
     case MessageId::not_a_project:
       return {"Tavlenor用ファイルではありません", "ファイル読込"};
     case MessageId::wrong_project_version:

@@ -696,9 +696,16 @@ Result attach_and_scan(Loader& loader) {
   return Result::ok();
 }
 
+// Only a regular file is opened, and nothing is waited on: a pipe or a device where the recording
+// should be is refused.
 bool open_wave_file(Loader& loader, const char* path) {
-  loader.wave_file.reset(platform::open_file(path, "rb"));
+  loader.wave_file.reset(platform::open_regular_file(path));
   return loader.wave_file != nullptr;
+}
+
+bool names_no_file(const char* path) {
+  const platform::PathKind kind = platform::path_kind(path);
+  return kind == platform::PathKind::folder || kind == platform::PathKind::other;
 }
 
 }  // namespace
@@ -752,7 +759,9 @@ Result load_wave(VoiceDocument& document, const char* path) {
   if (!copy_path(document.content.wave_path, path)) {
     return refuse(MessageId::wave_path_too_long);
   }
-  if (!open_wave_file(loader, path)) return refuse(MessageId::wave_not_found);
+  if (!open_wave_file(loader, path)) {
+    return refuse(names_no_file(path) ? MessageId::wave_not_a_file : MessageId::wave_not_found);
+  }
   if (Result r = read_header_fields(loader); !r) return r;
   if (Result r = format_is_usable(document); !r) return r;
   return attach_and_scan(loader);
@@ -777,7 +786,11 @@ Result reattach_opened(Loader& loader) {
 Result reattach_wave(VoiceDocument& document) {
   Loader loader{document, {}, {}};
   document.recording.wave_format = WaveFormat{};
-  if (!open_wave_file(loader, document.content.wave_path)) return refuse(MessageId::wave_missing);
+  if (!open_wave_file(loader, document.content.wave_path)) {
+    // Something that is no file at all is not looked for elsewhere.
+    return refuse(names_no_file(document.content.wave_path) ? MessageId::wave_not_a_file
+                                                            : MessageId::wave_missing);
+  }
   return reattach_opened(loader);
 }
 
