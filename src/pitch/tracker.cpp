@@ -129,6 +129,7 @@ int PitchTracker::analyse(platform::Dialogs& dialogs) {
   if (total < (2 * double{params.frame_period} + params.corr_window) * rate) return 1;
 
   analysis_ = std::make_unique<Analysis>(dialogs, params, rate);
+  analysis_->observe(stage_observer);
   int64_t S = analysis_->buffer_size();
   const int64_t A = analysis_->advance();
   if (S > total) S = total;
@@ -143,6 +144,7 @@ int PitchTracker::analyse(platform::Dialogs& dialogs) {
     const int32_t copied = read_signal(s, position, buffer.data(), static_cast<int32_t>(R));
     // A signal holding fewer samples than it claims reads as silence past its end.
     std::fill(buffer.begin() + copied, buffer.begin() + R, 0.0f);
+    if (stage_observer != nullptr) stage_observer->stage_done(TrackerStage::input, copied);
     if (analysis_->track_buffer(buffer.data(), static_cast<int>(R), static_cast<int>(A), rate,
                                 last_buffer) != 0) {
       return 1;
