@@ -53,10 +53,11 @@ int32_t read_signal(const SignalBuffer& signal, int64_t position, float* destina
   const int64_t available = std::max<int64_t>(signal.held() - position, 0);
   const auto count = static_cast<int32_t>(std::min<int64_t>(n, available));
   if (count <= 0) return count;
-  if (signal.whole_samples.empty()) {
+  const int16_t* whole = signal.whole_data();
+  if (whole == nullptr) {
     std::copy_n(signal.samples.data() + position, count, destination);
   } else {
-    const int16_t* source = signal.whole_samples.data() + position;
+    const int16_t* source = whole + position;
     for (int32_t i = 0; i < count; ++i) destination[i] = static_cast<float>(source[i]);
   }
   return count;
