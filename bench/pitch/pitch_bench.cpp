@@ -36,6 +36,7 @@
 #include "pitch/stationarity.h"
 #include "pitch/synthetic_signals.h"
 #include "pitch/tracker.h"
+#include "platform/progress.h"
 #include "platform/silent_dialogs.h"
 
 namespace {
@@ -239,6 +240,7 @@ void BM_TrackMelody(benchmark::State& state) {
   const int seconds = static_cast<int>(state.range(1));
   const SignalBuffer& signal = melody_signal(rate, seconds);
   tavlenor::platform::SilentDialogs dialogs;
+  tavlenor::platform::SilentProgress progress;
   long long peak = 0;
   long long output_bytes = 0;
   // The work of one run, for the floor (a watched run of its own, outside the timing).
@@ -257,7 +259,7 @@ void BM_TrackMelody(benchmark::State& state) {
     const long long before = heap_now.load();
     heap_peak = before;
     PitchTracker tracker;
-    if (!tracker.run(dialogs, signal)) state.SkipWithError("the analysis failed");
+    if (!tracker.run({progress, dialogs}, signal)) state.SkipWithError("the analysis failed");
     benchmark::DoNotOptimize(tracker.output.f0.data());
     peak = heap_peak.load() - before;
     output_bytes = static_cast<long long>(4 * tracker.output.f0.capacity() * sizeof(float));

@@ -75,7 +75,7 @@ Result run_tracker(const VoiceDocument& document, const pitch::PitchParams& para
                    Analysis& analysis) {
   pitch::PitchTracker tracker;
   tracker.params = params;
-  if (!tracker.run(document_dialogs(document), document.recording.signal)) {
+  if (!tracker.run(document_reporting(document), document.recording.signal)) {
     return Result::failed(tracker.cancelled() ? MessageId::analysis_cancelled
                                               : MessageId::analysis_failed);
   }

@@ -65,7 +65,7 @@ bool Application::build_document(const LoadOperation& load) {
     player.reset();
     return false;
   }
-  document = std::make_unique<VoiceDocument>(DocumentPorts{ports_.dialogs, this});
+  document = std::make_unique<VoiceDocument>(DocumentPorts{ports_.dialogs, ports_.progress, this});
   view = ViewState{};
   view.surfaces = create_surfaces();
   selected_syllable = -1;

@@ -35,6 +35,7 @@ struct LeftRecovery;
 struct ShellPorts {
   platform::Window* window = nullptr;
   platform::Dialogs* dialogs = nullptr;
+  platform::ProgressReporter* progress = nullptr;  // null: the analysis shows no progress
   platform::SoundSystem* sound = nullptr;
   platform::Clock* clock = nullptr;
   platform::TextPainter* text = nullptr;

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "platform/cp932.h"
-#include "platform/forwarding_dialogs.h"
 #include "support/manual_clock.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
@@ -323,38 +322,45 @@ TEST_F(ShellTest, TheLastPositionOfADragIsDrawnEvenAfterAQuickRelease) {
   EXPECT_TRUE(window.invalidated.empty());
 }
 
-// Dialogs asked during a load run a nested event loop in which the tick keeps firing.
-class TickingDialogs final : public platform::ForwardingDialogs {
+// Dialogs asked and progress shown during a load run a nested event loop in which the tick keeps
+// firing.
+class TickingDialogs final : public platform::Dialogs, public platform::ProgressReporter {
  public:
-  using ForwardingDialogs::ForwardingDialogs;
+  explicit TickingDialogs(FakeDialogs& inner) : inner_(inner) {}
   ui::Application* app = nullptr;
 
   platform::Answer message_box(platform::Owner owner, std::string_view text,
                                std::string_view caption, platform::Buttons buttons) override {
     app->on_tick();
-    return ForwardingDialogs::message_box(owner, text, caption, buttons);
+    return inner_.message_box(owner, text, caption, buttons);
   }
   std::optional<std::string> file_dialog(platform::Owner owner,
                                          const platform::FileDialogSpec& spec) override {
     app->on_tick();
-    return ForwardingDialogs::file_dialog(owner, spec);
+    return inner_.file_dialog(owner, spec);
   }
   std::optional<std::string> text_input(platform::Owner owner, std::string_view caption,
                                         std::string_view label, std::string_view initial) override {
     app->on_tick();
-    return ForwardingDialogs::text_input(owner, caption, label, initial);
+    return inner_.text_input(owner, caption, label, initial);
   }
-  void show_progress(std::string_view caption, std::string_view text) override {
+  void begin(std::string_view caption, std::string_view text) override {
     app->on_tick();
-    ForwardingDialogs::show_progress(caption, text);
+    inner_.begin(caption, text);
   }
+  void advance(double fraction) override { inner_.advance(fraction); }
+  void end() override { inner_.end(); }
+  bool cancelled() const override { return inner_.cancelled(); }
+
+ private:
+  FakeDialogs& inner_;
 };
 
 TEST_F(ShellTest, TicksDuringALoadLeaveTheUnfinishedDocumentAlone) {
   TickingDialogs dialogs(fakes.dialogs);
   FakeWindow other_window;
   ui::Application shell(
-      ui::ShellPorts{&other_window, &dialogs, &fakes.sound, &fakes.clock, &text, ""});
+      ui::ShellPorts{&other_window, &dialogs, &dialogs, &fakes.sound, &fakes.clock, &text, ""});
   dialogs.app = &shell;
   shell.rendered_scroll = 5;  // a tick would draw if it could
   // The WAVE file has moved: the loader asks whether to look for it, and then for where.

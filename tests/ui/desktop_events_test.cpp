@@ -174,8 +174,8 @@ TEST_F(DesktopEventsTest, EverySuccessfulOpenAndSaveAsIsListedNewestFirst) {
   EXPECT_EQ(recent_menu().size(), 4u);
   // The list is in the config folder for the next run, which shows it before opening anything.
   FakeWindow next_window;
-  Application next(ShellPorts{&next_window, &fakes.dialogs, &fakes.sound, &fakes.clock, &text,
-                              dir.file("config")});
+  Application next(ShellPorts{&next_window, &fakes.dialogs, &fakes.dialogs, &fakes.sound,
+                              &fakes.clock, &text, dir.file("config")});
   next.start("");
   EXPECT_EQ(next_window.visible_menu_texts(IDM_RECENT_FIRST, IDM_RECENT_LAST), recent_menu());
   EXPECT_EQ(next.recent_files(), app.recent_files());
@@ -331,8 +331,8 @@ TEST_F(DesktopEventsTest, FileDialogsStartInTheFolderLastUsedForTheirKind) {
   // The next run remembers them.
   FakeWindow next_window;
   FakeDialogs next_dialogs;
-  Application next(ShellPorts{&next_window, &next_dialogs, &fakes.sound, &fakes.clock, &text,
-                              dir.file("config")});
+  Application next(ShellPorts{&next_window, &next_dialogs, &next_dialogs, &fakes.sound,
+                              &fakes.clock, &text, dir.file("config")});
   next.start("");
   next.on_command(IDM_OPEN);
   EXPECT_EQ(next_dialogs.file_dialogs.back().spec.initial_folder, dir.file("projects"));

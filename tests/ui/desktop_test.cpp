@@ -42,6 +42,8 @@ class DesktopTest : public ::testing::Test {
   std::unique_ptr<app::DesktopProgram> make_program() {
     app::DesktopOptions options;
     options.dialogs = &dialogs;
+    options.progress = &dialogs;
+    options.progress = &dialogs;
     options.sound = &sound;
     options.config_folder = dir.file("config");
     return std::make_unique<app::DesktopProgram>(options);
@@ -346,6 +348,7 @@ TEST(DesktopFollowing, TheWindowShowsTheViewsWhileThePlaybackScrollsThem) {
   ManualClock clock;
   app::DesktopOptions options;
   options.dialogs = &dialogs;
+  options.progress = &dialogs;
   options.sound = &sound;
   options.clock = &clock;
   options.config_folder = std::string();

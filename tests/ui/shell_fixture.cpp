@@ -57,7 +57,7 @@ std::unique_ptr<ui::RecoveryKeeper> test_keeper(const TempDir& dir, const platfo
 
 ShellTest::ShellTest(bool with_recovery)
     : recovery(with_recovery ? test_keeper(dir, fakes.clock) : nullptr),
-      app(ui::ShellPorts{&window, &fakes.dialogs, &fakes.sound, &fakes.clock, &text,
+      app(ui::ShellPorts{&window, &fakes.dialogs, &fakes.dialogs, &fakes.sound, &fakes.clock, &text,
                          dir.file("config"), recovery.get()}) {}
 
 std::string ShellTest::write_wave(double seconds, const std::string& name) {
