@@ -250,7 +250,7 @@ void BM_TrackMelody(benchmark::State& state) {
     PitchTracker tracker;
     tracker.stage_observer = &work;
     work.start();
-    if (!tracker.run(dialogs, signal)) state.SkipWithError("the analysis failed");
+    if (!tracker.run({progress, dialogs}, signal)) state.SkipWithError("the analysis failed");
     frames = tracker.output.frame_count;
   }
   double cpu = 0;
@@ -278,6 +278,7 @@ void BM_TrackStages(benchmark::State& state) {
   const int rate = static_cast<int>(state.range(0));
   const SignalBuffer& signal = melody_signal(rate, 180);
   tavlenor::platform::SilentDialogs dialogs;
+  tavlenor::platform::SilentProgress progress;
   StageClock clock;
   long long frames = 0;
   double total = 0;
@@ -286,7 +287,7 @@ void BM_TrackStages(benchmark::State& state) {
     tracker.stage_observer = &clock;
     const double start = cpu_seconds();
     clock.start();
-    if (!tracker.run(dialogs, signal)) state.SkipWithError("the analysis failed");
+    if (!tracker.run({progress, dialogs}, signal)) state.SkipWithError("the analysis failed");
     total += cpu_seconds() - start;
     frames += tracker.output.frame_count;
   }
