@@ -94,7 +94,14 @@ bool write_csv(const VoiceDocument& d, std::FILE* out) {
 bool write_csv_file(const VoiceDocument& d, const char* path) {
   OutputFile out;
   if (!out.open(path)) {
-    std::fprintf(stderr, "tavlenor-cli: cannot create %s\n", path);
+    if (out.folder_not_writable()) {
+      std::fprintf(stderr,
+                   "tavlenor-cli: cannot write %s: its folder %s is not writable (a file there "
+                   "is kept as it was)\n",
+                   path, out.folder().c_str());
+    } else {
+      std::fprintf(stderr, "tavlenor-cli: cannot create %s\n", path);
+    }
     return false;
   }
   const std::string text = csv_text(d);

@@ -77,11 +77,16 @@ bool fill_lyrics(VoiceDocument& d, const char* text_name, const std::string& tex
     std::fprintf(stderr, "tavlenor-cli: %d mora%s left over: no syllable for %s\n",
                  fill.leftover_morae, one ? "" : "e", one ? "it" : "them");
   }
-  if (fill.syllables_without > 0) {
-    const bool one = fill.syllables_without == 1;
+  if (fill.kept_lyrics > 0) {
+    const bool one = fill.kept_lyrics == 1;
     std::fprintf(stderr, "tavlenor-cli: %d syllable%s got no mora and keep%s %s lyric%s\n",
-                 fill.syllables_without, one ? "" : "s", one ? "s" : "", one ? "its" : "their",
+                 fill.kept_lyrics, one ? "" : "s", one ? "s" : "", one ? "its" : "their",
                  one ? "" : "s");
+  }
+  if (fill.left_without > 0) {
+    const bool one = fill.left_without == 1;
+    std::fprintf(stderr, "tavlenor-cli: %d syllable%s got no mora and stay%s without a lyric\n",
+                 fill.left_without, one ? "" : "s", one ? "s" : "");
   }
   return true;
 }

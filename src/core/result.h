@@ -43,6 +43,7 @@ enum class MessageId : uint8_t {
   too_many_syllables,
   // Project files and exports (their text carries the error number).
   project_not_saved,
+  folder_not_writable,  // the folder in the detail
   wave_path_too_long_to_save,
   wave_folder_unknown,
   project_not_read,

@@ -38,6 +38,9 @@ Result write_export(const VoiceDocument& document, const char* path,
     for (const std::span<const uint8_t> part : parts) file.write(part.data(), part.size());
     if (file.commit()) return Result::ok();
   }
+  if (file.folder_not_writable()) {
+    return shown(document_dialogs(document), save_refusal(file, MessageId::export_failed));
+  }
   return report_export_failure(document);
 }
 

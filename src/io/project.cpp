@@ -262,7 +262,7 @@ Result save_project(const VoiceDocument& document, const char* path) {
     file.write(image.bytes.data(), image.bytes.size());
     if (file.commit()) return Result::ok();
   }
-  return refuse(document, MessageId::project_not_saved, file.error());
+  return shown(document_dialogs(document), save_refusal(file, MessageId::project_not_saved));
 }
 
 Result load_project(VoiceDocument& document, const char* path) {
