@@ -131,7 +131,7 @@ bool prepare_stream(Player& player, const char* wave_path) {
   player.stream = std::make_unique<StreamJob>();
   StreamJob& stream = *player.stream;
   stream.clock = player.timing.clock;
-  CFile wave_file(platform::open_file(wave_path, "rb"));
+  CFile wave_file(platform::open_regular_file(wave_path));
   if (!wave_file) return false;
   // The header is read again as the loader reads it: the file may have changed since.
   WaveChunk& header = player.header;

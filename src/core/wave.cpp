@@ -702,9 +702,16 @@ Result attach_and_scan(Loader& loader) {
   return Result::ok();
 }
 
+// Only a regular file is opened, and nothing is waited on: a pipe or a device where the recording
+// should be is refused.
 bool open_wave_file(Loader& loader, const char* path) {
-  loader.wave_file.reset(platform::open_file(path, "rb"));
+  loader.wave_file.reset(platform::open_regular_file(path));
   return loader.wave_file != nullptr;
+}
+
+bool names_no_file(const char* path) {
+  const platform::PathKind kind = platform::path_kind(path);
+  return kind == platform::PathKind::folder || kind == platform::PathKind::other;
 }
 
 }  // namespace
@@ -758,7 +765,10 @@ Result load_wave(VoiceDocument& document, const char* path) {
   if (!copy_path(document.content.wave_path, path)) {
     return refuse(document, MessageId::wave_path_too_long);
   }
-  if (!open_wave_file(loader, path)) return refuse(document, MessageId::wave_not_found);
+  if (!open_wave_file(loader, path)) {
+    return refuse(document,
+                  names_no_file(path) ? MessageId::wave_not_a_file : MessageId::wave_not_found);
+  }
   if (Result r = read_header_fields(loader); !r) return r;
   if (Result r = format_is_usable(document); !r) return r;
   return attach_and_scan(loader);
@@ -768,6 +778,9 @@ Result reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
   Loader loader{document, {}, {}};
   document.recording.wave_format = WaveFormat{};
   if (!open_wave_file(loader, document.content.wave_path)) {
+    if (names_no_file(document.content.wave_path)) {
+      return refuse(document, MessageId::wave_not_a_file);
+    }
     if (show_message(document, Owner::main_window, "WAVEファイルが見つかりません\n\n探しますか？",
                      "Tavlenor", Buttons::ok_cancel) != Answer::ok) {
       return Result::failed();

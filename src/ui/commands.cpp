@@ -12,6 +12,7 @@
 #include "io/smf.h"
 #include "io/vsq.h"
 #include "platform/cp932.h"
+#include "platform/files.h"
 #include "ui/application.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
@@ -364,6 +365,12 @@ bool Application::open_wave_at(const std::string& chosen) {
 }
 
 std::optional<std::string> Application::wave_to_open(const std::string& chosen) {
+  // A pipe or a device is not waited on (the probe would read it), a folder is no recording.
+  const platform::PathKind kind = platform::path_kind(chosen.c_str());
+  if (kind == platform::PathKind::folder || kind == platform::PathKind::other) {
+    show_result(dialogs(), Result::failed(MessageId::wave_not_a_file));
+    return std::nullopt;
+  }
   const import::AudioProbe probe = import::probe_audio(chosen.c_str());
   if (probe.kind == import::FileKind::wave) return chosen;
   // Another format: nothing is touched until the user has agreed to a converted copy and it is

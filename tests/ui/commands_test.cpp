@@ -1,6 +1,7 @@
 // The command dispatcher: dialogs, prompts, the no-document reset, zoom, play and the lyric box.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -134,6 +135,36 @@ TEST_F(ShellTest, FailedOpenResetsToNoDocument) {
   EXPECT_EQ(fakes.dialogs.texts().back(), "tvlファイルのバージョンが違います");
   EXPECT_TRUE(app.project_path.empty());
   expect_no_document_ui();
+}
+
+// A pipe or a folder chosen as a recording or a project is refused at once, never waited on; the
+// open work stays.
+TEST_F(ShellTest, APipeOrAFolderIsRefusedAndTheWorkStays) {
+  const std::string project = write_project();
+  start(project);
+  VoiceDocument* before = app.document.get();
+  const std::string pipe = dir.file("pipe.wav");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    int command;
+    std::string path;
+    std::string message;
+  };
+  for (const Case& c :
+       {Case{IDM_OPEN_WAVE, pipe,
+             "通常のファイルではないため開けません(フォルダ、パイプ、デバイスなど)"},
+        Case{IDM_OPEN_WAVE, dir.path().string(),
+             "通常のファイルではないため開けません(フォルダ、パイプ、デバイスなど)"},
+        Case{IDM_OPEN, pipe,
+             "通常のファイルではないため読み込めません(フォルダ、パイプ、デバイスなど)"}}) {
+    fakes.dialogs.clear();
+    fakes.dialogs.chosen_paths.push_back(c.path);
+    app.on_command(c.command);
+    EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{c.message}) << c.path;
+    if (c.command == IDM_OPEN_WAVE) {
+      EXPECT_EQ(app.document.get(), before);
+    }
+  }
 }
 
 TEST_F(ShellTest, OpenWaveAnalysesTheRecordingAndForgetsTheProjectPath) {
