@@ -66,10 +66,9 @@ int run_pipeline(Args args) {
   Session session;
   auto document = session.new_document();
   if (!document || !accept_wave_input(session, o->wave)) return 1;
-  if (!open_wave(*document, o->wave)) return 1;
+  if (!open_wave_automatically(*document, o->wave, session.reporting())) return 1;
   VoiceDocument& d = *document;
   report_channel_choice(d);
-  if (!analyse_automatically(d, session.reporting())) return 1;
   segment_uncovered(d);
   if (!fill_lyrics(d, o->lyrics, *text, std::nullopt)) return 1;
   if (!exporter(d, o->output, ExportOptions{})) return 1;

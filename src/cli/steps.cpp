@@ -23,12 +23,17 @@
 
 namespace tavlenor::cli {
 
-bool analyse_automatically(VoiceDocument& d, platform::Reporting reporting) {
-  // Starts from the analysis open_wave has just made, with the tracker's default parameters.
-  const automatic::AutoAnalysis a = automatic::analyse_document(d, reporting);
+bool open_wave_automatically(VoiceDocument& d, const char* path, platform::Reporting reporting) {
+  // No analysis with the default limits first: the automatic one would replace it.
+  if (!load_wave(d, path)) return false;
+  const pitch::PitchParams defaults;
+  const automatic::AutoAnalysis a =
+      automatic::analyse_automatically(d.recording.signal, defaults, reporting);
   if (!a.ok) return false;
   std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
-  adopt_analysis(d, automatic::content_analysis(a, d.content.analysis.frame_period));
+  d.content.analysis = automatic::content_analysis(a, defaults.frame_period);
+  d.content.analysis.volume_track.assign(d.content.analysis.f0_track.size(), 0);
+  derive_volume(d);
   return true;
 }
 

@@ -13,9 +13,10 @@
 
 namespace tavlenor::cli {
 
-// Analyses the recording with limits chosen from it and adopts that analysis. False when a run was
-// refused (its message has been shown); the document then keeps its first analysis.
-bool analyse_automatically(VoiceDocument& d, platform::Reporting reporting);
+// Opens the WAVE file at `path` as open_wave does, but analysed once, with limits chosen from the
+// recording (the automatic analysis) instead of the default ones, and says on stderr what was
+// chosen. False after the loader's or a tracker run's message.
+bool open_wave_automatically(VoiceDocument& d, const char* path, platform::Reporting reporting);
 
 // Proposes syllables over the voiced parts no syllable covers yet and adds them.
 void segment_uncovered(VoiceDocument& d);

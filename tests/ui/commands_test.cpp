@@ -388,23 +388,23 @@ TEST_F(ShellTest, ZoomButtonsDisableEachOtherAtTheLimits) {
   ASSERT_GE(d.recording.max_zoom, 2);
   for (int z = 1; z <= d.recording.max_zoom; ++z) {
     app.on_command(IDC_ZOOM_IN);
-    EXPECT_EQ(app.view.zoom, z);
-    EXPECT_EQ(app.view.caches.view_columns, 755 << z);
+    EXPECT_EQ(app.view.cache.zoom(), z);
+    EXPECT_EQ(app.view.cache.view_columns(), 755 << z);
     EXPECT_TRUE(window.control_enabled(IDC_ZOOM_OUT));
     EXPECT_EQ(window.control_enabled(IDC_ZOOM_IN), z < d.recording.max_zoom);
     EXPECT_FALSE(views_current());  // redrawn by the next tick, even without a scroll change
     app.on_tick();
   }
   app.on_command(IDC_ZOOM_IN);
-  EXPECT_EQ(app.view.zoom, d.recording.max_zoom);
+  EXPECT_EQ(app.view.cache.zoom(), d.recording.max_zoom);
   for (int z = d.recording.max_zoom - 1; z >= 0; --z) {
     app.on_command(IDC_ZOOM_OUT);
-    EXPECT_EQ(app.view.zoom, z);
+    EXPECT_EQ(app.view.cache.zoom(), z);
     EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
     EXPECT_EQ(window.control_enabled(IDC_ZOOM_OUT), z > 0);
   }
   app.on_command(IDC_ZOOM_OUT);
-  EXPECT_EQ(app.view.zoom, 0);
+  EXPECT_EQ(app.view.cache.zoom(), 0);
 }
 
 TEST_F(ShellTest, ZoomCentresTheSelection) {
@@ -414,7 +414,7 @@ TEST_F(ShellTest, ZoomCentresTheSelection) {
   app.on_command(IDC_ZOOM_IN);
   app.on_tick();
   EXPECT_NEAR(app.view.hits.sel_start_x + (app.view.hits.sel_end_x - app.view.hits.sel_start_x) / 2,
-              377, 64 / app.view.caches.blocks_per_pixel + 1);
+              377, 64 / app.view.cache.blocks_per_pixel() + 1);
 }
 
 TEST_F(ShellTest, ZoomInOnAVeryShortRecordingChangesNothing) {
@@ -422,7 +422,7 @@ TEST_F(ShellTest, ZoomInOnAVeryShortRecordingChangesNothing) {
   ASSERT_EQ(d.recording.max_zoom, 0);
   window.controls_enabled.clear();
   app.on_command(IDC_ZOOM_IN);
-  EXPECT_EQ(app.view.zoom, 0);
+  EXPECT_EQ(app.view.cache.zoom(), 0);
   EXPECT_TRUE(window.controls_enabled.empty());  // "+" stays enabled
   EXPECT_TRUE(views_current());
 }
