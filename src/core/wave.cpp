@@ -13,8 +13,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/analysis_constants.h"
 #include "core/block_scan.h"
-#include "core/geometry.h"
 #include "platform/files.h"
 #include "platform/g711.h"
 
@@ -585,12 +585,12 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
                 recording.envelope_low.data() + first_block);
     frames_done += static_cast<size_t>(frames);
     if (!complete) {
-      // The blocks never read are silence, which is the zero line (65) in the envelopes; a zero
-      // there would draw as full scale and derive the loudest volume.
+      // The blocks never read are silence, which is the zero line in the envelopes; a zero there
+      // would draw as full scale and derive the loudest volume.
       std::fill(recording.envelope_high.begin() + first_block + scanned,
-                recording.envelope_high.end(), 65);
+                recording.envelope_high.end(), kEnvelopeZeroLevel);
       std::fill(recording.envelope_low.begin() + first_block + scanned,
-                recording.envelope_low.end(), 65);
+                recording.envelope_low.end(), kEnvelopeZeroLevel);
       break;
     }
   }
@@ -783,12 +783,12 @@ EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
   EnvelopeGeometry g;
   if (bytes_per_second == 0 || block_align == 0 || data_size < 0) return g;
   g.duration = static_cast<float>(data_size) / static_cast<float>(bytes_per_second);
-  float x = g.duration / static_cast<float>(kZoomColumns);
-  while (x > 0.0005f) {
+  float x = g.duration / static_cast<float>(kEnvelopeUnits);
+  while (x > kLongestUnitSeconds) {
     x = x * 0.5f;
     ++g.max_zoom;
   }
-  const int64_t blocks = int64_t{kZoomColumns} << g.max_zoom;
+  const int64_t blocks = int64_t{kEnvelopeUnits} << g.max_zoom;
   g.block_bytes = static_cast<int32_t>(block_align * ((data_size / blocks) / block_align));
   if (g.block_bytes == 0) return g;
   g.block_count = data_size / g.block_bytes + 1;

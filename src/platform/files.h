@@ -38,6 +38,11 @@ std::filesystem::path native_path(const char* path);
 // Positions an open file at `offset` bytes from its start, past 2 GiB as well; false on failure.
 bool seek_file(std::FILE* file, int64_t offset);
 
+// Whether two paths name the same file, so that writing one would replace the other: the same
+// file on disk (a hard link or a symbolic link to it included), or, where a path names nothing
+// yet, the same name in the same folder. False when either cannot be looked at.
+bool same_file(const char* a, const char* b);
+
 // The size of an open regular file; -1 when it is something else (a device, a pipe) or unknown.
 int64_t regular_file_size(std::FILE* file);
 

@@ -209,6 +209,27 @@ TEST(Files, AbsolutePathsStartAtTheCurrentDirectory) {
   EXPECT_EQ(absolute_path(""), here);
 }
 
+TEST(Files, SameFileIsToldByTheFileNotByItsPath) {
+  const ScratchFolder folder;
+  ASSERT_TRUE(write_all(folder.file("声.wav"), "voice"));
+  ASSERT_TRUE(write_all(folder.file("other.wav"), "voice"));
+  fs::create_directory(native_path(folder.file("sub").c_str()));
+  const std::string spelled = folder.file("sub/../声.wav");
+  EXPECT_TRUE(same_file(folder.file("声.wav").c_str(), spelled.c_str()));
+  EXPECT_FALSE(same_file(folder.file("声.wav").c_str(), folder.file("other.wav").c_str()));
+  // Not there yet: the same name in the same folder.
+  EXPECT_TRUE(same_file(folder.file("new.tvl").c_str(), folder.file("sub/../new.tvl").c_str()));
+  EXPECT_FALSE(same_file(folder.file("new.tvl").c_str(), folder.file("sub/new.tvl").c_str()));
+  EXPECT_FALSE(same_file(folder.file("new.tvl").c_str(), folder.file("声.wav").c_str()));
+  EXPECT_FALSE(same_file(folder.file("none/a").c_str(), folder.file("none/a").c_str()));
+#ifndef _WIN32
+  ASSERT_EQ(::link(folder.file("声.wav").c_str(), folder.file("hard.wav").c_str()), 0);
+  ASSERT_EQ(::symlink(folder.file("声.wav").c_str(), folder.file("soft.wav").c_str()), 0);
+  EXPECT_TRUE(same_file(folder.file("hard.wav").c_str(), folder.file("声.wav").c_str()));
+  EXPECT_TRUE(same_file(folder.file("soft.wav").c_str(), folder.file("hard.wav").c_str()));
+#endif
+}
+
 TEST(OutputFile, ReplacesTheTargetOnlyWhenCommitted) {
   const ScratchFolder folder;
   const std::string target = folder.file("曲.vsq");
