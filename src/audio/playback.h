@@ -13,7 +13,6 @@
 #include "core/result.h"
 #include "core/wave.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
 #include "platform/sound.h"
 
 namespace tavlenor {
@@ -45,16 +44,27 @@ struct PlayClock {
   double play_to = 0;
 };
 
+// The playback clock now: the performance counter, or the millisecond clock widened with an upper
+// half of 0 when there is no counter. 0 without a clock.
+int64_t play_clock_now(const PlayClock& timing);
+
+// The time of the recording being heard now, in single precision: from the start of the range
+// while the device's delay lasts, its end once it has been reached (ended).
+struct HeardTime {
+  float seconds = 0;
+  bool ended = false;
+};
+HeardTime heard_time(const PlayClock& timing);
+
 struct PlayerPorts {
   platform::SoundSystem* sound = nullptr;
   platform::Clock* clock = nullptr;
-  platform::Dialogs* dialogs = nullptr;  // for the device's failure messages
 };
 
 class Player {
  public:
   // Opens the default sound device and takes the clock's base; `result` tells whether the
-  // device can be used (its failure message has been shown).
+  // device can be used (with the failure's message for the caller to show).
   explicit Player(const PlayerPorts& ports);
   // Stops a running stream first.
   ~Player();

@@ -299,7 +299,8 @@ LyricFill follow(const SyllableTable& table, std::span<const int> order,
       }
       case Step::without_mora:
         fill.pieces.push_back({range_of(i), {}, order[i]});
-        ++fill.syllables_without;
+        ++(table[static_cast<size_t>(order[i])].lyric[0] != '\0' ? fill.kept_lyrics
+                                                                 : fill.left_without);
         ++i;
         break;
       case Step::without_syllable:

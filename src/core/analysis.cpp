@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/analysis_constants.h"
 #include "core/wave.h"
 #include "pitch/tracker.h"
 
@@ -24,8 +25,8 @@ int8_t frame_volume(const Recording& d, const FrameClock& clock, int32_t m, int3
   const int64_t end = std::min<int64_t>(centre + half_window, d.block_count);
   int64_t sum = 0;
   for (int64_t j = std::max<int64_t>(centre - half_window, 1); j < end; ++j) {
-    sum += std::max(65 - int{d.envelope_high[static_cast<size_t>(j)]},
-                    int{d.envelope_low[static_cast<size_t>(j)]} - 65);
+    sum += std::max(kEnvelopeZeroLevel - int{d.envelope_high[static_cast<size_t>(j)]},
+                    int{d.envelope_low[static_cast<size_t>(j)]} - kEnvelopeZeroLevel);
   }
   const auto level =
       static_cast<float>(static_cast<float>(sum) / static_cast<float>(half_window) * 0.5);
@@ -75,7 +76,7 @@ Result run_tracker(const VoiceDocument& document, const pitch::PitchParams& para
                    Analysis& analysis) {
   pitch::PitchTracker tracker;
   tracker.params = params;
-  if (!tracker.run(document_dialogs(document), document.recording.signal)) {
+  if (!tracker.run(document_reporting(document), document.recording.signal)) {
     return Result::failed(tracker.cancelled() ? MessageId::analysis_cancelled
                                               : MessageId::analysis_failed);
   }
@@ -118,9 +119,9 @@ Result open_content(VoiceDocument& d, Content&& loaded, int32_t expected_data_si
   std::memcpy(d.content.wave_path, loaded.wave_path, sizeof d.content.wave_path);
   d.content.analysis = std::move(loaded.analysis);
   announce_limits(d);
-  if (Result r = reattach_wave(d, expected_data_size); !r) return r;
   d.content.syllables = loaded.syllables;
-  return Result::ok();
+  d.project_data_size = expected_data_size;
+  return reattach_wave(d);
 }
 
 }  // namespace tavlenor

@@ -4,11 +4,12 @@
 
 namespace tavlenor {
 
-using platform::Owner;
+using Owner = BoxOwner;
 
-MessageText message_text(MessageId id, int error_number, std::string_view detail) {
-  const std::string number = std::to_string(error_number);
-  switch (id) {
+MessageText message_text(const Message& message) {
+  const std::string number = std::to_string(message.number);
+  const std::string& detail = message.detail;
+  switch (message.id) {
     case MessageId::none:
     case MessageId::analysis_failed:
     case MessageId::analysis_cancelled:
@@ -21,6 +22,9 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
       return {"WAVEファイルのパスが長すぎます", "WAVE打开", Owner::none};
     case MessageId::wave_not_found:
       return {"WAVEファイルが見つかりません", "WAVE打开", Owner::none};
+    case MessageId::wave_not_a_file:
+      return {"通常のファイルではないため開けません(フォルダ、パイプ、デバイスなど)", "WAVE打开",
+              Owner::none};
     case MessageId::wave_not_pcm:
       return {"WAVE(PCM)ファイルではありません", "WAVE", Owner::none};
     case MessageId::wave_bad_format:
@@ -35,6 +39,8 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
       return {"WAVEファイルを開けません", "Tavlenor"};
     case MessageId::wave_differs_from_project:
       return {"Waveファイルがtvlファイルの.wavと異なります", "Tavlenor"};
+    case MessageId::wave_missing:
+      return {"WAVEファイルが見つかりません\n\n探しますか？", "Tavlenor"};
     case MessageId::wave_bad_rate:
       return {
           "WAVEファイルのサンプリング周波数には対応していません\n\n4000～768000Hzのファイルを開けま"
@@ -43,7 +49,7 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
     case MessageId::wave_no_such_channel:
       return {"指定されたチャンネルがWAVEファイルにありません", "WAVE", Owner::none};
     case MessageId::wave_header_refused:
-      return {std::string(detail), "WAVE", Owner::none};
+      return {detail, "WAVE", Owner::none};
     case MessageId::lyric_too_long:
       return {std::string(kLyricTooLong), "Tavlenor"};
     case MessageId::lyric_forbidden_character:
@@ -56,6 +62,10 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
       return {"音節数が1000を越えました\n\nこれ以上の音節追加は出来ません", "Tavlenor"};
     case MessageId::project_not_saved:
       return {"ファイルが保存できません:" + number, "ファイル保存", Owner::none};
+    case MessageId::folder_not_writable:
+      return {"保存先のフォルダに書き込めません:" + number + "\n" + detail +
+                  "\n\n元のファイルはそのまま残っています",
+              "ファイル保存", Owner::none};
     case MessageId::wave_path_too_long_to_save:
       return {"WAVEファイルの絶対パスが長すぎます(255バイトまで)\n\nファイルが保存できません",
               "ファイル保存", Owner::none};
@@ -64,6 +74,9 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
               Owner::none};
     case MessageId::project_not_read:
       return {"ファイルが読み込めません:" + number, "ファイル読込"};
+    case MessageId::project_not_a_file:
+      return {"通常のファイルではないため読み込めません(フォルダ、パイプ、デバイスなど)",
+              "ファイル読込"};
     case MessageId::not_a_project:
       return {"Tavlenor用ファイルではありません", "ファイル読込"};
     case MessageId::wrong_project_version:
@@ -71,24 +84,12 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
     case MessageId::export_failed:
       return {"midファイルを作成できません", "smf保存"};
     case MessageId::vsq_text_too_long:
-      return {"VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません" +
-                  std::string(detail),
-              "smf保存"};
+      return {"VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません" + detail,
+              "VSQ输出"};
     case MessageId::export_buffer_full:
       return {"smfbuf wroted over smfsize!", "Tavlenor"};
   }
   return {};
-}
-
-Result shown(platform::Dialogs& dialogs, Result refused) {
-  show_result(dialogs, refused);
-  return refused;
-}
-
-void show_result(platform::Dialogs& dialogs, const Result& result) {
-  const MessageText m = message_text(result.message, result.error_number, result.detail);
-  if (m.text.empty()) return;
-  dialogs.message_box(m.owner, m.text, m.caption, platform::Buttons::ok);
 }
 
 }  // namespace tavlenor

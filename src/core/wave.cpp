@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -12,16 +13,12 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/analysis_constants.h"
 #include "core/block_scan.h"
-#include "core/geometry.h"
 #include "platform/files.h"
 #include "platform/g711.h"
 
 namespace tavlenor {
-
-using platform::Answer;
-using platform::Buttons;
-using platform::Owner;
 
 namespace {
 
@@ -48,6 +45,25 @@ bool read_at(std::FILE* f, int64_t offset, void* out, size_t bytes) {
 // Four printable ASCII characters, as every chunk id is.
 bool plausible_chunk_id(const unsigned char* id) {
   return std::all_of(id, id + 4, [](unsigned char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// The ids of the chunks WAVE writers put around the samples.
+bool known_chunk_id(const unsigned char* id) {
+  static constexpr const char* kIds[] = {
+      "fmt ", "data", "fact", "LIST", "JUNK", "junk", "PAD ", "FLLR", "bext", "iXML", "axml",
+      "cue ", "PEAK", "levl", "ds64", "smpl", "inst", "acid", "id3 ", "ID3 ", "umid", "cart",
+      "DISP", "plst", "chna", "_PMX", "minf", "elm1", "regn", "ovwf", "SyLp", "afsp", "strc"};
+  return std::any_of(std::begin(kIds), std::end(kIds),
+                     [id](const char* known) { return std::memcmp(id, known, 4) == 0; });
+}
+
+// How much a position looks like the start of a chunk: 2 for a known id, 1 for a printable id
+// whose size stays within the file, 0 otherwise.
+int chunk_start_score(std::FILE* f, int64_t pos, int64_t file_size) {
+  unsigned char head[8];
+  if (pos + 8 > file_size || !read_at(f, pos, head, sizeof head)) return 0;
+  if (known_chunk_id(head)) return 2;
+  return plausible_chunk_id(head) && pos + 8 + int64_t{le32(head + 4)} <= file_size ? 1 : 0;
 }
 
 // The names of the codings that WAVE files are known to carry and that the program does not read.
@@ -93,6 +109,41 @@ std::string coding_name(uint16_t tag) {
 
 std::string unsupported_coding(const std::string& name) {
   return "WAVEファイルの形式(" + name + ")には対応していません";
+}
+
+// What a RIFF file of a form other than WAVE holds, by the form's id.
+std::string riff_form_name(const unsigned char* form) {
+  static constexpr struct {
+    const char* id;
+    const char* name;
+  } kForms[] = {{"AVI ", "AVI動画"},
+                {"AVIX", "AVI動画"},
+                {"WEBP", "WebP画像"},
+                {"RMID", "MIDI"},
+                {"sfbk", "SoundFont"},
+                {"DLS ", "DLS音色"},
+                {"ACON", "アニメーションカーソル"},
+                {"CDXA", "CD-XA"}};
+  for (const auto& known : kForms) {
+    if (std::memcmp(form, known.id, 4) == 0) return known.name;
+  }
+  if (plausible_chunk_id(form)) return "RIFF形式「" + std::string(form, form + 4) + "」";
+  return "RIFF形式";
+}
+
+// The refusal of a file that starts like a RIFF file but is no little-endian WAVE file, or
+// nothing when it does not start so.
+WaveHeaderResult refuse_other_riff(std::FILE* f) {
+  WaveHeaderResult result;
+  unsigned char head[12];
+  if (!read_at(f, 0, head, sizeof head)) return result;
+  if (std::memcmp(head, "RIFX", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
+    result.unsupported_coding = "ビッグエンディアンのRIFX";
+    result.message = unsupported_coding(result.unsupported_coding);
+  } else if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) != 0) {
+    result.message = "このファイルはWAVEではありません(" + riff_form_name(head + 8) + ")";
+  }
+  return result;
 }
 
 // Reads a format chunk's payload into `format`; the message of a refusal, or empty.
@@ -146,7 +197,12 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
     return result;
   };
   const int64_t size = platform::regular_file_size(f);
-  if (size < 0 || !looks_like_wave(f)) return refuse_with(kNotPcm);
+  if (size < 0) return refuse_with(kNotPcm);
+  if (!looks_like_wave(f)) {
+    WaveHeaderResult other = refuse_other_riff(f);
+    if (other.message.empty()) other.message = kNotPcm;
+    return other;
+  }
   unsigned char riff[4];
   read_at(f, 0, riff, 4);
   const bool rf64 = std::memcmp(riff, "RIFF", 4) != 0;
@@ -158,6 +214,7 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
   uint64_t claimed = 0;
   uint64_t ds64_data_size = 0;
   bool have_ds64 = false;
+  bool have_peaks = false;
   WaveFormat format;
   // Chunk by chunk: an id, a 32-bit size, the payload and a pad byte after an odd size.
   int64_t pos = 12;
@@ -177,6 +234,8 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
       if (!read_at(f, body, payload, sizeof payload)) break;
       ds64_data_size = le64(payload + 8);
       have_ds64 = true;
+    } else if (std::memcmp(head, "levl", 4) == 0) {
+      have_peaks = true;
     } else if (std::memcmp(head, "data", 4) == 0 && !have_data) {
       have_data = true;
       data_offset = body;
@@ -188,17 +247,19 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
       continue;
     }
     int64_t next = body + chunk_size + (chunk_size & 1);
-    if ((chunk_size & 1) != 0 && next + 8 <= size) {
-      // Some writers leave out the pad byte after an odd size: follow them when only the unpadded
-      // position starts a chunk.
-      unsigned char padded[4];
-      unsigned char unpadded[4];
-      if (read_at(f, next, padded, 4) && read_at(f, next - 1, unpadded, 4) &&
-          !plausible_chunk_id(padded) && plausible_chunk_id(unpadded)) {
-        next -= 1;
-      }
+    // Some writers leave out the pad byte after an odd size: follow them when the unpadded
+    // position looks more like the next chunk than the padded one. A known id decides, so that
+    // the bytes after a data chunk's id (its size) never do.
+    if ((chunk_size & 1) != 0 &&
+        chunk_start_score(f, next - 1, size) > chunk_start_score(f, next, size)) {
+      next -= 1;
     }
     pos = next;
+  }
+  if (!have_format && !have_data && have_peaks) {
+    // What a writer of peak files only (ffmpeg's -write_peak only) leaves.
+    return refuse_with(
+        "このWAVEファイルにはピーク値(levlチャンク)しかなく、音声データがありません");
   }
   if (!have_format) return refuse_with(kNotPcm);
   if (!format_problem.empty()) return refuse_with(format_problem);
@@ -235,18 +296,16 @@ struct Loader {
   SampleReader reader;
 };
 
-Result refuse(const VoiceDocument& document, MessageId id, std::string detail = {}) {
-  Result result = Result::failed(id);
-  result.detail = std::move(detail);
-  return shown(document_dialogs(document), std::move(result));
+Result refuse(MessageId id, std::string detail = {}) {
+  return Result::failed(id, 0, std::move(detail));
 }
 
 // Reads the header of the open `wave_file` into the recording: format, data size and offset.
 Result read_header_fields(Loader& loader) {
   const WaveHeaderResult r = read_wave_header(loader.wave_file.get());
-  if (!r.ok) return refuse(loader.document, MessageId::wave_header_refused, r.message);
+  if (!r.ok) return refuse(MessageId::wave_header_refused, r.message);
   if (!take_wave_header(loader.document.recording, r.header)) {
-    return refuse(loader.document, MessageId::wave_too_large);
+    return refuse(MessageId::wave_too_large);
   }
   return Result::ok();
 }
@@ -296,19 +355,19 @@ SampleLayout sample_layout(const WaveFormat& format) {
 Result format_is_usable(const VoiceDocument& document) {
   const WaveFormat& f = document.recording.wave_format;
   if (f.nChannels == 0 || f.nSamplesPerSec == 0 || f.nAvgBytesPerSec == 0 || f.nBlockAlign == 0) {
-    return refuse(document, MessageId::wave_bad_format);
+    return refuse(MessageId::wave_bad_format);
   }
   if (f.nSamplesPerSec < kLowestSampleRate || f.nSamplesPerSec > kHighestSampleRate) {
-    return refuse(document, MessageId::wave_bad_rate);
+    return refuse(MessageId::wave_bad_rate);
   }
   if (f.nAvgBytesPerSec > static_cast<uint32_t>(std::numeric_limits<int32_t>::max() / 2) ||
       f.nBlockAlign < f.nChannels * sample_layout(f).width) {
-    return refuse(document, MessageId::wave_bad_format);
+    return refuse(MessageId::wave_bad_format);
   }
   if (document.requested_channel >= f.nChannels) {
-    return refuse(document, MessageId::wave_no_such_channel);
+    return refuse(MessageId::wave_no_such_channel);
   }
-  if (document.recording.data_size < 0) return refuse(document, MessageId::wave_too_large);
+  if (document.recording.data_size < 0) return refuse(MessageId::wave_too_large);
   return Result::ok();
 }
 
@@ -480,10 +539,13 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
   const bool in_place = D == Decoder::s16 && std::endian::native == std::endian::little &&
                         !reading.mix && !reading.measure && !first_differs && align == 2;
   const bool keep = loader.document.keep_signal;
+  // Samples left in a mapping of the file (mono 16-bit ones only): nothing is read or copied,
+  // only the envelopes are scanned.
+  const int16_t* const mapped = in_place && keep ? recording.signal.mapped_samples : nullptr;
   auto& signal = recording.signal.whole_samples;
   // Every sample of the signal is written below, so its storage is not cleared first: each page
   // is touched once, by the samples that land in it.
-  if (keep) signal.resize(static_cast<size_t>(recording.signal.sample_count));
+  if (keep && mapped == nullptr) signal.resize(static_cast<size_t>(recording.signal.sample_count));
   // The file's bytes go into 16-bit storage, so that in-place values are aligned.
   std::vector<int16_t> raw(in_place && keep ? 0 : (read_bytes + 1) / 2);
   std::vector<int16_t> analysed(in_place || keep ? 0 : read_frames);
@@ -493,12 +555,16 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
   for (int32_t first_block = 0; first_block < recording.block_count;
        first_block += blocks_per_read) {
     const int32_t blocks = std::min(blocks_per_read, recording.block_count - first_block);
-    int16_t* const values = keep       ? signal.data() + frames_done
-                            : in_place ? raw.data()
-                                       : analysed.data();
+    int16_t* const values = mapped != nullptr ? nullptr
+                            : keep            ? signal.data() + frames_done
+                            : in_place        ? raw.data()
+                                              : analysed.data();
     auto* const bytes = reinterpret_cast<uint8_t*>(in_place ? values : raw.data());
     const int32_t before = loader.reader.data_read;
-    const bool complete = read_samples(loader.reader, bytes, blocks * block_bytes);
+    const bool complete = mapped != nullptr
+                              ? pass_samples(loader.reader, blocks * block_bytes)
+                              : read_samples(loader.reader, bytes, blocks * block_bytes);
+    const int16_t* const scanned_values = mapped != nullptr ? mapped + frames_done : values;
     // A short read ends the data: the block holding its first missing byte is still scanned
     // (completed with silence), the blocks after it are not.
     const int32_t scanned =
@@ -508,22 +574,23 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
       decode_frames<D>(bytes, frames, align, layout, reading, first_differs, values, first.data(),
                        sums.data(), energy.data());
     }
-    scan_blocks(values, first_differs ? first.data() : nullptr, block_frames, scanned, layout.shift,
-                recording.envelope_high.data() + first_block,
+    scan_blocks(scanned_values, first_differs ? first.data() : nullptr, block_frames, scanned,
+                layout.shift, recording.envelope_high.data() + first_block,
                 recording.envelope_low.data() + first_block);
     frames_done += static_cast<size_t>(frames);
     if (!complete) {
-      // The blocks never read are silence, which is the zero line (65) in the envelopes; a zero
-      // there would draw as full scale and derive the loudest volume.
+      // The blocks never read are silence, which is the zero line in the envelopes; a zero there
+      // would draw as full scale and derive the loudest volume.
       std::fill(recording.envelope_high.begin() + first_block + scanned,
-                recording.envelope_high.end(), 65);
+                recording.envelope_high.end(), kEnvelopeZeroLevel);
       std::fill(recording.envelope_low.begin() + first_block + scanned,
-                recording.envelope_low.end(), 65);
+                recording.envelope_low.end(), kEnvelopeZeroLevel);
       break;
     }
   }
-  // The samples after the data (the capacity's margin) are silence.
-  if (keep) std::fill(signal.begin() + static_cast<ptrdiff_t>(frames_done), signal.end(), 0);
+  // The samples after the data (the capacity's margin) are silence (in a mapping already).
+  if (keep && mapped == nullptr)
+    std::fill(signal.begin() + static_cast<ptrdiff_t>(frames_done), signal.end(), 0);
 }
 
 // One pass over the data: both envelopes and the signal, block by block; `energy` receives the
@@ -592,6 +659,32 @@ void read_channels(Loader& loader, int32_t block_bytes) {
   build_envelope(loader, block_bytes, channel_reading(format, replacement), energy);
 }
 
+// Mono 16-bit samples in this machine's byte order, aligned in the file, are left where the file
+// has them: a read-only mapping of its data followed by the capacity's margin of silence, the
+// signal's storage. The mapping costs neither a copy nor memory the system has to clear first,
+// which for a long recording is most of a load; a file that shrinks while mapped reads as
+// silence where it was cut. False (the samples are read into memory then) for other files, or
+// when the file cannot be mapped.
+bool map_samples(const std::string& path, const Recording& r, const EnvelopeGeometry& g,
+                 pitch::SignalBuffer& signal) {
+  const WaveFormat& format = r.wave_format;
+  if (sample_layout(format).decoder != Decoder::s16 || format.nChannels != 1 ||
+      format.nBlockAlign != 2 || std::endian::native != std::endian::little ||
+      r.data_offset % 2 != 0 || r.data_size <= 0) {
+    return false;
+  }
+  auto mapping = std::make_shared<platform::FileMapping>();
+  const int64_t capacity_bytes = g.sample_capacity * 2;
+  if (!mapping->map(path.c_str(), r.data_offset, r.data_size,
+                    std::max<int64_t>(0, capacity_bytes - r.data_size))) {
+    return false;
+  }
+  signal.mapped_samples = static_cast<const int16_t*>(mapping->data());
+  signal.mapped_count = static_cast<size_t>(g.sample_capacity);
+  signal.mapping = std::move(mapping);
+  return true;
+}
+
 // Opening the streaming handle, the envelope geometry and the block loop.
 Result attach_and_scan(Loader& loader) {
   VoiceDocument& document = loader.document;
@@ -605,9 +698,9 @@ Result attach_and_scan(Loader& loader) {
 
   const EnvelopeGeometry g =
       envelope_geometry(r.data_size, format.nAvgBytesPerSec, format.nBlockAlign);
-  if (g.block_bytes == 0) return refuse(document, MessageId::wave_too_short);
+  if (g.block_bytes == 0) return refuse(MessageId::wave_too_short);
   if (g.sample_capacity > std::numeric_limits<int32_t>::max()) {
-    return refuse(document, MessageId::wave_too_large);
+    return refuse(MessageId::wave_too_large);
   }
   r.duration = g.duration;
   r.max_zoom = g.max_zoom;
@@ -623,24 +716,34 @@ Result attach_and_scan(Loader& loader) {
     signal.first_sample = 0;
     signal.last_sample = signal.sample_count = static_cast<int32_t>(g.sample_capacity);
     signal.samples.clear();
-    // Filled in one pass, block by block: only the pages the samples land in are ever touched.
     signal.whole_samples.clear();
     signal.whole_samples.shrink_to_fit();
-    if (document.keep_signal) {
+    signal.mapped_samples = nullptr;
+    signal.mapped_count = 0;
+    signal.mapping.reset();
+    if (document.keep_signal && !map_samples(document.content.wave_path, r, g, signal)) {
+      // Filled in one pass, block by block, its pages given to it at once.
       signal.whole_samples.reserve(static_cast<size_t>(g.sample_capacity));
-      platform::prefer_large_pages(signal.whole_samples.data(),
-                                   signal.whole_samples.capacity() * sizeof(int16_t));
+      platform::populate_pages(signal.whole_samples.data(),
+                               signal.whole_samples.capacity() * sizeof(int16_t));
     }
     read_channels(loader, g.block_bytes);
   } catch (const std::bad_alloc&) {
-    return refuse(document, MessageId::wave_out_of_memory);
+    return refuse(MessageId::wave_out_of_memory);
   }
   return Result::ok();
 }
 
+// Only a regular file is opened, and nothing is waited on: a pipe or a device where the recording
+// should be is refused.
 bool open_wave_file(Loader& loader, const char* path) {
-  loader.wave_file.reset(platform::open_file(path, "rb"));
+  loader.wave_file.reset(platform::open_regular_file(path));
   return loader.wave_file != nullptr;
+}
+
+bool names_no_file(const char* path) {
+  const platform::PathKind kind = platform::path_kind(path);
+  return kind == platform::PathKind::folder || kind == platform::PathKind::other;
 }
 
 }  // namespace
@@ -674,12 +777,12 @@ EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
   EnvelopeGeometry g;
   if (bytes_per_second == 0 || block_align == 0 || data_size < 0) return g;
   g.duration = static_cast<float>(data_size) / static_cast<float>(bytes_per_second);
-  float x = g.duration / static_cast<float>(kZoomColumns);
-  while (x > 0.0005f) {
+  float x = g.duration / static_cast<float>(kEnvelopeUnits);
+  while (x > kLongestUnitSeconds) {
     x = x * 0.5f;
     ++g.max_zoom;
   }
-  const int64_t blocks = int64_t{kZoomColumns} << g.max_zoom;
+  const int64_t blocks = int64_t{kEnvelopeUnits} << g.max_zoom;
   g.block_bytes = static_cast<int32_t>(block_align * ((data_size / blocks) / block_align));
   if (g.block_bytes == 0) return g;
   g.block_count = data_size / g.block_bytes + 1;
@@ -692,41 +795,59 @@ Result load_wave(VoiceDocument& document, const char* path) {
   Loader loader{document, {}, {}};
   document.recording.wave_format = WaveFormat{};
   if (!copy_path(document.content.wave_path, path)) {
-    return refuse(document, MessageId::wave_path_too_long);
+    return refuse(MessageId::wave_path_too_long);
   }
-  if (!open_wave_file(loader, path)) return refuse(document, MessageId::wave_not_found);
+  if (!open_wave_file(loader, path)) {
+    return refuse(names_no_file(path) ? MessageId::wave_not_a_file : MessageId::wave_not_found);
+  }
   if (Result r = read_header_fields(loader); !r) return r;
   if (Result r = format_is_usable(document); !r) return r;
   return attach_and_scan(loader);
 }
 
-Result reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
-  Loader loader{document, {}, {}};
-  document.recording.wave_format = WaveFormat{};
-  if (!open_wave_file(loader, document.content.wave_path)) {
-    if (show_message(document, Owner::main_window, "WAVEファイルが見つかりません\n\n探しますか？",
-                     "Tavlenor", Buttons::ok_cancel) != Answer::ok) {
-      return Result::failed();
-    }
-    platform::FileDialogSpec spec;
-    spec.kind = platform::FileDialogSpec::Kind::open;
-    spec.title = "WAVEファイルを開く";
-    spec.filters = {{"Wave files(*.wav)", "*.wav"}, {"All Files(*.*)", "*.*"}};
-    spec.default_extension = "wav";
-    spec.must_exist = true;
-    const auto chosen = document_dialogs(document).file_dialog(Owner::main_window, spec);
-    if (!chosen) return Result::failed();
-    if (chosen->size() > 255 || !open_wave_file(loader, chosen->c_str())) {
-      return refuse(document, MessageId::wave_cannot_open_other);
-    }
-    copy_path(document.content.wave_path, chosen->c_str());
-  }
+namespace {
+
+// Reads the header of the file `loader` has open and rebuilds the recording from it, after
+// checking that its data chunk is the one the project names.
+Result reattach_opened(Loader& loader) {
+  VoiceDocument& document = loader.document;
   if (Result r = read_header_fields(loader); !r) return r;
-  if (document.recording.data_size != expected_data_size) {
-    return refuse(document, MessageId::wave_differs_from_project);
+  if (document.recording.data_size != document.project_data_size) {
+    return refuse(MessageId::wave_differs_from_project);
   }
   if (Result r = format_is_usable(document); !r) return r;
   return attach_and_scan(loader);
+}
+
+}  // namespace
+
+Result reattach_wave(VoiceDocument& document) {
+  Loader loader{document, {}, {}};
+  document.recording.wave_format = WaveFormat{};
+  if (!open_wave_file(loader, document.content.wave_path)) {
+    // Something that is no file at all is not looked for elsewhere.
+    return refuse(names_no_file(document.content.wave_path) ? MessageId::wave_not_a_file
+                                                            : MessageId::wave_missing);
+  }
+  return reattach_opened(loader);
+}
+
+Result reattach_wave_at(VoiceDocument& document, const char* path) {
+  Loader loader{document, {}, {}};
+  document.recording.wave_format = WaveFormat{};
+  if (std::strlen(path) > 255 || !open_wave_file(loader, path)) {
+    return refuse(MessageId::wave_cannot_open_other);
+  }
+  copy_path(document.content.wave_path, path);
+  return reattach_opened(loader);
+}
+
+bool pass_samples(SampleReader& reader, int32_t length) {
+  if (length <= 0) return true;
+  const int64_t remaining = int64_t{reader.stream_limit} - reader.data_read;
+  const int64_t passed = std::max<int64_t>(0, std::min<int64_t>(length, remaining));
+  reader.data_read += static_cast<int32_t>(passed);
+  return passed == length;
 }
 
 bool read_samples(SampleReader& reader, void* destination, int32_t length) {

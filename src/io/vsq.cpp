@@ -24,7 +24,8 @@ constexpr int32_t kPieceBytes = 119;
 constexpr int32_t kHighestBend = 8191;
 constexpr int32_t kPreMeasureTicks = 7680;  // four measures of 4/4
 constexpr int32_t kLowestBend = -8192;
-constexpr int32_t kHighestSensitivity = 24;  // the synthesizer's range, in semitones
+constexpr int32_t kHighestSensitivity = 24;          // the synthesizer's range, in semitones
+constexpr const char* kUnwrittenLyric = "\x82\xA0";  // あ in Shift-JIS
 
 // Where the sequence puts the frames: four pre-measures, then the frame's time in ticks.
 class VsqTicks {
@@ -58,7 +59,7 @@ class VsqTicks {
 // once the text is longer than a VSQ file can carry.
 class MetadataText {
  public:
-  MetadataText(platform::Dialogs& dialogs, int64_t limit) : buffer_(dialogs, limit) {}
+  explicit MetadataText(int64_t limit) : buffer_(limit) {}
 
   void line(const char* text) {
     if (too_long()) return;
@@ -138,7 +139,10 @@ void put_handles(MetadataText& text, const VoiceDocument& d, const std::vector<i
   for (size_t j = 1; j <= order.size(); ++j) {
     const Syllable& s = d.content.syllables[order[j - 1]];
     text.linef("[h#%04zu]", j);
-    const std::string lyric(s.lyric, strnlen(s.lyric, sizeof s.lyric));
+    std::string lyric(s.lyric, strnlen(s.lyric, sizeof s.lyric));
+    // A syllable without a lyric is sung as あ, the synthesizer's own lyric for a new note: an
+    // empty quoted lyric is no lyric to some readers and "a" to others.
+    if (lyric.empty()) lyric = kUnwrittenLyric;
     if (const auto match = kana_lookup(lyric.c_str())) {
       text.line(std::string("L0=\"") + match->kana + "\",\"" + match->phoneme + "\",1.000000," +
                 match->values);
@@ -225,7 +229,7 @@ MetadataText build_text(const VoiceDocument& document, const VsqTicks& tick,
                         const std::vector<int>& order, const Notes& counted, int64_t limit) {
   Notes notes = counted;
   replace_high_notes(notes, order);
-  MetadataText text(document_dialogs(document), limit);
+  MetadataText text(limit);
   put_common_part(text);
   put_event_list(text, document, tick, order);
   put_notes(text, document, tick, order, notes);
@@ -302,13 +306,13 @@ Result export_vsq(const VoiceDocument& document, const char* path, const ExportO
   const MetadataText text = build_text(document, tick, order, counted, options.buffer_limit);
   if (text.too_long()) {
     const int32_t reach = fitting_end_frame(document, tick, order, counted, options.buffer_limit);
-    Result refused = Result::failed(MessageId::vsq_text_too_long);
-    refused.detail = too_long_text(clock, reach);
-    return shown(document_dialogs(document), std::move(refused));
+    return Result::failed(MessageId::vsq_text_too_long, 0, too_long_text(clock, reach));
   }
+  // Only a buffer without memory for the text can overflow here: a cut text would make a file
+  // that ends in the middle of a line.
+  if (text.buffer().overflowed()) return Result::failed(MessageId::export_buffer_full);
   const SmfBuffer& buffer = text.buffer();
-  return write_export(document, path,
-                      vsq_file_image(buffer.data(), static_cast<int32_t>(buffer.used())));
+  return write_export(path, vsq_file_image(buffer.data(), static_cast<int32_t>(buffer.used())));
 }
 
 }  // namespace tavlenor

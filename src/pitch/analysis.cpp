@@ -34,16 +34,16 @@ PathGeometry path_geometry(const AnalysisConstants& k, const PitchParams& p) {
 
 }  // namespace
 
-Analysis::Analysis(platform::Dialogs& dialogs, const PitchParams& params, double rate)
-    : dialogs_(dialogs),
+Analysis::Analysis(platform::MessageSink& messages, const PitchParams& params, double rate)
+    : messages_(messages),
       params_(params),
       k_(derive_constants(params, rate)),
       candidate_geometry_(candidate_geometry(k_, rate)),
-      primitives_(dialogs),
-      decimator_(dialogs),
-      correlator_(dialogs),
-      stationarity_(primitives_, dialogs, k_.memory_depth),
-      path_(dialogs, path_geometry(k_, params)),
+      primitives_(messages),
+      decimator_(messages),
+      correlator_(messages),
+      stationarity_(primitives_, messages, k_.memory_depth),
+      path_(messages, path_geometry(k_, params)),
       peak_values_(k_.peak_capacity, 0.0f),
       peak_lags_(k_.peak_capacity, 0),
       written_(&nothing_written_) {}
@@ -52,6 +52,14 @@ int Analysis::frames_in_buffer(int samples) const {
   if (samples < k_.overlap) return 0;
   return (samples - k_.overlap) / k_.step;
 }
+
+namespace {
+
+void stage_done(StageObserver* observer, TrackerStage stage, int work) {
+  if (observer != nullptr) observer->stage_done(stage, work);
+}
+
+}  // namespace
 
 int Analysis::track_buffer(const float* buffer, int R, int A, double rate, bool last_buffer) {
   written_ = &nothing_written_;
@@ -64,30 +72,41 @@ int Analysis::track_buffer(const float* buffer, int R, int A, double rate, bool 
     int request = ((B - 1) * k_.step + k_.frame_span) / d;
     decimated = decimator_.downsample(buffer, R, A, rate, &request, d, first_buffer_, last_buffer);
     if (decimated == nullptr) {
-      report(dialogs_, "can't get downsampled data.");
+      report(messages_, "can't get downsampled data.");
       return 1;
     }
+    stage_done(observer_, TrackerStage::decimation, request);
   }
 
   const StationarityTrack& stat =
       stationarity_.measure_stationarity(buffer, rate, R, B, k_.step, first_buffer_);
+  stage_done(observer_, TrackerStage::stationarity, B);
 
   correlator_.prepare_references(buffer, k_.step, k_.corr_len, B);
+  frames_.resize(B);
+  int windows = 0;
   for (int i = 0; i < B; ++i) {
     TrackFrame* frame = path_.next_frame();
     if (frame == nullptr) return 1;
+    frames_[i] = frame;
     frame->rms = stat.frame_rms[i];
     const FrameCandidateResult found = find_candidates(
         correlator_, buffer, decimated, i, candidate_geometry_, frame->correlation,
         peak_values_.data(), peak_lags_.data(), params_, correlator_.references() + i);
+    windows += correlator_.searched_windows();
     path_.set_hypotheses(*frame, found.count, peak_values_.data(), peak_lags_.data(),
                          found.best_value);
-    path_.link(*frame, first_buffer_ && i == 0, stat.steadiness[i], stat.level_ratio[i]);
+  }
+  stage_done(observer_, TrackerStage::candidates, windows);
+
+  for (int i = 0; i < B; ++i) {
+    path_.link(*frames_[i], first_buffer_ && i == 0, stat.steadiness[i], stat.level_ratio[i]);
   }
   path_.frames_added(B);
   if (path_.pending_frames() >= k_.backtrack_min || last_buffer) {
     written_ = &path_.write_out(last_buffer, rate);
   }
+  stage_done(observer_, TrackerStage::path, 0);
   first_buffer_ = false;
   return 0;
 }

@@ -47,7 +47,7 @@ void Decimator::do_fir(const float* x, int m, float* y, int* count, int history_
       full_filter_.resize(2 * n + 2);
       history_.resize(n);
     } catch (const std::bad_alloc&) {
-      report(dialogs_, "allocation problems in do_fir()");
+      report(messages_, "allocation problems in do_fir()");
       throw AnalysisAborted{};
     }
     capacity_ = n;
@@ -69,17 +69,11 @@ void Decimator::do_fir(const float* x, int m, float* y, int* count, int history_
   const int outputs = regular + extra;
   const int taken_in = std::min(m, n + regular * d);
   const int length = std::max((outputs - 1) * d + taps, n - 1 + taken_in);
-  line_.assign(length, 0.0f);
-  std::copy(history_.begin(), history_.begin() + (n - 1), line_.begin());
-  std::copy(x, x + taken_in, line_.begin() + (n - 1));
 
   // The d phases of z side by side, with room for the vector lanes past the last output.
   const int stride = (length + d - 1) / d + 2 * kernel_width;
-  phases_.assign(static_cast<size_t>(stride) * d, 0.0f);
-  for (int r = 0; r < d; ++r) {
-    float* row = phases_.data() + static_cast<size_t>(r) * stride;
-    for (int i = 0, at = r; at < length; ++i, at += d) row[i] = line_[at];
-  }
+  phases_.resize(static_cast<size_t>(stride) * d);
+  split_phases(history_.data(), n - 1, x, taken_in, length, d, stride, phases_.data());
   polyphase_filter(f, taps, phases_.data(), stride, d, outputs, y);
   // Each sum moves half a unit away from zero; the value stays a float.
   for (int k = 0; k < outputs; ++k) y[k] = y[k] >= 0 ? y[k] + 0.5f : y[k] - 0.5f;
@@ -99,7 +93,7 @@ void Decimator::do_fir(const float* x, int m, float* y, int* count, int history_
 int Decimator::downsamp(const float* x, float* y, int m, int* count, int history_index, int d,
                         int n, const float* h, int flags) {
   if (x == nullptr || y == nullptr) {
-    report(dialogs_, "Bad signal(s) passed to downsamp()");
+    report(messages_, "Bad signal(s) passed to downsamp()");
     return 0;
   }
   do_fir(x, m, y, count, history_index, n, h, d, flags);
@@ -109,7 +103,7 @@ int Decimator::downsamp(const float* x, float* y, int m, int* count, int history
 const float* Decimator::downsample(const float* x, int m, int history_index, double rate,
                                    int* count, int d, bool first_buffer, bool last_buffer) {
   if (x == nullptr || m <= 0 || d <= 0 || *count == 0) {
-    report(dialogs_, "Bad parameters passed to downsample()");
+    report(messages_, "Bad parameters passed to downsample()");
     return nullptr;
   }
   if (d == 1) return x;
@@ -119,7 +113,7 @@ const float* Decimator::downsample(const float* x, int m, int history_index, dou
     std::vector<float>(m / d + 2 * filter_length_, 0.0f).swap(output_);
     half_filter_.assign(filter_length_ / 2 + 1, 0.0f);
     if (design_lowpass(0.5f / static_cast<float>(d), &filter_length_, half_filter_.data()) == 0) {
-      report(dialogs_, "\nProblems computing interpolation filter");
+      report(messages_, "\nProblems computing interpolation filter");
       std::vector<float>().swap(output_);
       return nullptr;
     }
@@ -130,7 +124,7 @@ const float* Decimator::downsample(const float* x, int m, int history_index, dou
   }
   if (downsamp(x, output_.data(), m, count, history_index, d, half_length_, half_filter_.data(),
                flags) == 0) {
-    report(dialogs_, "Problems in downsamp() in downsample()");
+    report(messages_, "Problems in downsamp() in downsample()");
     return nullptr;
   }
   return output_.data();

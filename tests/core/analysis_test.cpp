@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "built_document.h"
 #include "core/track_edits.h"
-#include "core/view_caches.h"
 #include "core/wave.h"
+#include "support/built_document.h"
+#include "support/result_texts.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 
@@ -214,13 +214,6 @@ TEST(OpenWave, AnalysesTheRecordingAndShowsTheDefaultLimits) {
   // 55).
   EXPECT_GT(d->content.analysis.volume_track[100], 40);
   EXPECT_LE(d->content.analysis.volume_track[100], 55);
-  const F0Axis axis = build_f0_axis(d->content.analysis);
-  EXPECT_EQ(axis.f0_axis_bottom, 200);
-  EXPECT_EQ(axis.f0_axis_top, 300);
-  ViewCaches caches;
-  build_view_caches(caches, {d->recording, d->content.analysis, axis}, 0, 0);
-  EXPECT_EQ(caches.view_columns, 755);
-  EXPECT_LT(caches.view_f0_y[300], 102);  // the curve is drawn
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_EQ(fakes.dialogs.progress_shown, 1);
   EXPECT_FALSE(fakes.dialogs.progress_open);
@@ -262,8 +255,10 @@ TEST(OpenWave, LoaderFailureStopsBeforeTheTracker) {
   FakePorts fakes;
   testing::ListenerSpy spy;
   auto d = fakes.started_document(&spy);
-  EXPECT_FALSE(open_wave(*d, dir.write("bad.wav", "RIFX").c_str()));
-  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"WAVE(PCM)ファイルではありません"});
+  const Result opened = open_wave(*d, dir.write("bad.wav", "RIFX").c_str());
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(testing::texts(opened), std::vector<std::string>{"WAVE(PCM)ファイルではありません"});
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_EQ(d->content.analysis, Analysis{});
   EXPECT_TRUE(spy.limits.empty());
 }

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 
 #include "platform/cp932.h"
-#include "platform/forwarding_dialogs.h"
 #include "support/manual_clock.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
@@ -126,6 +126,42 @@ TEST_F(ShellTest, FailedSetUpThrowsTheDocumentAway) {
   EXPECT_TRUE(window.titles.empty());
 }
 
+// A project whose recording has moved: the shell asks whether to look for it and opens its own
+// dialog for recordings; declining or cancelling leaves no document.
+TEST_F(ShellTest, AMovedRecordingIsLookedForWithTheShellsOwnDialog) {
+  const std::string project = write_project();
+  const std::string moved = dir.file("elsewhere.wav");
+  std::filesystem::rename(project + ".wav", moved);
+  struct Case {
+    std::vector<platform::Answer> answers;
+    std::deque<std::string> chosen;
+    bool opened;
+    size_t file_dialogs;
+  };
+  for (const Case& c :
+       {Case{{platform::Answer::cancel}, {}, false, 0}, Case{{platform::Answer::ok}, {}, false, 1},
+        Case{{platform::Answer::ok}, {moved}, true, 1}}) {
+    fakes.dialogs.clear();
+    fakes.dialogs.answers.assign(c.answers.begin(), c.answers.end());
+    fakes.dialogs.chosen_paths = c.chosen;
+    app.on_drop_files({project});
+    EXPECT_EQ(fakes.dialogs.texts(),
+              std::vector<std::string>{"WAVEファイルが見つかりません\n\n探しますか？"});
+    EXPECT_EQ(fakes.dialogs.messages[0].buttons, platform::Buttons::ok_cancel);
+    EXPECT_EQ(fakes.dialogs.messages[0].owner, platform::Owner::main_window);
+    ASSERT_EQ(fakes.dialogs.file_dialogs.size(), c.file_dialogs);
+    if (c.file_dialogs > 0) {
+      const platform::FileDialogSpec& spec = fakes.dialogs.file_dialogs[0].spec;
+      EXPECT_EQ(spec.title, "WAVE打开");
+      EXPECT_EQ(spec.kind, platform::FileDialogSpec::Kind::open);
+      EXPECT_TRUE(spec.must_exist);
+    }
+    ASSERT_EQ(app.document != nullptr, c.opened);
+  }
+  EXPECT_STREQ(app.document->content.wave_path, moved.c_str());
+  EXPECT_EQ(app.project_path, project);
+}
+
 TEST_F(ShellTest, ListenerShowsLimitsAndAnF0EditRedrawsTheScale) {
   start_loaded();
   window.clear_invalidated();
@@ -194,7 +230,7 @@ TEST_F(CursorTest, CursorStepInvalidatesTheOldAndTheNewColumns) {
   window.clear_invalidated();
   app.on_tick();
   const float column_seconds =
-      static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds;
+      static_cast<float>(app.view.cache.blocks_per_pixel()) * d.recording.block_seconds;
   const int expected = 34 + static_cast<int>(1.0f / column_seconds);
   EXPECT_EQ(app.cursor_x, expected);
   EXPECT_EQ(window.invalidated.size(), 8u);
@@ -239,19 +275,19 @@ TEST_F(CursorTest, FollowingKeepsTheCursorAtClientX411AndScrollsTheView) {
   fakes.clock.advance_ms(2500);
   app.on_tick();
   EXPECT_EQ(app.cursor_x, 411);
-  EXPECT_NE(app.view.scroll_pos, 0);
+  EXPECT_NE(app.view.cache.scroll_pos(), 0);
   // The same tick has drawn the scrolled view and moved the scroll bar.
   EXPECT_TRUE(views_current());
   ASSERT_TRUE(window.scroll_bar.has_value());
-  EXPECT_EQ(window.scroll_bar->position, app.view.scroll_pos);
+  EXPECT_EQ(window.scroll_bar->position, app.view.cache.scroll_pos());
 }
 
 TEST_F(CursorTest, WithoutFollowingTheCursorStopsAtTheRightEdge) {
   pretend_playing(0.0f, 3.9f);
-  app.view.zoom = 2;
-  app.on_command(IDC_ZOOM_IN);  // zoom 3: the view shows well under a second
+  for (int step = 0; step < 3; ++step) app.on_command(IDC_ZOOM_IN);
+  ASSERT_EQ(app.view.cache.zoom(), 3);  // the view shows well under a second
   app.on_tick();
-  app.view.scroll_pos = 0;
+  app.view.cache.scroll_to(0);
   fakes.clock.advance_ms(3000);
   app.on_tick();
   EXPECT_EQ(app.cursor_x, 787);
@@ -267,7 +303,7 @@ TEST_F(CursorTest, OpeningAnotherFileWhilePlayingEndsThePlayingState) {
 
 TEST_F(ShellTest, TickRendersAfterAScrollChangeOnce) {
   start_loaded();
-  app.view.scroll_pos = 3;
+  app.view.cache.scroll_to(3);
   window.clear_invalidated();
   app.on_tick();
   EXPECT_TRUE(repainted_within({33, 27, 789, 158}));
@@ -323,38 +359,45 @@ TEST_F(ShellTest, TheLastPositionOfADragIsDrawnEvenAfterAQuickRelease) {
   EXPECT_TRUE(window.invalidated.empty());
 }
 
-// Dialogs asked during a load run a nested event loop in which the tick keeps firing.
-class TickingDialogs final : public platform::ForwardingDialogs {
+// Dialogs asked and progress shown during a load run a nested event loop in which the tick keeps
+// firing.
+class TickingDialogs final : public platform::Dialogs, public platform::ProgressReporter {
  public:
-  using ForwardingDialogs::ForwardingDialogs;
+  explicit TickingDialogs(FakeDialogs& inner) : inner_(inner) {}
   ui::Application* app = nullptr;
 
   platform::Answer message_box(platform::Owner owner, std::string_view text,
                                std::string_view caption, platform::Buttons buttons) override {
     app->on_tick();
-    return ForwardingDialogs::message_box(owner, text, caption, buttons);
+    return inner_.message_box(owner, text, caption, buttons);
   }
   std::optional<std::string> file_dialog(platform::Owner owner,
                                          const platform::FileDialogSpec& spec) override {
     app->on_tick();
-    return ForwardingDialogs::file_dialog(owner, spec);
+    return inner_.file_dialog(owner, spec);
   }
   std::optional<std::string> text_input(platform::Owner owner, std::string_view caption,
                                         std::string_view label, std::string_view initial) override {
     app->on_tick();
-    return ForwardingDialogs::text_input(owner, caption, label, initial);
+    return inner_.text_input(owner, caption, label, initial);
   }
-  void show_progress(std::string_view caption, std::string_view text) override {
+  void begin(std::string_view caption, std::string_view text) override {
     app->on_tick();
-    ForwardingDialogs::show_progress(caption, text);
+    inner_.begin(caption, text);
   }
+  void advance(double fraction) override { inner_.advance(fraction); }
+  void end() override { inner_.end(); }
+  bool cancelled() const override { return inner_.cancelled(); }
+
+ private:
+  FakeDialogs& inner_;
 };
 
 TEST_F(ShellTest, TicksDuringALoadLeaveTheUnfinishedDocumentAlone) {
   TickingDialogs dialogs(fakes.dialogs);
   FakeWindow other_window;
   ui::Application shell(
-      ui::ShellPorts{&other_window, &dialogs, &fakes.sound, &fakes.clock, &text, ""});
+      ui::ShellPorts{&other_window, &dialogs, &dialogs, &fakes.sound, &fakes.clock, &text, ""});
   dialogs.app = &shell;
   shell.rendered_scroll = 5;  // a tick would draw if it could
   // The WAVE file has moved: the loader asks whether to look for it, and then for where.

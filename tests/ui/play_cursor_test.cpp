@@ -3,13 +3,21 @@
 #include <cmath>
 #include <limits>
 
-#include "audio/play_position.h"
+#include "ui/play_cursor.h"
+
 #include "audio/playback.h"
-#include "playback_rig.h"
+#include "audio/playback_rig.h"
 #include "support/document_fixture.h"
 
 namespace tavlenor::testing {
 namespace {
+
+using ui::ClientRect;
+using ui::cursor_rects;
+using ui::CursorPlace;
+using ui::kFirstDataX;
+using ui::play_column;
+using ui::TimeAxis;
 
 // The geometry of a 10 s, 44.1 kHz 16-bit mono recording at zoom 0: blocks of 36 bytes (18
 // samples), 33 blocks per view column.
@@ -19,7 +27,7 @@ constexpr int32_t kBlocksPerPixel = 33;
 class PlayColumn : public ::testing::Test {
  protected:
   void SetUp() override {
-    player = std::make_unique<Player>(PlayerPorts{&fakes.sound, &fakes.clock, &fakes.dialogs});
+    player = std::make_unique<Player>(PlayerPorts{&fakes.sound, &fakes.clock});
     axis.block_seconds = kBlockSeconds;
     axis.blocks_per_pixel = kBlocksPerPixel;
   }
@@ -100,7 +108,7 @@ TEST(PlayColumnClock, WithoutAPerformanceCounterTheMillisecondClockIsUsed) {
   FakePorts fakes;
   ManualClock millisecond_clock(false);
   millisecond_clock.advance_ms(4294967291.0);  // five milliseconds before the clock wraps
-  Player player(PlayerPorts{&fakes.sound, &millisecond_clock, &fakes.dialogs});
+  Player player(PlayerPorts{&fakes.sound, &millisecond_clock});
   EXPECT_FALSE(player.timing.has_perf_counter);
   EXPECT_EQ(player.timing.seconds_per_count, 0.001f);
   TimeAxis axis;
