@@ -14,9 +14,11 @@
 #include "auto/segmentation.h"
 #include "core/analysis.h"
 #include "core/track_edits.h"
+#include "io/musicxml.h"
 #include "io/performance.h"
 #include "io/project.h"
 #include "io/smf.h"
+#include "io/ust.h"
 #include "io/vsq.h"
 #include "platform/files.h"
 
@@ -96,6 +98,8 @@ Exporter exporter_for(std::string_view path) {
   };
   if (ends_with(".vsq")) return export_vsq;
   if (ends_with(".mid") || ends_with(".midi")) return export_smf;
+  if (ends_with(".musicxml") || ends_with(".mxl")) return export_musicxml;
+  if (ends_with(".ust")) return export_ust;
   return nullptr;
 }
 

@@ -120,6 +120,7 @@ Result open_content(VoiceDocument& d, Content&& loaded, int32_t expected_data_si
   announce_limits(d);
   if (Result r = reattach_wave(d, expected_data_size); !r) return r;
   d.content.syllables = loaded.syllables;
+  d.content.tempo = loaded.tempo;
   return Result::ok();
 }
 

@@ -31,14 +31,31 @@ Result write_export(const VoiceDocument& document, const char* path,
   return write_export(document, path, {std::span<const uint8_t>(image)});
 }
 
+namespace {
+
+bool write_parts(const char* path, std::initializer_list<std::span<const uint8_t>> parts) {
+  OutputFile file;
+  if (!file.open(path)) return false;
+  for (const std::span<const uint8_t> part : parts) file.write(part.data(), part.size());
+  return file.commit();
+}
+
+}  // namespace
+
 Result write_export(const VoiceDocument& document, const char* path,
                     std::initializer_list<std::span<const uint8_t>> parts) {
-  OutputFile file;
-  if (file.open(path)) {
-    for (const std::span<const uint8_t> part : parts) file.write(part.data(), part.size());
-    if (file.commit()) return Result::ok();
-  }
-  return report_export_failure(document);
+  return write_parts(path, parts) ? Result::ok() : report_export_failure(document);
+}
+
+Result report_export_failure(const VoiceDocument& document, const char* kind) {
+  Result refused = Result::failed(MessageId::export_file_failed);
+  refused.detail = kind;
+  return shown(document_dialogs(document), std::move(refused));
+}
+
+Result write_export(const VoiceDocument& document, const char* path, std::span<const uint8_t> bytes,
+                    const char* kind) {
+  return write_parts(path, {bytes}) ? Result::ok() : report_export_failure(document, kind);
 }
 
 }  // namespace tavlenor

@@ -28,5 +28,10 @@ Result write_export(const VoiceDocument& document, const char* path,
 // The same for an image in parts, written one after the other (a large buffer is not copied).
 Result write_export(const VoiceDocument& document, const char* path,
                     std::initializer_list<std::span<const uint8_t>> parts);
+// The same for a file that is not a MIDI file: its failure message names `kind` ("UST").
+Result write_export(const VoiceDocument& document, const char* path, std::span<const uint8_t> bytes,
+                    const char* kind);
+// Shows the failure message of a file of `kind` and returns it.
+Result report_export_failure(const VoiceDocument& document, const char* kind);
 
 }  // namespace tavlenor
