@@ -68,17 +68,22 @@ struct Measure {
   std::vector<Written> written;
 };
 
-// Plain values for `length` ticks at `position` in the bar: each the longest value (dotted where
-// that is tidy) that starts on a multiple of itself (a dotted one also on a multiple of its whole
-// length), so beats stay visible and longer stretches are tied.
-void put_plain(std::vector<Written>& out, int32_t position, int32_t length, int note) {
+// Plain values for `length` ticks at `position` in the bar, each the longest that keeps the bar's
+// metre visible: a value starts on a multiple of itself; a dotted one only where it does not hide
+// the stronger point after its first part (on a multiple of twice its undotted value), or on a
+// beat of a compound metre (`compound_beat`, a dotted quarter in 6/8; 0 in simple metres) when it
+// lasts whole beats. Longer stretches are tied.
+void put_plain(std::vector<Written>& out, int32_t position, int32_t length, int note,
+               int32_t compound_beat) {
   while (length > 0) {
     int32_t best = 0;
     Written w;
     for (int32_t value = kWholeNote; value >= kShortestValue; value /= 2) {
       const int32_t dotted = value + value / 2;
+      const bool on_beats = compound_beat > 0 && dotted % compound_beat == 0 &&
+                            position % compound_beat == 0;
       if (value > kShortestValue && dotted <= length && dotted > best &&
-          (position % value == 0 || position % dotted == 0)) {
+          (position % (2 * value) == 0 || on_beats)) {
         best = dotted;
         w.value = value;
         w.dots = 1;
@@ -101,7 +106,7 @@ void put_plain(std::vector<Written>& out, int32_t position, int32_t length, int 
 // eighth triplets, an eighth for sixteenth triplets). Whole groups are written plainly, the steps
 // of a group that is not whole as triplets of one or two steps.
 void put_on_triplets(std::vector<Written>& out, int32_t position, int32_t length, int note,
-                     int32_t step) {
+                     int32_t step, int32_t compound_beat) {
   const int32_t group = 3 * step;
   while (length > 0) {
     const int32_t into = position % group;
@@ -116,7 +121,7 @@ void put_on_triplets(std::vector<Written>& out, int32_t position, int32_t length
       out.push_back(w);
     } else {
       part = length / group * group;
-      put_plain(out, position, part, note);
+      put_plain(out, position, part, note, compound_beat);
     }
     position += part;
     length -= part;
@@ -137,7 +142,15 @@ void mark_tuplets(std::vector<Written>& written, int32_t group) {
   }
 }
 
-std::vector<Measure> measures(const std::vector<Span>& spans, int32_t bar, Grid grid) {
+// The beat of a compound metre (6/8, 9/8, 12/8, 6/16 ...): three of the written beats.
+int32_t compound_beat(const TimeSignature& t) {
+  return t.beat_type >= 8 && t.beats % 3 == 0 && t.beats > 3 ? 3 * (kWholeNote / t.beat_type) : 0;
+}
+
+std::vector<Measure> measures(const std::vector<Span>& spans, const TimeSignature& time,
+                              Grid grid) {
+  const int32_t bar = bar_ticks(time);
+  const int32_t beat = compound_beat(time);
   const int32_t total = spans.empty() ? bar : spans.back().end;
   std::vector<Measure> result(static_cast<size_t>(total / bar));
   for (const Span& span : spans) {
@@ -152,9 +165,10 @@ std::vector<Measure> measures(const std::vector<Span>& spans, int32_t bar, Grid 
         rest.whole_bar_rest = true;
         out.push_back(rest);
       } else if (is_triplet(grid)) {
-        put_on_triplets(out, at - bar_start, piece_end - at, span.note, static_cast<int32_t>(grid));
+        put_on_triplets(out, at - bar_start, piece_end - at, span.note,
+                        static_cast<int32_t>(grid), beat);
       } else {
-        put_plain(out, at - bar_start, piece_end - at, span.note);
+        put_plain(out, at - bar_start, piece_end - at, span.note, beat);
       }
       if (span.note >= 0) {
         out[first].starts_note = at == span.start;
@@ -461,10 +475,14 @@ std::optional<std::string> score_options_refusal(const ExportOptions& options) {
 
 std::string musicxml_text(const VoiceDocument& document, const ExportOptions& options) {
   const Grid grid = options.grid.value_or(kScoreGrid);
-  const SequenceNotes sequence = notes_on_grid(document, grid);
+  const TimeSignature& time = options.time_signature;
+  const int32_t compound = compound_beat(time);
+  const Pulse pulse = compound > 0 ? Pulse{compound, 3} : Pulse{kWholeNote / time.beat_type, 2};
+  const SequenceNotes sequence = notes_on_grid(document, grid, pulse);
   const std::vector<NoteText> texts = note_texts(document, sequence.notes);
   const int32_t bar = bar_ticks(options.time_signature);
-  const std::vector<Measure> bars = measures(timeline(sequence.notes, bar), bar, grid);
+  const std::vector<Measure> bars =
+      measures(timeline(sequence.notes, bar), options.time_signature, grid);
   const ScoreParts parts{sequence.notes, texts};
 
   ScoreText t;

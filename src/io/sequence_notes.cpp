@@ -16,12 +16,12 @@ int64_t to_grid(int64_t tick, int64_t step) {
   return tick - down >= step - (tick - down) ? down + step : down;
 }
 
-// The shift in -beat/2 < shift <= beat/2 that moves the beat phase to 0.
-int32_t beat_shift(const std::vector<SequenceNote>& notes) {
+// The shift in -beat/2 <= shift < beat/2 that moves the beat phase to 0.
+int32_t beat_shift(const std::vector<SequenceNote>& notes, Pulse pulse) {
   std::vector<int32_t> onsets;
   for (const SequenceNote& n : notes) onsets.push_back(n.start);
-  const int32_t phase = beat_phase(onsets);
-  return phase > kTicksPerQuarter / 2 ? kTicksPerQuarter - phase : -phase;
+  const int32_t phase = beat_phase(onsets, pulse);
+  return phase > pulse.beat / 2 ? pulse.beat - phase : -phase;
 }
 
 }  // namespace
@@ -40,10 +40,10 @@ SequenceNotes sung_notes(const VoiceDocument& document) {
   return result;
 }
 
-SequenceNotes notes_on_grid(const VoiceDocument& document, Grid grid) {
+SequenceNotes notes_on_grid(const VoiceDocument& document, Grid grid, Pulse pulse) {
   SequenceNotes result = sung_notes(document);
   const auto step = static_cast<int64_t>(grid);
-  result.shift = beat_shift(result.notes);
+  result.shift = beat_shift(result.notes, pulse);
   int64_t earliest = 0;  // where the next note may start: the end of the one before
   for (SequenceNote& n : result.notes) {
     const int64_t start = std::max({to_grid(int64_t{n.start} + result.shift, step), earliest});

@@ -9,6 +9,7 @@
 
 #include "core/document.h"
 #include "io/export_options.h"
+#include "io/tempo.h"
 
 namespace tavlenor {
 
@@ -29,11 +30,12 @@ struct SequenceNotes {
 // The notes where they were sung: the ticks of their start and end frames.
 SequenceNotes sung_notes(const VoiceDocument& document);
 
-// The notes moved to `grid`. First the whole performance moves by less than half a beat (earlier
-// or later), so that the beats its onsets fit best (beat_phase) fall on the grid's beats; then
-// every start and end goes to the nearest grid line (a start before the first one to 0). A note
-// shorter than a grid step keeps one step, and the notes after it move on as far as it needs.
-SequenceNotes notes_on_grid(const VoiceDocument& document, Grid grid);
+// The notes moved to `grid`. First the whole performance moves by at most half a beat (earlier
+// or later), so that the beats its onsets fit best (beat_phase with `pulse`) fall on the grid's
+// beats; then every start and end goes to the nearest grid line (a start before the first one to
+// 0). A note shorter than a grid step keeps one step, and the notes after it move on as far as it
+// needs.
+SequenceNotes notes_on_grid(const VoiceDocument& document, Grid grid, Pulse pulse = {});
 
 // sung_notes without a grid, notes_on_grid with one.
 SequenceNotes sequence_notes(const VoiceDocument& document, std::optional<Grid> grid);

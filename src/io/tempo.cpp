@@ -60,25 +60,25 @@ TempoEstimate estimate_tempo(const VoiceDocument& document) {
   return estimate_tempo(syllable_onsets(document));
 }
 
-int32_t beat_phase(const std::vector<int32_t>& onset_ticks) {
+int32_t beat_phase(const std::vector<int32_t>& onset_ticks, Pulse pulse) {
   if (onset_ticks.empty()) return 0;
-  constexpr int32_t kEighth = kTicksPerQuarter / 2;
+  const double part = static_cast<double>(pulse.beat) / pulse.parts;
   std::vector<double> ticks(onset_ticks.begin(), onset_ticks.end());
-  const double angle = std::arg(mean_on_circle(ticks, kEighth));
-  const double eighth_phase = angle / (2 * std::numbers::pi) * kEighth;
-  // Of the two quarter-note grids through that phase, the one more onsets fall on.
+  const double part_phase = std::arg(mean_on_circle(ticks, part)) / (2 * std::numbers::pi) * part;
+  // Of the beat grids through that phase, the one most onsets fall on.
   double best_phase = 0;
-  double best_fit = -2;
-  for (double phase : {eighth_phase, eighth_phase + kEighth}) {
+  double best_fit = -1e300;
+  for (int32_t k = 0; k < pulse.parts; ++k) {
+    const double phase = part_phase + k * part;
     double fit = 0;
-    for (double t : ticks) fit += std::cos(2 * std::numbers::pi * (t - phase) / kTicksPerQuarter);
+    for (double t : ticks) fit += std::cos(2 * std::numbers::pi * (t - phase) / pulse.beat);
     if (fit > best_fit + 1e-9) {
       best_fit = fit;
       best_phase = phase;
     }
   }
   const auto whole = static_cast<int32_t>(std::lround(best_phase));
-  return ((whole % kTicksPerQuarter) + kTicksPerQuarter) % kTicksPerQuarter;
+  return ((whole % pulse.beat) + pulse.beat) % pulse.beat;
 }
 
 }  // namespace tavlenor

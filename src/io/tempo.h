@@ -39,9 +39,15 @@ TempoEstimate estimate_tempo(const VoiceDocument& document);
 // The starts of the occupied syllables in seconds, in time order.
 std::vector<double> syllable_onsets(const VoiceDocument& document);
 
-// Where the sung beats fall among ticks of 480 a quarter note: the offset in 0..479 of the
-// quarter-note grid that the onsets (in ticks) fit best, of the two that their eighth-note grid
-// allows. 0 without onsets.
-int32_t beat_phase(const std::vector<int32_t>& onset_ticks);
+// The beats of a metre in ticks of 480 a quarter note, and how many parts a beat divides into
+// (2, or 3 in a compound metre such as 6/8, whose beat is a dotted quarter).
+struct Pulse {
+  int32_t beat = 480;
+  int32_t parts = 2;
+};
+
+// Where the sung beats fall: the offset in 0..beat - 1 of the beat grid that the onsets (in ticks)
+// fit best, of the ones that their grid of beat parts allows. 0 without onsets.
+int32_t beat_phase(const std::vector<int32_t>& onset_ticks, Pulse pulse = {});
 
 }  // namespace tavlenor
