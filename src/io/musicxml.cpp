@@ -80,8 +80,8 @@ void put_plain(std::vector<Written>& out, int32_t position, int32_t length, int 
     Written w;
     for (int32_t value = kWholeNote; value >= kShortestValue; value /= 2) {
       const int32_t dotted = value + value / 2;
-      const bool on_beats = compound_beat > 0 && dotted % compound_beat == 0 &&
-                            position % compound_beat == 0;
+      const bool on_beats =
+          compound_beat > 0 && dotted % compound_beat == 0 && position % compound_beat == 0;
       if (value > kShortestValue && dotted <= length && dotted > best &&
           (position % (2 * value) == 0 || on_beats)) {
         best = dotted;
@@ -165,8 +165,8 @@ std::vector<Measure> measures(const std::vector<Span>& spans, const TimeSignatur
         rest.whole_bar_rest = true;
         out.push_back(rest);
       } else if (is_triplet(grid)) {
-        put_on_triplets(out, at - bar_start, piece_end - at, span.note,
-                        static_cast<int32_t>(grid), beat);
+        put_on_triplets(out, at - bar_start, piece_end - at, span.note, static_cast<int32_t>(grid),
+                        beat);
       } else {
         put_plain(out, at - bar_start, piece_end - at, span.note, beat);
       }

@@ -36,8 +36,10 @@ double tick_centi_ms(int64_t ticks, int32_t tempo) {
   return static_cast<double>(ticks) * 12500.0 / tempo;
 }
 
-std::vector<Sample> voiced_samples(const VoiceDocument& d, const SequenceNote& note,
-                                   int32_t shift) {
+// The voiced frames of a note's syllable. Where they were sung a frame may lie a fraction of a
+// tick before the note's start tick; a note moved to a grid keeps the frames within its span.
+std::vector<Sample> voiced_samples(const VoiceDocument& d, const SequenceNote& note, int32_t shift,
+                                   bool on_grid) {
   const Syllable& s = d.content.syllables[static_cast<size_t>(note.syllable)];
   const FrameClock clock = frame_clock(d);
   const int32_t tempo = d.content.tempo;
@@ -50,7 +52,7 @@ std::vector<Sample> voiced_samples(const VoiceDocument& d, const SequenceNote& n
     const float f0 = d.content.analysis.f0_track[static_cast<size_t>(f)];
     if (!(f0 > 1)) continue;
     const double at = static_cast<double>(f) * clock.step() / clock.rate() * 1e5 + moved - start;
-    if (at < 0 || at >= length) continue;  // a note moved to a grid keeps its own span only
+    if (on_grid && (at < 0 || at >= length)) continue;
     samples.push_back({at, (semitones(f0) - (note.key - 33)) * 100});
   }
   return samples;
@@ -192,7 +194,8 @@ std::string ust_text(const VoiceDocument& document, const ExportOptions& options
     std::string lyric(field, strnlen(field, kLyricBytes - 1));
     if (lyric.empty()) lyric = held_vowel(previous_lyric);
     put_section(out, number++, note.end - note.start, lyric, note.key);
-    const std::vector<Sample> samples = voiced_samples(document, note, sequence.shift);
+    const std::vector<Sample> samples =
+        voiced_samples(document, note, sequence.shift, options.grid.has_value());
     if (!samples.empty()) {
       NotePitch pitch;
       const bool follows = previous != nullptr && previous->end == note.start;
