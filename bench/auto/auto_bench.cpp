@@ -105,10 +105,10 @@ Score score(const testing::SungMelody& melody, const Voice& voice, const std::ve
 }
 
 std::vector<float> run_plain(const pitch::SignalBuffer& signal, const pitch::PitchParams& params,
-                             platform::Dialogs& dialogs) {
+                             platform::Reporting reporting) {
   pitch::PitchTracker tracker;
   tracker.params = params;
-  if (!tracker.run(dialogs, signal)) return {};
+  if (!tracker.run(reporting, signal)) return {};
   tracker.output.f0.resize(static_cast<size_t>(tracker.output.frame_count));
   return tracker.output.f0;
 }
@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
   }
   // A tracker message goes to stderr as "caption: text".
   platform::ConsoleDialogs dialogs;
+  platform::SilentProgress progress;
+  const platform::Reporting reporting(progress, dialogs);
   std::printf("Automatic analysis settings on generated sung material (%.0f s per voice)\n",
               seconds);
   std::printf(
@@ -161,11 +163,11 @@ int main(int argc, char** argv) {
             testing::signal_of(testing::render_melody(melody, rate, room, seed++), rate);
         Score row[kMethodCount];
         const pitch::PitchParams defaults;
-        row[0] = score(melody, voice, run_plain(signal, defaults, dialogs), defaults, rate);
+        row[0] = score(melody, voice, run_plain(signal, defaults, reporting), defaults, rate);
         const pitch::PitchParams hand = hand_limits(voice, rate);
-        row[1] = score(melody, voice, run_plain(signal, hand, dialogs), hand, rate);
+        row[1] = score(melody, voice, run_plain(signal, hand, reporting), hand, rate);
         const automatic::AutoAnalysis a =
-            automatic::analyse_automatically(signal, defaults, dialogs);
+            automatic::analyse_automatically(signal, defaults, reporting);
         pitch::PitchParams chosen = defaults;
         chosen.f0_floor = a.f0_floor;
         chosen.f0_ceiling = a.f0_ceiling;

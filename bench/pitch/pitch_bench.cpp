@@ -17,6 +17,7 @@
 
 #include "pitch/synthetic_signals.h"
 #include "pitch/tracker.h"
+#include "platform/progress.h"
 #include "platform/silent_dialogs.h"
 
 namespace {
@@ -72,13 +73,14 @@ void BM_TrackMelody(benchmark::State& state) {
   const int seconds = static_cast<int>(state.range(1));
   const SignalBuffer& signal = melody_signal(rate, seconds);
   tavlenor::platform::SilentDialogs dialogs;
+  tavlenor::platform::SilentProgress progress;
   long long peak = 0;
   long long output_bytes = 0;
   for (auto _ : state) {
     const long long before = heap_now.load();
     heap_peak = before;
     PitchTracker tracker;
-    if (!tracker.run(dialogs, signal)) state.SkipWithError("the analysis failed");
+    if (!tracker.run({progress, dialogs}, signal)) state.SkipWithError("the analysis failed");
     benchmark::DoNotOptimize(tracker.output.f0.data());
     peak = heap_peak.load() - before;
     output_bytes = static_cast<long long>(4 * tracker.output.f0.capacity() * sizeof(float));

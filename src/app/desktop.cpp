@@ -37,10 +37,12 @@ DesktopProgram::DesktopProgram(const DesktopOptions& options)
       window_(ui::main_window_layout()),
       application_(
           {&window_, options.dialogs ? options.dialogs : &qt_dialogs_,
+           options.progress ? options.progress : &qt_progress_,
            options.sound ? options.sound : own_sound_.get(), &clock_, &text_,
            options.config_folder.value_or(platform::user_config_folder().value_or(std::string())),
            recovery_.get()}) {
   qt_dialogs_.set_main_window(&window_);
+  qt_progress_.set_main_window(&window_);
   window_.set_events(&application_);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_progress_box.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_window.h"
 #include "platform/sound.h"
@@ -26,6 +27,8 @@ void install_desktop_look(QApplication& application);
 struct DesktopOptions {
   // Null: Qt message boxes and file dialogs.
   platform::Dialogs* dialogs = nullptr;
+  // Null: the Qt progress box.
+  platform::ProgressReporter* progress = nullptr;
   // Null: SDL's default output (or as TAVLENOR_SOUND chooses).
   platform::SoundSystem* sound = nullptr;
   // Where the recent files and the dialogs' folders are kept. Nothing: the user's config folder
@@ -64,6 +67,7 @@ class DesktopProgram {
   platform::SteadyClock steady_clock_;
   platform::Clock& clock_;
   platform::qt::QtDialogs qt_dialogs_;
+  platform::qt::QtProgress qt_progress_;
   std::unique_ptr<platform::SoundSystem> own_sound_;
   // Made after the sound system: once its lock file exists, the program's start-up is done.
   std::unique_ptr<ui::RecoveryKeeper> recovery_;

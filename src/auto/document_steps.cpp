@@ -5,13 +5,13 @@
 
 namespace tavlenor::automatic {
 
-AutoAnalysis analyse_document(const VoiceDocument& d, platform::Dialogs& dialogs) {
+AutoAnalysis analyse_document(const VoiceDocument& d, platform::Reporting reporting) {
   const Analysis& used = d.content.analysis;
   pitch::PitchParams base;
   base.f0_floor = used.f0_floor;
   base.f0_ceiling = used.f0_ceiling;
   base.frame_period = used.frame_period;
-  return analyse_automatically(d.recording.signal, base, dialogs);
+  return analyse_automatically(d.recording.signal, base, reporting);
 }
 
 Analysis content_analysis(const AutoAnalysis& a, float frame_period) {

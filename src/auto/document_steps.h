@@ -6,14 +6,14 @@
 #include "auto/analysis_settings.h"
 #include "auto/segmentation.h"
 #include "core/document.h"
-#include "platform/dialogs.h"
+#include "platform/progress.h"
 
 namespace tavlenor::automatic {
 
 // Runs the automatic analysis on the document's recording with the tracker's parameters, starting
 // from the document's analysis: its frame period, and its limits where no voice is found. The
-// document itself is not changed. Tracker messages go through `dialogs`.
-AutoAnalysis analyse_document(const VoiceDocument& document, platform::Dialogs& dialogs);
+// document itself is not changed. Progress and tracker messages go through `reporting`.
+AutoAnalysis analyse_document(const VoiceDocument& document, platform::Reporting reporting);
 
 // The automatic analysis as the content keeps one made with `frame_period` (no volume: that is
 // the document's own).

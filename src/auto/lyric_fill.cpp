@@ -32,7 +32,8 @@ LyricFill plan_lyric_fill(const SyllableTable& syllables, std::span<const Mora> 
   size_t next = 0;
   for (auto it = from; it != order.end(); ++it) {
     if (next == morae.size()) {
-      ++fill.syllables_without;
+      ++(syllables[static_cast<size_t>(*it)].lyric[0] != '\0' ? fill.kept_lyrics
+                                                              : fill.left_without);
       continue;
     }
     fill.assignments.push_back({*it, morae[next++].lyric});

@@ -18,7 +18,10 @@ struct LyricAssignment {
 struct LyricFill {
   std::vector<LyricAssignment> assignments;  // in time order
   int leftover_morae = 0;                    // morae after the last syllable
-  int syllables_without = 0;  // syllables from the first filled one on that got no mora
+  // Syllables from the first filled one on that got no mora: those that keep the lyric they had,
+  // and those that stay without one.
+  int kept_lyrics = 0;
+  int left_without = 0;
 };
 
 // Pairs the morae with the occupied syllables in order of their start frame, beginning at the

@@ -94,7 +94,14 @@ bool write_csv(const VoiceDocument& d, std::FILE* out) {
 bool write_csv_file(const VoiceDocument& d, const char* path) {
   OutputFile out;
   if (!out.open(path)) {
-    std::fprintf(stderr, "tavlenor-cli: cannot create %s\n", path);
+    if (out.folder_not_writable()) {
+      std::fprintf(stderr,
+                   "tavlenor-cli: cannot write %s: its folder %s is not writable (a file there "
+                   "is kept as it was)\n",
+                   path, out.folder().c_str());
+    } else {
+      std::fprintf(stderr, "tavlenor-cli: cannot create %s\n", path);
+    }
     return false;
   }
   const std::string text = csv_text(d);
@@ -127,13 +134,12 @@ int run_analyze(Args args) {
   auto document = session.new_document();
   if (!document || !accept_wave_input(session, o->wave)) return 1;
   document->requested_channel = *channel;
-  if (!open_wave(*document, o->wave)) return 1;
+  const bool opened = o->automatic
+                          ? open_wave_automatically(*document, o->wave, session.reporting())
+                          : static_cast<bool>(open_wave(*document, o->wave));
+  if (!opened) return 1;
   VoiceDocument& d = *document;
   report_channel_choice(d);
-
-  if (o->automatic) {
-    if (!analyse_automatically(d, session.dialogs())) return 1;
-  }
   const Analysis& used = d.content.analysis;
   const std::string min_text = o->min_f0 ? o->min_f0 : format_f0_limit(used.f0_floor);
   const std::string max_text = o->max_f0 ? o->max_f0 : format_f0_limit(used.f0_ceiling);

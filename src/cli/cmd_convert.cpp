@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "cli/wave_input.h"
 #include "import/audio_import.h"
 
 namespace tavlenor::cli {
@@ -20,6 +21,7 @@ int run_convert(Args args) {
     return 1;
   }
   Session session;
+  if (!names_a_file(session, args[0])) return 1;
   const import::ConversionResult r = import::convert_to_wave(args[0], args[1]);
   if (!r.ok) {
     session.dialogs().message_box(platform::Owner::none, r.message, "WAVE打开",

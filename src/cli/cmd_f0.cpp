@@ -86,9 +86,9 @@ void print_rows(const FrameClock& clock, int32_t frames, const std::vector<float
 }
 
 int print_automatic(const VoiceDocument& d, const pitch::PitchParams& base,
-                    platform::Dialogs& dialogs) {
+                    platform::Reporting reporting) {
   const automatic::AutoAnalysis a =
-      automatic::analyse_automatically(d.recording.signal, base, dialogs);
+      automatic::analyse_automatically(d.recording.signal, base, reporting);
   if (!a.ok) return 1;
   std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
   pitch::PitchParams used = base;
@@ -112,10 +112,10 @@ int run_f0(Args args) {
   if (!load_wave(*document, options->path)) return 1;
   report_channel_choice(*document);
 
-  if (options->automatic) return print_automatic(*document, options->params, session.dialogs());
+  if (options->automatic) return print_automatic(*document, options->params, session.reporting());
   pitch::PitchTracker tracker;
   tracker.params = options->params;
-  if (!tracker.run(session.dialogs(), document->recording.signal)) return 1;
+  if (!tracker.run(session.reporting(), document->recording.signal)) return 1;
   const pitch::TrackerOutput& out = tracker.output;
   print_rows(FrameClock(tracker.params, document->recording.signal.sample_rate), out.frame_count,
              out.f0, out.voicing, out.rms, out.peak);

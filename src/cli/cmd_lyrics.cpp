@@ -59,10 +59,7 @@ int run_lyrics(Args args) {
     return 2;
   }
   const std::optional<std::string> text = read_text(o->text);
-  if (!text) {
-    std::fprintf(stderr, "tavlenor-cli: cannot read %s\n", o->text);
-    return 1;
-  }
+  if (!text) return 1;
   Session session;
   auto document = session.new_document();
   // Nothing here runs the tracker: the recording is re-attached without its signal.

@@ -68,17 +68,13 @@ int run_pipeline(Args args) {
   const Exporter exporter = exporter_for(o->output);
   if (exporter == nullptr) return usage_error(kPipelineUsage);
   const std::optional<std::string> text = read_text(o->lyrics);
-  if (!text) {
-    std::fprintf(stderr, "tavlenor-cli: cannot read %s\n", o->lyrics);
-    return 1;
-  }
+  if (!text) return 1;
   Session session;
   auto document = session.new_document();
   if (!document || !accept_wave_input(session, o->wave)) return 1;
-  if (!open_wave(*document, o->wave)) return 1;
+  if (!open_wave_automatically(*document, o->wave, session.reporting())) return 1;
   VoiceDocument& d = *document;
   report_channel_choice(d);
-  if (!analyse_automatically(d, session.dialogs())) return 1;
   segment_uncovered(d);
   if (!fill_lyrics(d, o->lyrics, *text, std::nullopt)) return 1;
   apply_tempo(d, o->sequence);

@@ -5,14 +5,16 @@
 // same, and the exit status is 1 when any line was refused.
 
 #include <cstdio>
-#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/lyrics_file.h"
 #include "cli/session.h"
+#include "cli/steps.h"
 #include "io/project.h"
-#include "platform/files.h"
 
 namespace tavlenor::cli {
 namespace {
@@ -43,11 +45,9 @@ int run_syllables(Args args) {
     return usage_error(kUsage);
   }
 
-  std::ifstream lyrics(platform::native_path(lyrics_path), std::ios::binary);
-  if (!lyrics) {
-    std::fprintf(stderr, "tavlenor-cli: cannot read %s\n", lyrics_path);
-    return 1;
-  }
+  const std::optional<std::string> text = read_text(lyrics_path);
+  if (!text) return 1;
+  std::istringstream lyrics(*text);
   Session session;
   auto document = session.new_document();
   // Nothing here runs the tracker: the recording is re-attached without its signal.
@@ -59,10 +59,6 @@ int run_syllables(Args args) {
   for (const RefusedLine& line : refused) {
     std::fprintf(stderr, "%s:%d: not registered: %s\n", lyrics_path, line.number,
                  line.reason.c_str());
-  }
-  if (lyrics.bad()) {
-    std::fprintf(stderr, "tavlenor-cli: could not read all of %s\n", lyrics_path);
-    return 1;
   }
   if (!save_project(d, project_out)) return 1;
   return refused.empty() ? 0 : 1;

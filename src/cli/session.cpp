@@ -3,7 +3,7 @@
 namespace tavlenor::cli {
 
 std::unique_ptr<VoiceDocument> Session::new_document(DocumentListener* listener) {
-  return std::make_unique<VoiceDocument>(DocumentPorts{&dialogs_, listener});
+  return std::make_unique<VoiceDocument>(DocumentPorts{&dialogs_, &progress_, listener});
 }
 
 }  // namespace tavlenor::cli

@@ -1,5 +1,6 @@
 #pragma once
-// What every command of the command-line tool needs: console dialogs and a fresh document.
+// What every command of the command-line tool needs: console dialogs, progress nobody sees, and a
+// fresh document.
 
 #include <memory>
 
@@ -14,9 +15,12 @@ class Session {
   std::unique_ptr<VoiceDocument> new_document(DocumentListener* listener = nullptr);
 
   platform::ConsoleDialogs& dialogs() { return dialogs_; }
+  // Where an analysis reports: no progress, messages on the console.
+  platform::Reporting reporting() { return {progress_, dialogs_}; }
 
  private:
   platform::ConsoleDialogs dialogs_;
+  platform::SilentProgress progress_;
 };
 
 }  // namespace tavlenor::cli

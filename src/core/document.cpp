@@ -44,6 +44,12 @@ platform::Dialogs& document_dialogs(const VoiceDocument& document) {
   return document.ports.dialogs != nullptr ? *document.ports.dialogs : silent;
 }
 
+platform::Reporting document_reporting(const VoiceDocument& document) {
+  static platform::SilentProgress silent;
+  return {document.ports.progress != nullptr ? *document.ports.progress : silent,
+          document_dialogs(document)};
+}
+
 platform::Answer show_message(const VoiceDocument& document, platform::Owner owner,
                               std::string_view text, std::string_view caption,
                               platform::Buttons buttons) {

@@ -26,7 +26,8 @@ class DocumentListener {
 // The services a document's operations use, in place of the instance and main-window handles.
 struct DocumentPorts {
   platform::Dialogs* dialogs = nullptr;  // null: nothing is shown, every question is declined
-  DocumentListener* listener = nullptr;  // may be null
+  platform::ProgressReporter* progress = nullptr;  // null: the analysis shows no progress
+  DocumentListener* listener = nullptr;            // may be null
 };
 
 class VoiceDocument {
@@ -58,6 +59,9 @@ int32_t readable_frames(const VoiceDocument& document);
 // The dialogs a document's operations report through: its port, or the stand-in that shows
 // nothing and declines every question when it has none.
 platform::Dialogs& document_dialogs(const VoiceDocument& document);
+// Where a document's analysis reports: its progress port (or progress nobody sees) and its
+// dialogs.
+platform::Reporting document_reporting(const VoiceDocument& document);
 
 // A message box through the document's dialogs, owned by the main window or by nobody.
 platform::Answer show_message(const VoiceDocument& document, platform::Owner owner,

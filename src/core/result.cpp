@@ -21,6 +21,9 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
       return {"WAVEファイルのパスが長すぎます", "WAVE打开", Owner::none};
     case MessageId::wave_not_found:
       return {"WAVEファイルが見つかりません", "WAVE打开", Owner::none};
+    case MessageId::wave_not_a_file:
+      return {"通常のファイルではないため開けません(フォルダ、パイプ、デバイスなど)", "WAVE打开",
+              Owner::none};
     case MessageId::wave_not_pcm:
       return {"WAVE(PCM)ファイルではありません", "WAVE", Owner::none};
     case MessageId::wave_bad_format:
@@ -56,6 +59,10 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
       return {"音節数が1000を越えました\n\nこれ以上の音節追加は出来ません", "Tavlenor"};
     case MessageId::project_not_saved:
       return {"ファイルが保存できません:" + number, "ファイル保存", Owner::none};
+    case MessageId::folder_not_writable:
+      return {"保存先のフォルダに書き込めません:" + number + "\n" + std::string(detail) +
+                  "\n\n元のファイルはそのまま残っています",
+              "ファイル保存", Owner::none};
     case MessageId::wave_path_too_long_to_save:
       return {"WAVEファイルの絶対パスが長すぎます(255バイトまで)\n\nファイルが保存できません",
               "ファイル保存", Owner::none};
@@ -64,6 +71,9 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
               Owner::none};
     case MessageId::project_not_read:
       return {"ファイルが読み込めません:" + number, "ファイル読込"};
+    case MessageId::project_not_a_file:
+      return {"通常のファイルではないため読み込めません(フォルダ、パイプ、デバイスなど)",
+              "ファイル読込"};
     case MessageId::not_a_project:
       return {"Tavlenor用ファイルではありません", "ファイル読込"};
     case MessageId::wrong_project_version:
@@ -75,7 +85,7 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
     case MessageId::vsq_text_too_long:
       return {"VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません" +
                   std::string(detail),
-              "smf保存"};
+              "VSQ输出"};
     case MessageId::export_buffer_full:
       return {"smfbuf wroted over smfsize!", "Tavlenor"};
   }

@@ -12,8 +12,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/analysis_constants.h"
 #include "core/block_scan.h"
-#include "core/geometry.h"
 #include "platform/files.h"
 #include "platform/g711.h"
 
@@ -48,6 +48,25 @@ bool read_at(std::FILE* f, int64_t offset, void* out, size_t bytes) {
 // Four printable ASCII characters, as every chunk id is.
 bool plausible_chunk_id(const unsigned char* id) {
   return std::all_of(id, id + 4, [](unsigned char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// The ids of the chunks WAVE writers put around the samples.
+bool known_chunk_id(const unsigned char* id) {
+  static constexpr const char* kIds[] = {
+      "fmt ", "data", "fact", "LIST", "JUNK", "junk", "PAD ", "FLLR", "bext", "iXML", "axml",
+      "cue ", "PEAK", "levl", "ds64", "smpl", "inst", "acid", "id3 ", "ID3 ", "umid", "cart",
+      "DISP", "plst", "chna", "_PMX", "minf", "elm1", "regn", "ovwf", "SyLp", "afsp", "strc"};
+  return std::any_of(std::begin(kIds), std::end(kIds),
+                     [id](const char* known) { return std::memcmp(id, known, 4) == 0; });
+}
+
+// How much a position looks like the start of a chunk: 2 for a known id, 1 for a printable id
+// whose size stays within the file, 0 otherwise.
+int chunk_start_score(std::FILE* f, int64_t pos, int64_t file_size) {
+  unsigned char head[8];
+  if (pos + 8 > file_size || !read_at(f, pos, head, sizeof head)) return 0;
+  if (known_chunk_id(head)) return 2;
+  return plausible_chunk_id(head) && pos + 8 + int64_t{le32(head + 4)} <= file_size ? 1 : 0;
 }
 
 // The names of the codings that WAVE files are known to carry and that the program does not read.
@@ -93,6 +112,41 @@ std::string coding_name(uint16_t tag) {
 
 std::string unsupported_coding(const std::string& name) {
   return "WAVEファイルの形式(" + name + ")には対応していません";
+}
+
+// What a RIFF file of a form other than WAVE holds, by the form's id.
+std::string riff_form_name(const unsigned char* form) {
+  static constexpr struct {
+    const char* id;
+    const char* name;
+  } kForms[] = {{"AVI ", "AVI動画"},
+                {"AVIX", "AVI動画"},
+                {"WEBP", "WebP画像"},
+                {"RMID", "MIDI"},
+                {"sfbk", "SoundFont"},
+                {"DLS ", "DLS音色"},
+                {"ACON", "アニメーションカーソル"},
+                {"CDXA", "CD-XA"}};
+  for (const auto& known : kForms) {
+    if (std::memcmp(form, known.id, 4) == 0) return known.name;
+  }
+  if (plausible_chunk_id(form)) return "RIFF形式「" + std::string(form, form + 4) + "」";
+  return "RIFF形式";
+}
+
+// The refusal of a file that starts like a RIFF file but is no little-endian WAVE file, or
+// nothing when it does not start so.
+WaveHeaderResult refuse_other_riff(std::FILE* f) {
+  WaveHeaderResult result;
+  unsigned char head[12];
+  if (!read_at(f, 0, head, sizeof head)) return result;
+  if (std::memcmp(head, "RIFX", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
+    result.unsupported_coding = "ビッグエンディアンのRIFX";
+    result.message = unsupported_coding(result.unsupported_coding);
+  } else if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) != 0) {
+    result.message = "このファイルはWAVEではありません(" + riff_form_name(head + 8) + ")";
+  }
+  return result;
 }
 
 // Reads a format chunk's payload into `format`; the message of a refusal, or empty.
@@ -146,7 +200,12 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
     return result;
   };
   const int64_t size = platform::regular_file_size(f);
-  if (size < 0 || !looks_like_wave(f)) return refuse_with(kNotPcm);
+  if (size < 0) return refuse_with(kNotPcm);
+  if (!looks_like_wave(f)) {
+    WaveHeaderResult other = refuse_other_riff(f);
+    if (other.message.empty()) other.message = kNotPcm;
+    return other;
+  }
   unsigned char riff[4];
   read_at(f, 0, riff, 4);
   const bool rf64 = std::memcmp(riff, "RIFF", 4) != 0;
@@ -158,6 +217,7 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
   uint64_t claimed = 0;
   uint64_t ds64_data_size = 0;
   bool have_ds64 = false;
+  bool have_peaks = false;
   WaveFormat format;
   // Chunk by chunk: an id, a 32-bit size, the payload and a pad byte after an odd size.
   int64_t pos = 12;
@@ -177,6 +237,8 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
       if (!read_at(f, body, payload, sizeof payload)) break;
       ds64_data_size = le64(payload + 8);
       have_ds64 = true;
+    } else if (std::memcmp(head, "levl", 4) == 0) {
+      have_peaks = true;
     } else if (std::memcmp(head, "data", 4) == 0 && !have_data) {
       have_data = true;
       data_offset = body;
@@ -188,17 +250,19 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
       continue;
     }
     int64_t next = body + chunk_size + (chunk_size & 1);
-    if ((chunk_size & 1) != 0 && next + 8 <= size) {
-      // Some writers leave out the pad byte after an odd size: follow them when only the unpadded
-      // position starts a chunk.
-      unsigned char padded[4];
-      unsigned char unpadded[4];
-      if (read_at(f, next, padded, 4) && read_at(f, next - 1, unpadded, 4) &&
-          !plausible_chunk_id(padded) && plausible_chunk_id(unpadded)) {
-        next -= 1;
-      }
+    // Some writers leave out the pad byte after an odd size: follow them when the unpadded
+    // position looks more like the next chunk than the padded one. A known id decides, so that
+    // the bytes after a data chunk's id (its size) never do.
+    if ((chunk_size & 1) != 0 &&
+        chunk_start_score(f, next - 1, size) > chunk_start_score(f, next, size)) {
+      next -= 1;
     }
     pos = next;
+  }
+  if (!have_format && !have_data && have_peaks) {
+    // What a writer of peak files only (ffmpeg's -write_peak only) leaves.
+    return refuse_with(
+        "このWAVEファイルにはピーク値(levlチャンク)しかなく、音声データがありません");
   }
   if (!have_format) return refuse_with(kNotPcm);
   if (!format_problem.empty()) return refuse_with(format_problem);
@@ -513,12 +577,12 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
                 recording.envelope_low.data() + first_block);
     frames_done += static_cast<size_t>(frames);
     if (!complete) {
-      // The blocks never read are silence, which is the zero line (65) in the envelopes; a zero
-      // there would draw as full scale and derive the loudest volume.
+      // The blocks never read are silence, which is the zero line in the envelopes; a zero there
+      // would draw as full scale and derive the loudest volume.
       std::fill(recording.envelope_high.begin() + first_block + scanned,
-                recording.envelope_high.end(), 65);
+                recording.envelope_high.end(), kEnvelopeZeroLevel);
       std::fill(recording.envelope_low.begin() + first_block + scanned,
-                recording.envelope_low.end(), 65);
+                recording.envelope_low.end(), kEnvelopeZeroLevel);
       break;
     }
   }
@@ -638,9 +702,16 @@ Result attach_and_scan(Loader& loader) {
   return Result::ok();
 }
 
+// Only a regular file is opened, and nothing is waited on: a pipe or a device where the recording
+// should be is refused.
 bool open_wave_file(Loader& loader, const char* path) {
-  loader.wave_file.reset(platform::open_file(path, "rb"));
+  loader.wave_file.reset(platform::open_regular_file(path));
   return loader.wave_file != nullptr;
+}
+
+bool names_no_file(const char* path) {
+  const platform::PathKind kind = platform::path_kind(path);
+  return kind == platform::PathKind::folder || kind == platform::PathKind::other;
 }
 
 }  // namespace
@@ -674,12 +745,12 @@ EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
   EnvelopeGeometry g;
   if (bytes_per_second == 0 || block_align == 0 || data_size < 0) return g;
   g.duration = static_cast<float>(data_size) / static_cast<float>(bytes_per_second);
-  float x = g.duration / static_cast<float>(kZoomColumns);
-  while (x > 0.0005f) {
+  float x = g.duration / static_cast<float>(kEnvelopeUnits);
+  while (x > kLongestUnitSeconds) {
     x = x * 0.5f;
     ++g.max_zoom;
   }
-  const int64_t blocks = int64_t{kZoomColumns} << g.max_zoom;
+  const int64_t blocks = int64_t{kEnvelopeUnits} << g.max_zoom;
   g.block_bytes = static_cast<int32_t>(block_align * ((data_size / blocks) / block_align));
   if (g.block_bytes == 0) return g;
   g.block_count = data_size / g.block_bytes + 1;
@@ -694,7 +765,10 @@ Result load_wave(VoiceDocument& document, const char* path) {
   if (!copy_path(document.content.wave_path, path)) {
     return refuse(document, MessageId::wave_path_too_long);
   }
-  if (!open_wave_file(loader, path)) return refuse(document, MessageId::wave_not_found);
+  if (!open_wave_file(loader, path)) {
+    return refuse(document,
+                  names_no_file(path) ? MessageId::wave_not_a_file : MessageId::wave_not_found);
+  }
   if (Result r = read_header_fields(loader); !r) return r;
   if (Result r = format_is_usable(document); !r) return r;
   return attach_and_scan(loader);
@@ -704,6 +778,9 @@ Result reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
   Loader loader{document, {}, {}};
   document.recording.wave_format = WaveFormat{};
   if (!open_wave_file(loader, document.content.wave_path)) {
+    if (names_no_file(document.content.wave_path)) {
+      return refuse(document, MessageId::wave_not_a_file);
+    }
     if (show_message(document, Owner::main_window, "WAVEファイルが見つかりません\n\n探しますか？",
                      "Tavlenor", Buttons::ok_cancel) != Answer::ok) {
       return Result::failed();

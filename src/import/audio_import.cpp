@@ -75,14 +75,15 @@ bool wider_than_16_bits(int format) {
 }
 
 // Whether the WAVE loader should have the file: it cannot be opened (the loader says so), or it
-// is a RIFF file of some form (the loader reads WAVE and names what else it is not).
+// is a RIFF file of some form, little- or big-endian (the loader reads WAVE and names what else
+// it is not).
 bool for_the_wave_loader(const char* path) {
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "rb"));
   if (!f) return true;
   char id[4] = {};
   if (std::fread(id, 1, 4, f.get()) != 4) return false;
   return std::memcmp(id, "RIFF", 4) == 0 || std::memcmp(id, "RF64", 4) == 0 ||
-         std::memcmp(id, "BW64", 4) == 0;
+         std::memcmp(id, "BW64", 4) == 0 || std::memcmp(id, "RIFX", 4) == 0;
 }
 
 void put_le(std::vector<uint8_t>& out, uint32_t value, int bytes) {
@@ -143,8 +144,13 @@ bool decode_samples(SNDFILE* in, int channels, int bits, std::vector<uint8_t>& o
 // The coding of a WAVE file that the loader refuses for its coding alone; empty otherwise.
 std::string unread_wave_coding(const char* path) {
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "rb"));
-  if (!f || !looks_like_wave(f.get())) return {};
+  if (!f) return {};
   return read_wave_header(f.get()).unsupported_coding;
+}
+
+// The name of a source format as the program says it: a WAVE file's unread coding after "WAVE, ".
+std::string source_format_name(int format, const std::string& wave_coding) {
+  return wave_coding.empty() ? format_name(format) : "WAVE, " + wave_coding;
 }
 
 }  // namespace
@@ -167,7 +173,7 @@ AudioProbe probe_audio(const char* path) {
     return probe;
   }
   probe.kind = FileKind::convertible;
-  probe.format_name = wave_coding.empty() ? format_name(info.format) : "WAVE, " + wave_coding;
+  probe.format_name = source_format_name(info.format, wave_coding);
   probe.wave_coding = wave_coding;
   probe.channels = info.channels;
   probe.sample_rate = info.samplerate;
@@ -190,7 +196,7 @@ ConversionResult convert_to_wave(const char* source, const char* target) {
     return result;
   }
   const int bits = wider_than_16_bits(info.format) ? 24 : 16;
-  result.format_name = format_name(info.format);
+  result.format_name = source_format_name(info.format, unread_wave_coding(source));
   result.channels = info.channels;
   result.sample_rate = info.samplerate;
   result.bits = bits;
@@ -212,7 +218,10 @@ ConversionResult convert_to_wave(const char* source, const char* target) {
       return result;
     }
   }
-  result.message = std::string("WAVEファイルを書き込めません\n\n") + std::strerror(out.error());
+  result.message =
+      out.folder_not_writable()
+          ? message_text(MessageId::folder_not_writable, out.error(), out.folder()).text
+          : std::string("WAVEファイルを書き込めません\n\n") + std::strerror(out.error());
   return result;
 }
 

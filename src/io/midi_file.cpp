@@ -1,6 +1,7 @@
 #include "io/midi_file.h"
 
 #include <cstring>
+#include <optional>
 
 #include "io/output_file.h"
 
@@ -33,29 +34,43 @@ Result write_export(const VoiceDocument& document, const char* path,
 
 namespace {
 
-bool write_parts(const char* path, std::initializer_list<std::span<const uint8_t>> parts) {
+// Writes the parts through a temporary file; an empty result when every byte arrived, otherwise
+// the refusal of a folder that takes no new file, or `otherwise`.
+std::optional<Result> write_parts(const char* path,
+                                  std::initializer_list<std::span<const uint8_t>> parts,
+                                  Result otherwise) {
   OutputFile file;
-  if (!file.open(path)) return false;
-  for (const std::span<const uint8_t> part : parts) file.write(part.data(), part.size());
-  return file.commit();
+  if (file.open(path)) {
+    for (const std::span<const uint8_t> part : parts) file.write(part.data(), part.size());
+    if (file.commit()) return std::nullopt;
+  }
+  if (file.folder_not_writable()) return save_refusal(file, MessageId::export_failed);
+  return otherwise;
+}
+
+Result kind_failure(const char* kind) {
+  Result refused = Result::failed(MessageId::export_file_failed);
+  refused.detail = kind;
+  return refused;
 }
 
 }  // namespace
 
 Result write_export(const VoiceDocument& document, const char* path,
                     std::initializer_list<std::span<const uint8_t>> parts) {
-  return write_parts(path, parts) ? Result::ok() : report_export_failure(document);
+  const std::optional<Result> refused =
+      write_parts(path, parts, Result::failed(MessageId::export_failed));
+  return refused ? shown(document_dialogs(document), *refused) : Result::ok();
 }
 
 Result report_export_failure(const VoiceDocument& document, const char* kind) {
-  Result refused = Result::failed(MessageId::export_file_failed);
-  refused.detail = kind;
-  return shown(document_dialogs(document), std::move(refused));
+  return shown(document_dialogs(document), kind_failure(kind));
 }
 
 Result write_export(const VoiceDocument& document, const char* path, std::span<const uint8_t> bytes,
                     const char* kind) {
-  return write_parts(path, {bytes}) ? Result::ok() : report_export_failure(document, kind);
+  const std::optional<Result> refused = write_parts(path, {bytes}, kind_failure(kind));
+  return refused ? shown(document_dialogs(document), *refused) : Result::ok();
 }
 
 }  // namespace tavlenor

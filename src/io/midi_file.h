@@ -22,7 +22,7 @@ void put_header_chunk(std::vector<uint8_t>& out, uint16_t format, uint16_t track
 Result report_export_failure(const VoiceDocument& document);
 
 // Writes `image` to `path`, replacing the file only when every byte arrived; not done after the
-// failure message otherwise.
+// failure message otherwise (the folder's message when the folder takes no new file).
 Result write_export(const VoiceDocument& document, const char* path,
                     const std::vector<uint8_t>& image);
 // The same for an image in parts, written one after the other (a large buffer is not copied).

@@ -24,7 +24,8 @@ constexpr int32_t kPieceBytes = 119;
 constexpr int32_t kHighestBend = 8191;
 constexpr int32_t kPreMeasureTicks = 7680;  // four measures of 4/4
 constexpr int32_t kLowestBend = -8192;
-constexpr int32_t kHighestSensitivity = 24;  // the synthesizer's range, in semitones
+constexpr int32_t kHighestSensitivity = 24;          // the synthesizer's range, in semitones
+constexpr const char* kUnwrittenLyric = "\x82\xA0";  // あ in Shift-JIS
 
 // Where the sequence puts the frames: four pre-measures, then the frame's time in ticks.
 class VsqTicks {
@@ -139,7 +140,10 @@ void put_handles(MetadataText& text, const VoiceDocument& d, const std::vector<i
   for (size_t j = 1; j <= order.size(); ++j) {
     const Syllable& s = d.content.syllables[order[j - 1]];
     text.linef("[h#%04zu]", j);
-    const std::string lyric(s.lyric, strnlen(s.lyric, sizeof s.lyric));
+    std::string lyric(s.lyric, strnlen(s.lyric, sizeof s.lyric));
+    // A syllable without a lyric is sung as あ, the synthesizer's own lyric for a new note: an
+    // empty quoted lyric is no lyric to some readers and "a" to others.
+    if (lyric.empty()) lyric = kUnwrittenLyric;
     if (const auto match = kana_lookup(lyric.c_str())) {
       text.line(std::string("L0=\"") + match->kana + "\",\"" + match->phoneme + "\",1.000000," +
                 match->values);

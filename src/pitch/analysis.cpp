@@ -34,16 +34,16 @@ PathGeometry path_geometry(const AnalysisConstants& k, const PitchParams& p) {
 
 }  // namespace
 
-Analysis::Analysis(platform::Dialogs& dialogs, const PitchParams& params, double rate)
-    : dialogs_(dialogs),
+Analysis::Analysis(platform::MessageSink& messages, const PitchParams& params, double rate)
+    : messages_(messages),
       params_(params),
       k_(derive_constants(params, rate)),
       candidate_geometry_(candidate_geometry(k_, rate)),
-      primitives_(dialogs),
-      decimator_(dialogs),
-      correlator_(dialogs),
-      stationarity_(primitives_, dialogs, k_.memory_depth),
-      path_(dialogs, path_geometry(k_, params)),
+      primitives_(messages),
+      decimator_(messages),
+      correlator_(messages),
+      stationarity_(primitives_, messages, k_.memory_depth),
+      path_(messages, path_geometry(k_, params)),
       peak_values_(k_.peak_capacity, 0.0f),
       peak_lags_(k_.peak_capacity, 0),
       written_(&nothing_written_) {}
@@ -64,7 +64,7 @@ int Analysis::track_buffer(const float* buffer, int R, int A, double rate, bool 
     int request = ((B - 1) * k_.step + k_.frame_span) / d;
     decimated = decimator_.downsample(buffer, R, A, rate, &request, d, first_buffer_, last_buffer);
     if (decimated == nullptr) {
-      report(dialogs_, "can't get downsampled data.");
+      report(messages_, "can't get downsampled data.");
       return 1;
     }
   }

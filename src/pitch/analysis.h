@@ -12,14 +12,14 @@
 #include "pitch/records.h"
 #include "pitch/signal_primitives.h"
 #include "pitch/stationarity.h"
-#include "platform/dialogs.h"
+#include "platform/progress.h"
 
 namespace tavlenor::pitch {
 
 class Analysis {
  public:
   // Derives the constants and allocates everything an analysis at `rate` needs.
-  Analysis(platform::Dialogs& dialogs, const PitchParams& params, double rate);
+  Analysis(platform::MessageSink& messages, const PitchParams& params, double rate);
   Analysis(const Analysis&) = delete;
   Analysis& operator=(const Analysis&) = delete;
 
@@ -37,7 +37,7 @@ class Analysis {
   const WrittenFrames& written() const { return *written_; }
 
  private:
-  platform::Dialogs& dialogs_;
+  platform::MessageSink& messages_;
   PitchParams params_;
   AnalysisConstants k_;
   CandidateGeometry candidate_geometry_;

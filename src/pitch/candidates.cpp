@@ -44,7 +44,7 @@ bool Correlator::reserve(std::vector<float>& scratch, int needed, const char* me
   try {
     scratch.resize(needed);
   } catch (const std::bad_alloc&) {
-    report(dialogs_, message, caption);
+    report(messages_, message, caption);
     return false;
   }
   return true;

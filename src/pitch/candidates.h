@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pitch/records.h"
-#include "platform/dialogs.h"
+#include "platform/progress.h"
 
 namespace tavlenor::pitch {
 
@@ -28,7 +28,7 @@ struct ReferenceWindow {
 // The scratch arrays of the two correlation routines, grown to the largest size asked for.
 class Correlator {
  public:
-  explicit Correlator(platform::Dialogs& dialogs) : dialogs_(dialogs) {}
+  explicit Correlator(platform::MessageSink& messages) : messages_(messages) {}
 
   // Correlation of the `size` samples at x with the windows at lags first_lag .. first_lag +
   // lag_count - 1, the reference mean removed; reads size + first_lag + lag_count samples.
@@ -59,7 +59,7 @@ class Correlator {
   // Makes `scratch` hold `needed` floats; false after the message when it cannot grow.
   bool reserve(std::vector<float>& scratch, int needed, const char* message, const char* caption);
 
-  platform::Dialogs& dialogs_;
+  platform::MessageSink& messages_;
   std::vector<float> crossf_scratch_;
   std::vector<float> crossfi_scratch_;
   std::vector<float> sums_;

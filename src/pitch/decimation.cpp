@@ -47,7 +47,7 @@ void Decimator::do_fir(const float* x, int m, float* y, int* count, int history_
       full_filter_.resize(2 * n + 2);
       history_.resize(n);
     } catch (const std::bad_alloc&) {
-      report(dialogs_, "allocation problems in do_fir()");
+      report(messages_, "allocation problems in do_fir()");
       throw AnalysisAborted{};
     }
     capacity_ = n;
@@ -99,7 +99,7 @@ void Decimator::do_fir(const float* x, int m, float* y, int* count, int history_
 int Decimator::downsamp(const float* x, float* y, int m, int* count, int history_index, int d,
                         int n, const float* h, int flags) {
   if (x == nullptr || y == nullptr) {
-    report(dialogs_, "Bad signal(s) passed to downsamp()");
+    report(messages_, "Bad signal(s) passed to downsamp()");
     return 0;
   }
   do_fir(x, m, y, count, history_index, n, h, d, flags);
@@ -109,7 +109,7 @@ int Decimator::downsamp(const float* x, float* y, int m, int* count, int history
 const float* Decimator::downsample(const float* x, int m, int history_index, double rate,
                                    int* count, int d, bool first_buffer, bool last_buffer) {
   if (x == nullptr || m <= 0 || d <= 0 || *count == 0) {
-    report(dialogs_, "Bad parameters passed to downsample()");
+    report(messages_, "Bad parameters passed to downsample()");
     return nullptr;
   }
   if (d == 1) return x;
@@ -119,7 +119,7 @@ const float* Decimator::downsample(const float* x, int m, int history_index, dou
     std::vector<float>(m / d + 2 * filter_length_, 0.0f).swap(output_);
     half_filter_.assign(filter_length_ / 2 + 1, 0.0f);
     if (design_lowpass(0.5f / static_cast<float>(d), &filter_length_, half_filter_.data()) == 0) {
-      report(dialogs_, "\nProblems computing interpolation filter");
+      report(messages_, "\nProblems computing interpolation filter");
       std::vector<float>().swap(output_);
       return nullptr;
     }
@@ -130,7 +130,7 @@ const float* Decimator::downsample(const float* x, int m, int history_index, dou
   }
   if (downsamp(x, output_.data(), m, count, history_index, d, half_length_, half_filter_.data(),
                flags) == 0) {
-    report(dialogs_, "Problems in downsamp() in downsample()");
+    report(messages_, "Problems in downsamp() in downsample()");
     return nullptr;
   }
   return output_.data();

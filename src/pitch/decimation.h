@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/dialogs.h"
+#include "platform/progress.h"
 
 namespace tavlenor::pitch {
 
@@ -23,7 +23,7 @@ int decimation_factor(double rate);
 
 class Decimator {
  public:
-  explicit Decimator(platform::Dialogs& dialogs) : dialogs_(dialogs) {}
+  explicit Decimator(platform::MessageSink& messages) : messages_(messages) {}
 
   // Filters m samples of x into *count outputs, every d-th input sample, output k centred on
   // x[k * d]. history_index is where the next buffer starts; the n - 1 samples before it are kept
@@ -45,7 +45,7 @@ class Decimator {
   const std::vector<float>& half_filter() const { return half_filter_; }
 
  private:
-  platform::Dialogs& dialogs_;
+  platform::MessageSink& messages_;
   int filter_length_ = 0;
   int half_length_ = 0;
   std::vector<float> half_filter_;

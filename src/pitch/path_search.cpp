@@ -92,8 +92,8 @@ void grow(std::vector<float>& v) { v.resize(v.size() * 2); }
 
 }  // namespace
 
-PathSearch::PathSearch(platform::Dialogs& dialogs, const PathGeometry& geometry)
-    : dialogs_(dialogs), g_(geometry), path_cands_(geometry.max_candidates, 0) {
+PathSearch::PathSearch(platform::MessageSink& messages, const PathGeometry& geometry)
+    : messages_(messages), g_(geometry), path_cands_(geometry.max_candidates, 0) {
   cur_frame_ = oldest_frame_ = ring_.make(g_.ring_size, g_.lag_count, g_.max_candidates);
   written_.f0.assign(g_.ring_size, 0.0f);
   written_.voicing.assign(g_.ring_size, 0.0f);
@@ -106,9 +106,9 @@ TrackFrame* PathSearch::next_frame() {
   started_ = true;
   if (cur_frame_ == oldest_frame_->previous) {
     if (ring_growths_ > 5) {
-      report(dialogs_, format_message("too many requests (%d) for dynamically allocating space.\n"
-                                      "   There may be a problem in finding converged path.",
-                                      ring_growths_));
+      report(messages_, format_message("too many requests (%d) for dynamically allocating space.\n"
+                                       "   There may be a problem in finding converged path.",
+                                       ring_growths_));
       return nullptr;
     }
     ring_.insert_after(cur_frame_, g_.ring_size, g_.lag_count, g_.max_candidates);

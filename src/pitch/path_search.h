@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pitch/candidates.h"
-#include "platform/dialogs.h"
+#include "platform/progress.h"
 
 namespace tavlenor::pitch {
 
@@ -95,7 +95,7 @@ struct WrittenFrames {
 // path agrees are written out.
 class PathSearch {
  public:
-  PathSearch(platform::Dialogs& dialogs, const PathGeometry& geometry);
+  PathSearch(platform::MessageSink& messages, const PathGeometry& geometry);
 
   // The ring place of the next frame (the first frame of the analysis takes the initial place);
   // the ring grows when it is about to be full. Null after the message when it may not grow
@@ -123,7 +123,7 @@ class PathSearch {
  private:
   float refined_f0(const TrackFrame& frame, int lag, double rate) const;
 
-  platform::Dialogs& dialogs_;
+  platform::MessageSink& messages_;
   PathGeometry g_;
   FrameRing ring_;
   TrackFrame* cur_frame_ = nullptr;

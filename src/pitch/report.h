@@ -1,11 +1,11 @@
 #pragma once
-// How the tracker's routines tell the user about a failure: a plain OK box without an owner.
+// How the tracker's routines tell the user about a failure: a message of their own.
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "platform/dialogs.h"
+#include "platform/progress.h"
 
 namespace tavlenor::pitch {
 
@@ -13,9 +13,9 @@ namespace tavlenor::pitch {
 // (scratch memory that could not be had); the driver turns it into a failed run.
 struct AnalysisAborted {};
 
-inline void report(platform::Dialogs& dialogs, std::string_view text,
+inline void report(platform::MessageSink& messages, std::string_view text,
                    std::string_view caption = "") {
-  dialogs.message_box(platform::Owner::none, text, caption, platform::Buttons::ok);
+  messages.show_message(text, caption);
 }
 
 // A message with printf-style numbers filled in.

@@ -98,7 +98,7 @@ const float* SignalPrimitives::window_table(int type, int n) {
 
 int SignalPrimitives::window(const float* x, float* out, int n, float p, int type) {
   if (type < rectangular || type > hanning) {
-    report(dialogs_, format_message("Unknown window type (%d) requested in window()", type));
+    report(messages_, format_message("Unknown window type (%d) requested in window()", type));
     return 0;
   }
   if (type == rectangular) {
@@ -123,7 +123,7 @@ void SignalPrimitives::resize_scratch(std::vector<float>& scratch, int n, float 
   try {
     scratch.resize(n, fill);
   } catch (const std::bad_alloc&) {
-    report(dialogs_, message);
+    report(messages_, message);
     throw AnalysisAborted{};
   }
 }

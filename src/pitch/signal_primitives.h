@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/dialogs.h"
+#include "platform/progress.h"
 
 namespace tavlenor::pitch {
 
@@ -40,7 +40,7 @@ float itakura_distance(int p, const float* b, float c, const float* r, float err
 // frames of one analysis (all of one length) allocate nothing after the first.
 class SignalPrimitives {
  public:
-  explicit SignalPrimitives(platform::Dialogs& dialogs) : dialogs_(dialogs) {}
+  explicit SignalPrimitives(platform::MessageSink& messages) : messages_(messages) {}
 
   // Weights n samples (n + 1 are read when p != 0: out[i] uses x[i + 1] - p * x[i]).
   // 1 on success, 0 for an unknown type.
@@ -71,7 +71,7 @@ class SignalPrimitives {
   // Grows a scratch array; when it cannot, shows `message` and abandons the analysis.
   void resize_scratch(std::vector<float>& scratch, int n, float fill, const char* message);
 
-  platform::Dialogs& dialogs_;
+  platform::MessageSink& messages_;
   std::array<std::vector<float>, 3> tables_;  // Hamming, fourth power of Hanning, Hanning
   std::vector<float> ones_;
   std::vector<float> energy_shape_;

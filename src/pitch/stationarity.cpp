@@ -24,9 +24,9 @@ StationarityGeometry stationarity_geometry(double rate) {
   return g;
 }
 
-StationarityMeter::StationarityMeter(SignalPrimitives& primitives, platform::Dialogs& dialogs,
+StationarityMeter::StationarityMeter(SignalPrimitives& primitives, platform::MessageSink& messages,
                                      int memory_depth)
-    : primitives_(primitives), dialogs_(dialogs), lpc_memory_(memory_depth) {}
+    : primitives_(primitives), messages_(messages), lpc_memory_(memory_depth) {}
 
 const StationarityTrack& StationarityMeter::measure_stationarity(const float* x, double rate, int R,
                                                                  int B, int step,
@@ -49,8 +49,8 @@ const StationarityTrack& StationarityMeter::measure_stationarity(const float* x,
   if (p > max_lpc_order) {
     // Shown once per analysis rather than for every buffer.
     if (!order_reported_) {
-      report(dialogs_, format_message("Optimim order (%d) exceeds that allowable (%d); reduce Fs",
-                                      p, max_lpc_order));
+      report(messages_, format_message("Optimim order (%d) exceeds that allowable (%d); reduce Fs",
+                                       p, max_lpc_order));
       order_reported_ = true;
     }
     p = max_lpc_order;

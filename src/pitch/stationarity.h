@@ -10,7 +10,7 @@
 
 #include "pitch/kernels.h"
 #include "pitch/signal_primitives.h"
-#include "platform/dialogs.h"
+#include "platform/progress.h"
 
 namespace tavlenor::pitch {
 
@@ -41,7 +41,8 @@ StationarityGeometry stationarity_geometry(double rate);
 class StationarityMeter {
  public:
   // memory_depth: how many analyses back the earlier window's analysis is taken from.
-  StationarityMeter(SignalPrimitives& primitives, platform::Dialogs& dialogs, int memory_depth);
+  StationarityMeter(SignalPrimitives& primitives, platform::MessageSink& messages,
+                    int memory_depth);
 
   // The values of the B frames of a buffer of R samples whose frames are `step` apart. The first
   // buffer of an analysis starts afresh; later ones continue from the samples and analyses of
@@ -60,7 +61,7 @@ class StationarityMeter {
 
  private:
   SignalPrimitives& primitives_;
-  platform::Dialogs& dialogs_;
+  platform::MessageSink& messages_;
   std::vector<LpcSnapshot> lpc_memory_;
   StationarityTrack track_;
   int track_capacity_ = 0;

@@ -17,23 +17,41 @@ constexpr const char* driver_caption = "Get_F0";
 // get_f0's and analyse's result when the user cancelled: no failure, no message.
 constexpr int kCancelled = -1;
 
-// Closes the progress box however the run ends.
-class ProgressBox {
+// Ends the progress however the run ends.
+class ProgressShown {
  public:
-  ProgressBox(platform::Dialogs& dialogs, bool& shown) : dialogs_(dialogs), shown_(shown) {
+  ProgressShown(platform::ProgressReporter& progress, bool& shown)
+      : progress_(progress), shown_(shown) {
     shown_ = true;
-    dialogs_.show_progress(kProgressCaption, kProgressText);
+    progress_.begin(kProgressCaption, kProgressText);
   }
-  ~ProgressBox() {
-    dialogs_.close_progress();
+  ~ProgressShown() {
+    progress_.end();
     shown_ = false;
   }
-  ProgressBox(const ProgressBox&) = delete;
-  ProgressBox& operator=(const ProgressBox&) = delete;
+  ProgressShown(const ProgressShown&) = delete;
+  ProgressShown& operator=(const ProgressShown&) = delete;
 
  private:
-  platform::Dialogs& dialogs_;
+  platform::ProgressReporter& progress_;
   bool& shown_;
+};
+
+// A SignalBuffer read as a source.
+class BufferSource final : public SignalSource {
+ public:
+  explicit BufferSource(const SignalBuffer& signal) : signal_(signal) {
+    sample_rate = signal.sample_rate;
+    first_sample = signal.first_sample;
+    last_sample = signal.last_sample;
+    sample_count = signal.sample_count;
+  }
+  int32_t read(int64_t position, float* destination, int32_t n) override {
+    return read_signal(signal_, position, destination, n);
+  }
+
+ private:
+  const SignalBuffer& signal_;
 };
 
 }  // namespace
@@ -65,22 +83,30 @@ int32_t read_signal(const SignalBuffer& signal, int64_t position, float* destina
 PitchTracker::PitchTracker() = default;
 PitchTracker::~PitchTracker() = default;
 
-bool PitchTracker::run(platform::Dialogs& dialogs, const SignalBuffer& signal) {
+bool PitchTracker::run(platform::Reporting reporting, const SignalBuffer& signal) {
+  BufferSource source(signal);
+  return run(reporting, source);
+}
+
+bool PitchTracker::run(platform::Reporting reporting, SignalSource& source) {
   if (progress_shown_) return false;
   cancelled_ = false;
-  ProgressBox box(dialogs, progress_shown_);
-  source_ = &signal;
-  if (init_out_params(expected_frames(signal, params.frame_period)) != 0) {
-    report(dialogs, "error: init_out_params()", driver_caption);
+  ProgressShown shown(reporting.progress, progress_shown_);
+  source_ = &source;
+  SignalBuffer counts;
+  counts.sample_rate = source.sample_rate;
+  counts.sample_count = source.sample_count;
+  if (init_out_params(expected_frames(counts, params.frame_period)) != 0) {
+    report(reporting.messages, "error: init_out_params()", driver_caption);
     return false;
   }
-  const int result = get_f0(dialogs);
+  const int result = get_f0(reporting);
   if (result == kCancelled) {
     cancelled_ = true;
     return false;
   }
   if (result != 0) {
-    report(dialogs, "error: get_f0()", driver_caption);
+    report(reporting.messages, "error: get_f0()", driver_caption);
     return false;
   }
   return true;
@@ -103,10 +129,10 @@ int PitchTracker::init_out_params(int32_t n) {
   return 0;
 }
 
-int PitchTracker::get_f0(platform::Dialogs& dialogs) {
+int PitchTracker::get_f0(platform::Reporting reporting) {
   int result = 1;
   try {
-    result = analyse(dialogs);
+    result = analyse(reporting);
   } catch (const std::bad_alloc&) {
     // Memory ran out somewhere in the analysis: the run fails with the driver's message.
   } catch (const AnalysisAborted&) {
@@ -116,8 +142,8 @@ int PitchTracker::get_f0(platform::Dialogs& dialogs) {
   return result;
 }
 
-int PitchTracker::analyse(platform::Dialogs& dialogs) {
-  const SignalBuffer& s = *source_;
+int PitchTracker::analyse(platform::Reporting reporting) {
+  SignalSource& s = *source_;
   const int64_t first = std::max<int64_t>(s.first_sample, 0);
   const int64_t last =
       std::min<int64_t>(int64_t{s.last_sample} - s.first_sample, int64_t{s.sample_count} - 1);
@@ -128,7 +154,7 @@ int PitchTracker::analyse(platform::Dialogs& dialogs) {
   int64_t total = last - first + 1;
   if (total < (2 * double{params.frame_period} + params.corr_window) * rate) return 1;
 
-  analysis_ = std::make_unique<Analysis>(dialogs, params, rate);
+  analysis_ = std::make_unique<Analysis>(reporting.messages, params, rate);
   int64_t S = analysis_->buffer_size();
   const int64_t A = analysis_->advance();
   if (S > total) S = total;
@@ -140,7 +166,7 @@ int PitchTracker::analyse(platform::Dialogs& dialogs) {
 
   for (;;) {
     const bool last_buffer = R < S || total == S;
-    const int32_t copied = read_signal(s, position, buffer.data(), static_cast<int32_t>(R));
+    const int32_t copied = s.read(position, buffer.data(), static_cast<int32_t>(R));
     // A signal holding fewer samples than it claims reads as silence past its end.
     std::fill(buffer.begin() + copied, buffer.begin() + R, 0.0f);
     if (analysis_->track_buffer(buffer.data(), static_cast<int>(R), static_cast<int>(A), rate,
@@ -149,9 +175,9 @@ int PitchTracker::analyse(platform::Dialogs& dialogs) {
     }
     const WrittenFrames& w = analysis_->written();
     for (int i = w.count - 1; i >= 0; --i) append_frame(w.f0[i], w.voicing[i], w.rms[i], w.peak[i]);
-    dialogs.update_progress(std::min(1.0, static_cast<double>(position - first + R) / analysed));
+    reporting.progress.advance(std::min(1.0, static_cast<double>(position - first + R) / analysed));
     if (last_buffer) break;
-    if (dialogs.progress_cancelled()) return kCancelled;
+    if (reporting.progress.cancelled()) return kCancelled;
     position += A;
     remaining -= A;
     R = std::min(S, remaining);
@@ -179,5 +205,40 @@ void PitchTracker::append_frame(float f0, float voicing, float rms, float peak) 
 }
 
 void PitchTracker::release_analysis() { analysis_.reset(); }
+
+}  // namespace tavlenor::pitch
+
+namespace tavlenor::pitch {
+
+int32_t frames_of_run(const PitchParams& params, int32_t sample_rate, int32_t first_sample,
+                      int32_t last_sample, int32_t sample_count) {
+  // The buffer loop of PitchTracker::analyse, counting each buffer's frames instead of tracking
+  // them.
+  const int64_t first = std::max<int64_t>(first_sample, 0);
+  const int64_t last =
+      std::min<int64_t>(int64_t{last_sample} - first_sample, int64_t{sample_count} - 1);
+  if (first > last) return 0;
+  const double rate = sample_rate;
+  if (!check_params(params, rate)) return 0;
+  int64_t total = last - first + 1;
+  if (total < (2 * double{params.frame_period} + params.corr_window) * rate) return 0;
+  const AnalysisConstants k = derive_constants(params, rate);
+  int64_t S = k.buffer_size;
+  const int64_t A = k.advance;
+  if (S > total) S = total;
+  int64_t R = std::min<int64_t>(S, sample_count);
+  int64_t remaining = int64_t{sample_count} - first;
+  int64_t frames = 0;
+  for (;;) {
+    const bool last_buffer = R < S || total == S;
+    if (R >= k.overlap) frames += (R - k.overlap) / k.step;
+    if (last_buffer) break;
+    remaining -= A;
+    R = std::min(S, remaining);
+    total -= A;
+    R = std::min(R, total);
+  }
+  return static_cast<int32_t>(std::min<int64_t>(frames, std::numeric_limits<int32_t>::max()));
+}
 
 }  // namespace tavlenor::pitch

@@ -25,9 +25,6 @@ class ConsoleDialogs final : public Dialogs {
                                         std::string_view) override {
     return std::nullopt;
   }
-  void show_progress(std::string_view, std::string_view) override {}
-  void update_progress(double) override {}
-  void close_progress() override {}
 
   // How many message boxes were printed.
   int messages_shown() const { return messages_shown_; }

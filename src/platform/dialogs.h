@@ -1,13 +1,15 @@
 #pragma once
-// Messages, file dialogs and the analysis progress box: the program's only way to talk to the user
-// besides the main window. The desktop program backs this with Qt, the command-line tool with the
-// console, and the tests with a recording fake.
+// Messages and file dialogs: with the progress reporter (platform/progress.h) the program's only
+// way to talk to the user besides the main window. The desktop program backs this with Qt, the
+// command-line tool with the console, and the tests with a recording fake.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/progress.h"
 
 namespace tavlenor::platform {
 
@@ -41,10 +43,8 @@ struct FileDialogSpec {
   std::string initial_folder;
 };
 
-class Dialogs {
+class Dialogs : public MessageSink {
  public:
-  virtual ~Dialogs() = default;
-
   // Shows a modal message box; the answer is Answer::ok for a plain OK box.
   virtual Answer message_box(Owner owner, std::string_view text, std::string_view caption,
                              Buttons buttons) = 0;
@@ -58,17 +58,10 @@ class Dialogs {
                                                 std::string_view label,
                                                 std::string_view initial) = 0;
 
-  // The small box shown while a long analysis runs: a caption, one line of text, a bar and a
-  // cancel button. The main window takes no commands while it is shown.
-  virtual void show_progress(std::string_view caption, std::string_view text) = 0;
-  // Fraction of the work done, 0..1; a backend may ignore it. The box paints here (a backend with
-  // a window lets it handle its pending events, the cancel button's click among them).
-  virtual void update_progress(double fraction) = 0;
-  virtual void close_progress() = 0;
-  // Whether the user has asked the work under the box shown to stop. The work asks after each
-  // update_progress and stops there; a backend the user cannot cancel from (the console, the
-  // silent stand-in) never says so.
-  virtual bool progress_cancelled() const { return false; }
+  // A message the work gives on its own: a plain OK box without an owner.
+  void show_message(std::string_view text, std::string_view caption) final {
+    message_box(Owner::none, text, caption, Buttons::ok);
+  }
 };
 
 }  // namespace tavlenor::platform

@@ -22,6 +22,16 @@ inline constexpr const char* kPathSeparators = "/";
 // std::fopen with the path rules above; `mode` is one of fopen's ("rb", "wb", ...).
 std::FILE* open_file(const char* path, const char* mode);
 
+// What a path names, to a reader (symbolic links followed): a regular file, a folder, something
+// else (a pipe, a device, a socket), or nothing that can be looked at.
+enum class PathKind { missing, regular, folder, other };
+PathKind path_kind(const char* path);
+
+// Opens `path` for binary reading when it is a regular file, and never waits on it: a pipe
+// without a writer or a device is looked at without blocking and not opened. Null with errno
+// set otherwise (EISDIR for a folder, EINVAL for anything else that is not a regular file).
+std::FILE* open_regular_file(const char* path);
+
 // The path for the standard library's streams (std::ifstream and the like).
 std::filesystem::path native_path(const char* path);
 
@@ -53,7 +63,8 @@ class ReadOnlyFile {
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-  // Opens an existing file; false when it cannot be opened.
+  // Opens an existing regular file (never waiting on a pipe or a device, which it refuses); false
+  // when it cannot be opened.
   bool open(const char* path);
   void close();
   bool is_open() const;

@@ -13,6 +13,43 @@ namespace tavlenor::platform {
 
 std::FILE* open_file(const char* path, const char* mode) { return std::fopen(path, mode); }
 
+namespace {
+
+// A descriptor for reading `path` when it is a regular file; -1 with errno otherwise. O_NONBLOCK
+// keeps the open of a pipe from waiting for a writer; it is dropped again for the reads.
+int open_regular(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fd;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+PathKind path_kind(const char* path) {
+  struct stat info {};
+  if (::stat(path, &info) != 0) return PathKind::missing;
+  return S_ISREG(info.st_mode)   ? PathKind::regular
+         : S_ISDIR(info.st_mode) ? PathKind::folder
+                                 : PathKind::other;
+}
+
+std::FILE* open_regular_file(const char* path) {
+  const int fd = open_regular(path);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
 std::filesystem::path native_path(const char* path) { return std::filesystem::path(path); }
 
 bool seek_file(std::FILE* file, int64_t offset) {
@@ -71,7 +108,7 @@ ReadOnlyFile::~ReadOnlyFile() { close(); }
 
 bool ReadOnlyFile::open(const char* path) {
   close();
-  fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+  fd_ = open_regular(path);
   return fd_ >= 0;
 }
 

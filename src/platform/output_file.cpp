@@ -3,8 +3,40 @@
 #include "platform/output_file.h"
 
 #include <cerrno>
+#include <charconv>
 
 namespace tavlenor::platform {
+
+namespace {
+
+// Every temporary name keeps at most this many bytes of the target's name, so that the suffix
+// still fits within the system's longest name.
+constexpr size_t kKeptNameBytes = 200;
+
+std::optional<long> whole_number(std::string_view digits) {
+  if (digits.empty() || digits.size() > 18 ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  long value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return value;
+}
+
+}  // namespace
+
+std::string temporary_name_stem(std::string_view target_name) {
+  return "." + std::string(target_name.substr(0, kKeptNameBytes)) + ".tmp";
+}
+
+std::optional<long> temporary_file_process(std::string_view name, std::string_view target_name) {
+  const std::string stem = temporary_name_stem(target_name);
+  if (!name.starts_with(stem)) return std::nullopt;
+  name.remove_prefix(stem.size());
+  const size_t dash = name.find('-');
+  if (dash == std::string_view::npos || !whole_number(name.substr(dash + 1))) return std::nullopt;
+  return whole_number(name.substr(0, dash));
+}
 
 OutputFile::~OutputFile() { discard(); }
 

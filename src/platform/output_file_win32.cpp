@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <string>
 #include <string_view>
 
 #include "platform/output_file.h"
@@ -51,18 +52,23 @@ HANDLE open_for_writing(const std::string& path, DWORD disposition, DWORD attrib
                      disposition, attributes, nullptr);
 }
 
+std::string folder_part(const std::string& target) {
+  const size_t slash = target.find_last_of("/\\");
+  return slash == std::string::npos ? "" : target.substr(0, slash + 1);
+}
+
+std::string_view name_part(const std::string& target) {
+  const size_t slash = target.find_last_of("/\\");
+  return std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 // Creates a new, empty file beside `target`, named after it; its handle, or INVALID_HANDLE_VALUE
 // with `error` set.
 HANDLE create_beside(const std::string& target, DWORD attributes, std::string& name, DWORD& error) {
-  const size_t slash = target.find_last_of("/\\");
-  const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::string_view base =
-      std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1);
-  if (base.size() > 200) base = base.substr(0, 200);  // room for the suffix within a name
+  const std::string stem = folder_part(target) + temporary_name_stem(name_part(target));
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = directory + "." + std::string(base) + ".tmp" + std::to_string(GetCurrentProcessId()) +
-           "-" + std::to_string(++counter);
+    name = stem + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
     const HANDLE handle = open_for_writing(name, CREATE_NEW, attributes);
     if (handle != INVALID_HANDLE_VALUE) return handle;
     error = GetLastError();
@@ -71,6 +77,21 @@ HANDLE create_beside(const std::string& target, DWORD attributes, std::string& n
   error = ERROR_FILE_EXISTS;
   return INVALID_HANDLE_VALUE;
 }
+
+// Whether no process has the number `id` (any more).
+bool process_is_gone(long id) {
+  const HANDLE process =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  const bool ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+  CloseHandle(process);
+  return ended;
+}
+
+// A temporary file older than this whose process is gone is a leftover (the age, because a
+// process number says nothing about another machine writing into a shared folder).
+constexpr ULONGLONG kStaleTicks = 60ULL * 10'000'000ULL;  // 100 ns units
 
 // The C stream over a handle it takes over; nullptr (the handle closed) on failure.
 std::FILE* stream_of(HANDLE handle) {
@@ -100,6 +121,7 @@ void OutputFile::discard() {
 bool OutputFile::open(const char* path) {
   discard();
   error_ = 0;
+  folder_not_writable_ = false;
   target_ = path;
   // Opening the target for writing, without changing it, tells whether it exists, whether the
   // user may write it, and whether it is a file on disk or a device such as NUL.
@@ -131,16 +153,9 @@ bool OutputFile::open(const char* path) {
     handle = create_beside(target_, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, temporary_, error);
     if (handle == INVALID_HANDLE_VALUE) {
       temporary_.clear();
-      // A writable file in a folder the user may not write to: the file can still be saved, only
-      // not through a temporary file beside it.
-      if (exists && error == ERROR_ACCESS_DENIED) {
-        handle = open_for_writing(target_, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL);
-        if (handle == INVALID_HANDLE_VALUE) error = GetLastError();
-      }
-      if (handle == INVALID_HANDLE_VALUE) {
-        fail(errno_of(error));
-        return false;
-      }
+      folder_not_writable_ = error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
+      fail(errno_of(error));
+      return false;
     }
   }
   file_ = stream_of(handle);
@@ -167,7 +182,40 @@ bool OutputFile::move_into_place() {
     fail(errno_of(GetLastError()));
     return false;
   }
+  remove_stale_temporaries();
   return true;
+}
+
+std::string OutputFile::folder() const {
+  const std::string folder = folder_part(target_);
+  return folder.empty() ? "." : folder.substr(0, folder.size() - 1);
+}
+
+void OutputFile::remove_stale_temporaries() const {
+  const std::string folder = folder_part(target_);
+  WIN32_FIND_DATAW found;
+  const HANDLE listing = FindFirstFileW(
+      path_to_utf16((folder + temporary_name_stem(name_part(target_)) + "*").c_str()).c_str(),
+      &found);
+  if (listing == INVALID_HANDLE_VALUE) return;
+  FILETIME now_time;
+  GetSystemTimeAsFileTime(&now_time);
+  const auto ticks = [](const FILETIME& t) {
+    return (ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime;
+  };
+  do {
+    const std::optional<std::string> name = utf16_to_utf8(found.cFileName);
+    if (!name) continue;
+    const std::optional<long> process = temporary_file_process(*name, name_part(target_));
+    if (!process || *process == static_cast<long>(GetCurrentProcessId())) continue;
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        ticks(now_time) < ticks(found.ftLastWriteTime) + kStaleTicks ||
+        !process_is_gone(*process)) {
+      continue;
+    }
+    DeleteFileW(path_to_utf16((folder + *name).c_str()).c_str());
+  } while (FindNextFileW(listing, &found));
+  FindClose(listing);
 }
 
 }  // namespace tavlenor::platform

@@ -17,9 +17,6 @@ class SilentDialogs final : public Dialogs {
                                         std::string_view) override {
     return std::nullopt;
   }
-  void show_progress(std::string_view, std::string_view) override {}
-  void update_progress(double) override {}
-  void close_progress() override {}
 };
 
 }  // namespace tavlenor::platform

@@ -34,9 +34,9 @@ std::string leftover_morae_text(int count) {
 }
 
 void Application::analyse_automatically() {
-  // The tracker's messages and progress box go through the document's dialogs, as on opening.
+  // The tracker's messages and progress go where the document's own analysis reports them.
   const automatic::AutoAnalysis found =
-      automatic::analyse_document(*document, document_dialogs(*document));
+      automatic::analyse_document(*document, document_reporting(*document));
   if (!found.ok) return;  // a run was refused or cancelled; its message has been shown
   if (!found.voice_found) {
     dialogs().message_box(Owner::main_window, kNoVoiceFound, kAutoCaption, Buttons::ok);

@@ -12,6 +12,7 @@
 #include "io/smf.h"
 #include "io/vsq.h"
 #include "platform/cp932.h"
+#include "platform/files.h"
 #include "ui/application.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
@@ -256,10 +257,10 @@ void Application::scroll_by_key(int id) {
       on_hscroll(platform::ScrollRequest::page_right, 0);
       break;
     case IDK_SCROLL_HOME:
-      view.scroll_pos = 0;
+      view.cache.scroll_to(0);
       break;
     default:
-      view.scroll_pos = scroll_limit(time_axis());
+      view.cache.scroll_to(scroll_limit(time_axis()));
       break;
   }
   // The next tick draws the views and moves the scroll bar, as after the scroll bar itself.
@@ -364,6 +365,12 @@ bool Application::open_wave_at(const std::string& chosen) {
 }
 
 std::optional<std::string> Application::wave_to_open(const std::string& chosen) {
+  // A pipe or a device is not waited on (the probe would read it), a folder is no recording.
+  const platform::PathKind kind = platform::path_kind(chosen.c_str());
+  if (kind == platform::PathKind::folder || kind == platform::PathKind::other) {
+    show_result(dialogs(), Result::failed(MessageId::wave_not_a_file));
+    return std::nullopt;
+  }
   const import::AudioProbe probe = import::probe_audio(chosen.c_str());
   if (probe.kind == import::FileKind::wave) return chosen;
   // Another format: nothing is touched until the user has agreed to a converted copy and it is
@@ -482,27 +489,27 @@ void Application::recompute_f0() {
 
 void Application::zoom_in() {
   const int32_t max_zoom = document->recording.max_zoom;
-  view.zoom += 1;
-  if (view.zoom > max_zoom) {
-    view.zoom = max_zoom;
+  const int32_t zoom = view.cache.zoom() + 1;
+  if (zoom > max_zoom) {
+    if (view.cache.zoom() != max_zoom) view.cache.zoom_to(max_zoom, view_source());
     return;
   }
-  if (view.zoom == max_zoom) window().enable_control(IDC_ZOOM_IN, false);
+  if (zoom == max_zoom) window().enable_control(IDC_ZOOM_IN, false);
   window().enable_control(IDC_ZOOM_OUT, true);
-  rebuild_view_caches();
+  view.cache.zoom_to(zoom, view_source());
   centre_on_selection(sel_start, sel_end);
   mark_views_stale();
 }
 
 void Application::zoom_out() {
-  view.zoom -= 1;
-  if (view.zoom < 0) {
-    view.zoom = 0;
+  const int32_t zoom = view.cache.zoom() - 1;
+  if (zoom < 0) {
+    if (view.cache.zoom() != 0) view.cache.zoom_to(0, view_source());
     return;
   }
-  if (view.zoom == 0) window().enable_control(IDC_ZOOM_OUT, false);
+  if (zoom == 0) window().enable_control(IDC_ZOOM_OUT, false);
   window().enable_control(IDC_ZOOM_IN, true);
-  rebuild_view_caches();
+  view.cache.zoom_to(zoom, view_source());
   centre_on_selection(sel_start, sel_end);
   mark_views_stale();
 }

@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
   testing::FakeDialogs dialogs;
   app::DesktopOptions options;
   options.dialogs = &dialogs;
+  options.progress = &dialogs;
   options.clock = &clock;
   options.recovery_folder = platform::user_state_folder().value_or("");
   if (options.recovery_folder.empty()) return 1;

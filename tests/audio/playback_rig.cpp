@@ -26,7 +26,7 @@ Player& PlaybackRig::load(const WaveSpec& spec, const std::vector<uint8_t>& byte
   player.reset();
   player = std::make_unique<Player>(PlayerPorts{&sound, &clock, &dialogs});
   EXPECT_TRUE(player->open_result());
-  document = std::make_unique<VoiceDocument>(DocumentPorts{&dialogs, nullptr});
+  document = std::make_unique<VoiceDocument>(DocumentPorts{&dialogs, &dialogs, nullptr});
   EXPECT_TRUE(load_wave(*document, path.c_str()));
   rate = document->recording.wave_format.nAvgBytesPerSec;
   return *player;

@@ -34,7 +34,7 @@ TEST(LyricFill, OneMoraPerSyllableInTimeOrder) {
   SyllableTable table = table_of({{30, ""}, {10, ""}, {20, ""}});
   const LyricFill fill = plan_lyric_fill(table, morae("あいう"), -1);
   EXPECT_EQ(fill.leftover_morae, 0);
-  EXPECT_EQ(fill.syllables_without, 0);
+  EXPECT_EQ(fill.kept_lyrics + fill.left_without, 0);
   apply_lyric_fill(table, fill);
   EXPECT_STREQ(table[1].lyric, kA);
   EXPECT_STREQ(table[2].lyric, kI);
@@ -66,7 +66,14 @@ TEST(LyricFill, CountsLeftoverMoraeAndSyllablesLeftWithout) {
   EXPECT_EQ(more.leftover_morae, 2);
   const LyricFill fewer = plan_lyric_fill(table, morae("あ"), -1);
   EXPECT_EQ(fewer.assignments.size(), 1u);
-  EXPECT_EQ(fewer.syllables_without, 1);
+  EXPECT_EQ(fewer.kept_lyrics, 0);
+  EXPECT_EQ(fewer.left_without, 1);
+  // Those that had a lyric keep it; those that had none stay without one.
+  const LyricFill mixed = plan_lyric_fill(
+      table_of({{10, "x"}, {20, ""}, {30, "y"}, {40, ""}, {50, ""}}), morae("あ"), 0);
+  EXPECT_EQ(mixed.assignments.size(), 1u);
+  EXPECT_EQ(mixed.kept_lyrics, 1);
+  EXPECT_EQ(mixed.left_without, 3);
   // No syllable without a lyric: every mora is left over.
   const LyricFill none = plan_lyric_fill(table_of({{10, "x"}}), morae("あい"), -1);
   EXPECT_TRUE(none.assignments.empty());

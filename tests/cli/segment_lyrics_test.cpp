@@ -171,6 +171,14 @@ TEST_F(SegmentAndFill, LyricsFillTheSyllablesInTimeOrder) {
        "4 syllables filled\n",
        "",
        {"きゃ", "っ", "ほ", "お"}},
+      // Fewer morae than syllables that had no lyric: they stay without one, and that is said.
+      {"fill.tvl",
+       "か",
+       "",
+       "short.tvl",
+       "1 syllable filled\n",
+       "tavlenor-cli: 3 syllables got no mora and stay without a lyric\n",
+       {"か", "", "", ""}},
       // From the third syllable on, with more morae than syllables: the rest are counted.
       {"filled.tvl",
        "あいう",

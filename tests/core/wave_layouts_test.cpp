@@ -127,6 +127,13 @@ std::vector<Row> rows() {
   LayoutSpec odd_then_pad = before_data(chunk("abcd", "hello") + chunk("fact", zeros(4)));
   LayoutSpec unpadded = before_data(unpadded_odd_chunk() + chunk("fact", zeros(4)));
   LayoutSpec many_before = before_format(chunk("JUNK", zeros(28)) + chunk("bext", zeros(602)));
+  LayoutSpec rifx = layout(tone(Coding::s16));
+  rifx.riff_id = "RIFX";
+  // ffmpeg's -write_peak only: a RIFF WAVE file with nothing but the peak envelope chunk.
+  LayoutSpec peak_only = before_format(chunk("levl", zeros(120)));
+  peak_only.omit_format = peak_only.omit_data = true;
+  LayoutSpec no_chunks = before_format(chunk("JUNK", zeros(28)));
+  no_chunks.omit_format = no_chunks.omit_data = true;
   many_before.before_data = chunk("iXML", "<BWFXML><NOTE>data take</NOTE></BWFXML>") + cue_chunk() +
                             chunk("PEAK", zeros(16)) + chunk("LIST", "adtl");
   return {
@@ -171,7 +178,13 @@ std::vector<Row> rows() {
       {"mp3-extensible", tagged(0x0055, true),
        "WAVEファイルの形式(MPEG Layer 3 (MP3))には対応していません"},
       {"unknown-tag", tagged(0x1234), "WAVEファイルの形式(形式番号0x1234)には対応していません"},
-      {"avi-form", form("AVI "), kNotWave},
+      {"avi-form", form("AVI "), "このファイルはWAVEではありません(AVI動画)"},
+      {"webp-form", form("WEBP"), "このファイルはWAVEではありません(WebP画像)"},
+      {"unknown-form", form("ABCD"), "このファイルはWAVEではありません(RIFF形式「ABCD」)"},
+      {"rifx", rifx, "WAVEファイルの形式(ビッグエンディアンのRIFX)には対応していません"},
+      {"peak-only", peak_only,
+       "このWAVEファイルにはピーク値(levlチャンク)しかなく、音声データがありません"},
+      {"neither-format-nor-data", no_chunks, kNotWave},
       {"rate-4294967295", rate(4294967295u), kRate},
       {"rate-2000", rate(2000), kRate},
       {"rate-1000000", rate(1000000), kRate},
@@ -302,6 +315,38 @@ TEST_F(WaveLayouts, ChannelCanBeChosen) {
   EXPECT_FALSE(load_wave(*d, path.c_str()));
   EXPECT_EQ(fakes.dialogs.texts(),
             std::vector<std::string>{"指定されたチャンネルがWAVEファイルにありません"});
+}
+
+TEST_F(WaveLayouts, OddChunksBeforeTheDataOpenWithOrWithoutTheirPadByteWhateverTheDataSize) {
+  // An odd-sized chunk before the data chunk, padded as the format asks or not, and every low
+  // byte of the data chunk's size (8-bit mono, so that any size is whole frames): the position
+  // after the odd chunk reads "ata" and that byte when the pad byte is missing.
+  struct Writer {
+    const char* name;
+    std::string odd_chunk;
+  };
+  const Writer writers[] = {
+      {"unknown-padded", chunk("abcd", "hello")},
+      {"unknown-unpadded", unpadded_odd_chunk()},
+      {"list-padded", chunk("LIST", "INFOISFT" + std::string("\x05\0\0\0sox 1", 9))},
+      {"list-unpadded", std::string("LIST\x11\0\0\0INFOISFT\x05\0\0\0sox 1", 25)},
+  };
+  for (const Writer& w : writers) {
+    for (int low = 0; low < 256; ++low) {
+      SCOPED_TRACE(std::string(w.name) + " low byte " + std::to_string(low));
+      LayoutSpec spec = before_data(w.odd_chunk);
+      spec.tone = tone(Coding::u8);
+      spec.tone.silence_seconds = (9600 + low + 0.5) / 16000.0;
+      const testing::BuiltLayout built = testing::build_layout(spec);
+      ASSERT_EQ(built.data_bytes % 256, low);
+      testing::FakePorts fakes;
+      auto d = fakes.started_document();
+      const std::string path = dir.write("odd.wav", built.bytes);
+      ASSERT_TRUE(load_wave(*d, path.c_str())) << fakes.dialogs.texts().front();
+      EXPECT_EQ(d->recording.data_offset, built.data_offset);
+      EXPECT_EQ(d->recording.data_size, built.data_bytes);
+    }
+  }
 }
 
 }  // namespace

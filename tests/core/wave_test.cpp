@@ -359,11 +359,14 @@ TEST_F(WaveLoading, RefusesFilesItCannotRead) {
   };
   const std::string adpcm = wave_bytes(WaveSpec().with_format_tag(2), silence16(1000));
   std::string not_riff = wave_bytes({}, silence16(1000));
-  not_riff.replace(0, 4, "RIFX");
+  not_riff.replace(0, 4, "FORM");
+  std::string rifx = wave_bytes({}, silence16(1000));
+  rifx.replace(0, 4, "RIFX");
   std::string no_format = "WAVE" + testing::chunk("data", std::string(2000, '\0'));
   no_format = "RIFF" + std::string("\0\0\0\0", 4) + no_format;
   const Case cases[] = {
       {"not RIFF", not_riff, "WAVE(PCM)ファイルではありません"},
+      {"big-endian RIFX", rifx, "WAVEファイルの形式(ビッグエンディアンのRIFX)には対応していません"},
       {"no format chunk", no_format, "WAVE(PCM)ファイルではありません"},
       {"format chunk too short",
        std::string("RIFF\x20\0\0\0WAVE", 12) +

@@ -66,6 +66,8 @@ const Format kFormats[] = {
     // WAVE files in codings the loader does not read itself.
     {"WAVE, IMA ADPCM", "ima.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 16000, 16},
     {"WAVE, Microsoft ADPCM", "ms.wav", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 2, 22050, 16},
+    {"WAVE, ビッグエンディアンのRIFX", "rifx.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16 | SF_ENDIAN_BIG,
+     1, 16000, 16},
 };
 
 TEST(AudioImport, EveryFormatConvertsIntoAWaveFileThatOpensWithTheRightAnalysis) {
@@ -88,6 +90,7 @@ TEST(AudioImport, EveryFormatConvertsIntoAWaveFileThatOpensWithTheRightAnalysis)
     const import::ConversionResult r = import::convert_to_wave(source.c_str(), target.c_str());
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.bits, f.bits);
+    EXPECT_EQ(r.format_name, f.name);
     EXPECT_EQ(import::probe_audio(target.c_str()).kind, import::FileKind::wave);
 
     testing::FakePorts fakes;

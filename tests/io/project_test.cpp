@@ -12,8 +12,11 @@
 #include "core/wave.h"
 #include "io/file_size_limit.h"
 #include "io/project_bytes.h"
+#include "io/smf.h"
+#include "io/vsq.h"
 #include "support/document_fixture.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 #include "support/wave_builder.h"
 
 namespace tavlenor {
@@ -652,30 +655,64 @@ TEST_F(FailedSave, WriteFailureKeepsThePreviousFile) {
 }
 
 TEST_F(FailedSave, ReadOnlyTargetIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   auto d = analysed_document();
   const std::string path = dir.write("p.tvl", "read only");
+  testing::hand_to_unprivileged(path);
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  fakes.dialogs.clear();
-  EXPECT_FALSE(save_project(*d, path.c_str()));
-  expect_save_message("ファイルが保存できません:13");
+  const int status = testing::run_unprivileged([&] {
+    fakes.dialogs.clear();
+    const bool saved = static_cast<bool>(save_project(*d, path.c_str()));
+    return !saved &&
+                   fakes.dialogs.texts() == std::vector<std::string>{"ファイルが保存できません:13"}
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(testing::read_file(path), "read only");
 }
 
-TEST_F(FailedSave, ReadOnlyDirectoryRefusesANewFileButKeepsAWritableOneSavable) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any directory";
+// A folder that takes no new file: every save into it is refused with a message that says so, and
+// a writable file there is not rewritten in place either (a full disk or a kill in the middle
+// would leave it broken); the file stays as it was and nothing is added to the folder.
+TEST_F(FailedSave, AFolderThatTakesNoNewFileRefusesEverySaveAndKeepsTheFile) {
   auto d = analysed_document();
   const std::filesystem::path locked = dir.path() / "locked";
   std::filesystem::create_directory(locked);
   const std::string existing = (locked / "p.tvl").string();
   std::ofstream(existing) << "old";
+  ASSERT_EQ(chmod(existing.c_str(), 0666), 0);
+  testing::hand_to_unprivileged(existing);
   ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
-  fakes.dialogs.clear();
-  EXPECT_FALSE(save_project(*d, (locked / "new.tvl").c_str()));
-  expect_save_message("ファイルが保存できません:13");
-  fakes.dialogs.clear();
-  EXPECT_TRUE(save_project(*d, existing.c_str()));
-  EXPECT_EQ(testing::read_file(existing).size(), 290u + 8 * kFrames);
+  const std::string folder_message = "保存先のフォルダに書き込めません:13\n" + locked.string() +
+                                     "\n\n元のファイルはそのまま残っています";
+  struct Case {
+    const char* name;
+    std::function<Result(const char*)> save;
+  };
+  const std::vector<Case> cases = {
+      {"project", [&](const char* path) { return save_project(*d, path); }},
+      {"vsq", [&](const char* path) { return export_vsq(*d, path); }},
+      {"smf", [&](const char* path) { return export_smf(*d, path); }},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& target : {existing, (locked / "new.out").string()}) {
+      const int status = testing::run_unprivileged([&] {
+        fakes.dialogs.clear();
+        if (c.save(target.c_str())) return 1;
+        if (fakes.dialogs.messages.size() != 1) return 2;
+        const auto& m = fakes.dialogs.messages[0];
+        return m.text == folder_message && m.caption == "ファイル保存" && m.owner == Owner::none
+                   ? 0
+                   : 3;
+      });
+      EXPECT_EQ(status, 0) << c.name << " " << target;
+      EXPECT_EQ(testing::read_file(existing), "old") << c.name;
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locked),
+                              std::filesystem::directory_iterator()),
+                1)
+          << c.name;
+    }
+  }
   chmod(locked.c_str(), 0755);
 }
 

@@ -71,6 +71,38 @@ def sections(lines):
     return result
 
 
+def lyric_fields(line):
+    """The fields of an L0= lyric line, split at the commas outside double quotes."""
+    check(line.startswith("L0="), "a lyric line: %s" % line)
+    fields, field, quoted = [], "", False
+    for c in line[3:]:
+        if c == '"':
+            quoted = not quoted
+        if c == "," and not quoted:
+            fields.append(field)
+            field = ""
+        else:
+            field += c
+    fields.append(field)
+    return fields
+
+
+def phrase_as_read(field, empty_quotes_as):
+    """A lyric field as VSQ readers take it. They differ on an empty quoted lyric: some read
+    nothing, others the default "a"."""
+    if len(field) >= 2 and field[0] == '"' and field[-1] == '"':
+        inner = field[1:-1].replace('""', '"')
+        return inner if inner else empty_quotes_as
+    return field
+
+
+def check_lyric(line, phrase, phoneme):
+    fields = lyric_fields(line)
+    for empty in ("", "a"):
+        check(phrase_as_read(fields[0], empty) == phrase, "lyric %s read as %s" % (line, phrase))
+    check(phrase_as_read(fields[1], "") == phoneme, "phoneme of %s" % line)
+
+
 def check_vsq(lines):
     found = sections(lines)
     check(list(found)[:4] == ["[Common]", "[Master]", "[Mixer]", "[EventList]"], "section order")
@@ -86,6 +118,8 @@ def check_vsq(lines):
     check(found["[h#0003]"] == ['L0="ん","n",1.000000,64,0'], "lyric of ん")
     check(found["[h#0004]"] == ['L0="かな","a",1.000000,0,0'], "lyric not in the table")
     check(found["[h#0005]"] == ['L0="あ","a",1.000000,0,0'], "lyric of あ")
+    for handle, phrase, phoneme in (("[h#0001]", "か", "k a"), ("[h#0004]", "かな", "a")):
+        check_lyric(found[handle][0], phrase, phoneme)
     # The unvoiced ん takes the note before it.
     check("Note#=%s" % found["[ID#0002]"][2].split("=")[1] in found["[ID#0003]"], "replaced note")
 
@@ -108,6 +142,12 @@ def check_vsq(lines):
     check(all(0 <= v <= 100 for _, v in dynamics), "dynamics 0..100")
     check(dynamics[0] == (7680, 40), "dynamics of the first frame: trunc(20 * 100 / 49)")
 
+
+
+def check_unwritten_lyric(lines):
+    # A syllable without a lyric is sung as あ, whichever way a reader takes empty quotes.
+    found = sections(lines)
+    check_lyric(found["[h#0001]"][0], "あ", "a")
 
 def check_smf(path):
     song = mido.MidiFile(path)  # refuses data bytes of 0x80 or more
@@ -137,6 +177,7 @@ def main():
     os.makedirs(directory, exist_ok=True)
     subprocess.run([writer, directory], check=True)
     check_vsq(read_vsq(os.path.join(directory, "sample.vsq")))
+    check_unwritten_lyric(read_vsq(os.path.join(directory, "no-lyric.vsq")))
     check_smf(os.path.join(directory, "sample.mid"))
     print("1 passed, 0 failed")
 

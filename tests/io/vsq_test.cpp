@@ -119,7 +119,8 @@ TEST_F(VsqExport, LyricLinesTakeTheTablesValueListsOrTheNotFoundForm) {
   EXPECT_NE(text.find("[h#0003]\nL0=\"\x82\xA9\x82\xC8\",\"a\",1.000000,0,0\n"), std::string::npos);
   EXPECT_NE(text.find("[h#0004]\nL0=\"\x82\xD3\x82\xA1\",\"p\\' i\",1.000000,64,0,0\n"),
             std::string::npos);
-  EXPECT_NE(text.find("[h#0005]\nL0=\"\",\"a\",1.000000,0,0\n"), std::string::npos);
+  // No lyric: sung as あ.
+  EXPECT_NE(text.find("[h#0005]\nL0=\"\x82\xA0\",\"a\",1.000000,0,0\n"), std::string::npos);
 }
 
 TEST_F(VsqExport, SyllablesAreExportedInTimeOrderWithTheirSegments) {
@@ -323,10 +324,12 @@ TEST(VsqFileImage, TheLongestTextEndsWithPiece9999) {
 
 class VsqExportFailure : public testing::ExportFixture {
  protected:
+  // The file's own failure keeps the caption of the MIDI save; the refusal of a text too long
+  // for VSQ is captioned as the VSQ export.
   void expect_one_message(const std::string& text) {
     ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << ::testing::PrintToString(fakes.dialogs.texts());
     EXPECT_EQ(fakes.dialogs.messages[0].text, text);
-    EXPECT_EQ(fakes.dialogs.messages[0].caption, "smf保存");
+    EXPECT_EQ(fakes.dialogs.messages[0].caption, text.starts_with("VSQ") ? "VSQ输出" : "smf保存");
     EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
   }
 };

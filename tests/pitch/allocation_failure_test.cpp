@@ -38,27 +38,18 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace tavlenor::pitch {
 namespace {
 
-// Dialogs that allocate nothing: they keep the last message in a fixed buffer.
-class QuietDialogs final : public platform::Dialogs {
+// A reporter that allocates nothing: it keeps the last message in a fixed buffer.
+class QuietReporter final : public platform::MessageSink, public platform::ProgressReporter {
  public:
-  platform::Answer message_box(platform::Owner, std::string_view text, std::string_view caption,
-                               platform::Buttons) override {
+  void show_message(std::string_view text, std::string_view caption) override {
     if (++messages == 1) copy(text, first_text);
     copy(text, last_text);
     copy(caption, last_caption);
-    return platform::Answer::ok;
   }
-  std::optional<std::string> file_dialog(platform::Owner,
-                                         const platform::FileDialogSpec&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> text_input(platform::Owner, std::string_view, std::string_view,
-                                        std::string_view) override {
-    return std::nullopt;
-  }
-  void show_progress(std::string_view, std::string_view) override { open = true; }
-  void update_progress(double) override {}
-  void close_progress() override { open = false; }
+  void begin(std::string_view, std::string_view) override { open = true; }
+  void advance(double) override {}
+  void end() override { open = false; }
+  bool cancelled() const override { return false; }
 
   int messages = 0;
   bool open = false;
@@ -76,7 +67,7 @@ class QuietDialogs final : public platform::Dialogs {
 };
 
 // Runs a fresh tracker with allocation number `failing` (0: none) made to fail.
-bool run_failing(const SignalBuffer& signal, long failing, QuietDialogs& dialogs, long* made) {
+bool run_failing(const SignalBuffer& signal, long failing, QuietReporter& dialogs, long* made) {
   PitchTracker tracker;
   allocations = 0;
   fail_at = failing;
@@ -92,7 +83,7 @@ TEST(AllocationFailure, EveryAllocationOfARunMayFail) {
   const SignalBuffer signal = testing::signal_buffer(
       16000,
       testing::voice(16000, 0.4, testing::steady(220, 0.05, 0.35), testing::Timbre::harmonic));
-  QuietDialogs clean;
+  QuietReporter clean;
   long total = 0;
   ASSERT_TRUE(run_failing(signal, 0, clean, &total));
   ASSERT_EQ(clean.messages, 0);
@@ -100,7 +91,7 @@ TEST(AllocationFailure, EveryAllocationOfARunMayFail) {
 
   std::set<std::string> routine_messages;
   for (long failing = 1; failing <= total; ++failing) {
-    QuietDialogs dialogs;
+    QuietReporter dialogs;
     long made = 0;
     EXPECT_FALSE(run_failing(signal, failing, dialogs, &made)) << failing;
     EXPECT_FALSE(dialogs.open) << failing;

@@ -194,29 +194,20 @@ TEST(Run, SignalClaimingMoreSamplesThanItHoldsReadsSilence) {
   EXPECT_EQ(tracker.output.voicing[80], 0.0f);
 }
 
-// Dialogs that start a second run of the same tracker while the progress box is shown.
-class ReenteringDialogs final : public platform::Dialogs {
+// A reporter that starts a second run of the same tracker while the progress is shown.
+class ReenteringReporter final : public platform::MessageSink, public platform::ProgressReporter {
  public:
-  ReenteringDialogs(PitchTracker& tracker, const SignalBuffer& signal)
+  ReenteringReporter(PitchTracker& tracker, const SignalBuffer& signal)
       : tracker_(tracker), signal_(signal) {}
-  platform::Answer message_box(platform::Owner, std::string_view text, std::string_view,
-                               platform::Buttons) override {
+  void show_message(std::string_view text, std::string_view) override {
     messages.emplace_back(text);
-    return platform::Answer::ok;
   }
-  std::optional<std::string> file_dialog(platform::Owner,
-                                         const platform::FileDialogSpec&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> text_input(platform::Owner, std::string_view, std::string_view,
-                                        std::string_view) override {
-    return std::nullopt;
-  }
-  void show_progress(std::string_view, std::string_view) override {
+  void begin(std::string_view, std::string_view) override {
     inner_result = tracker_.run(*this, signal_) ? 1 : 0;
   }
-  void update_progress(double) override {}
-  void close_progress() override { ++closed; }
+  void advance(double) override {}
+  void end() override { ++closed; }
+  bool cancelled() const override { return false; }
 
   int inner_result = -1;
   int closed = 0;
@@ -230,7 +221,7 @@ class ReenteringDialogs final : public platform::Dialogs {
 TEST(Run, SecondRunWhileTheBoxIsShownReturnsFalse) {
   PitchTracker tracker;
   const SignalBuffer signal = tone(16000, 0.5, 200);
-  ReenteringDialogs dialogs(tracker, signal);
+  ReenteringReporter dialogs(tracker, signal);
   EXPECT_TRUE(tracker.run(dialogs, signal));
   EXPECT_EQ(dialogs.inner_result, 0);
   EXPECT_EQ(dialogs.closed, 1);  // the refused run does not close the box

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/console_dialogs.h"
-#include "platform/silent_dialogs.h"
 #include "platform/silent_sound.h"
 #include "support/manual_clock.h"
 
@@ -28,23 +27,18 @@ TEST(ConsoleDialogs, PrintsCaptionAndTextOnOneLineAndDeclinesQuestions) {
   EXPECT_EQ(dialogs.messages_shown(), 2);
 }
 
-TEST(ConsoleAndSilentDialogs, NeverCancelAnAnalysis) {
+TEST(ConsoleDialogs, TakeTheWorksOwnMessagesAsPlainBoxes) {
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
-  ConsoleDialogs console(out);
-  SilentDialogs silent;
-  for (Dialogs* dialogs : {static_cast<Dialogs*>(&console), static_cast<Dialogs*>(&silent)}) {
-    EXPECT_FALSE(dialogs->progress_cancelled());
-    dialogs->show_progress("Tavlenor", "正在分析WAVE文件");
-    for (const double fraction : {0.0, 0.5, 1.0}) {
-      dialogs->update_progress(fraction);
-      EXPECT_FALSE(dialogs->progress_cancelled());
-    }
-    dialogs->close_progress();
-  }
-  // The box prints nothing on the console.
-  EXPECT_EQ(std::ftell(out), 0);
+  ConsoleDialogs dialogs(out);
+  MessageSink& sink = dialogs;
+  sink.show_message("error: get_f0()", "Get_F0");
+  std::rewind(out);
+  char line[256];
+  ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+  EXPECT_EQ(std::string(line), "Get_F0: error: get_f0()\n");
   std::fclose(out);
+  EXPECT_EQ(dialogs.messages_shown(), 1);
 }
 
 TEST(SilentSound, PlayPositionFollowsTheClockAndWraps) {

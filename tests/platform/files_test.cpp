@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -13,6 +14,15 @@
 #include <string>
 
 #include "platform/output_file.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
 
 namespace tavlenor::platform {
 namespace {
@@ -172,6 +182,29 @@ TEST(OutputFile, ADeviceIsWrittenInPlace) {
   EXPECT_TRUE(write_all(device, "into nothing"));
 }
 
+TEST(OutputFile, TemporaryFilesAreToldByTheirNames) {
+  struct Case {
+    std::string name;
+    std::string target;
+    std::optional<long> process;
+  };
+  const std::string long_name(250, 'a');
+  const std::vector<Case> cases = {
+      {".曲.tvl.tmp123-4", "曲.tvl", 123},
+      {"." + long_name.substr(0, 200) + ".tmp9-1", long_name, 9},  // the name is cut to 200 bytes
+      {".曲.tvl.tmp123-", "曲.tvl", std::nullopt},
+      {".曲.tvl.tmp-4", "曲.tvl", std::nullopt},
+      {".曲.tvl.tmp12a-4", "曲.tvl", std::nullopt},
+      {".曲.tvl.tmp123-4-5", "曲.tvl", std::nullopt},
+      {".曲.tvl.tmp123-4.bak", "曲.tvl", std::nullopt},
+      {"曲.tvl.tmp123-4", "曲.tvl", std::nullopt},
+      {".别的.tvl.tmp123-4", "曲.tvl", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(temporary_file_process(c.name, c.target), c.process) << c.name;
+  }
+}
+
 #ifdef _WIN32
 // On Windows the read-only attribute binds every user; POSIX permissions do not bind root, so the
 // same case is tested there in the project tests, as another user.
@@ -185,6 +218,121 @@ TEST(OutputFile, AReadOnlyTargetIsNotReplaced) {
   EXPECT_EQ(file.error(), EACCES);
   EXPECT_EQ(contents(target), "kept");
   fs::permissions(native_path(target.c_str()), fs::perms::owner_write, fs::perm_options::add);
+}
+#endif
+
+#ifndef _WIN32
+// A process number that no running process has: a child's, once it has ended.
+long ended_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+void make_older(const std::string& path, int seconds) {
+  const timespec now{std::time(nullptr) - seconds, 0};
+  const timespec times[2] = {now, now};
+  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+TEST(OutputFile, ASaveRemovesWhatKilledSavesLeftAndNothingElse) {
+  const ScratchFolder folder;
+  const std::string target = folder.file("歌.tvl");
+  ASSERT_TRUE(write_all(target, "old"));
+  const std::string gone = std::to_string(ended_process());
+  struct Case {
+    std::string name;
+    int age;  // seconds
+    bool removed;
+    const char* why;
+  };
+  std::vector<Case> cases = {
+      {".歌.tvl.tmp" + gone + "-1", 120, true, "a killed save's"},
+      {".歌.tvl.tmp" + gone + "-2", 5, false, "recent: maybe another machine's save in progress"},
+      {".歌.tvl.tmp" + std::to_string(::getppid()) + "-1", 120, false, "its process runs"},
+      {".歌.tvl.tmp" + std::to_string(::getpid()) + "-77", 120, false, "this process's own"},
+      {".别的.tvl.tmp" + gone + "-1", 120, false, "another target's"},
+      {".歌.tvl.tmp" + gone + "-x", 120, false, "not the writer's pattern"},
+      {"歌.tvl.bak", 120, false, "not a temporary file"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(native_path(folder.file(c.name).c_str())) << "left";
+    make_older(folder.file(c.name), c.age);
+  }
+  // Neither a link of that name nor a folder is a file the writer made.
+  const std::string link = ".歌.tvl.tmp" + gone + "-3";
+  ASSERT_EQ(::symlink(target.c_str(), folder.file(link).c_str()), 0);
+  make_older(folder.file(link), 120);
+  cases.push_back({link, 120, false, "a link"});
+  const std::string sub = ".歌.tvl.tmp" + gone + "-4";
+  fs::create_directory(native_path(folder.file(sub).c_str()));
+  make_older(folder.file(sub), 120);
+  cases.push_back({sub, 120, false, "a folder"});
+  if (::geteuid() == 0) {
+    const std::string foreign = ".歌.tvl.tmp" + gone + "-5";
+    std::ofstream(native_path(folder.file(foreign).c_str())) << "someone else's";
+    ASSERT_EQ(::chown(folder.file(foreign).c_str(), 65534, 65534), 0);
+    make_older(folder.file(foreign), 120);
+    cases.push_back({foreign, 120, false, "another user's"});
+  }
+
+  ASSERT_TRUE(write_all(target, "new"));
+  EXPECT_EQ(contents(target), "new");
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs::symlink_status(native_path(folder.file(c.name).c_str())).type() ==
+                  fs::file_type::not_found,
+              c.removed)
+        << c.name << ": " << c.why;
+  }
+}
+
+// SIGKILL at any moment of a save leaves the previous file or the new one, whole, never a part;
+// the temporary files the kills leave go with the next save.
+TEST(OutputFile, ASaveKilledAnywhereLeavesOneWholeFile) {
+  const ScratchFolder folder;
+  const std::string target = folder.file("歌.tvl");
+  const std::string before(2 << 20, 'o');
+  const std::string after(3 << 20, 'n');
+  ASSERT_TRUE(write_all(target, before));
+  for (int round = 0; round < 10; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        write_all(target, after);
+        write_all(target, before);
+      }
+    }
+    ::usleep(static_cast<useconds_t>(2000 + round * 2500));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const std::string now = contents(target);
+    EXPECT_TRUE(now == before || now == after) << "round " << round << ": " << now.size();
+  }
+  for (const std::string& name : folder.names()) {
+    if (name != "歌.tvl") make_older(folder.file(name), 120);
+  }
+  ASSERT_TRUE(write_all(target, "last"));
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"歌.tvl"});
+}
+
+TEST(OutputFile, APipeNobodyReadsIsRefusedInsteadOfWaitedOn) {
+  const ScratchFolder folder;
+  const std::string pipe = folder.file("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  OutputFile file;
+  EXPECT_FALSE(file.open(pipe.c_str()));
+  EXPECT_EQ(file.error(), ENXIO);
+  // With a reader the bytes go through the pipe, as to any device.
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(write_all(pipe, "through"));
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 7);
+  EXPECT_EQ(std::string(got), "through");
+  ::close(reader);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"pipe"});
 }
 #endif
 

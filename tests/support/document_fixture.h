@@ -23,7 +23,9 @@ struct FakePorts {
   FakeSoundSystem sound;
   ManualClock clock;
 
-  DocumentPorts ports(DocumentListener* listener = nullptr) { return {&dialogs, listener}; }
+  DocumentPorts ports(DocumentListener* listener = nullptr) {
+    return {&dialogs, &dialogs, listener};
+  }
   // A document reporting through the fake dialogs, as the shell makes them.
   std::unique_ptr<VoiceDocument> started_document(DocumentListener* listener = nullptr);
 };

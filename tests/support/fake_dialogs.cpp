@@ -31,24 +31,24 @@ std::optional<std::string> FakeDialogs::text_input(platform::Owner owner, std::s
   return text;
 }
 
-void FakeDialogs::show_progress(std::string_view caption, std::string_view text) {
+void FakeDialogs::begin(std::string_view caption, std::string_view text) {
   ++progress_shown;
   progress_open = true;
   progress_caption = caption;
   progress_text = text;
 }
 
-void FakeDialogs::update_progress(double fraction) {
+void FakeDialogs::advance(double fraction) {
   progress_fractions.push_back(fraction);
   if (during_progress) during_progress();
 }
 
-void FakeDialogs::close_progress() {
+void FakeDialogs::end() {
   ++progress_closed;
   progress_open = false;
 }
 
-bool FakeDialogs::progress_cancelled() const {
+bool FakeDialogs::cancelled() const {
   return cancel_at_update > 0 && progress_fractions.size() >= cancel_at_update;
 }
 

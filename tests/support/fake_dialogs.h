@@ -1,5 +1,5 @@
 #pragma once
-// Dialogs that record every call and answer from a script.
+// Dialogs and a progress reporter that record every call and answer from a script.
 
 #include <deque>
 #include <functional>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/progress.h"
 
 namespace tavlenor::testing {
 
@@ -30,7 +31,7 @@ struct TextInputCall {
   std::string initial;
 };
 
-class FakeDialogs final : public platform::Dialogs {
+class FakeDialogs final : public platform::Dialogs, public platform::ProgressReporter {
  public:
   platform::Answer message_box(platform::Owner owner, std::string_view text,
                                std::string_view caption, platform::Buttons buttons) override;
@@ -38,10 +39,10 @@ class FakeDialogs final : public platform::Dialogs {
                                          const platform::FileDialogSpec& spec) override;
   std::optional<std::string> text_input(platform::Owner owner, std::string_view caption,
                                         std::string_view label, std::string_view initial) override;
-  void show_progress(std::string_view caption, std::string_view text) override;
-  void update_progress(double fraction) override;
-  void close_progress() override;
-  bool progress_cancelled() const override;
+  void begin(std::string_view caption, std::string_view text) override;
+  void advance(double fraction) override;
+  void end() override;
+  bool cancelled() const override;
 
   // Answers for OK/Cancel boxes, used in order; when none is left the answer is `default_answer`.
   std::deque<platform::Answer> answers;

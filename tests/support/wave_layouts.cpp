@@ -155,15 +155,18 @@ BuiltLayout build_layout(const LayoutSpec& spec) {
     put_le(ds64, 0, 4);
     body += chunk("ds64", ds64);
   }
-  body += spec.before_format + chunk("fmt ", fmt) + spec.before_data + "data";
-  put_le(body,
-         spec.rf64 ? 0xFFFFFFFFu : spec.data_size.value_or(static_cast<uint32_t>(samples.size())),
-         4);
+  body += spec.before_format + (spec.omit_format ? "" : chunk("fmt ", fmt)) + spec.before_data;
   BuiltLayout built;
-  built.data_offset = static_cast<int64_t>(8 + body.size());
-  built.data_bytes = static_cast<int64_t>(samples.size());
-  body.append(samples.begin(), samples.end());
-  if (samples.size() % 2 != 0) body.push_back('\0');
+  if (!spec.omit_data) {
+    body += "data";
+    put_le(body,
+           spec.rf64 ? 0xFFFFFFFFu : spec.data_size.value_or(static_cast<uint32_t>(samples.size())),
+           4);
+    built.data_offset = static_cast<int64_t>(8 + body.size());
+    built.data_bytes = static_cast<int64_t>(samples.size());
+    body.append(samples.begin(), samples.end());
+    if (samples.size() % 2 != 0) body.push_back('\0');
+  }
   body += spec.after_data;
   std::string out =
       spec.rf64 ? (spec.riff_id == "RIFF" ? std::string("RF64") : spec.riff_id) : spec.riff_id;

@@ -39,6 +39,8 @@ struct LayoutSpec {
   bool rf64 = false;                   // RF64 with a ds64 chunk and 0xFFFFFFFF sizes
   std::string riff_id = "RIFF";
   std::string form = "WAVE";
+  bool omit_format = false;  // no format chunk
+  bool omit_data = false;    // no data chunk (and no samples)
 };
 
 struct BuiltLayout {

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "platform/cp932.h"
-#include "platform/forwarding_dialogs.h"
 #include "support/manual_clock.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
@@ -194,7 +193,7 @@ TEST_F(CursorTest, CursorStepInvalidatesTheOldAndTheNewColumns) {
   window.clear_invalidated();
   app.on_tick();
   const float column_seconds =
-      static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds;
+      static_cast<float>(app.view.cache.blocks_per_pixel()) * d.recording.block_seconds;
   const int expected = 34 + static_cast<int>(1.0f / column_seconds);
   EXPECT_EQ(app.cursor_x, expected);
   EXPECT_EQ(window.invalidated.size(), 8u);
@@ -239,19 +238,19 @@ TEST_F(CursorTest, FollowingKeepsTheCursorAtClientX411AndScrollsTheView) {
   fakes.clock.advance_ms(2500);
   app.on_tick();
   EXPECT_EQ(app.cursor_x, 411);
-  EXPECT_NE(app.view.scroll_pos, 0);
+  EXPECT_NE(app.view.cache.scroll_pos(), 0);
   // The same tick has drawn the scrolled view and moved the scroll bar.
   EXPECT_TRUE(views_current());
   ASSERT_TRUE(window.scroll_bar.has_value());
-  EXPECT_EQ(window.scroll_bar->position, app.view.scroll_pos);
+  EXPECT_EQ(window.scroll_bar->position, app.view.cache.scroll_pos());
 }
 
 TEST_F(CursorTest, WithoutFollowingTheCursorStopsAtTheRightEdge) {
   pretend_playing(0.0f, 3.9f);
-  app.view.zoom = 2;
-  app.on_command(IDC_ZOOM_IN);  // zoom 3: the view shows well under a second
+  for (int step = 0; step < 3; ++step) app.on_command(IDC_ZOOM_IN);
+  ASSERT_EQ(app.view.cache.zoom(), 3);  // the view shows well under a second
   app.on_tick();
-  app.view.scroll_pos = 0;
+  app.view.cache.scroll_to(0);
   fakes.clock.advance_ms(3000);
   app.on_tick();
   EXPECT_EQ(app.cursor_x, 787);
@@ -267,7 +266,7 @@ TEST_F(CursorTest, OpeningAnotherFileWhilePlayingEndsThePlayingState) {
 
 TEST_F(ShellTest, TickRendersAfterAScrollChangeOnce) {
   start_loaded();
-  app.view.scroll_pos = 3;
+  app.view.cache.scroll_to(3);
   window.clear_invalidated();
   app.on_tick();
   EXPECT_TRUE(repainted_within({33, 27, 789, 158}));
@@ -323,38 +322,45 @@ TEST_F(ShellTest, TheLastPositionOfADragIsDrawnEvenAfterAQuickRelease) {
   EXPECT_TRUE(window.invalidated.empty());
 }
 
-// Dialogs asked during a load run a nested event loop in which the tick keeps firing.
-class TickingDialogs final : public platform::ForwardingDialogs {
+// Dialogs asked and progress shown during a load run a nested event loop in which the tick keeps
+// firing.
+class TickingDialogs final : public platform::Dialogs, public platform::ProgressReporter {
  public:
-  using ForwardingDialogs::ForwardingDialogs;
+  explicit TickingDialogs(FakeDialogs& inner) : inner_(inner) {}
   ui::Application* app = nullptr;
 
   platform::Answer message_box(platform::Owner owner, std::string_view text,
                                std::string_view caption, platform::Buttons buttons) override {
     app->on_tick();
-    return ForwardingDialogs::message_box(owner, text, caption, buttons);
+    return inner_.message_box(owner, text, caption, buttons);
   }
   std::optional<std::string> file_dialog(platform::Owner owner,
                                          const platform::FileDialogSpec& spec) override {
     app->on_tick();
-    return ForwardingDialogs::file_dialog(owner, spec);
+    return inner_.file_dialog(owner, spec);
   }
   std::optional<std::string> text_input(platform::Owner owner, std::string_view caption,
                                         std::string_view label, std::string_view initial) override {
     app->on_tick();
-    return ForwardingDialogs::text_input(owner, caption, label, initial);
+    return inner_.text_input(owner, caption, label, initial);
   }
-  void show_progress(std::string_view caption, std::string_view text) override {
+  void begin(std::string_view caption, std::string_view text) override {
     app->on_tick();
-    ForwardingDialogs::show_progress(caption, text);
+    inner_.begin(caption, text);
   }
+  void advance(double fraction) override { inner_.advance(fraction); }
+  void end() override { inner_.end(); }
+  bool cancelled() const override { return inner_.cancelled(); }
+
+ private:
+  FakeDialogs& inner_;
 };
 
 TEST_F(ShellTest, TicksDuringALoadLeaveTheUnfinishedDocumentAlone) {
   TickingDialogs dialogs(fakes.dialogs);
   FakeWindow other_window;
   ui::Application shell(
-      ui::ShellPorts{&other_window, &dialogs, &fakes.sound, &fakes.clock, &text, ""});
+      ui::ShellPorts{&other_window, &dialogs, &dialogs, &fakes.sound, &fakes.clock, &text, ""});
   dialogs.app = &shell;
   shell.rendered_scroll = 5;  // a tick would draw if it could
   // The WAVE file has moved: the loader asks whether to look for it, and then for where.

@@ -1,6 +1,7 @@
 // The command dispatcher: dialogs, prompts, the no-document reset, zoom, play and the lyric box.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -134,6 +135,36 @@ TEST_F(ShellTest, FailedOpenResetsToNoDocument) {
   EXPECT_EQ(fakes.dialogs.texts().back(), "tvlファイルのバージョンが違います");
   EXPECT_TRUE(app.project_path.empty());
   expect_no_document_ui();
+}
+
+// A pipe or a folder chosen as a recording or a project is refused at once, never waited on; the
+// open work stays.
+TEST_F(ShellTest, APipeOrAFolderIsRefusedAndTheWorkStays) {
+  const std::string project = write_project();
+  start(project);
+  VoiceDocument* before = app.document.get();
+  const std::string pipe = dir.file("pipe.wav");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    int command;
+    std::string path;
+    std::string message;
+  };
+  for (const Case& c :
+       {Case{IDM_OPEN_WAVE, pipe,
+             "通常のファイルではないため開けません(フォルダ、パイプ、デバイスなど)"},
+        Case{IDM_OPEN_WAVE, dir.path().string(),
+             "通常のファイルではないため開けません(フォルダ、パイプ、デバイスなど)"},
+        Case{IDM_OPEN, pipe,
+             "通常のファイルではないため読み込めません(フォルダ、パイプ、デバイスなど)"}}) {
+    fakes.dialogs.clear();
+    fakes.dialogs.chosen_paths.push_back(c.path);
+    app.on_command(c.command);
+    EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{c.message}) << c.path;
+    if (c.command == IDM_OPEN_WAVE) {
+      EXPECT_EQ(app.document.get(), before);
+    }
+  }
 }
 
 TEST_F(ShellTest, OpenWaveAnalysesTheRecordingAndForgetsTheProjectPath) {
@@ -318,23 +349,23 @@ TEST_F(ShellTest, ZoomButtonsDisableEachOtherAtTheLimits) {
   ASSERT_GE(d.recording.max_zoom, 2);
   for (int z = 1; z <= d.recording.max_zoom; ++z) {
     app.on_command(IDC_ZOOM_IN);
-    EXPECT_EQ(app.view.zoom, z);
-    EXPECT_EQ(app.view.caches.view_columns, 755 << z);
+    EXPECT_EQ(app.view.cache.zoom(), z);
+    EXPECT_EQ(app.view.cache.view_columns(), 755 << z);
     EXPECT_TRUE(window.control_enabled(IDC_ZOOM_OUT));
     EXPECT_EQ(window.control_enabled(IDC_ZOOM_IN), z < d.recording.max_zoom);
     EXPECT_FALSE(views_current());  // redrawn by the next tick, even without a scroll change
     app.on_tick();
   }
   app.on_command(IDC_ZOOM_IN);
-  EXPECT_EQ(app.view.zoom, d.recording.max_zoom);
+  EXPECT_EQ(app.view.cache.zoom(), d.recording.max_zoom);
   for (int z = d.recording.max_zoom - 1; z >= 0; --z) {
     app.on_command(IDC_ZOOM_OUT);
-    EXPECT_EQ(app.view.zoom, z);
+    EXPECT_EQ(app.view.cache.zoom(), z);
     EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
     EXPECT_EQ(window.control_enabled(IDC_ZOOM_OUT), z > 0);
   }
   app.on_command(IDC_ZOOM_OUT);
-  EXPECT_EQ(app.view.zoom, 0);
+  EXPECT_EQ(app.view.cache.zoom(), 0);
 }
 
 TEST_F(ShellTest, ZoomCentresTheSelection) {
@@ -344,7 +375,7 @@ TEST_F(ShellTest, ZoomCentresTheSelection) {
   app.on_command(IDC_ZOOM_IN);
   app.on_tick();
   EXPECT_NEAR(app.view.hits.sel_start_x + (app.view.hits.sel_end_x - app.view.hits.sel_start_x) / 2,
-              377, 64 / app.view.caches.blocks_per_pixel + 1);
+              377, 64 / app.view.cache.blocks_per_pixel() + 1);
 }
 
 TEST_F(ShellTest, ZoomInOnAVeryShortRecordingChangesNothing) {
@@ -352,7 +383,7 @@ TEST_F(ShellTest, ZoomInOnAVeryShortRecordingChangesNothing) {
   ASSERT_EQ(d.recording.max_zoom, 0);
   window.controls_enabled.clear();
   app.on_command(IDC_ZOOM_IN);
-  EXPECT_EQ(app.view.zoom, 0);
+  EXPECT_EQ(app.view.cache.zoom(), 0);
   EXPECT_TRUE(window.controls_enabled.empty());  // "+" stays enabled
   EXPECT_TRUE(views_current());
 }

@@ -1,4 +1,4 @@
-// The analysis progress box of the Qt dialogs on the offscreen platform: how it is built, and a
+// The desktop program's analysis progress box on the offscreen platform: how it is built, and a
 // click on its 取消 while the program analyses a long recording.
 
 #include <gtest/gtest.h>
@@ -13,8 +13,7 @@
 #include <memory>
 
 #include "app/desktop.h"
-#include "platform/forwarding_dialogs.h"
-#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_progress_box.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_sound.h"
 #include "support/temp_dir.h"
@@ -25,18 +24,18 @@ namespace tavlenor::testing {
 namespace {
 
 using platform::qt::ProgressBox;
-using platform::qt::QtDialogs;
+using platform::qt::QtProgress;
 
 TEST(ProgressBox, ShowsCaptionTextBarAndCancelWithoutASystemMenu) {
   QWidget owner;
   owner.show();
-  QtDialogs dialogs;
-  dialogs.set_main_window(&owner);
-  EXPECT_EQ(dialogs.progress_box(), nullptr);
-  EXPECT_FALSE(dialogs.progress_cancelled());
+  QtProgress progress;
+  progress.set_main_window(&owner);
+  EXPECT_EQ(progress.box(), nullptr);
+  EXPECT_FALSE(progress.cancelled());
 
-  dialogs.show_progress("Tavlenor", "正在分析WAVE文件");
-  ProgressBox* box = dialogs.progress_box();
+  progress.begin("Tavlenor", "正在分析WAVE文件");
+  ProgressBox* box = progress.box();
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->isVisible());
   EXPECT_EQ(box->parentWidget(), &owner);
@@ -60,48 +59,33 @@ TEST(ProgressBox, ShowsCaptionTextBarAndCancelWithoutASystemMenu) {
   EXPECT_EQ(box->minimumSize(), box->maximumSize());
 
   EXPECT_EQ(box->bar()->value(), 0);
-  dialogs.update_progress(0.5);
+  progress.advance(0.5);
   EXPECT_EQ(box->bar()->value(), ProgressBox::kBarSteps / 2);
-  dialogs.update_progress(1.0);
+  progress.advance(1.0);
   EXPECT_EQ(box->bar()->value(), ProgressBox::kBarSteps);
-  EXPECT_FALSE(dialogs.progress_cancelled());
+  EXPECT_FALSE(progress.cancelled());
 
   // Escape and a close from the window manager cancel too, and the box stays until the work is
   // done with it.
   QTest::keyClick(box, Qt::Key_Escape);
-  EXPECT_TRUE(dialogs.progress_cancelled());
+  EXPECT_TRUE(progress.cancelled());
   EXPECT_FALSE(box->cancel_button()->isEnabled());
   box->close();
   EXPECT_TRUE(box->isVisible());
-  dialogs.close_progress();
-  EXPECT_EQ(dialogs.progress_box(), nullptr);
-  EXPECT_FALSE(dialogs.progress_cancelled());
+  progress.end();
+  EXPECT_EQ(progress.box(), nullptr);
+  EXPECT_FALSE(progress.cancelled());
 
   // A new box starts uncancelled; its button cancels.
-  dialogs.show_progress("Tavlenor", "正在分析WAVE文件");
-  QTest::mouseClick(dialogs.progress_box()->cancel_button(), Qt::LeftButton);
-  EXPECT_TRUE(dialogs.progress_cancelled());
-  dialogs.close_progress();
+  progress.begin("Tavlenor", "正在分析WAVE文件");
+  QTest::mouseClick(progress.box()->cancel_button(), Qt::LeftButton);
+  EXPECT_TRUE(progress.cancelled());
+  progress.end();
 }
-
-// The fake's message boxes and file dialogs with the real progress box.
-class RealProgressDialogs final : public platform::ForwardingDialogs {
- public:
-  RealProgressDialogs(FakeDialogs& fake, QtDialogs& qt) : ForwardingDialogs(fake), qt_(qt) {}
-  void show_progress(std::string_view caption, std::string_view text) override {
-    qt_.show_progress(caption, text);
-  }
-  void update_progress(double fraction) override { qt_.update_progress(fraction); }
-  void close_progress() override { qt_.close_progress(); }
-  bool progress_cancelled() const override { return qt_.progress_cancelled(); }
-
- private:
-  QtDialogs& qt_;
-};
 
 // Watches the box from inside the event handling it does while the tracker runs.
 struct BoxWatch {
-  QtDialogs* dialogs = nullptr;
+  QtProgress* progress = nullptr;
   bool cancel = false;  // click 取消 once the bar has moved
   bool clicked = false;
   int value_at_click = -1;
@@ -110,7 +94,7 @@ struct BoxWatch {
   int seen = 0;
 
   void look() {
-    ProgressBox* box = dialogs->progress_box();
+    ProgressBox* box = progress->box();
     if (box == nullptr) return;
     ++seen;
     highest_value = std::max(highest_value, box->bar()->value());
@@ -125,9 +109,11 @@ struct BoxWatch {
 
 class ProgressBoxInTheProgram : public ::testing::Test {
  protected:
-  ProgressBoxInTheProgram() : dialogs_(fake, qt) {
+  ProgressBoxInTheProgram() {
+    // The fake's message boxes and file dialogs with the real progress box.
     app::DesktopOptions options;
-    options.dialogs = &dialogs_;
+    options.dialogs = &fake;
+    options.progress = &qt;
     options.sound = &sound;
     program = std::make_unique<app::DesktopProgram>(options);
     qt.set_main_window(&program->window());
@@ -148,16 +134,13 @@ class ProgressBoxInTheProgram : public ::testing::Test {
   }
 
   FakeDialogs fake;
-  QtDialogs qt;
+  QtProgress qt;
   FakeSoundSystem sound;
   TempDir dir;
   BoxWatch watch{&qt};
   QTimer poll;
   QMetaObject::Connection connect_watch;
   std::unique_ptr<app::DesktopProgram> program;
-
- private:
-  RealProgressDialogs dialogs_;
 };
 
 TEST_F(ProgressBoxInTheProgram, CancelDuringOpenWaveLeavesNoDocument) {
@@ -169,7 +152,7 @@ TEST_F(ProgressBoxInTheProgram, CancelDuringOpenWaveLeavesNoDocument) {
   EXPECT_GT(watch.value_at_click, 0);
   EXPECT_LT(watch.value_at_click, ProgressBox::kBarSteps);
   EXPECT_TRUE(watch.always_modal);
-  EXPECT_EQ(qt.progress_box(), nullptr);
+  EXPECT_EQ(qt.box(), nullptr);
   EXPECT_TRUE(fake.messages.empty());
   EXPECT_EQ(shell().document, nullptr);
   EXPECT_EQ(program->window().windowTitle(), "Tavlenor");
@@ -182,7 +165,7 @@ TEST_F(ProgressBoxInTheProgram, CancelDuringOpenWaveLeavesNoDocument) {
   EXPECT_GT(watch.seen, 1);
   EXPECT_GT(watch.highest_value, 0);
   EXPECT_TRUE(watch.always_modal);
-  EXPECT_EQ(qt.progress_box(), nullptr);
+  EXPECT_EQ(qt.box(), nullptr);
 
   // A cancelled re-run keeps the analysis the document has.
   const Content before = shell().document->content;

@@ -123,18 +123,4 @@ std::optional<std::string> QtDialogs::text_input(Owner owner, std::string_view c
   return box.textValue().toStdString();
 }
 
-void QtDialogs::show_progress(std::string_view caption, std::string_view text) {
-  close_progress();
-  progress_ = new ProgressBox(main_window_.data(), to_qstring(caption), to_qstring(text));
-  progress_->open_now();
-}
-
-void QtDialogs::update_progress(double fraction) {
-  if (progress_) progress_->advance(fraction);
-}
-
-bool QtDialogs::progress_cancelled() const { return progress_ && progress_->cancelled(); }
-
-void QtDialogs::close_progress() { delete progress_.data(); }
-
 }  // namespace tavlenor::platform::qt

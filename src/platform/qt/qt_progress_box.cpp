@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/qt_strings.h"
 #include "platform/qt/qt_text.h"
 
 namespace tavlenor::platform::qt {
@@ -89,5 +90,17 @@ void ProgressBox::handle_pending_events() {
   // input delivered is the box's own.
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
+
+void QtProgress::begin(std::string_view caption, std::string_view text) {
+  end();
+  box_ = new ProgressBox(main_window_.data(), to_qstring(caption), to_qstring(text));
+  box_->open_now();
+}
+
+void QtProgress::advance(double fraction) {
+  if (box_) box_->advance(fraction);
+}
+
+void QtProgress::end() { delete box_.data(); }
 
 }  // namespace tavlenor::platform::qt

@@ -7,6 +7,9 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
+
+#include "platform/progress.h"
 
 class QLabel;
 class QProgressBar;
@@ -48,6 +51,28 @@ class ProgressBox final : public QDialog {
   QPushButton* cancel_ = nullptr;
   QElapsedTimer since_events_;
   bool cancelled_ = false;
+};
+
+// The progress reporter of the desktop program: a ProgressBox owned by the main window from
+// begin to end.
+class QtProgress final : public ProgressReporter {
+ public:
+  ~QtProgress() override { end(); }
+
+  // Until it is set the box has no owner.
+  void set_main_window(QWidget* window) { main_window_ = window; }
+
+  void begin(std::string_view caption, std::string_view text) override;
+  void advance(double fraction) override;
+  void end() override;
+  bool cancelled() const override { return box_ && box_->cancelled(); }
+
+  // The box while work runs, else null.
+  ProgressBox* box() const { return box_.data(); }
+
+ private:
+  QPointer<QWidget> main_window_;
+  QPointer<ProgressBox> box_;
 };
 
 }  // namespace tavlenor::platform::qt
