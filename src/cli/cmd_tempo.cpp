@@ -6,6 +6,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/file_roles.h"
 #include "cli/sequence_options.h"
 #include "cli/session.h"
 #include "io/project.h"
@@ -36,6 +37,11 @@ int run_tempo(Args args) {
   }
   if (std::fflush(stdout) != 0) return 1;
   if (output == nullptr) return 0;
+  // The project itself may be rewritten: it has been read whole, and the save is atomic.
+  if (!outputs_replace_no_input({{document->content.wave_path, "the project's recording"}},
+                                {{output, "the project to write"}})) {
+    return 1;
+  }
   apply_tempo(*document, *options);
   return save_project(*document, output) ? 0 : 1;
 }
