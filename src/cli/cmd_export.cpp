@@ -46,14 +46,14 @@ int export_project(Args args, std::string_view usage, Exporter exporter, Accepts
   // Nothing here runs the tracker: the recording is re-attached without its signal.
   if (document) document->keep_signal = false;
   // The project is loaded as the program loads it, the WAVE file re-attached from its stored path.
-  if (!document || !load_project(*document, input)) return 1;
+  if (!document || !session.report(load_project(*document, input))) return 1;
   if (!outputs_replace_no_input(
           {{input, "the project"}, {document->content.wave_path, "the project's recording"}},
           {{output, "the sequence to write"}})) {
     return 1;
   }
   apply_tempo(*document, *options);
-  return exporter(*document, output, options->export_options) ? 0 : 1;
+  return session.report(exporter(*document, output, options->export_options)) ? 0 : 1;
 }
 
 }  // namespace

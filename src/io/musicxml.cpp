@@ -521,11 +521,11 @@ Result export_musicxml(const VoiceDocument& document, const char* path,
   const std::string text = musicxml_text(document, options);
   if (!ends_with_mxl(path)) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    return write_export(document, path, std::span(bytes, text.size()), "MusicXML");
+    return write_export(path, std::span(bytes, text.size()), "MusicXML");
   }
   const std::optional<std::vector<uint8_t>> archive = mxl_archive(text);
-  if (!archive) return report_export_failure(document, "mxl");
-  return write_export(document, path, *archive, "mxl");
+  if (!archive) return export_file_failure("mxl");
+  return write_export(path, *archive, "mxl");
 }
 
 }  // namespace tavlenor

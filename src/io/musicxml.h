@@ -34,7 +34,7 @@ std::string musicxml_text(const VoiceDocument& document, const ExportOptions& op
 std::optional<std::vector<uint8_t>> mxl_archive(const std::string& musicxml);
 
 // Writes the score to `path`: compressed when the path ends in ".mxl" (any case), plain
-// otherwise. Not done after the failure message when the file cannot be written.
+// otherwise. Not done, with the failure message, when the file cannot be written.
 Result export_musicxml(const VoiceDocument& document, const char* path,
                        const ExportOptions& options = {});
 

@@ -214,7 +214,7 @@ std::string ust_text(const VoiceDocument& document, const ExportOptions& options
 Result export_ust(const VoiceDocument& document, const char* path, const ExportOptions& options) {
   const std::string text = ust_text(document, options);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  return write_export(document, path, std::span(bytes, text.size()), "UST");
+  return write_export(path, std::span(bytes, text.size()), "UST");
 }
 
 }  // namespace tavlenor

@@ -28,7 +28,7 @@ inline constexpr double kPitchTolerance = 2.0;
 // The file's bytes. Notes keep their sung times unless the options name a grid.
 std::string ust_text(const VoiceDocument& document, const ExportOptions& options = {});
 
-// Writes the file to `path`; not done after the failure message when it cannot be written.
+// Writes the file to `path`; not done, with the failure message, when it cannot be written.
 Result export_ust(const VoiceDocument& document, const char* path,
                   const ExportOptions& options = {});
 

@@ -96,8 +96,8 @@ TEST_F(UstExport, AFileThatCannotBeWrittenIsReported) {
   make_document(100);
   EXPECT_TRUE(export_ust(*document, dir.file("a.ust").c_str()));
   EXPECT_EQ(dir.read("a.ust"), ust_text(*document));
-  EXPECT_FALSE(export_ust(*document, dir.file("no/such/folder/b.ust").c_str()));
-  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"USTファイルを作成できません"});
+  EXPECT_FALSE(exported(export_ust(*document, dir.file("no/such/folder/b.ust").c_str())));
+  EXPECT_EQ(testing::texts(last), std::vector<std::string>{"USTファイルを作成できません"});
 }
 
 }  // namespace
