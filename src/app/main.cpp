@@ -146,7 +146,9 @@ int main(int argc, char** argv) {
   // Ctrl+C in the terminal and the session's SIGTERM end the program; the handlers go in first,
   // so that a signal during the start-up is not lost (it is acted on once the loop runs).
   tavlenor::app::DesktopProgram* running = nullptr;
-  const tavlenor::app::QuitOnSignals quit_on_signals([&running] {
+  bool ended = false;
+  const tavlenor::app::QuitOnSignals quit_on_signals([&running, &ended] {
+    ended = true;
     if (running) running->end_by_signal();
   });
   tavlenor::app::DesktopOptions options;
@@ -154,6 +156,9 @@ int main(int argc, char** argv) {
   tavlenor::app::DesktopProgram program(options);
   running = &program;
   program.start(join_arguments(arguments));
+  // A signal that came while the start-up showed a message (a refused project) ended that
+  // message's loop; the main loop would never hear of it.
+  if (ended) return 0;
   program.window().show_centred();
   QTimer::singleShot(0, [&program] { program.offer_recovery(); });
   return QApplication::exec();

@@ -5,7 +5,6 @@
 #include <system_error>
 #include <thread>
 
-#include "audio/play_position.h"
 #include "audio/stream_thread.h"
 #include "platform/files.h"
 #include "platform/silent_dialogs.h"
@@ -76,6 +75,29 @@ void finish_stream_thread(Player& player) {
 
 }  // namespace
 
+int64_t play_clock_now(const PlayClock& timing) {
+  const platform::Clock* clock = timing.clock;
+  if (clock == nullptr) return 0;
+  if (timing.has_perf_counter) return clock->performance_counter();
+  return static_cast<int64_t>(clock->milliseconds());
+}
+
+HeardTime heard_time(const PlayClock& timing) {
+  const int64_t elapsed = play_clock_now(timing) - timing.play_start_count;
+  HeardTime heard;
+  heard.seconds =
+      static_cast<float>(timing.play_from) + static_cast<float>(elapsed) * timing.seconds_per_count;
+  // Until the device's delay has passed, nothing is heard yet.
+  const auto from = static_cast<float>(timing.play_from);
+  if (heard.seconds < from) heard.seconds = from;
+  const float end = static_cast<float>(timing.play_to);
+  if (end < heard.seconds) {
+    heard.seconds = end;
+    heard.ended = true;
+  }
+  return heard;
+}
+
 Player::Player(const PlayerPorts& ports) {
   open_result_ = open_device(*this, ports);
   timing.clock = ports.clock;
@@ -109,7 +131,7 @@ bool prepare_stream(Player& player, const char* wave_path) {
   player.stream = std::make_unique<StreamJob>();
   StreamJob& stream = *player.stream;
   stream.clock = player.timing.clock;
-  CFile wave_file(platform::open_file(wave_path, "rb"));
+  CFile wave_file(platform::open_regular_file(wave_path));
   if (!wave_file) return false;
   // The header is read again as the loader reads it: the file may have changed since.
   WaveChunk& header = player.header;

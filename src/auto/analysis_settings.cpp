@@ -4,34 +4,19 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
-
+#include "auto/resampled_source.h"
 #include "pitch/decimation.h"
 #include "pitch/tracker.h"
 
 namespace tavlenor::automatic {
 namespace {
 
-// The resampling kernel: a Blackman-windowed sinc with this many zero crossings either side,
-// tabulated at this many points per zero crossing (linear interpolation between them).
-constexpr int kZeroCrossings = 12;
-constexpr int kTablePoints = 512;
-// The pass band ends at this fraction of the lower Nyquist rate.
-constexpr double kPassBand = 0.9;
-
-std::vector<float> sinc_table() {
-  const int size = kZeroCrossings * kTablePoints + 2;
-  std::vector<float> table(size, 0.0f);
-  for (int i = 0; i < size; ++i) {
-    const double x = static_cast<double>(i) / kTablePoints;  // in zero crossings
-    if (x >= kZeroCrossings) break;
-    const double sinc = i == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
-    const double u = 0.5 + 0.5 * x / kZeroCrossings;  // the window's right half
-    const double window =
-        0.42 - 0.5 * std::cos(2 * std::numbers::pi * u) + 0.08 * std::cos(4 * std::numbers::pi * u);
-    table[i] = static_cast<float>(sinc * window);
-  }
-  return table;
-}
+// Where the survey's failure messages go: nowhere (a survey that fails finds no voice, and the
+// analysis with the limits given then says what fails).
+class NoMessages final : public platform::MessageSink {
+ public:
+  void show_message(std::string_view, std::string_view) override {}
+};
 
 struct TrackerRun {
   bool ok = false;
@@ -39,12 +24,12 @@ struct TrackerRun {
   pitch::TrackerOutput output;
 };
 
-TrackerRun run_tracker(const pitch::SignalBuffer& signal, const pitch::PitchParams& params,
+TrackerRun run_tracker(pitch::SignalSource& source, const pitch::PitchParams& params,
                        platform::Reporting reporting) {
   pitch::PitchTracker tracker;
   tracker.params = params;
   TrackerRun run;
-  run.ok = tracker.run(reporting, signal);
+  run.ok = tracker.run(reporting, source);
   run.cancelled = tracker.cancelled();
   run.output = std::move(tracker.output);
   const auto frames = static_cast<size_t>(std::max(run.output.frame_count, 0));
@@ -55,21 +40,49 @@ TrackerRun run_tracker(const pitch::SignalBuffer& signal, const pitch::PitchPara
   return run;
 }
 
-pitch::PitchParams with_limits(pitch::PitchParams params, float floor, float ceiling) {
-  params.f0_floor = floor;
-  params.f0_ceiling = ceiling;
-  return params;
-}
-
-// The survey's limits, narrowed where the rate does not allow them.
-F0Limits survey_limits(int32_t rate, const AutoAnalysisSettings& s) {
-  const float floor = std::max(s.survey_floor, std::ceil(static_cast<float>(rate) / 10000.0f));
-  const float ceiling = std::min(s.survey_ceiling, std::floor(static_cast<float>(rate) * 0.45f));
+// The limits the rate allows, in true Hz: the tracker's own bounds with some room.
+F0Limits allowed_limits(int32_t rate, const AutoAnalysisSettings& s) {
+  const float floor = std::max(s.lowest_floor, std::ceil(static_cast<float>(rate) / 10000.0f));
+  const float ceiling = std::min(s.highest_ceiling, std::floor(static_cast<float>(rate) * 0.45f));
   return {floor, ceiling};
 }
 
-bool decimates_coarsely(int32_t rate, const AutoAnalysisSettings& s) {
-  return pitch::decimation_factor(rate) > s.max_unbiased_decimation;
+// The told rate's figures back in true Hz.
+float in_true_hz(float told_hz, const PassPlan& plan) {
+  return told_hz * static_cast<float>(plan.rate) / static_cast<float>(plan.told_rate);
+}
+
+// The F0 band a plan's limits find, in true Hz.
+F0Limits seen_band(const PassPlan& plan, const pitch::PitchParams& base,
+                   const AutoAnalysisSettings& s) {
+  const pitch::PitchParams p = told_params(base, plan);
+  return {in_true_hz(effective_floor(p, plan.told_rate), plan),
+          in_true_hz(effective_ceiling(p, plan.told_rate, s.coarse_band), plan)};
+}
+
+// The survey's range: the quantiles of its reliable frames (all voiced frames when too few are).
+F0Range survey_range(const pitch::TrackerOutput& out, float frame_seconds,
+                     const AutoAnalysisSettings& s) {
+  const auto n = static_cast<int64_t>(out.f0.size());
+  const auto radius = static_cast<int64_t>(1.0f / frame_seconds);
+  const auto ratio =
+      static_cast<float>(std::pow(10.0, -static_cast<double>(s.survey_level_db) / 20));
+  std::vector<float> reliable(out.f0.size(), 0.0f);
+  int64_t kept = 0;
+  for (int64_t f = 0; f < n; ++f) {
+    const auto i = static_cast<size_t>(f);
+    if (!(out.f0[i] > 0) || out.peak[i] < s.survey_peak) continue;
+    float loudest = 0;
+    for (int64_t g = std::max<int64_t>(f - radius, 0); g <= std::min(f + radius, n - 1); ++g) {
+      if (out.f0[static_cast<size_t>(g)] > 0)
+        loudest = std::max(loudest, out.rms[static_cast<size_t>(g)]);
+    }
+    if (out.rms[i] < loudest * ratio) continue;
+    reliable[i] = out.f0[i];
+    ++kept;
+  }
+  if (kept < 10) return voiced_range(out.f0, s.low_quantile, s.high_quantile);
+  return voiced_range(reliable, s.low_quantile, s.high_quantile);
 }
 
 std::string describe(const AutoAnalysis& a, const F0Range& range, int32_t file_rate) {
@@ -85,8 +98,16 @@ std::string describe(const AutoAnalysis& a, const F0Range& range, int32_t file_r
   std::string reason = text;
   if (a.resampled) {
     std::snprintf(text, sizeof text,
-                  "; analysed at %d Hz, where high notes do not read sharp as at %d Hz",
+                  "; analysed at %d Hz, where high notes do not read off as at %d Hz",
                   a.analysed_rate, file_rate);
+    reason += text;
+  }
+  if (a.told_rate != a.analysed_rate) {
+    reason += "; high notes analysed with the coarse search's band doubled";
+  }
+  if (a.octaves_moved > 0) {
+    std::snprintf(text, sizeof text, "; %d stretch%s moved an octave by its harmonics",
+                  a.octaves_moved, a.octaves_moved == 1 ? "" : "es");
     reason += text;
   }
   if (a.quiet_frames_unvoiced > 0) {
@@ -95,6 +116,86 @@ std::string describe(const AutoAnalysis& a, const F0Range& range, int32_t file_r
     reason += text;
   }
   return reason;
+}
+
+// The samples of `signal` from `start` under a Hann window of n samples (0 outside the signal),
+// averaged over `stride` samples each (a box filter before taking every stride-th: the check
+// looks below 5 kHz only).
+void windowed(const pitch::SignalBuffer& signal, int64_t start, int32_t n, int32_t stride,
+              std::vector<float>& out) {
+  const int32_t points = n / stride;
+  out.assign(static_cast<size_t>(points), 0.0f);
+  const int64_t held = signal.held();
+  // The window by the rotation of a unit vector (no cos a sample).
+  const double step = 2 * std::numbers::pi / points;
+  double c = std::cos(step / 2);
+  double si = std::sin(step / 2);
+  const double cs = std::cos(step);
+  const double ss = std::sin(step);
+  for (int32_t i = 0; i < points; ++i) {
+    double sum = 0;
+    for (int32_t j = 0; j < stride; ++j) {
+      const int64_t k = start + int64_t{i} * stride + j;
+      if (k >= 0 && k < held) sum += signal.sample(k);
+    }
+    out[static_cast<size_t>(i)] = static_cast<float>(sum / stride * (0.5 - 0.5 * c));
+    const double next = c * cs - si * ss;
+    si = si * cs + c * ss;
+    c = next;
+  }
+}
+
+// The energies of windowed samples at `count` frequencies (single DFT bins, by Goertzel's
+// recurrence, all frequencies in one pass so that their sums do not wait on each other).
+void energies_at(const std::vector<float>& x, const double* hz, int count, double rate,
+                 double* energy) {
+  constexpr int kMost = 12;
+  double coefficient[kMost] = {};
+  double s1[kMost] = {};
+  double s2[kMost] = {};
+  count = std::min(count, kMost);
+  for (int m = 0; m < count; ++m)
+    coefficient[m] = 2 * std::cos(2 * std::numbers::pi * hz[m] / rate);
+  for (float v : x) {
+    for (int m = 0; m < kMost; ++m) {
+      const double s0 = v + coefficient[m] * s1[m] - s2[m];
+      s2[m] = s1[m];
+      s1[m] = s0;
+    }
+  }
+  for (int m = 0; m < count; ++m) {
+    energy[m] += s1[m] * s1[m] + s2[m] * s2[m] - coefficient[m] * s1[m] * s2[m];
+  }
+}
+
+// Voiced stretches of a track, one per held note: runs of voiced frames that stay within about a
+// semitone of their running (geometrically smoothed) F0 ([first, last) frame ranges).
+std::vector<std::pair<int32_t, int32_t>> voiced_stretches(const std::vector<float>& f0) {
+  std::vector<std::pair<int32_t, int32_t>> stretches;
+  const auto n = static_cast<int32_t>(f0.size());
+  int32_t f = 0;
+  while (f < n) {
+    if (!(f0[static_cast<size_t>(f)] > 0)) {
+      ++f;
+      continue;
+    }
+    double reference = std::log2(f0[static_cast<size_t>(f)]);
+    int32_t g = f + 1;
+    for (; g < n && f0[static_cast<size_t>(g)] > 0; ++g) {
+      const double here = std::log2(f0[static_cast<size_t>(g)]);
+      if (std::fabs(here - reference) > 0.07) break;
+      reference = 0.9 * reference + 0.1 * here;
+    }
+    stretches.emplace_back(f, g);
+    f = g;
+  }
+  return stretches;
+}
+
+float median_of(std::vector<float> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace
@@ -117,74 +218,96 @@ F0Range voiced_range(const std::vector<float>& f0, float low_quantile, float hig
   return range;
 }
 
-float effective_floor(const pitch::PitchParams& params, int32_t sample_rate) {
+namespace {
+
+struct CoarseGeometry {
+  int d = 1;
+  int first = 1;  // the shortest coarse lag
+  int lags = 0;   // coarse lags searched
+};
+
+CoarseGeometry coarse_geometry(const pitch::PitchParams& params, int32_t sample_rate) {
   const pitch::AnalysisConstants k = pitch::derive_constants(params, sample_rate);
-  const int d = pitch::decimation_factor(sample_rate);
-  const int coarse_lags = std::min(k.lag_count / d + 1, k.lag_count);
-  const int coarse_first = std::max(k.min_lag / d, 1);
-  // Peaks are looked for up to two lags short of the end of the coarse range.
-  const int longest = coarse_first + coarse_lags - 3;
-  if (longest < 2) return params.f0_ceiling;
-  return static_cast<float>(sample_rate) / static_cast<float>(longest * d);
+  CoarseGeometry g;
+  g.d = pitch::decimation_factor(sample_rate);
+  g.lags = std::min(k.lag_count / g.d + 1, k.lag_count);
+  g.first = std::max(k.min_lag / g.d, 1);
+  return g;
 }
 
-F0Limits limits_for_range(const F0Range& range, int32_t sample_rate, const pitch::PitchParams& base,
-                          const AutoAnalysisSettings& s) {
-  const F0Limits allowed = survey_limits(sample_rate, s);
-  const float lowest = std::ceil(std::max(s.lowest_floor, allowed.floor));
-  const float highest = std::floor(std::min(s.highest_ceiling, allowed.ceiling));
+}  // namespace
+
+float effective_floor(const pitch::PitchParams& params, int32_t sample_rate) {
+  const CoarseGeometry g = coarse_geometry(params, sample_rate);
+  // Peaks are looked for up to two lags short of the end of the coarse range.
+  const int longest = g.first + g.lags - 3;
+  if (longest < 2) return params.f0_ceiling;
+  return static_cast<float>(sample_rate) / static_cast<float>(longest * g.d);
+}
+
+float effective_ceiling(const pitch::PitchParams& params, int32_t sample_rate, float coarse_band) {
+  const CoarseGeometry g = coarse_geometry(params, sample_rate);
+  // A peak is never taken at the shortest coarse lag: the one after it is the shortest found.
+  const float shortest = static_cast<float>(sample_rate) / static_cast<float>((g.first + 1) * g.d);
+  const float band = coarse_band * 0.5f * static_cast<float>(sample_rate) / static_cast<float>(g.d);
+  return std::min({shortest, band, params.f0_ceiling});
+}
+
+pitch::PitchParams told_params(const pitch::PitchParams& base, const PassPlan& plan) {
+  pitch::PitchParams p = base;
+  if (plan.told_rate == plan.rate) {
+    p.f0_floor = plan.limits.floor;
+    p.f0_ceiling = plan.limits.ceiling;
+    return p;
+  }
+  const float scale = static_cast<float>(plan.told_rate) / static_cast<float>(plan.rate);
+  p.f0_floor = plan.limits.floor * scale;
+  p.f0_ceiling = plan.limits.ceiling * scale;
+  p.frame_period = base.frame_period / scale;
+  p.corr_window = base.corr_window / scale;
+  p.jump_penalty = base.jump_penalty / scale;
+  return p;
+}
+
+PassPlan plan_for_range(const F0Range& range, int32_t file_rate, const pitch::PitchParams& base,
+                        const AutoAnalysisSettings& s) {
+  PassPlan plan;
+  plan.rate = file_rate > s.direct_rate ? s.analysis_rate : file_rate;
+  plan.told_rate = plan.rate;
+  const F0Limits allowed = allowed_limits(plan.rate, s);
+  const float lowest = std::ceil(allowed.floor);
+  const float highest = std::floor(allowed.ceiling);
+  const float top = std::min(range.high * s.ceiling_margin, highest);
+
+  // The told rate: the plan's own unless its coarse band stops below the voice's top.
+  {
+    PassPlan direct = plan;
+    direct.limits = {lowest, highest};
+    if (seen_band(direct, base, s).ceiling < top && plan.rate / 2 >= 4000)
+      plan.told_rate = plan.rate / 2;
+  }
+
   float ceiling = std::min(std::ceil(range.high * s.ceiling_room), highest);
-  // A span of min_span below the ceiling, unless that would pass the lowest floor.
   const float span_floor = std::max(lowest, ceiling / s.min_span);
   float floor = std::floor(std::clamp(range.low / s.floor_room, lowest, span_floor));
-  // Lower the floor until the tracker can reach the lowest notes.
-  for (;;) {
-    pitch::PitchParams p = base;
-    p.f0_floor = floor;
-    p.f0_ceiling = ceiling;
-    if (floor <= lowest || effective_floor(p, sample_rate) * s.floor_margin <= range.low) break;
-    floor = std::max(lowest, std::floor(floor * 0.97f));
+  // Raise the ceiling until the coarse search reaches the top notes, then lower the floor until it
+  // reaches the lowest ones (the floor moves the coarse lags, so the ceiling is looked at again).
+  for (int round = 0; round < 3; ++round) {
+    for (;;) {
+      plan.limits = {floor, ceiling};
+      if (ceiling >= highest || seen_band(plan, base, s).ceiling >= top) break;
+      ceiling = std::min(highest, std::ceil(ceiling * 1.03f));
+    }
+    for (;;) {
+      plan.limits = {floor, ceiling};
+      if (floor <= lowest || seen_band(plan, base, s).floor * s.floor_margin <= range.low) break;
+      floor = std::max(lowest, std::floor(floor * 0.97f));
+    }
   }
   // A phrase on one note still gets some room above.
   ceiling = std::min(std::max(ceiling, std::ceil(floor * s.min_span)), highest);
-  return {floor, ceiling};
-}
-
-pitch::SignalBuffer resample(const pitch::SignalBuffer& signal, int32_t rate) {
-  pitch::SignalBuffer copy;
-  copy.sample_rate = rate;
-  if (signal.sample_rate <= 0 || rate <= 0) return copy;
-  const double ratio = static_cast<double>(signal.sample_rate) / rate;  // input samples per output
-  const auto scaled = [&](int32_t n) {
-    return static_cast<int32_t>(std::llround(static_cast<double>(n) / ratio));
-  };
-  const int64_t held = signal.held();
-  copy.sample_count = scaled(signal.sample_count);
-  copy.first_sample = scaled(signal.first_sample);
-  copy.last_sample = scaled(signal.last_sample);
-  copy.samples.assign(static_cast<size_t>(std::max(copy.sample_count, 0)), 0.0f);
-
-  static const std::vector<float> table = sinc_table();
-  // Cut-off in cycles per input sample; the kernel's zero crossings are 1 / (2 fc) apart.
-  const double fc = 0.5 * kPassBand * std::min(1.0, 1.0 / ratio);
-  const double crossings_per_sample = 2 * fc;
-  const double half_width = kZeroCrossings / crossings_per_sample;
-  for (int32_t n = 0; n < copy.sample_count; ++n) {
-    const double t = n * ratio;
-    const auto first = static_cast<int64_t>(std::ceil(t - half_width));
-    const auto last = static_cast<int64_t>(std::floor(t + half_width));
-    double sum = 0;
-    for (int64_t k = std::max<int64_t>(first, 0); k <= std::min<int64_t>(last, held - 1); ++k) {
-      const double x = std::fabs(t - static_cast<double>(k)) * crossings_per_sample * kTablePoints;
-      const auto i = static_cast<size_t>(x);
-      if (i + 1 >= table.size()) continue;
-      const double frac = x - static_cast<double>(i);
-      const double h = table[i] + (table[i + 1] - table[i]) * frac;
-      sum += h * signal.sample(k);
-    }
-    copy.samples[static_cast<size_t>(n)] = static_cast<float>(sum * crossings_per_sample);
-  }
-  return copy;
+  plan.limits = {floor, ceiling};
+  return plan;
 }
 
 std::vector<int32_t> nearest_frames(int32_t to_count, int32_t to_step, int32_t to_rate,
@@ -199,6 +322,44 @@ std::vector<int32_t> nearest_frames(int32_t to_count, int32_t to_step, int32_t t
     if (g < from_count) map[static_cast<size_t>(f)] = static_cast<int32_t>(g);
   }
   return map;
+}
+
+int octave_verdict(const pitch::SignalBuffer& signal, const std::vector<int64_t>& positions,
+                   float f0, const AutoAnalysisSettings& s) {
+  if (!(f0 > 0) || signal.sample_rate <= 0 || positions.empty()) return 0;
+  // Multiples m of half the F0, m = 1 .. 12 (up to the sixth harmonic), below 5 kHz and 0.45 of
+  // the rate; a window of four periods of half the F0, 30 to 40 ms.
+  const double half = f0 / 2.0;
+  const double top =
+      std::min(5000.0, 0.45 * signal.sample_rate / std::max(signal.sample_rate / 12000, 1));
+  const auto n = static_cast<int32_t>(std::clamp(
+      4.0 * signal.sample_rate / half, 0.03 * signal.sample_rate, 0.04 * signal.sample_rate));
+  double energy[13] = {};
+  int highest = 0;
+  const int32_t stride = std::max(signal.sample_rate / 12000, 1);
+  double frequencies[12];
+  for (int m = 1; m <= 12 && m * half < top; ++m) {
+    frequencies[m - 1] = m * half;
+    highest = m;
+  }
+  std::vector<float> x;
+  for (int64_t centre : positions) {
+    windowed(signal, centre - n / 2, n, stride, x);
+    energies_at(x, frequencies, highest, static_cast<double>(signal.sample_rate) / stride,
+                energy + 1);
+  }
+  // Half multiples against whole ones: the tracker's F0 is an octave above the voice's.
+  double halves = 0;
+  double wholes = 0;
+  for (int m = 1; m <= highest; ++m) (m % 2 == 1 ? halves : wholes) += energy[m];
+  if (highest >= 4 && halves > s.octave_down_ratio * wholes) return -1;
+  // Odd multiples of the F0 (m = 2, 6, 10) against even ones (m = 4, 8, 12): the tracker's F0 is
+  // the sub-octave of the voice's.
+  double odd = 0;
+  double even = 0;
+  for (int m = 2; m <= highest; m += 2) ((m / 2) % 2 == 1 ? odd : even) += energy[m];
+  if (highest >= 8 && odd < s.octave_up_ratio * even) return +1;
+  return 0;
 }
 
 int32_t unvoice_quiet_frames(std::vector<float>& f0, std::vector<float>& voicing,
@@ -234,72 +395,121 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   AutoAnalysis a;
   const int32_t rate = signal.sample_rate;
   a.analysed_rate = rate;
+  a.told_rate = rate;
   a.f0_floor = base.f0_floor;
   a.f0_ceiling = base.f0_ceiling;
+  // One box over the whole stage: each of the two runs fills its half of one bar.
+  platform::StagedProgress stages(reporting, 2, pitch::kProgressCaption, pitch::kProgressText);
 
-  // The survey runs on the copy where the file's rate would read high notes sharp: their place
-  // in the range matters, and the copy is cheaper to analyse.
-  const bool copy_wanted = decimates_coarsely(rate, s) && s.resample_rate < rate;
-  // One box over the whole stage: it opens before the resampling, which takes a while too, and
-  // each tracker run fills its share of one bar.
-  platform::StagedProgress stages(reporting, copy_wanted ? 3 : 2, pitch::kProgressCaption,
-                                  pitch::kProgressText);
-  pitch::SignalBuffer copy;
-  if (copy_wanted) copy = resample(signal, s.resample_rate);
-  const pitch::SignalBuffer& survey_signal = copy_wanted ? copy : signal;
-  const F0Limits wide = survey_limits(survey_signal.sample_rate, s);
-  const TrackerRun survey =
-      run_tracker(survey_signal, with_limits(base, wide.floor, wide.ceiling), stages);
-  if (!survey.ok) {
-    a.cancelled = survey.cancelled;
+  // 1. The survey.
+  PassPlan survey;
+  survey.rate = std::min(s.survey_rate, rate);
+  survey.told_rate = survey.rate / 2 >= 2000 ? survey.rate / 2 : survey.rate;
+  {
+    const F0Limits allowed = allowed_limits(survey.rate, s);
+    survey.limits = {
+        std::max(s.survey_floor, allowed.floor),
+        std::min(s.survey_ceiling, std::floor(0.45f * static_cast<float>(survey.rate)))};
+  }
+  pitch::PitchParams survey_base = base;
+  survey_base.frame_period = s.survey_frame_period;
+  survey_base.max_candidates = s.survey_candidates;
+  TrackerRun found;
+  {
+    ResampledSource source(signal, survey.rate, survey.told_rate);
+    NoMessages quiet;
+    found = run_tracker(source, told_params(survey_base, survey), {stages, quiet});
+  }
+  if (found.cancelled) {
+    a.cancelled = true;
     return a;
   }
-
-  const F0Range range = voiced_range(survey.output.f0, s.low_quantile, s.high_quantile);
+  if (!found.ok) found.output = pitch::TrackerOutput{};
+  for (float& v : found.output.f0) v = in_true_hz(v, survey);
+  const F0Range range = survey_range(found.output, s.survey_frame_period, s);
   a.voice_found = range.voiced > 0;
-  if (a.voice_found) {
-    const F0Limits chosen = limits_for_range(range, rate, base, s);
-    a.f0_floor = chosen.floor;
-    a.f0_ceiling = chosen.ceiling;
-  }
-  const pitch::PitchParams params = with_limits(base, a.f0_floor, a.f0_ceiling);
+  a.range_low = range.low;
+  a.range_high = range.high;
 
-  // The file's own analysis: its frame grid, its RMS, and the F0 wherever no copy is needed.
-  TrackerRun own = run_tracker(signal, params, stages);
-  if (!own.ok) {
-    a.cancelled = own.cancelled;
+  // 2.-3. The pass and its limits.
+  PassPlan plan;
+  plan.rate = rate;
+  plan.told_rate = rate;
+  plan.limits = {base.f0_floor, base.f0_ceiling};
+  if (a.voice_found) plan = plan_for_range(range, rate, base, s);
+  a.f0_floor = plan.limits.floor;
+  a.f0_ceiling = plan.limits.ceiling;
+  a.analysed_rate = plan.rate;
+  a.told_rate = plan.told_rate;
+  a.resampled = plan.rate != rate;
+  const pitch::PitchParams params = told_params(base, plan);
+  TrackerRun pass;
+  {
+    ResampledSource source(signal, plan.rate, plan.told_rate);
+    pass = run_tracker(source, params, stages);
+  }
+  if (!pass.ok) {
+    a.cancelled = pass.cancelled;
     return a;
   }
-  a.frame_count = own.output.frame_count;
-  a.f0 = std::move(own.output.f0);
-  a.voicing = std::move(own.output.voicing);
-  a.rms = std::move(own.output.rms);
-  a.peak = std::move(own.output.peak);
+  for (float& v : pass.output.f0) v = in_true_hz(v, plan);
 
-  if (copy_wanted && range.voiced > 0 && range.high >= s.biased_above &&
-      params.f0_ceiling < static_cast<float>(s.resample_rate) / 2) {
-    const TrackerRun resampled = run_tracker(copy, params, stages);
-    if (!resampled.ok) {
-      a.cancelled = resampled.cancelled;
-      return a;
-    }
-    const pitch::AnalysisConstants own_grid = pitch::derive_constants(params, rate);
-    const pitch::AnalysisConstants copy_grid = pitch::derive_constants(params, copy.sample_rate);
-    const std::vector<int32_t> map =
-        nearest_frames(a.frame_count, own_grid.step, rate, resampled.output.frame_count,
-                       copy_grid.step, copy.sample_rate);
-    for (size_t f = 0; f < map.size(); ++f) {
+  // 4. The file's grid.
+  pitch::PitchParams own = base;
+  own.f0_floor = a.f0_floor;
+  own.f0_ceiling = a.f0_ceiling;
+  a.frame_count =
+      pitch::frames_of_run(own, rate, signal.first_sample, signal.last_sample, signal.sample_count);
+  const auto frames = static_cast<size_t>(a.frame_count);
+  const pitch::AnalysisConstants own_grid = pitch::derive_constants(own, rate);
+  const pitch::AnalysisConstants pass_grid = pitch::derive_constants(params, plan.told_rate);
+  if (plan.rate == rate && plan.told_rate == rate) {
+    a.f0 = std::move(pass.output.f0);
+    a.voicing = std::move(pass.output.voicing);
+    a.rms = std::move(pass.output.rms);
+    a.peak = std::move(pass.output.peak);
+    a.f0.resize(frames, 0.0f);
+    a.voicing.resize(frames, 0.0f);
+    a.rms.resize(frames, 0.0f);
+    a.peak.resize(frames, 0.0f);
+  } else {
+    const std::vector<int32_t> map = nearest_frames(
+        a.frame_count, own_grid.step, rate, pass.output.frame_count, pass_grid.step, plan.rate);
+    a.f0.assign(frames, 0.0f);
+    a.voicing.assign(frames, 0.0f);
+    a.rms.assign(frames, 0.0f);
+    a.peak.assign(frames, 0.0f);
+    for (size_t f = 0; f < frames; ++f) {
       const int32_t g = map[f];
-      a.f0[f] = g >= 0 ? resampled.output.f0[static_cast<size_t>(g)] : 0.0f;
-      a.voicing[f] = g >= 0 ? resampled.output.voicing[static_cast<size_t>(g)] : 0.0f;
-      a.peak[f] = g >= 0 ? resampled.output.peak[static_cast<size_t>(g)] : 0.0f;
+      if (g < 0) continue;
+      const auto i = static_cast<size_t>(g);
+      a.f0[f] = pass.output.f0[i];
+      a.voicing[f] = pass.output.voicing[i];
+      a.rms[f] = pass.output.rms[i];
+      a.peak[f] = pass.output.peak[i];
     }
-    a.resampled = true;
-    a.analysed_rate = copy.sample_rate;
   }
 
-  const pitch::AnalysisConstants grid = pitch::derive_constants(params, rate);
-  const auto radius = static_cast<int32_t>(s.phrase_seconds / grid.frame_seconds);
+  // 5. The octave check of each voiced stretch, on the recording itself.
+  for (const auto& [first, last] : voiced_stretches(a.f0)) {
+    if (last - first < 8) continue;  // glides and fragments: too short to tell
+    std::vector<float> values(a.f0.begin() + first, a.f0.begin() + last);
+    const float f0 = median_of(values);
+    std::vector<int64_t> positions;
+    const int32_t count = 2;
+    for (int32_t k = 0; k < count; ++k) {
+      const int32_t frame = first + (last - first) * (2 * k + 1) / (2 * count);
+      positions.push_back(int64_t{frame} * own_grid.step + own_grid.corr_len / 2);
+    }
+    const int verdict = octave_verdict(signal, positions, f0, s);
+    if (verdict == 0) continue;
+    const float factor = verdict > 0 ? 2.0f : 0.5f;
+    for (int32_t f = first; f < last; ++f) a.f0[static_cast<size_t>(f)] *= factor;
+    ++a.octaves_moved;
+  }
+
+  // 6. Quiet frames.
+  const auto radius = static_cast<int32_t>(s.phrase_seconds / own_grid.frame_seconds);
   a.quiet_frames_unvoiced = unvoice_quiet_frames(a.f0, a.voicing, a.rms, radius, s.quiet_db);
   a.reason = describe(a, range, rate);
   a.ok = true;

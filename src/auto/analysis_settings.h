@@ -2,18 +2,39 @@
 // Automatic analysis settings: F0 limits chosen from the recording itself, and an analysis that
 // works around the places where the tracker is weak, leaving the tracker itself as it is.
 //
-// The stage runs the tracker several times:
-//   1. a survey with wide limits, whose voiced frames give the voice's range;
-//   2. limits from that range, with room below for the floor effect (the coarse search never
-//      reaches its two longest lags, so nothing much below 1.15 x the floor is found) and room
-//      above for vibrato;
-//   3. the analysis with those limits at the file's rate, which fixes the frame grid (frame
-//      times and count are those a re-run with the chosen limits gives);
-//   4. where the voice goes high and the file's rate decimates coarsely (44.1 and 48 kHz: notes
-//      at 800-900 Hz read about +58 cents), the same limits on a copy resampled to 16 kHz, whose
-//      frames are carried over to the file's grid by time;
-//   5. optionally, frames far below the level of the phrase around them (decaying tails,
-//      reverberation) are made unvoiced.
+// Where the tracker is weak (measured on steady tones, see the README's blind-zone table):
+//   - its coarse search runs on a copy decimated to about 2 kHz (factor trunc(rate / 2000)), so
+//     fundamentals above about 1 kHz are filtered out of it and high notes read an octave or a
+//     twelfth low or unvoiced; from 24 kHz up the coarse lags are so far apart that notes above
+//     about 700 Hz read up to 50 cents off;
+//   - the coarse search never looks at its two longest lags nor at its shortest one, so nothing
+//     much below about 1.15 x the floor is found (up to 2 x where the lag range is short), and
+//     nothing above the F0 of the second-shortest coarse lag (a ceiling of 1000 Hz at 22.05 kHz
+//     finds nothing above about 670 Hz: the sub-octave wins).
+//
+// The stage:
+//   1. a survey on a streamed copy at 8 kHz told half its rate (so that its coarse search covers
+//      notes up to about 1.8 kHz), with wide limits, 40 ms frames and few candidates a frame: the
+//      voice's range is the 2nd-98th percentile of its reliable frames (a strong correlation peak,
+//      a level within 30 dB of the loudest frame within a second), so that noise, breaths and
+//      reverberation tails, whose frames are weakly periodic or quiet, do not widen or shift it;
+//   2. a pass chosen for that range: the file itself up to 24 kHz, above that a copy streamed at
+//      16 kHz (the file's own rate reads high notes off, and the copy is cheaper to analyse); a
+//      voice reaching past what the coarse search sees at that rate is analysed with the tracker
+//      told half the rate (its frame period and window doubled with it, so the frames stay 10 ms),
+//      which doubles the band of its coarse search;
+//   3. limits for that pass such that the range lies inside both blind edges: the lowest F0 the
+//      coarse search finds (effective_floor) lies 8 % below the range, the highest
+//      (effective_ceiling) 10 % above it;
+//   4. the F0 carried over by time to the file's own frame grid: the frames a re-run with the
+//      chosen limits at the file's rate makes (frames_of_run), so that the project's frames are
+//      those of such a re-run;
+//   5. each voiced stretch's octave checked against its harmonics (harmonic summation: the
+//      energy at the odd multiples of the F0 against that at the even ones, and at the half
+//      multiples against the whole ones, measured on the recording itself), and moved an octave
+//      where the evidence says the tracker took the sub-octave or the octave above;
+//   6. frames far below the level of the phrase around them (decaying tails, reverberation) are
+//      made unvoiced.
 // Everything is a function of plain inputs; nothing here reads or writes a document.
 
 #include <cstdint>
@@ -27,32 +48,43 @@ namespace tavlenor::automatic {
 
 // How the limits are chosen. Frequencies in Hz, levels in dB.
 struct AutoAnalysisSettings {
-  // The survey's limits: wide enough for a bass's lowest notes (the effective floor is ~58 Hz)
-  // and the highest notes the tracker can follow at all (about 1150 Hz).
-  float survey_floor = 50.0f;
-  float survey_ceiling = 1250.0f;
-  // The part of the voiced survey frames the chosen range must hold: quantiles of their F0.
+  // The survey: its copy's rate (told half of it), its limits and its frame period.
+  int32_t survey_rate = 8000;
+  float survey_floor = 55.0f;
+  // A ceiling this high makes the coarse search start at its first lag (the band it can follow
+  // then reaches about 1.5 kHz); the voice's notes set the chosen limits, not this.
+  float survey_ceiling = 2700.0f;
+  float survey_frame_period = 0.04f;
+  int32_t survey_candidates = 8;
+  // Survey frames count for the range when their correlation peak reaches survey_peak and their
+  // RMS lies within survey_level_db of the loudest voiced frame within a second.
+  float survey_peak = 0.8f;
+  float survey_level_db = 30.0f;
+  // The part of the reliable survey frames the chosen range must hold: quantiles of their F0.
   float low_quantile = 0.02f;
   float high_quantile = 0.98f;
-  // The floor is lowered from low quantile / floor_room until the lowest F0 the tracker can
-  // find with it (see effective_floor) lies floor_margin below the low quantile.
+  // The lowest F0 the chosen limits find lies floor_margin below the low quantile, the highest
+  // ceiling_margin above the high one.
   float floor_room = 1.2f;
   float floor_margin = 1.08f;
-  // Chosen ceiling = high quantile x ceiling_room.
   float ceiling_room = 1.25f;
+  float ceiling_margin = 1.1f;
   // The chosen range spans at least this ratio (a phrase on one note still gets some room).
   float min_span = 2.5f;
-  // Limits are kept within [lowest_floor, highest_ceiling] and below the file's Nyquist rate.
+  // Limits are kept within [lowest_floor, highest_ceiling] and below the analysed rate's Nyquist.
   float lowest_floor = 50.0f;
-  float highest_ceiling = 1250.0f;
-  // At rates decimated by more than this factor (the tracker's coarse search runs near 2 kHz,
-  // decimation factor trunc(rate / 2000)), a voice whose high quantile reaches biased_above is
-  // analysed on a copy at resample_rate. Measured on steady notes: from 24 kHz up, notes above
-  // about 700 Hz read up to 50 cents sharp or flat, depending on where the period falls between
-  // the coarse lags; at 16 and 22.05 kHz they stay within 10 cents.
-  int32_t max_unbiased_decimation = 11;
-  float biased_above = 550.0f;
-  int32_t resample_rate = 16000;
+  float highest_ceiling = 2400.0f;
+  // Files above direct_rate are analysed on a copy at analysis_rate.
+  int32_t direct_rate = 24000;
+  int32_t analysis_rate = 16000;
+  // The part of its coarse band (up to the decimated signal's Nyquist rate) in which the coarse
+  // search follows a fundamental: above it the decimator's low-pass takes too much of it.
+  float coarse_band = 0.75f;
+  // Octave check: a stretch is moved an octave up when the energy at the odd multiples of its F0
+  // is below octave_up_ratio of that at the even ones, down when the energy at the half multiples
+  // exceeds octave_down_ratio of that at the whole ones.
+  float octave_up_ratio = 0.1f;
+  float octave_down_ratio = 0.5f;
   // Frames this far below the loudest voiced frame within phrase_seconds either side are made
   // unvoiced; 0 leaves the voicing as the tracker gave it.
   float quiet_db = 30.0f;
@@ -68,6 +100,10 @@ struct AutoAnalysis {
   float f0_ceiling = 0;
   bool resampled = false;     // the F0 comes from a resampled copy
   int32_t analysed_rate = 0;  // the rate of the signal the F0 comes from
+  int32_t told_rate = 0;      // the rate the tracker was told (analysed_rate, or half of it)
+  float range_low = 0;        // the voice's range the survey found (0 when none)
+  float range_high = 0;
+  int32_t octaves_moved = 0;  // voiced stretches the octave check moved
   int32_t quiet_frames_unvoiced = 0;
   // One entry per frame of the file's grid (frame_count entries each), as a tracker with the
   // chosen limits at the file's rate numbers them.
@@ -109,19 +145,37 @@ struct F0Limits {
 // 192 Hz at 16 kHz finds nothing below 286 Hz).
 float effective_floor(const pitch::PitchParams& params, int32_t sample_rate);
 
-// Limits for a voice with this range, at this sample rate (whole Hz).
-F0Limits limits_for_range(const F0Range& range, int32_t sample_rate, const pitch::PitchParams& base,
-                          const AutoAnalysisSettings& settings);
+// The highest F0 the tracker finds with these limits at this rate: the coarse search never takes
+// its shortest lag as a peak, and above coarse_band of the decimated signal's Nyquist rate its
+// low-pass leaves too little of the fundamental.
+float effective_ceiling(const pitch::PitchParams& params, int32_t sample_rate, float coarse_band);
 
-// A copy of `signal` at `rate` (windowed-sinc interpolation, low-passed below both Nyquist rates,
-// no delay): the same duration, first/last sample scaled.
-pitch::SignalBuffer resample(const pitch::SignalBuffer& signal, int32_t rate);
+// How a pass analyses: the rate of its signal, the rate the tracker is told, its limits in true Hz.
+struct PassPlan {
+  int32_t rate = 0;
+  int32_t told_rate = 0;
+  F0Limits limits;
+};
+
+// The tracker's parameters for a pass: `base` with the plan's limits, all of its times and
+// frequencies scaled to the told rate (a run told half the rate gets twice the frame period and
+// window, half the limits, and twice the jump penalty, whose weight is per second of its frames).
+pitch::PitchParams told_params(const pitch::PitchParams& base, const PassPlan& plan);
+
+// The pass for a voice with this range in a file at `file_rate`, with its limits (whole Hz).
+PassPlan plan_for_range(const F0Range& range, int32_t file_rate, const pitch::PitchParams& base,
+                        const AutoAnalysisSettings& settings);
 
 // Frames of the copy's grid (`from_step` samples at `from_rate`) carried to the file's grid
 // (`to_step` at `to_rate`, `to_count` frames): each file frame takes the copy frame that starts
 // nearest to it; frames the copy does not reach are -1.
 std::vector<int32_t> nearest_frames(int32_t to_count, int32_t to_step, int32_t to_rate,
                                     int32_t from_count, int32_t from_step, int32_t from_rate);
+
+// The octave check of one stretch of frames with this F0 (Hz) on `signal`, at the frames'
+// sample positions: +1 when the harmonics say the F0 is an octave higher, -1 lower, 0 as it is.
+int octave_verdict(const pitch::SignalBuffer& signal, const std::vector<int64_t>& positions,
+                   float f0, const AutoAnalysisSettings& settings);
 
 // Makes voiced frames whose RMS lies more than quiet_db below the loudest voiced frame within
 // `radius` frames unvoiced (f0 and voicing 0). Returns how many were changed.

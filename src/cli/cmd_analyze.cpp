@@ -16,6 +16,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/csv_time.h"
+#include "cli/file_roles.h"
 #include "cli/session.h"
 #include "cli/steps.h"
 #include "cli/wave_input.h"
@@ -130,17 +131,21 @@ int run_analyze(Args args) {
     std::fprintf(stderr, "tavlenor-cli: '%s' is not a channel number or 'mix'\n", o->channel);
     return 2;
   }
+  if (!outputs_replace_no_input(
+          {{o->wave, "the recording"}},
+          {{o->project, "the project to write"}, {o->csv, "the CSV file to write"}})) {
+    return 1;
+  }
   Session session;
   auto document = session.new_document();
   if (!document || !accept_wave_input(session, o->wave)) return 1;
   document->requested_channel = *channel;
-  if (!open_wave(*document, o->wave)) return 1;
+  const bool opened = o->automatic
+                          ? open_wave_automatically(*document, o->wave, session.reporting())
+                          : static_cast<bool>(open_wave(*document, o->wave));
+  if (!opened) return 1;
   VoiceDocument& d = *document;
   report_channel_choice(d);
-
-  if (o->automatic) {
-    if (!analyse_automatically(d, session.reporting())) return 1;
-  }
   const Analysis& used = d.content.analysis;
   const std::string min_text = o->min_f0 ? o->min_f0 : format_f0_limit(used.f0_floor);
   const std::string max_text = o->max_f0 ? o->max_f0 : format_f0_limit(used.f0_ceiling);

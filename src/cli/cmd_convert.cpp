@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/file_roles.h"
 #include "cli/session.h"
+#include "cli/wave_input.h"
 #include "import/audio_import.h"
 
 namespace tavlenor::cli {
@@ -19,7 +21,12 @@ int run_convert(Args args) {
                  "only\n");
     return 1;
   }
+  if (!outputs_replace_no_input({{args[0], "the recording to convert"}},
+                                {{args[1], "the WAVE copy to write"}})) {
+    return 1;
+  }
   Session session;
+  if (!names_a_file(session, args[0])) return 1;
   const import::ConversionResult r = import::convert_to_wave(args[0], args[1]);
   if (!r.ok) {
     session.dialogs().message_box(platform::Owner::none, r.message, "WAVE打开",

@@ -13,6 +13,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/file_roles.h"
 #include "cli/session.h"
 #include "cli/steps.h"
 #include "cli/wave_input.h"
@@ -55,18 +56,19 @@ int run_pipeline(Args args) {
   if (!o) return usage_error(kPipelineUsage);
   const Exporter exporter = exporter_for(o->output);
   if (exporter == nullptr) return usage_error(kPipelineUsage);
-  const std::optional<std::string> text = read_text(o->lyrics);
-  if (!text) {
-    std::fprintf(stderr, "tavlenor-cli: cannot read %s\n", o->lyrics);
+  if (!outputs_replace_no_input(
+          {{o->wave, "the recording"}, {o->lyrics, "the lyrics file"}},
+          {{o->output, "the sequence to write"}, {o->project, "the project to write"}})) {
     return 1;
   }
+  const std::optional<std::string> text = read_text(o->lyrics);
+  if (!text) return 1;
   Session session;
   auto document = session.new_document();
   if (!document || !accept_wave_input(session, o->wave)) return 1;
-  if (!open_wave(*document, o->wave)) return 1;
+  if (!open_wave_automatically(*document, o->wave, session.reporting())) return 1;
   VoiceDocument& d = *document;
   report_channel_choice(d);
-  if (!analyse_automatically(d, session.reporting())) return 1;
   segment_uncovered(d);
   if (!fill_lyrics(d, o->lyrics, *text, std::nullopt)) return 1;
   if (!exporter(d, o->output, ExportOptions{})) return 1;

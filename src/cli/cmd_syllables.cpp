@@ -5,14 +5,17 @@
 // same, and the exit status is 1 when any line was refused.
 
 #include <cstdio>
-#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/file_roles.h"
 #include "cli/lyrics_file.h"
 #include "cli/session.h"
+#include "cli/steps.h"
 #include "io/project.h"
-#include "platform/files.h"
 
 namespace tavlenor::cli {
 namespace {
@@ -43,26 +46,26 @@ int run_syllables(Args args) {
     return usage_error(kUsage);
   }
 
-  std::ifstream lyrics(platform::native_path(lyrics_path), std::ios::binary);
-  if (!lyrics) {
-    std::fprintf(stderr, "tavlenor-cli: cannot read %s\n", lyrics_path);
-    return 1;
-  }
+  const std::optional<std::string> text = read_text(lyrics_path);
+  if (!text) return 1;
+  std::istringstream lyrics(*text);
   Session session;
   auto document = session.new_document();
   // Nothing here runs the tracker: the recording is re-attached without its signal.
   if (document) document->keep_signal = false;
   if (!document || !load_project(*document, project_in)) return 1;
   VoiceDocument& d = *document;
+  // The project itself may be rewritten: it has been read whole, and the save is atomic.
+  if (!outputs_replace_no_input(
+          {{lyrics_path, "the lyrics file"}, {d.content.wave_path, "the project's recording"}},
+          {{project_out, "the project to write"}})) {
+    return 1;
+  }
 
   const std::vector<RefusedLine> refused = register_lyrics(d, lyrics);
   for (const RefusedLine& line : refused) {
     std::fprintf(stderr, "%s:%d: not registered: %s\n", lyrics_path, line.number,
                  line.reason.c_str());
-  }
-  if (lyrics.bad()) {
-    std::fprintf(stderr, "tavlenor-cli: could not read all of %s\n", lyrics_path);
-    return 1;
   }
   if (!save_project(d, project_out)) return 1;
   return refused.empty() ? 0 : 1;

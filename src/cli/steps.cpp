@@ -3,9 +3,9 @@
 #include "cli/steps.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <vector>
 
 #include "auto/document_steps.h"
@@ -14,6 +14,7 @@
 #include "auto/segmentation.h"
 #include "core/analysis.h"
 #include "core/track_edits.h"
+#include "core/wave.h"
 #include "io/performance.h"
 #include "io/project.h"
 #include "io/smf.h"
@@ -22,12 +23,17 @@
 
 namespace tavlenor::cli {
 
-bool analyse_automatically(VoiceDocument& d, platform::Reporting reporting) {
-  // Starts from the analysis open_wave has just made, with the tracker's default parameters.
-  const automatic::AutoAnalysis a = automatic::analyse_document(d, reporting);
+bool open_wave_automatically(VoiceDocument& d, const char* path, platform::Reporting reporting) {
+  // No analysis with the default limits first: the automatic one would replace it.
+  if (!load_wave(d, path)) return false;
+  const pitch::PitchParams defaults;
+  const automatic::AutoAnalysis a =
+      automatic::analyse_automatically(d.recording.signal, defaults, reporting);
   if (!a.ok) return false;
   std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
-  adopt_analysis(d, automatic::content_analysis(a, d.content.analysis.frame_period));
+  d.content.analysis = automatic::content_analysis(a, defaults.frame_period);
+  d.content.analysis.volume_track.assign(d.content.analysis.f0_track.size(), 0);
+  derive_volume(d);
   return true;
 }
 
@@ -42,10 +48,25 @@ void segment_uncovered(VoiceDocument& d) {
 }
 
 std::optional<std::string> read_text(const char* path) {
-  std::ifstream in(platform::native_path(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
+  errno = 0;
+  const CFile file(platform::open_file(path, "rb"));
+  std::string text;
+  if (file) {
+    // One byte more than the limit tells a longer file (or an endless device) from one that fits.
+    text.resize(kLongestTextFile + 1);
+    text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+  }
+  if (!file || std::ferror(file.get())) {
+    std::fprintf(stderr, "tavlenor-cli: cannot read %s: %s\n", path, std::strerror(errno));
+    return std::nullopt;
+  }
+  if (text.size() > kLongestTextFile) {
+    std::fprintf(stderr,
+                 "tavlenor-cli: %s is longer than 1 MiB, which is no lyrics file; nothing "
+                 "was changed\n",
+                 path);
+    return std::nullopt;
+  }
   return text;
 }
 

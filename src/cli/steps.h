@@ -13,14 +13,19 @@
 
 namespace tavlenor::cli {
 
-// Analyses the recording with limits chosen from it and adopts that analysis. False when a run was
-// refused (its message has been shown); the document then keeps its first analysis.
-bool analyse_automatically(VoiceDocument& d, platform::Reporting reporting);
+// Opens the WAVE file at `path` as open_wave does, but analysed once, with limits chosen from the
+// recording (the automatic analysis) instead of the default ones, and says on stderr what was
+// chosen. False after the loader's or a tracker run's message.
+bool open_wave_automatically(VoiceDocument& d, const char* path, platform::Reporting reporting);
 
 // Proposes syllables over the voiced parts no syllable covers yet and adds them.
 void segment_uncovered(VoiceDocument& d);
 
-// The whole of a text file, or nothing when it cannot be read.
+// The longest text file (a lyrics file) the commands read: far more than any song's text.
+inline constexpr size_t kLongestTextFile = size_t{1} << 20;
+
+// The whole of a text file (or of what a pipe delivers) of at most kLongestTextFile bytes; nothing,
+// after a message naming the file, when it cannot be read or is longer.
 std::optional<std::string> read_text(const char* path);
 
 // Gives the morae of `text` (read from `text_name`) to the syllables in time order, from the

@@ -4,11 +4,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/result.h"
 #include "import/audio_import.h"
+#include "platform/files.h"
 
 namespace tavlenor::cli {
 
+bool names_a_file(Session& session, const char* path) {
+  const platform::PathKind kind = platform::path_kind(path);
+  if (kind != platform::PathKind::folder && kind != platform::PathKind::other) return true;
+  show_result(session.dialogs(), Result::failed(MessageId::wave_not_a_file));
+  return false;
+}
+
 bool accept_wave_input(Session& session, const char* path) {
+  if (!names_a_file(session, path)) return false;
   const import::AudioProbe probe = import::probe_audio(path);
   switch (probe.kind) {
     case import::FileKind::wave:

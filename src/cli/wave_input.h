@@ -9,6 +9,10 @@
 
 namespace tavlenor::cli {
 
+// False, after the message, when `path` names a folder, a pipe or a device: nothing that could
+// hold a recording, and nothing to wait on.
+bool names_a_file(Session& session, const char* path);
+
 // True when `path` is for the WAVE loader; otherwise prints why not (another audio format: how to
 // convert it; nothing readable: the formats that open) and returns false.
 bool accept_wave_input(Session& session, const char* path);

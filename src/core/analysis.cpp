@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/analysis_constants.h"
 #include "core/block_scan.h"
 #include "core/wave.h"
 #include "pitch/tracker.h"

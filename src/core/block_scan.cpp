@@ -128,7 +128,7 @@ void widen_envelopes(const uint8_t* other_high, const uint8_t* other_low, int32_
   // the larger low byte.
   int32_t b = 0;
 #if defined(__SSE2__)
-  const __m128i zero_line = _mm_set1_epi8(65);
+  const __m128i zero_line = _mm_set1_epi8(kEnvelopeZeroLevel);
   for (; b + 16 <= blocks; b += 16) {
     const __m128i oh = load_bytes(other_high + b);
     const __m128i ol = load_bytes(other_low + b);

@@ -5,18 +5,22 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/analysis_constants.h"
+
 namespace tavlenor {
 
 // The envelope byte of an extreme `value` when 2^`shift` is full scale: 65 - ((value * 65) >>
-// shift), 1 for the positive full scale, 65 for the zero line, 130 for the negative full scale.
+// shift), 1 for the positive full scale, 65 for the zero line, 130 for the negative full scale
+// (65 being kEnvelopeZeroLevel).
 inline uint8_t envelope_byte(int value, int shift) {
-  return static_cast<uint8_t>(65 - ((value * 65) >> shift));
+  return static_cast<uint8_t>(kEnvelopeZeroLevel - ((value * kEnvelopeZeroLevel) >> shift));
 }
 
 // The larger distance of a block's two envelope bytes from the zero line: the block's largest
-// magnitude in envelope units, 0..65.
+// magnitude in envelope units, 0..kEnvelopeZeroLevel.
 inline uint8_t envelope_peak(uint8_t high, uint8_t low) {
-  return static_cast<uint8_t>(std::max(65 - int{high}, int{low} - 65));
+  return static_cast<uint8_t>(
+      std::max(kEnvelopeZeroLevel - int{high}, int{low} - kEnvelopeZeroLevel));
 }
 
 // Widens the envelopes high[b] and low[b] of `blocks` blocks by those of other values at the same

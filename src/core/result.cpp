@@ -21,6 +21,9 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
       return {"WAVEファイルのパスが長すぎます", "WAVE打开", Owner::none};
     case MessageId::wave_not_found:
       return {"WAVEファイルが見つかりません", "WAVE打开", Owner::none};
+    case MessageId::wave_not_a_file:
+      return {"通常のファイルではないため開けません(フォルダ、パイプ、デバイスなど)", "WAVE打开",
+              Owner::none};
     case MessageId::wave_not_pcm:
       return {"WAVE(PCM)ファイルではありません", "WAVE", Owner::none};
     case MessageId::wave_bad_format:
@@ -68,6 +71,9 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
               Owner::none};
     case MessageId::project_not_read:
       return {"ファイルが読み込めません:" + number, "ファイル読込"};
+    case MessageId::project_not_a_file:
+      return {"通常のファイルではないため読み込めません(フォルダ、パイプ、デバイスなど)",
+              "ファイル読込"};
     case MessageId::not_a_project:
       return {"Tavlenor用ファイルではありません", "ファイル読込"};
     case MessageId::wrong_project_version:

@@ -21,6 +21,7 @@ enum class MessageId : uint8_t {
   // Opening a WAVE file.
   wave_path_too_long,
   wave_not_found,
+  wave_not_a_file,  // a folder, a pipe, a device
   wave_not_pcm,
   wave_bad_format,
   wave_too_large,
@@ -47,6 +48,7 @@ enum class MessageId : uint8_t {
   wave_path_too_long_to_save,
   wave_folder_unknown,
   project_not_read,
+  project_not_a_file,
   not_a_project,
   wrong_project_version,
   export_failed,

@@ -273,8 +273,14 @@ Result load_project(VoiceDocument& document, const char* path, const char* home_
   ProjectContents contents;
   {
     errno = 0;
-    const CFile file(platform::open_file(path, "rb"));
-    if (!file) return refuse(document, MessageId::project_not_read, errno);
+    // Only a regular file is opened, and nothing is waited on (a pipe without a writer).
+    const CFile file(platform::open_regular_file(path));
+    if (!file) {
+      if (platform::path_kind(path) == platform::PathKind::other) {
+        return refuse(document, MessageId::project_not_a_file);
+      }
+      return refuse(document, MessageId::project_not_read, errno);
+    }
     switch (read_project(file.get(), contents)) {
       case ReadResult::ok:
         break;

@@ -8,7 +8,7 @@ namespace tavlenor {
 namespace {
 
 bool opens(const std::string& path) {
-  std::FILE* file = platform::open_file(path.c_str(), "rb");
+  std::FILE* file = platform::open_regular_file(path.c_str());
   if (file == nullptr) return false;
   std::fclose(file);
   return true;

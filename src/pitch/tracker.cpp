@@ -37,6 +37,23 @@ class ProgressShown {
   bool& shown_;
 };
 
+// A SignalBuffer read as a source.
+class BufferSource final : public SignalSource {
+ public:
+  explicit BufferSource(const SignalBuffer& signal) : signal_(signal) {
+    sample_rate = signal.sample_rate;
+    first_sample = signal.first_sample;
+    last_sample = signal.last_sample;
+    sample_count = signal.sample_count;
+  }
+  int32_t read(int64_t position, float* destination, int32_t n) override {
+    return read_signal(signal_, position, destination, n);
+  }
+
+ private:
+  const SignalBuffer& signal_;
+};
+
 }  // namespace
 
 int32_t expected_frames(const SignalBuffer& signal, float frame_period) {
@@ -54,10 +71,11 @@ int32_t read_signal(const SignalBuffer& signal, int64_t position, float* destina
   const int64_t available = std::max<int64_t>(signal.held() - position, 0);
   const auto count = static_cast<int32_t>(std::min<int64_t>(n, available));
   if (count <= 0) return count;
-  if (signal.whole_samples.empty()) {
+  const int16_t* whole = signal.whole_data();
+  if (whole == nullptr) {
     std::copy_n(signal.samples.data() + position, count, destination);
   } else {
-    const int16_t* source = signal.whole_samples.data() + position;
+    const int16_t* source = whole + position;
     for (int32_t i = 0; i < count; ++i) destination[i] = static_cast<float>(source[i]);
   }
   return count;
@@ -67,11 +85,19 @@ PitchTracker::PitchTracker() = default;
 PitchTracker::~PitchTracker() = default;
 
 bool PitchTracker::run(platform::Reporting reporting, const SignalBuffer& signal) {
+  BufferSource source(signal);
+  return run(reporting, source);
+}
+
+bool PitchTracker::run(platform::Reporting reporting, SignalSource& source) {
   if (progress_shown_) return false;
   cancelled_ = false;
   ProgressShown shown(reporting.progress, progress_shown_);
-  source_ = &signal;
-  if (init_out_params(expected_frames(signal, params.frame_period)) != 0) {
+  source_ = &source;
+  SignalBuffer counts;
+  counts.sample_rate = source.sample_rate;
+  counts.sample_count = source.sample_count;
+  if (init_out_params(expected_frames(counts, params.frame_period)) != 0) {
     report(reporting.messages, "error: init_out_params()", driver_caption);
     return false;
   }
@@ -118,7 +144,7 @@ int PitchTracker::get_f0(platform::Reporting reporting) {
 }
 
 int PitchTracker::analyse(platform::Reporting reporting) {
-  const SignalBuffer& s = *source_;
+  SignalSource& s = *source_;
   const int64_t first = std::max<int64_t>(s.first_sample, 0);
   const int64_t last =
       std::min<int64_t>(int64_t{s.last_sample} - s.first_sample, int64_t{s.sample_count} - 1);
@@ -130,6 +156,7 @@ int PitchTracker::analyse(platform::Reporting reporting) {
   if (total < (2 * double{params.frame_period} + params.corr_window) * rate) return 1;
 
   analysis_ = std::make_unique<Analysis>(reporting.messages, params, rate);
+  analysis_->observe(stage_observer);
   int64_t S = analysis_->buffer_size();
   const int64_t A = analysis_->advance();
   if (S > total) S = total;
@@ -141,9 +168,10 @@ int PitchTracker::analyse(platform::Reporting reporting) {
 
   for (;;) {
     const bool last_buffer = R < S || total == S;
-    const int32_t copied = read_signal(s, position, buffer.data(), static_cast<int32_t>(R));
+    const int32_t copied = s.read(position, buffer.data(), static_cast<int32_t>(R));
     // A signal holding fewer samples than it claims reads as silence past its end.
     std::fill(buffer.begin() + copied, buffer.begin() + R, 0.0f);
+    if (stage_observer != nullptr) stage_observer->stage_done(TrackerStage::input, copied);
     if (analysis_->track_buffer(buffer.data(), static_cast<int>(R), static_cast<int>(A), rate,
                                 last_buffer) != 0) {
       return 1;
@@ -180,5 +208,40 @@ void PitchTracker::append_frame(float f0, float voicing, float rms, float peak) 
 }
 
 void PitchTracker::release_analysis() { analysis_.reset(); }
+
+}  // namespace tavlenor::pitch
+
+namespace tavlenor::pitch {
+
+int32_t frames_of_run(const PitchParams& params, int32_t sample_rate, int32_t first_sample,
+                      int32_t last_sample, int32_t sample_count) {
+  // The buffer loop of PitchTracker::analyse, counting each buffer's frames instead of tracking
+  // them.
+  const int64_t first = std::max<int64_t>(first_sample, 0);
+  const int64_t last =
+      std::min<int64_t>(int64_t{last_sample} - first_sample, int64_t{sample_count} - 1);
+  if (first > last) return 0;
+  const double rate = sample_rate;
+  if (!check_params(params, rate)) return 0;
+  int64_t total = last - first + 1;
+  if (total < (2 * double{params.frame_period} + params.corr_window) * rate) return 0;
+  const AnalysisConstants k = derive_constants(params, rate);
+  int64_t S = k.buffer_size;
+  const int64_t A = k.advance;
+  if (S > total) S = total;
+  int64_t R = std::min<int64_t>(S, sample_count);
+  int64_t remaining = int64_t{sample_count} - first;
+  int64_t frames = 0;
+  for (;;) {
+    const bool last_buffer = R < S || total == S;
+    if (R >= k.overlap) frames += (R - k.overlap) / k.step;
+    if (last_buffer) break;
+    remaining -= A;
+    R = std::min(S, remaining);
+    total -= A;
+    R = std::min(R, total);
+  }
+  return static_cast<int32_t>(std::min<int64_t>(frames, std::numeric_limits<int32_t>::max()));
+}
 
 }  // namespace tavlenor::pitch

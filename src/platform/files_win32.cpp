@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/utf16.h"
 
@@ -12,6 +13,25 @@ namespace tavlenor::platform {
 std::FILE* open_file(const char* path, const char* mode) {
   const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
   return ::_wfopen(path_to_utf16(path).c_str(), wide_mode.c_str());
+}
+
+PathKind path_kind(const char* path) {
+  const DWORD attributes = GetFileAttributesW(path_to_utf16(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::missing;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::folder;
+  return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? PathKind::other : PathKind::regular;
+}
+
+std::FILE* open_regular_file(const char* path) {
+  std::FILE* file = open_file(path, "rb");
+  if (file == nullptr) return nullptr;
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    std::fclose(file);
+    errno = EINVAL;
+    return nullptr;
+  }
+  return file;
 }
 
 std::filesystem::path native_path(const char* path) {
@@ -30,9 +50,16 @@ int64_t regular_file_size(std::FILE* file) {
   return size.QuadPart;
 }
 
-void prefer_large_pages(void*, size_t) {
-  // Large pages need a privilege ordinary users lack; the default pages are used.
+void populate_pages(void*, size_t) {
+  // The pages are faulted in as they are written.
 }
+
+FileMapping::~FileMapping() { release(); }
+
+// Not mapped here: the loader reads the file instead.
+bool FileMapping::map(const char*, int64_t, int64_t, int64_t) { return false; }
+
+void FileMapping::release() {}
 
 std::optional<std::string> current_directory() {
   const DWORD needed = GetCurrentDirectoryW(0, nullptr);

@@ -9,6 +9,7 @@
 #include "io/output_file.h"
 #include "io/project.h"
 #include "io/wave_location.h"
+#include "platform/files.h"
 
 namespace tavlenor::ui {
 
@@ -95,7 +96,8 @@ std::optional<std::string> run_of_temporary(const std::string& name) {
 
 std::string read_small_file(const std::string& path) {
   std::string text;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+  // Never waited on: a pipe in the note's place reads as no note.
+  if (std::FILE* file = platform::open_regular_file(path.c_str())) {
     char buffer[1024];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < 4096) {

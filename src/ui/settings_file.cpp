@@ -1,8 +1,10 @@
 #include "ui/settings_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -11,13 +13,37 @@
 
 namespace tavlenor::ui {
 
+namespace {
+
+// Tells on stderr, once per run and file, why a settings file is not read as it stands: the file
+// is read again whenever another instance may have changed it, and one line is enough.
+void tell_once(const std::string& path, const std::string& why) {
+  static std::set<std::string> told;  // main thread only
+  if (!told.insert(path).second) return;
+  std::fprintf(stderr, "tavlenor: the settings file %s %s\n", path.c_str(), why.c_str());
+}
+
+}  // namespace
+
 std::string read_settings_file(const std::string& path, size_t max_bytes) {
   if (path.empty()) return {};
+  // Never waited on: a pipe or a device in the file's place is ignored.
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-      platform::open_file(path.c_str(), "rb"), &std::fclose);
-  if (!file) return {};
-  std::vector<char> bytes(max_bytes);
-  const size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
+      platform::open_regular_file(path.c_str()), &std::fclose);
+  if (!file) {
+    const platform::PathKind kind = platform::path_kind(path.c_str());
+    if (kind == platform::PathKind::folder || kind == platform::PathKind::other) {
+      tell_once(path, "is not a regular file; it is ignored");
+    }
+    return {};
+  }
+  std::vector<char> bytes(max_bytes + 1);
+  size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
+  if (read > max_bytes) {
+    tell_once(path, "is larger than " + std::to_string(max_bytes) + " bytes; only the first " +
+                        std::to_string(max_bytes) + " are read");
+    read = max_bytes;
+  }
   return std::string(bytes.data(), read);
 }
 

@@ -9,7 +9,9 @@
 
 namespace tavlenor::ui {
 
-// At most `max_bytes` bytes from the start of the file; empty when it cannot be read.
+// At most `max_bytes` bytes from the start of the file; empty when it cannot be read. A file that
+// is not a regular one (a folder, a pipe, a device) is not waited on but ignored, and a longer
+// file is cut; either is said once on stderr.
 std::string read_settings_file(const std::string& path, size_t max_bytes);
 
 // Writes `text` through the safe writer, creating the folder first when it is missing; false when

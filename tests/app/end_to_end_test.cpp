@@ -7,11 +7,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -34,13 +36,20 @@ constexpr auto kPatience = 60s;
 
 class Child {
  public:
-  // Runs `argv` with the environment of this process plus `extra`; stdout comes through a pipe,
+  // Runs `argv` with the environment of this process and `extra`; stdout comes through a pipe,
   // stderr goes to `stderr_path`.
   Child(const std::vector<std::string>& argv, const std::vector<std::string>& extra,
         const std::string& stderr_path) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extra.begin(), extra.end());
+    // The extra variables replace those of the same name (getenv finds the first one).
+    std::vector<std::string> env(extra);
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry(*e);
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      if (std::none_of(extra.begin(), extra.end(),
+                       [&](const std::string& x) { return x.starts_with(name); })) {
+        env.push_back(entry);
+      }
+    }
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
@@ -224,6 +233,36 @@ TEST_F(EndToEndTest, TheProgramEndsOnSigintAndSigtermWithStatusZero) {
     EXPECT_TRUE(files_in_state().empty()) << "unmodified: nothing kept";
     const std::string err = stderr_of("program.err");
     EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+  }
+}
+
+// Pipes where the project and the settings files should be: nothing is waited on, the settings
+// are ignored with one line each, the project is refused, and SIGTERM still ends the program
+// (also while the refusal is shown).
+TEST_F(EndToEndTest, PipesForTheProjectAndTheSettingsAreNotWaitedOn) {
+  const fs::path settings = dir.path() / "home" / ".config" / "tavlenor";
+  fs::create_directories(settings);
+  for (const fs::path& pipe :
+       {dir.path() / "pipe.tvl", settings / "recent-files", settings / "dialog-folders"}) {
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << pipe;
+  }
+  Child program({TAVLENOR_PROGRAM, dir.file("pipe.tvl")}, environment(), dir.file("program.err"));
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline &&
+         stderr_of("program.err").find("dialog-folders") == std::string::npos) {
+    std::this_thread::sleep_for(10ms);
+  }
+  program.signal(SIGTERM);
+  const int status = program.wait_for_end();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string err = stderr_of("program.err");
+  for (const char* name : {"recent-files", "dialog-folders"}) {
+    const std::string line = "tavlenor: the settings file " + (settings / name).string() +
+                             " is not a regular file; it is ignored\n";
+    const size_t at = err.find(line);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "said once: " << err;
   }
 }
 

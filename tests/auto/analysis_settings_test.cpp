@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "auto/resampled_source.h"
 #include "auto/sung_voice.h"
 #include "pitch/tracker.h"
 #include "support/fake_dialogs.h"
@@ -139,7 +140,7 @@ TEST_P(AutoVoices, ComeOutRightWithTheChosenLimits) {
 INSTANTIATE_TEST_SUITE_P(
     Melodies, AutoVoices,
     ::testing::Values(VoiceCase{"bass_16k", 85, 140, 16000, testing::Room::dry, false},
-                      VoiceCase{"bass_44k_noise", 85, 140, 44100, testing::Room::noise, false},
+                      VoiceCase{"bass_44k_noise", 85, 140, 44100, testing::Room::noise, true},
                       VoiceCase{"soprano_16k", 300, 1000, 16000, testing::Room::dry, false},
                       VoiceCase{"soprano_44k", 300, 1000, 44100, testing::Room::dry, true},
                       VoiceCase{"soprano_48k_reverb", 300, 1000, 48000, testing::Room::reverb,
@@ -206,7 +207,7 @@ TEST(AutoAnalysis, AFailedRunIsReportedAndNothingIsChosen) {
 }
 
 TEST(AutoAnalysis, ACancelInAnyRunStopsTheStageAndChoosesNothing) {
-  // A voice that needs all three runs: the survey, the file's own analysis and the copy.
+  // The two runs: the survey and the analysis (of a copy at 16 kHz).
   testing::SungMelody melody;
   melody.notes = {{0.2, 0.8, 300}, {0.8, 1.6, 900}};
   melody.duration = 1.8;
@@ -214,22 +215,22 @@ TEST(AutoAnalysis, ACancelInAnyRunStopsTheStageAndChoosesNothing) {
       testing::signal_of(testing::render_melody(melody, 44100, testing::Room::dry, 5), 44100);
   testing::FakeDialogs whole;
   ASSERT_TRUE(automatic::analyse_automatically(signal, pitch::PitchParams{}, whole).resampled);
-  // One box over the three runs, each run filling its third of one bar.
+  // One box over the two runs, each run filling its half of one bar.
   ASSERT_EQ(whole.progress_shown, 1);
   EXPECT_EQ(whole.progress_closed, 1);
   ASSERT_FALSE(whole.progress_fractions.empty());
   EXPECT_TRUE(std::is_sorted(whole.progress_fractions.begin(), whole.progress_fractions.end()));
-  EXPECT_GT(whole.progress_fractions.back(), 2.0 / 3.0);
+  EXPECT_GT(whole.progress_fractions.back(), 1.0 / 2.0);
   EXPECT_LE(whole.progress_fractions.back(), 1.0);
   // Where each run's updates begin: the first past the share of the runs before it.
   std::vector<size_t> first_updates;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < 2; ++run) {
     const auto past = std::find_if(whole.progress_fractions.begin(), whole.progress_fractions.end(),
-                                   [run](double f) { return f > run / 3.0; });
+                                   [run](double f) { return f > run / 2.0; });
     ASSERT_NE(past, whole.progress_fractions.end()) << run;
     first_updates.push_back(static_cast<size_t>(past - whole.progress_fractions.begin()) + 1);
   }
-  ASSERT_EQ(first_updates.size(), 3u);
+  ASSERT_EQ(first_updates.size(), 2u);
   for (size_t run = 0; run < first_updates.size(); ++run) {
     testing::FakeDialogs dialogs;
     dialogs.cancel_at_update = first_updates[run];
@@ -271,30 +272,58 @@ TEST(AutoAnalysisPieces, EffectiveFloorLiesAboveTheFloor) {
   }
 }
 
-TEST(AutoAnalysisPieces, LimitsLeaveRoomForTheFloorEffect) {
+TEST(AutoAnalysisPieces, LimitsKeepTheVoiceInsideBothBlindEdges) {
+  // The lowest and highest F0 the chosen pass finds lie outside the voice's range, at every rate,
+  // for a bass up to a soprano's E6 and past it.
   const AutoAnalysisSettings s;
   struct Case {
     float low, high;
     int32_t rate;
   };
-  for (const Case& c : {Case{85, 140, 16000}, Case{82, 300, 48000}, Case{250, 1100, 16000},
-                        Case{250, 1100, 22050}, Case{200, 210, 44100}, Case{40, 2000, 8000}}) {
-    const automatic::F0Limits l =
-        automatic::limits_for_range({c.low, c.high, 100}, c.rate, pitch::PitchParams{}, s);
-    pitch::PitchParams p;
-    p.f0_floor = l.floor;
-    p.f0_ceiling = l.ceiling;
-    EXPECT_TRUE(pitch::check_params(p, c.rate)) << c.low << " at " << c.rate;
-    EXPECT_GE(l.floor, 50) << c.low;
-    EXPECT_LE(l.ceiling, 1250) << c.high;
-    EXPECT_LT(l.ceiling, c.rate * 0.45f + 1) << c.high;
-    EXPECT_GE(l.ceiling / l.floor, s.min_span - 0.05f) << c.low;
+  for (const Case& c :
+       {Case{85, 140, 16000}, Case{62, 300, 48000}, Case{250, 1100, 16000}, Case{250, 1320, 22050},
+        Case{200, 210, 44100}, Case{440, 440, 22050}, Case{830, 830, 22050}, Case{300, 1500, 44100},
+        Case{300, 1500, 96000}, Case{40, 2000, 8000}}) {
+    const automatic::PassPlan plan =
+        automatic::plan_for_range({c.low, c.high, 100}, c.rate, pitch::PitchParams{}, s);
+    const pitch::PitchParams p = automatic::told_params(pitch::PitchParams{}, plan);
+    ASSERT_TRUE(pitch::check_params(p, plan.told_rate)) << c.low << " at " << c.rate;
+    EXPECT_EQ(plan.rate, c.rate > 24000 ? 16000 : c.rate) << c.rate;
+    EXPECT_GE(plan.limits.floor, 50) << c.low;
+    EXPECT_LE(plan.limits.ceiling, 2400) << c.high;
+    EXPECT_LT(plan.limits.ceiling, plan.rate * 0.45f + 1) << c.high;
+    EXPECT_GE(plan.limits.ceiling / plan.limits.floor, s.min_span - 0.05f) << c.low;
+    const float scale = static_cast<float>(plan.rate) / static_cast<float>(plan.told_rate);
     if (c.low >= 60) {
-      EXPECT_LE(automatic::effective_floor(p, c.rate) * s.floor_margin, c.low)
+      EXPECT_LE(automatic::effective_floor(p, plan.told_rate) * scale * s.floor_margin, c.low)
           << c.low << " at " << c.rate;
     }
-    if (c.high < 1000) {
-      EXPECT_GE(l.ceiling, c.high * s.ceiling_room - 1) << c.high;
+    if (c.high <= 1320 && c.high * s.ceiling_margin < plan.rate * 0.45f) {
+      EXPECT_GE(automatic::effective_ceiling(p, plan.told_rate, s.coarse_band) * scale,
+                c.high * s.ceiling_margin)
+          << c.high << " at " << c.rate;
+    }
+  }
+}
+
+TEST(AutoAnalysisPieces, TheFrameCountOfARunIsWorkedOutWithoutIt) {
+  for (const int32_t rate : {16000, 22050, 44100, 96000}) {
+    for (const double seconds : {0.05, 0.5, 1.234}) {
+      for (const float floor : {60.0f, 100.0f, 250.0f}) {
+        const pitch::SignalBuffer signal = testing::signal_of(
+            std::vector<float>(static_cast<size_t>(seconds * rate), 100.0f), rate);
+        pitch::PitchParams p;
+        p.f0_floor = floor;
+        p.f0_ceiling = 1000;
+        testing::FakeDialogs dialogs;
+        pitch::PitchTracker tracker;
+        tracker.params = p;
+        const bool ran = tracker.run(dialogs, signal);
+        EXPECT_EQ(pitch::frames_of_run(p, rate, signal.first_sample, signal.last_sample,
+                                       signal.sample_count),
+                  ran ? tracker.output.frame_count : 0)
+            << rate << " " << seconds << " " << floor;
+      }
     }
   }
 }
@@ -367,6 +396,76 @@ TEST(AutoAnalysisPieces, QuietFramesAroundLoudOnesBecomeUnvoiced) {
     }
     EXPECT_EQ(changed, expected_changes);
   }
+}
+
+}  // namespace
+}  // namespace tavlenor
+
+namespace tavlenor {
+namespace {
+
+// A steady sung vowel: a fundamental and six harmonics falling 4 dB each, with a little vibrato.
+pitch::SignalBuffer steady_vowel(double hz, int32_t rate, double seconds) {
+  std::vector<float> samples(static_cast<size_t>(seconds * rate), 0.0f);
+  double phase = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double f = hz * std::pow(2.0, 0.2 / 12 * std::sin(2 * std::numbers::pi * 5.5 * t));
+    phase += 2 * std::numbers::pi * f / rate;
+    double v = 0;
+    for (int h = 1; h <= 7 && h * f < 0.45 * rate; ++h) {
+      v += std::pow(10.0, -0.2 * (h - 1)) * std::sin(h * phase);
+    }
+    const double edge = std::min({1.0, t / 0.05, (seconds - t) / 0.05});
+    samples[i] = static_cast<float>(6000 * v * std::max(edge, 0.0));
+  }
+  return testing::signal_of(samples, rate);
+}
+
+TEST(AutoAnalysis, SteadyNotesAcrossTheSingingRangeKeepTheirOctave) {
+  for (const int32_t rate : {16000, 22050, 44100, 48000, 96000}) {
+    for (const double hz : {65.0, 110.0, 220.0, 440.0, 830.0, 1174.7, 1318.5}) {
+      const pitch::SignalBuffer signal = steady_vowel(hz, rate, 1.5);
+      testing::FakeDialogs dialogs;
+      const AutoAnalysis a =
+          automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs);
+      ASSERT_TRUE(a.ok) << hz << " at " << rate;
+      int voiced = 0;
+      int wrong = 0;
+      const pitch::AnalysisConstants k = pitch::derive_constants(pitch::PitchParams{}, rate);
+      for (size_t f = 0; f < a.f0.size(); ++f) {
+        const double t = static_cast<double>(f * static_cast<size_t>(k.step)) / rate;
+        if (t < 0.15 || t > 1.3) continue;
+        ++voiced;
+        if (!(a.f0[f] > 0) || std::fabs(1200 * std::log2(a.f0[f] / hz)) > 50) ++wrong;
+      }
+      EXPECT_GT(voiced, 100) << hz << " at " << rate;
+      EXPECT_LE(wrong, voiced / 100) << hz << " at " << rate << ": " << a.reason;
+    }
+  }
+}
+
+TEST(AutoAnalysisPieces, AStreamedCopyAnalysesAsTheWholeCopy) {
+  // Read block by block while the tracker runs, the copy gives the analysis the whole copy gives.
+  testing::SungMelody melody;
+  melody.notes = {{0.2, 0.9, 300}, {0.9, 1.7, 660}, {1.9, 2.6, 1200}};
+  melody.duration = 2.8;
+  const pitch::SignalBuffer signal =
+      testing::signal_of(testing::render_melody(melody, 44100, testing::Room::dry, 5), 44100);
+  pitch::PitchParams p;
+  p.f0_floor = 150;
+  p.f0_ceiling = 1500;
+  testing::FakeDialogs dialogs;
+  pitch::PitchTracker whole;
+  whole.params = p;
+  ASSERT_TRUE(whole.run(dialogs, automatic::resample(signal, 16000)));
+  automatic::ResampledSource source(signal, 16000, 16000);
+  pitch::PitchTracker streamed;
+  streamed.params = p;
+  ASSERT_TRUE(streamed.run(dialogs, source));
+  EXPECT_EQ(streamed.output.frame_count, whole.output.frame_count);
+  EXPECT_EQ(streamed.output.f0, whole.output.f0);
+  EXPECT_EQ(streamed.output.rms, whole.output.rms);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ import struct
 import tempfile
 import unittest
 
-from support import APP, BUILD_DIR, VERSION, main, run
+from support import APP, BUILD_DIR, SOURCE_DIR, VERSION, main, run
 
 APP_ID = os.environ["TAVLENOR_APP_ID"]
 MIME_TYPE = "application/x-tavlenor-project"
@@ -27,6 +27,7 @@ EXPECTED = [
     "share/icons/hicolor/scalable/apps/tavlenor.svg",
     "share/man/man1/tavlenor.1.gz",
     "share/man/man1/tavlenor-cli.1.gz",
+    "share/doc/tavlenor/copyright",
 ] + ["share/icons/hicolor/%dx%d/apps/tavlenor.png" % (s, s) for s in ICON_SIZES]
 
 
@@ -88,6 +89,23 @@ class InstalledFiles(InstalledTree):
         for program in ("bin/tavlenor", "bin/tavlenor-cli"):
             with self.subTest(program=program):
                 self.assertTrue(os.access(self.path(program), os.X_OK))
+
+    def test_the_licence_is_the_one_of_the_tree(self):
+        with open(self.path("share/doc/tavlenor/copyright"), encoding="utf-8") as f:
+            copyright = f.read()
+        self.assertTrue(copyright.startswith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        self.assertIn("\nLicense: Expat\n", copyright)
+        with open(os.path.join(SOURCE_DIR, "LICENSE"), encoding="utf-8") as f:
+            licence = f.read()
+        self.assertIn("The Tavlenor developers", licence)
+        # The permission text is the LICENSE's, paragraph for paragraph.
+        permission = licence[licence.index("Permission"):].strip().split("\n\n")
+        body = copyright[copyright.rindex("License: Expat\n") + len("License: Expat\n"):]
+        paragraphs = [" ".join(l.strip() for l in p.splitlines())
+                      for p in body.replace("\n .\n", "\n\n").split("\n\n")]
+        self.assertEqual([p for p in paragraphs if p],
+                         [" ".join(p.split("\n")) for p in permission])
 
     def test_icons_have_their_sizes(self):
         for size in ICON_SIZES:
@@ -162,6 +180,7 @@ class AppStream(InstalledTree):
         self.assertIn('<release version="%s"' % VERSION, text)
         self.assertIn('<launchable type="desktop-id">tavlenor.desktop</launchable>', text)
         self.assertIn("<id>%s</id>" % APP_ID, text)
+        self.assertIn("<project_license>MIT</project_license>", text)
 
 
 class ProjectMimeType(InstalledTree):
