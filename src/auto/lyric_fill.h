@@ -33,15 +33,15 @@ struct LyricPiece {
 struct LyricFill {
   // The syllables from the first filled one on, in time order, as they are after the fill.
   std::vector<LyricPiece> pieces;
-  std::vector<int> freed;     // entries merged into the one before
-  int filled = 0;             // pieces that got a mora
-  int leftover_morae = 0;     // morae no syllable got
+  std::vector<int> freed;  // entries merged into the one before
+  int filled = 0;          // pieces that got a mora
+  int leftover_morae = 0;  // morae no syllable got
   // Syllables from the first filled one on that got no mora: those that keep the lyric they had,
   // and those that stay without one.
   int kept_lyrics = 0;
   int left_without = 0;
-  int split = 0;              // syllables split (each into two or three)
-  int merged = 0;             // syllables merged into the one before
+  int split = 0;   // syllables split (each into two or three)
+  int merged = 0;  // syllables merged into the one before
   bool adjusted() const { return split > 0 || merged > 0; }
 };
 
