@@ -20,8 +20,8 @@ constexpr double kVoicelessHiss = -0.3;   // a voiceless consonant's mora after 
 constexpr double kSplit = 3.5;            // a syllable split, less the evidence there (at most 3)
 constexpr double kSplitEvidence = 3.0;
 // A note's length against the take's usual one: (ln of their ratio)^2 / (2 x 0.7^2), at most 1.5.
-constexpr double kLengthSpread = 0.7;
-constexpr double kLengthMost = 1.5;
+constexpr double kLengthSpread = 0.6;
+constexpr double kLengthMost = 2.0;
 constexpr double kMerge = 2.0;          // a syllable merged into the one before
 constexpr double kMergeEvidence = 0.3;  // per nat of onset evidence at the boundary removed
 constexpr double kMergePitch = 1.5;     // the two syllables' semitones differ

@@ -507,7 +507,7 @@ SyllableProposal propose_syllables(const SegmentationTracks& tracks,
     const int32_t to = std::min(n, s.end + 1);
     std::vector<DecodedNote> notes = model.decode(from, to);
     join_drifts(notes, facts, frames_of(rules.drift_window, interval), rules.lasting_step,
-                rules.pitch_change - 1);
+                rules.same_pitch_again + 2);
     move_onsets_back(notes, facts, frames_of(rules.glide_longest, interval));
     trim_unvoiced(notes, facts);
     join_short(notes, frames_of(rules.shortest_legato, interval),
