@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -14,6 +15,7 @@
 
 #include "core/analysis_constants.h"
 #include "core/block_scan.h"
+#include "pitch/tracker.h"
 #include "platform/files.h"
 #include "platform/g711.h"
 
@@ -662,8 +664,9 @@ Result attach_and_scan(Loader& loader) {
   Recording& r = document.recording;
   const WaveFormat& format = r.wave_format;
   SampleReader& reader = loader.reader;
-  const bool opened = reader.stream_handle.open(document.content.wave_path) &&
-                      reader.stream_handle.seek(r.data_offset);
+  const bool opened =
+      !document.scan_samples || (reader.stream_handle.open(document.content.wave_path) &&
+                                 reader.stream_handle.seek(r.data_offset));
   loader.wave_file.reset();
   if (!opened) return Result::failed();
 
@@ -679,6 +682,18 @@ Result attach_and_scan(Loader& loader) {
   r.block_seconds = g.block_seconds;
   reader.stream_limit = r.data_size;
   reader.silence = silence_byte(format);
+  if (!document.scan_samples) {
+    // The header's account of the samples, none of them read.
+    r.envelope_high.clear();
+    r.envelope_low.clear();
+    pitch::SignalBuffer& signal = r.signal;
+    signal = pitch::SignalBuffer{};
+    signal.sample_rate = static_cast<int32_t>(format.nSamplesPerSec);
+    signal.last_sample = signal.sample_count = static_cast<int32_t>(g.sample_capacity);
+    // No channel is chosen: none is read.
+    r.replaced_silent_channel = -1;
+    return Result::ok();
+  }
   try {
     r.envelope_high.assign(static_cast<size_t>(g.block_count), 0);
     r.envelope_low.assign(static_cast<size_t>(g.block_count), 0);
@@ -774,6 +789,69 @@ Result load_wave(VoiceDocument& document, const char* path) {
   return attach_and_scan(loader);
 }
 
+namespace {
+
+// What tells the recording whose header was just read from the one the project was made of: its
+// data size, or the frames the tracker makes of it with the project's parameters (which follow
+// from its rate and length). One line per difference; empty when it is the project's recording.
+std::string difference_from_project(const VoiceDocument& document, int32_t expected_data_size) {
+  const Recording& r = document.recording;
+  const Analysis& a = document.content.analysis;
+  std::string lines;
+  if (r.data_size != expected_data_size) {
+    lines += "データのサイズ: " + std::to_string(r.data_size) + "バイト(tvlファイルでは" +
+             std::to_string(expected_data_size) + "バイト)\n";
+  }
+  const EnvelopeGeometry g =
+      envelope_geometry(r.data_size, r.wave_format.nAvgBytesPerSec, r.wave_format.nBlockAlign);
+  // Without an analysis there are no frames to compare; a recording too short for any is refused
+  // as such when it is scanned.
+  if (a.frame_period > 0 && g.block_bytes > 0 &&
+      g.sample_capacity <= std::numeric_limits<int32_t>::max()) {
+    pitch::PitchParams params;
+    params.f0_floor = a.f0_floor;
+    params.f0_ceiling = a.f0_ceiling;
+    params.frame_period = a.frame_period;
+    const auto capacity = static_cast<int32_t>(g.sample_capacity);
+    const int32_t frames = pitch::frames_of_run(
+        params, static_cast<int32_t>(r.wave_format.nSamplesPerSec), 0, capacity, capacity);
+    if (frames != a.frame_count) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(g.duration));
+      lines += "フレーム数: " + std::to_string(frames) + "(" +
+               std::to_string(r.wave_format.nSamplesPerSec) + "Hz、" + seconds +
+               "秒)(tvlファイルでは" + std::to_string(a.frame_count) + ")\n";
+    }
+  }
+  return lines;
+}
+
+// Asks the user for another recording; false when declined or cancelled, or (after its message)
+// when the chosen file cannot be opened.
+bool ask_for_another_recording(VoiceDocument& document, Loader& loader,
+                               const std::string& question) {
+  if (show_message(document, Owner::main_window, question, "Tavlenor", Buttons::ok_cancel) !=
+      Answer::ok) {
+    return false;
+  }
+  platform::FileDialogSpec spec;
+  spec.kind = platform::FileDialogSpec::Kind::open;
+  spec.title = "WAVEファイルを開く";
+  spec.filters = {{"Wave files(*.wav)", "*.wav"}, {"All Files(*.*)", "*.*"}};
+  spec.default_extension = "wav";
+  spec.must_exist = true;
+  const auto chosen = document_dialogs(document).file_dialog(Owner::main_window, spec);
+  if (!chosen) return false;
+  if (chosen->size() > 255 || !open_wave_file(loader, chosen->c_str())) {
+    refuse(document, MessageId::wave_cannot_open_other);
+    return false;
+  }
+  copy_path(document.content.wave_path, chosen->c_str());
+  return true;
+}
+
+}  // namespace
+
 Result reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
   Loader loader{document, {}, {}};
   document.recording.wave_format = WaveFormat{};
@@ -781,28 +859,23 @@ Result reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
     if (names_no_file(document.content.wave_path)) {
       return refuse(document, MessageId::wave_not_a_file);
     }
-    if (show_message(document, Owner::main_window, "WAVEファイルが見つかりません\n\n探しますか？",
-                     "Tavlenor", Buttons::ok_cancel) != Answer::ok) {
+    if (!ask_for_another_recording(document, loader,
+                                   "WAVEファイルが見つかりません\n\n探しますか？")) {
       return Result::failed();
     }
-    platform::FileDialogSpec spec;
-    spec.kind = platform::FileDialogSpec::Kind::open;
-    spec.title = "WAVEファイルを開く";
-    spec.filters = {{"Wave files(*.wav)", "*.wav"}, {"All Files(*.*)", "*.*"}};
-    spec.default_extension = "wav";
-    spec.must_exist = true;
-    const auto chosen = document_dialogs(document).file_dialog(Owner::main_window, spec);
-    if (!chosen) return Result::failed();
-    if (chosen->size() > 255 || !open_wave_file(loader, chosen->c_str())) {
-      return refuse(document, MessageId::wave_cannot_open_other);
-    }
-    copy_path(document.content.wave_path, chosen->c_str());
   }
-  if (Result r = read_header_fields(loader); !r) return r;
-  if (document.recording.data_size != expected_data_size) {
-    return refuse(document, MessageId::wave_differs_from_project);
+  // A recording that is not the project's (another take of the same size, another rate or
+  // length) would put the project's frames at the wrong times: the user is told what differs and
+  // may pick the right file, as often as it takes.
+  for (;;) {
+    if (Result r = read_header_fields(loader); !r) return r;
+    if (Result r = format_is_usable(document); !r) return r;
+    const std::string difference = difference_from_project(document, expected_data_size);
+    if (difference.empty()) break;
+    const std::string question = message_text(MessageId::wave_differs_from_project).text + "\n\n" +
+                                 difference + "\n探しますか？";
+    if (!ask_for_another_recording(document, loader, question)) return Result::failed();
   }
-  if (Result r = format_is_usable(document); !r) return r;
   return attach_and_scan(loader);
 }
 

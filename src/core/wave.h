@@ -22,8 +22,11 @@ namespace tavlenor {
 Result load_wave(VoiceDocument& document, const char* path);
 
 // Opens the content's `wave_path` again for a project (asking the user for another file when it
-// cannot be opened), checks that its data chunk has `expected_data_size` bytes and rebuilds the
-// recording. The tracker is not run.
+// cannot be opened), checks that it is the project's recording — its data chunk has
+// `expected_data_size` bytes, and its rate and length give the content's frame count with the
+// content's frame period and F0 limits — and rebuilds the recording (from the header alone when
+// the document does not scan its samples). A recording that differs is named with what differs
+// in a question that offers to look for another file. The tracker is not run.
 Result reattach_wave(VoiceDocument& document, int32_t expected_data_size);
 
 // A reader of a data chunk's sample bytes from a streaming handle: at most `stream_limit` bytes in

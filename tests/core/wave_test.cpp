@@ -454,13 +454,40 @@ TEST_F(Reattaching, SameSizeIsAcceptedAndRebuildsTheEnvelopes) {
   EXPECT_TRUE(fakes.dialogs.file_dialogs.empty());
 }
 
-TEST_F(Reattaching, DifferentSizeIsRefused) {
+TEST_F(Reattaching, DifferentSizeIsNamedAndAnotherFileOffered) {
   const std::string path = dir.write("take.wav", wave_bytes({}, silence16(5000)));
+  fakes.dialogs.answers = {platform::Answer::cancel};
   EXPECT_FALSE(reattach(path, 10002));
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0], "Waveファイルがtvlファイルの.wavと異なります");
+  EXPECT_EQ(messages()[0],
+            "Waveファイルがtvlファイルの.wavと異なります\n\nデータのサイズ: "
+            "10000バイト(tvlファイルでは10002バイト)\n\n探しますか？");
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
   EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+  EXPECT_EQ(fakes.dialogs.messages[0].buttons, platform::Buttons::ok_cancel);
+}
+
+// Only the header is read when the document does not scan the samples: the geometry and the
+// signal's rate and length are there, no envelope and no sample.
+TEST_F(Reattaching, WithoutScanningOnlyTheHeaderIsRead) {
+  const std::string path = dir.write("take.wav", wave_bytes({}, silence16(5000)));
+  const auto loaded = fakes.started_document();
+  ASSERT_TRUE(load_wave(*loaded, path.c_str()));  // the same figures from a full load
+  const Recording& full = loaded->recording;
+  document = fakes.started_document();
+  document->scan_samples = false;
+  std::strcpy(document->content.wave_path, path.c_str());
+  ASSERT_TRUE(reattach_wave(*document, 10000));
+  const Recording& r = document->recording;
+  EXPECT_TRUE(r.envelope_high.empty());
+  EXPECT_TRUE(r.envelope_low.empty());
+  EXPECT_TRUE(r.signal.whole_samples.empty());
+  EXPECT_EQ(r.block_count, full.block_count);
+  EXPECT_EQ(r.max_zoom, full.max_zoom);
+  EXPECT_EQ(r.duration, full.duration);
+  EXPECT_EQ(r.signal.sample_rate, full.signal.sample_rate);
+  EXPECT_EQ(r.signal.sample_count, full.signal.sample_count);
+  EXPECT_EQ(r.data_size, 10000);
 }
 
 TEST_F(Reattaching, MissingFileAsksAndCanBeDeclined) {
