@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -20,10 +21,6 @@
 #include "platform/g711.h"
 
 namespace tavlenor {
-
-using platform::Answer;
-using platform::Buttons;
-using platform::Owner;
 
 namespace {
 
@@ -301,18 +298,16 @@ struct Loader {
   SampleReader reader;
 };
 
-Result refuse(const VoiceDocument& document, MessageId id, std::string detail = {}) {
-  Result result = Result::failed(id);
-  result.detail = std::move(detail);
-  return shown(document_dialogs(document), std::move(result));
+Result refuse(MessageId id, std::string detail = {}) {
+  return Result::failed(id, 0, std::move(detail));
 }
 
 // Reads the header of the open `wave_file` into the recording: format, data size and offset.
 Result read_header_fields(Loader& loader) {
   const WaveHeaderResult r = read_wave_header(loader.wave_file.get());
-  if (!r.ok) return refuse(loader.document, MessageId::wave_header_refused, r.message);
+  if (!r.ok) return refuse(MessageId::wave_header_refused, r.message);
   if (!take_wave_header(loader.document.recording, r.header)) {
-    return refuse(loader.document, MessageId::wave_too_large);
+    return refuse(MessageId::wave_too_large);
   }
   return Result::ok();
 }
@@ -362,19 +357,19 @@ SampleLayout sample_layout(const WaveFormat& format) {
 Result format_is_usable(const VoiceDocument& document) {
   const WaveFormat& f = document.recording.wave_format;
   if (f.nChannels == 0 || f.nSamplesPerSec == 0 || f.nAvgBytesPerSec == 0 || f.nBlockAlign == 0) {
-    return refuse(document, MessageId::wave_bad_format);
+    return refuse(MessageId::wave_bad_format);
   }
   if (f.nSamplesPerSec < kLowestSampleRate || f.nSamplesPerSec > kHighestSampleRate) {
-    return refuse(document, MessageId::wave_bad_rate);
+    return refuse(MessageId::wave_bad_rate);
   }
   if (f.nAvgBytesPerSec > static_cast<uint32_t>(std::numeric_limits<int32_t>::max() / 2) ||
       f.nBlockAlign < f.nChannels * sample_layout(f).width) {
-    return refuse(document, MessageId::wave_bad_format);
+    return refuse(MessageId::wave_bad_format);
   }
   if (document.requested_channel >= f.nChannels) {
-    return refuse(document, MessageId::wave_no_such_channel);
+    return refuse(MessageId::wave_no_such_channel);
   }
-  if (document.recording.data_size < 0) return refuse(document, MessageId::wave_too_large);
+  if (document.recording.data_size < 0) return refuse(MessageId::wave_too_large);
   return Result::ok();
 }
 
@@ -546,25 +541,40 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
   const bool in_place = D == Decoder::s16 && std::endian::native == std::endian::little &&
                         !reading.mix && !reading.measure && !first_differs && align == 2;
   const bool keep = loader.document.keep_signal;
+  // Samples left in a mapping of the file (mono 16-bit ones only): nothing is read or copied,
+  // only the envelopes are scanned.
+  const int16_t* const mapped = in_place && keep ? recording.signal.mapped_samples : nullptr;
   auto& signal = recording.signal.whole_samples;
   // Every sample of the signal is written below, so its storage is not cleared first: each page
   // is touched once, by the samples that land in it.
-  if (keep) signal.resize(static_cast<size_t>(recording.signal.sample_count));
+  if (keep && mapped == nullptr) signal.resize(static_cast<size_t>(recording.signal.sample_count));
   // The file's bytes go into 16-bit storage, so that in-place values are aligned.
   std::vector<int16_t> raw(in_place && keep ? 0 : (read_bytes + 1) / 2);
   std::vector<int16_t> analysed(in_place || keep ? 0 : read_frames);
   std::vector<int16_t> first(first_differs ? read_frames : 0);
   std::vector<int32_t> sums(reading.mix ? read_frames : 0);
+  // The envelopes of the analysed values alone, for their peaks, when the display shows more.
+  std::vector<uint8_t> analysed_high(first_differs ? blocks_per_read : 0);
+  std::vector<uint8_t> analysed_low(analysed_high.size());
+  if (first_differs) {
+    recording.analysed_peaks.assign(static_cast<size_t>(recording.block_count), 0);
+  } else {
+    recording.analysed_peaks = {};
+  }
   size_t frames_done = 0;
   for (int32_t first_block = 0; first_block < recording.block_count;
        first_block += blocks_per_read) {
     const int32_t blocks = std::min(blocks_per_read, recording.block_count - first_block);
-    int16_t* const values = keep       ? signal.data() + frames_done
-                            : in_place ? raw.data()
-                                       : analysed.data();
+    int16_t* const values = mapped != nullptr ? nullptr
+                            : keep            ? signal.data() + frames_done
+                            : in_place        ? raw.data()
+                                              : analysed.data();
     auto* const bytes = reinterpret_cast<uint8_t*>(in_place ? values : raw.data());
     const int32_t before = loader.reader.data_read;
-    const bool complete = read_samples(loader.reader, bytes, blocks * block_bytes);
+    const bool complete = mapped != nullptr
+                              ? pass_samples(loader.reader, blocks * block_bytes)
+                              : read_samples(loader.reader, bytes, blocks * block_bytes);
+    const int16_t* const scanned_values = mapped != nullptr ? mapped + frames_done : values;
     // A short read ends the data: the block holding its first missing byte is still scanned
     // (completed with silence), the blocks after it are not.
     const int32_t scanned =
@@ -574,9 +584,19 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
       decode_frames<D>(bytes, frames, align, layout, reading, first_differs, values, first.data(),
                        sums.data(), energy.data());
     }
-    scan_blocks(values, first_differs ? first.data() : nullptr, block_frames, scanned, layout.shift,
-                recording.envelope_high.data() + first_block,
-                recording.envelope_low.data() + first_block);
+    uint8_t* const high = recording.envelope_high.data() + first_block;
+    uint8_t* const low = recording.envelope_low.data() + first_block;
+    if (first_differs) {
+      // The analysed values' envelopes and the first channel's, each alone; the display shows the
+      // wider of the two.
+      scan_blocks(scanned_values, nullptr, block_frames, scanned, layout.shift,
+                  analysed_high.data(), analysed_low.data());
+      scan_blocks(first.data(), nullptr, block_frames, scanned, layout.shift, high, low);
+      widen_envelopes(analysed_high.data(), analysed_low.data(), scanned, high, low,
+                      recording.analysed_peaks.data() + first_block);
+    } else {
+      scan_blocks(scanned_values, nullptr, block_frames, scanned, layout.shift, high, low);
+    }
     frames_done += static_cast<size_t>(frames);
     if (!complete) {
       // The blocks never read are silence, which is the zero line in the envelopes; a zero there
@@ -588,8 +608,9 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
       break;
     }
   }
-  // The samples after the data (the capacity's margin) are silence.
-  if (keep) std::fill(signal.begin() + static_cast<ptrdiff_t>(frames_done), signal.end(), 0);
+  // The samples after the data (the capacity's margin) are silence (in a mapping already).
+  if (keep && mapped == nullptr)
+    std::fill(signal.begin() + static_cast<ptrdiff_t>(frames_done), signal.end(), 0);
 }
 
 // One pass over the data: both envelopes and the signal, block by block; `energy` receives the
@@ -658,6 +679,32 @@ void read_channels(Loader& loader, int32_t block_bytes) {
   build_envelope(loader, block_bytes, channel_reading(format, replacement), energy);
 }
 
+// Mono 16-bit samples in this machine's byte order, aligned in the file, are left where the file
+// has them: a read-only mapping of its data followed by the capacity's margin of silence, the
+// signal's storage. The mapping costs neither a copy nor memory the system has to clear first,
+// which for a long recording is most of a load; a file that shrinks while mapped reads as
+// silence where it was cut. False (the samples are read into memory then) for other files, or
+// when the file cannot be mapped.
+bool map_samples(const std::string& path, const Recording& r, const EnvelopeGeometry& g,
+                 pitch::SignalBuffer& signal) {
+  const WaveFormat& format = r.wave_format;
+  if (sample_layout(format).decoder != Decoder::s16 || format.nChannels != 1 ||
+      format.nBlockAlign != 2 || std::endian::native != std::endian::little ||
+      r.data_offset % 2 != 0 || r.data_size <= 0) {
+    return false;
+  }
+  auto mapping = std::make_shared<platform::FileMapping>();
+  const int64_t capacity_bytes = g.sample_capacity * 2;
+  if (!mapping->map(path.c_str(), r.data_offset, r.data_size,
+                    std::max<int64_t>(0, capacity_bytes - r.data_size))) {
+    return false;
+  }
+  signal.mapped_samples = static_cast<const int16_t*>(mapping->data());
+  signal.mapped_count = static_cast<size_t>(g.sample_capacity);
+  signal.mapping = std::move(mapping);
+  return true;
+}
+
 // Opening the streaming handle, the envelope geometry and the block loop.
 Result attach_and_scan(Loader& loader) {
   VoiceDocument& document = loader.document;
@@ -672,9 +719,9 @@ Result attach_and_scan(Loader& loader) {
 
   const EnvelopeGeometry g =
       envelope_geometry(r.data_size, format.nAvgBytesPerSec, format.nBlockAlign);
-  if (g.block_bytes == 0) return refuse(document, MessageId::wave_too_short);
+  if (g.block_bytes == 0) return refuse(MessageId::wave_too_short);
   if (g.sample_capacity > std::numeric_limits<int32_t>::max()) {
-    return refuse(document, MessageId::wave_too_large);
+    return refuse(MessageId::wave_too_large);
   }
   r.duration = g.duration;
   r.max_zoom = g.max_zoom;
@@ -702,17 +749,20 @@ Result attach_and_scan(Loader& loader) {
     signal.first_sample = 0;
     signal.last_sample = signal.sample_count = static_cast<int32_t>(g.sample_capacity);
     signal.samples.clear();
-    // Filled in one pass, block by block: only the pages the samples land in are ever touched.
     signal.whole_samples.clear();
     signal.whole_samples.shrink_to_fit();
-    if (document.keep_signal) {
+    signal.mapped_samples = nullptr;
+    signal.mapped_count = 0;
+    signal.mapping.reset();
+    if (document.keep_signal && !map_samples(document.content.wave_path, r, g, signal)) {
+      // Filled in one pass, block by block, its pages given to it at once.
       signal.whole_samples.reserve(static_cast<size_t>(g.sample_capacity));
-      platform::prefer_large_pages(signal.whole_samples.data(),
-                                   signal.whole_samples.capacity() * sizeof(int16_t));
+      platform::populate_pages(signal.whole_samples.data(),
+                               signal.whole_samples.capacity() * sizeof(int16_t));
     }
     read_channels(loader, g.block_bytes);
   } catch (const std::bad_alloc&) {
-    return refuse(document, MessageId::wave_out_of_memory);
+    return refuse(MessageId::wave_out_of_memory);
   }
   return Result::ok();
 }
@@ -778,11 +828,10 @@ Result load_wave(VoiceDocument& document, const char* path) {
   Loader loader{document, {}, {}};
   document.recording.wave_format = WaveFormat{};
   if (!copy_path(document.content.wave_path, path)) {
-    return refuse(document, MessageId::wave_path_too_long);
+    return refuse(MessageId::wave_path_too_long);
   }
   if (!open_wave_file(loader, path)) {
-    return refuse(document,
-                  names_no_file(path) ? MessageId::wave_not_a_file : MessageId::wave_not_found);
+    return refuse(names_no_file(path) ? MessageId::wave_not_a_file : MessageId::wave_not_found);
   }
   if (Result r = read_header_fields(loader); !r) return r;
   if (Result r = format_is_usable(document); !r) return r;
@@ -794,13 +843,13 @@ namespace {
 // What tells the recording whose header was just read from the one the project was made of: its
 // data size, or the frames the tracker makes of it with the project's parameters (which follow
 // from its rate and length). One line per difference; empty when it is the project's recording.
-std::string difference_from_project(const VoiceDocument& document, int32_t expected_data_size) {
+std::string difference_from_project(const VoiceDocument& document) {
   const Recording& r = document.recording;
   const Analysis& a = document.content.analysis;
   std::string lines;
-  if (r.data_size != expected_data_size) {
+  if (r.data_size != document.project_data_size) {
     lines += "データのサイズ: " + std::to_string(r.data_size) + "バイト(tvlファイルでは" +
-             std::to_string(expected_data_size) + "バイト)\n";
+             std::to_string(document.project_data_size) + "バイト)";
   }
   const EnvelopeGeometry g =
       envelope_geometry(r.data_size, r.wave_format.nAvgBytesPerSec, r.wave_format.nBlockAlign);
@@ -818,65 +867,57 @@ std::string difference_from_project(const VoiceDocument& document, int32_t expec
     if (frames != a.frame_count) {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(g.duration));
+      if (!lines.empty()) lines += "\n";
       lines += "フレーム数: " + std::to_string(frames) + "(" +
                std::to_string(r.wave_format.nSamplesPerSec) + "Hz、" + seconds +
-               "秒)(tvlファイルでは" + std::to_string(a.frame_count) + ")\n";
+               "秒)(tvlファイルでは" + std::to_string(a.frame_count) + ")";
     }
   }
   return lines;
 }
 
-// Asks the user for another recording; false when declined or cancelled, or (after its message)
-// when the chosen file cannot be opened.
-bool ask_for_another_recording(VoiceDocument& document, Loader& loader,
-                               const std::string& question) {
-  if (show_message(document, Owner::main_window, question, "Tavlenor", Buttons::ok_cancel) !=
-      Answer::ok) {
-    return false;
+// Reads the header of the file `loader` has open and rebuilds the recording from it, after
+// checking that it is the project's recording: another take of the same size, or one of another
+// rate or length, would put the project's frames at the wrong times.
+Result reattach_opened(Loader& loader) {
+  VoiceDocument& document = loader.document;
+  if (Result r = read_header_fields(loader); !r) return r;
+  if (Result r = format_is_usable(document); !r) return r;
+  if (std::string difference = difference_from_project(document); !difference.empty()) {
+    return refuse(MessageId::wave_differs_from_project, std::move(difference));
   }
-  platform::FileDialogSpec spec;
-  spec.kind = platform::FileDialogSpec::Kind::open;
-  spec.title = "WAVEファイルを開く";
-  spec.filters = {{"Wave files(*.wav)", "*.wav"}, {"All Files(*.*)", "*.*"}};
-  spec.default_extension = "wav";
-  spec.must_exist = true;
-  const auto chosen = document_dialogs(document).file_dialog(Owner::main_window, spec);
-  if (!chosen) return false;
-  if (chosen->size() > 255 || !open_wave_file(loader, chosen->c_str())) {
-    refuse(document, MessageId::wave_cannot_open_other);
-    return false;
-  }
-  copy_path(document.content.wave_path, chosen->c_str());
-  return true;
+  return attach_and_scan(loader);
 }
 
 }  // namespace
 
-Result reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
+Result reattach_wave(VoiceDocument& document) {
   Loader loader{document, {}, {}};
   document.recording.wave_format = WaveFormat{};
   if (!open_wave_file(loader, document.content.wave_path)) {
-    if (names_no_file(document.content.wave_path)) {
-      return refuse(document, MessageId::wave_not_a_file);
-    }
-    if (!ask_for_another_recording(document, loader,
-                                   "WAVEファイルが見つかりません\n\n探しますか？")) {
-      return Result::failed();
-    }
+    // Something that is no file at all is not looked for elsewhere.
+    return refuse(names_no_file(document.content.wave_path) ? MessageId::wave_not_a_file
+                                                            : MessageId::wave_missing);
   }
-  // A recording that is not the project's (another take of the same size, another rate or
-  // length) would put the project's frames at the wrong times: the user is told what differs and
-  // may pick the right file, as often as it takes.
-  for (;;) {
-    if (Result r = read_header_fields(loader); !r) return r;
-    if (Result r = format_is_usable(document); !r) return r;
-    const std::string difference = difference_from_project(document, expected_data_size);
-    if (difference.empty()) break;
-    const std::string question = message_text(MessageId::wave_differs_from_project).text + "\n\n" +
-                                 difference + "\n探しますか？";
-    if (!ask_for_another_recording(document, loader, question)) return Result::failed();
+  return reattach_opened(loader);
+}
+
+Result reattach_wave_at(VoiceDocument& document, const char* path) {
+  Loader loader{document, {}, {}};
+  document.recording.wave_format = WaveFormat{};
+  if (std::strlen(path) > 255 || !open_wave_file(loader, path)) {
+    return refuse(MessageId::wave_cannot_open_other);
   }
-  return attach_and_scan(loader);
+  copy_path(document.content.wave_path, path);
+  return reattach_opened(loader);
+}
+
+bool pass_samples(SampleReader& reader, int32_t length) {
+  if (length <= 0) return true;
+  const int64_t remaining = int64_t{reader.stream_limit} - reader.data_read;
+  const int64_t passed = std::max<int64_t>(0, std::min<int64_t>(length, remaining));
+  reader.data_read += static_cast<int32_t>(passed);
+  return passed == length;
 }
 
 bool read_samples(SampleReader& reader, void* destination, int32_t length) {

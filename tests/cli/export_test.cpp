@@ -110,8 +110,7 @@ TEST_F(CliExport, ARecordingOfTheSameSizeButAnotherRateIsRefused) {
   const std::string message = "Tavlenor: Waveファイルがtvlファイルの.wavと異なります フレーム数: " +
                               std::to_string(testing::frames_of_recording(4000, 16000)) +
                               "(4000Hz、2.00秒)(tvlファイルでは" +
-                              std::to_string(testing::frames_of_recording(8000, 16000)) +
-                              ") 探しますか？\n";
+                              std::to_string(testing::frames_of_recording(8000, 16000)) + ")\n";
   const std::string out = dir.file("song.vsq");
   for (const std::string& args :
        {"export-vsq " + shell_quoted(project) + " " + shell_quoted(out),
@@ -213,8 +212,9 @@ TEST_F(CliExport, CommandsWithoutTheTrackerReadNoSamples) {
     const int64_t long_peak = peak_memory_of(c.long_args);
     ASSERT_GT(short_peak, 0) << c.name;
     ASSERT_GT(long_peak, 0) << c.name;
-    // The envelopes of ten minutes would take about 4.4 MB, the signal 53 MB.
-    EXPECT_LT(long_peak - short_peak, signal_bytes / 20) << c.name;
+    // Less than the envelopes of ten minutes alone would take (4.4 MB; the signal 53 MB): what
+    // grows is the project's tracks and what the command makes of them.
+    EXPECT_LT(long_peak - short_peak, signal_bytes / 12) << c.name;
   }
 }
 
