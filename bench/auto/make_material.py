@@ -230,7 +230,7 @@ def sounded_cents(x, rate, t, hz):
     k = 1 + int(np.argmax(values[1:-1]))
     y0, y1, y2 = values[k - 1], values[k], values[k + 1]
     bend = y0 - 2 * y1 + y2
-    offset = 0.5 * (y0 - y2) / bend if bend < 0 else 0.0
+    offset = float(np.clip(0.5 * (y0 - y2) / bend, -0.5, 0.5)) if bend < 0 else 0.0
     lag = shortest - 1 + k + offset
     return float(1200 * np.log2(rate / lag / hz)), float(y1)
 
