@@ -21,7 +21,9 @@ int export_project(Args args, std::string_view usage, Exporter exporter) {
   if (document) document->keep_signal = false;
   // The project is loaded as the program loads it, the WAVE file re-attached from its stored path.
   if (!document || !load_project(*document, args[0])) return 1;
-  return exporter(*document, args[1], ExportOptions{}) ? 0 : 1;
+  if (!exporter(*document, args[1], ExportOptions{})) return 1;
+  report_unwritten_notes(*document, exporter);
+  return 0;
 }
 
 }  // namespace

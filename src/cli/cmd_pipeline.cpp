@@ -66,6 +66,7 @@ int run_pipeline(Args args) {
   segment_uncovered(d);
   if (!fill_lyrics(d, o->lyrics, *text, std::nullopt)) return 1;
   if (!exporter(d, o->output, ExportOptions{})) return 1;
+  report_unwritten_notes(d, exporter);
   if (o->project != nullptr && !save_project(d, o->project)) {
     // The sequence alone would pass for the whole conversion.
     std::error_code ignored;

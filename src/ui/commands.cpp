@@ -436,10 +436,12 @@ void Application::export_file(int id) {
   const auto path = ask_file(vsq ? FileDialogUse::export_vsq : FileDialogUse::export_smf);
   if (!path) return;
   // A failed export has shown its message; the document is unchanged either way.
-  if (vsq) {
-    export_vsq(*document, path->c_str());
-  } else {
-    export_smf(*document, path->c_str());
+  const bool done = vsq ? static_cast<bool>(export_vsq(*document, path->c_str()))
+                        : static_cast<bool>(export_smf(*document, path->c_str()));
+  // Notes the format cannot hold are said, not silently written as others.
+  const std::string unwritten = vsq ? vsq_range_report(*document) : smf_range_report(*document);
+  if (done && !unwritten.empty()) {
+    dialogs().message_box(Owner::main_window, unwritten, kProgramName, Buttons::ok);
   }
 }
 
