@@ -207,15 +207,63 @@ void steady_notes(platform::Reporting reporting) {
 
 }  // namespace
 
+// The blind zone above the floor with explicit limits: for each rate and floor (the ceiling 800 Hz
+// or three times the floor), the lowest steady vowel of which 90 % of the frames come out within
+// 50 cents, scanning up from the floor in steps of 1 %; beside it what effective_floor predicts.
+void blind_zone(platform::Reporting reporting) {
+  constexpr float kFloors[] = {50, 60, 80, 100, 150, 200, 300, 500};
+  std::printf(
+      "blind zone with explicit limits: lowest F0 found (Hz) / predicted, ceiling "
+      "max(800, 3 x floor)\n%-6s",
+      "floor");
+  for (int32_t rate : kRates) std::printf(" | %13d", rate);
+  std::printf("\n");
+  for (float floor : kFloors) {
+    std::printf("%-6.0f", static_cast<double>(floor));
+    for (int32_t rate : kRates) {
+      pitch::PitchParams p;
+      p.f0_floor = floor;
+      p.f0_ceiling = std::min(std::max(800.0f, 3 * floor), std::floor(0.45f * rate));
+      const pitch::AnalysisConstants k = pitch::derive_constants(p, rate);
+      double found = 0;
+      for (double hz = floor; hz < p.f0_ceiling && found == 0; hz *= 1.01) {
+        pitch::PitchTracker tracker;
+        tracker.params = p;
+        if (!tracker.run(reporting, steady_vowel(hz, rate))) continue;
+        long inside = 0;
+        long hits = 0;
+        for (int32_t f = 0; f < tracker.output.frame_count; ++f) {
+          const double t = static_cast<double>(f) * k.step / rate;
+          if (t < 0.15 || t > 1.3) continue;
+          ++inside;
+          const float v = tracker.output.f0[static_cast<size_t>(f)];
+          hits += v > 0 && std::fabs(1200 * std::log2(v / hz)) <= 50;
+        }
+        if (inside > 0 && hits * 10 >= inside * 9) found = hz;
+      }
+      std::printf(" | %6.0f / %4.0f", found,
+                  static_cast<double>(automatic::effective_floor(p, rate)));
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+}
+
 int main(int argc, char** argv) {
   double seconds = 10;
+  bool zone = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atof(argv[++i]);
+    if (std::strcmp(argv[i], "--blind-zone") == 0) zone = true;
   }
   // A tracker message goes to stderr as "caption: text".
   platform::ConsoleDialogs dialogs;
   platform::SilentProgress progress;
   const platform::Reporting reporting(progress, dialogs);
+  if (zone) {
+    blind_zone(reporting);
+    return 0;
+  }
   std::printf("Automatic analysis settings on generated sung material (%.0f s per voice)\n",
               seconds);
   std::printf(
