@@ -61,10 +61,9 @@ void BM_FollowStep(benchmark::State& state) {
   const bool selection = state.range(1) != 0;
   tavlenor::ui::ViewState view;
   view.surfaces = tavlenor::ui::create_surfaces();
-  view.zoom = zoom;
-  view.f0_axis = doc->axis;
-  view.scroll_pos = doc->document.recording.block_count / 64 / 3;
-  tavlenor::build_view_caches(view.caches, doc->source(), zoom, view.scroll_pos);
+  view.cache.refresh_f0_axis(doc->document.content.analysis);
+  view.cache.scroll_to(doc->document.recording.block_count / 64 / 3);
+  view.cache.zoom_to(zoom, doc->source());
   CountingWindow window;
   BoxText text;
   tavlenor::ui::ClientComposer composer;
@@ -85,7 +84,7 @@ void BM_FollowStep(benchmark::State& state) {
   int64_t pixels = 0;
   int64_t steps = 0;
   for (auto _ : state) {
-    ++view.scroll_pos;
+    view.cache.scroll_to(view.cache.scroll_pos() + 1);
     pixels += step();
     ++steps;
   }

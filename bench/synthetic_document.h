@@ -1,21 +1,20 @@
 #pragma once
 // A recording of `seconds` seconds, 44.1 kHz 16-bit mono, with envelopes and an analysis made up
-// of slow waves (a tenth of the frames unvoiced), and the F0 axis the shell would build for it:
-// what the view benches draw from, without a file or a tracker run.
+// of slow waves (a tenth of the frames unvoiced): what the view benches draw from, without a file
+// or a tracker run.
 
 #include <cmath>
 #include <memory>
 
 #include "core/document.h"
-#include "core/view_caches.h"
 #include "core/wave.h"
+#include "ui/view_cache.h"
 
 namespace tavlenor::bench {
 
 struct SyntheticDocument {
   VoiceDocument document;
-  F0Axis axis;
-  ViewSource source() const { return {document.recording, document.content.analysis, axis}; }
+  ui::ViewSource source() const { return {document.recording, document.content.analysis}; }
 };
 
 // Fills `m` (a new one) for `seconds` seconds.
@@ -44,7 +43,6 @@ inline void fill_synthetic_document(SyntheticDocument& m, int seconds) {
     a.f0_track[static_cast<size_t>(f)] = f % 50 < 10 ? 0.0f : 200.0f + 50.0f * std::sin(f * 0.01f);
     a.volume_track[static_cast<size_t>(f)] = static_cast<int8_t>(f % 73);
   }
-  m.axis = build_f0_axis(a);
 }
 
 inline std::unique_ptr<SyntheticDocument> synthetic_document(int seconds) {

@@ -3,23 +3,23 @@
 // (the step into a level: the caches built for the view in the middle of the recording, then
 // the window moved to the view the zoom centres on).
 //   columns:   the columns of the level
-//   held_kB:   the memory the four caches hold at that level
+//   held_kB:   the memory the columns held take at that level
 
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
 
-#include "core/view_caches.h"
 #include "synthetic_document.h"
+#include "ui/view_cache.h"
 
 namespace {
 
 using tavlenor::VoiceDocument;
 
-// A recording with its analysis and the F0 axis, and the caches built from them.
+// A recording with its analysis, and the view cache built from them.
 struct Measured : tavlenor::bench::SyntheticDocument {
-  tavlenor::ViewCaches caches;
+  tavlenor::ui::ViewCache cache;
 };
 
 // The documents, made once per length.
@@ -29,15 +29,17 @@ Measured& recording(int seconds) {
   if (!d) {
     d = std::make_unique<Measured>();
     tavlenor::bench::fill_synthetic_document(*d, seconds);
+    d->cache.refresh_f0_axis(d->document.content.analysis);
   }
   return *d;
 }
 
-void report(benchmark::State& state, const tavlenor::ViewCaches& c, int32_t zoom) {
+void report(benchmark::State& state, const tavlenor::ui::ViewCache& c, int32_t zoom) {
   state.counters["zoom"] = zoom;
-  state.counters["columns"] = c.view_columns;
+  state.counters["columns"] = c.view_columns();
   state.counters["held_kB"] =
-      static_cast<double>(c.view_high.size() * 7) / 1024;  // 1 + 1 + 4 + 1 bytes per column
+      static_cast<double>((c.held_end() - c.held_first()) * sizeof(tavlenor::ui::ColumnValues)) /
+      1024;
 }
 
 void BM_BuildViewCaches(benchmark::State& state) {
@@ -45,10 +47,11 @@ void BM_BuildViewCaches(benchmark::State& state) {
   const int32_t zoom =
       state.range(0) < 0 ? m.document.recording.max_zoom : static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
-    tavlenor::build_view_caches(m.caches, m.source(), zoom, 0);
-    benchmark::DoNotOptimize(m.caches.view_f0_y.data());
+    m.cache.scroll_to(0);
+    m.cache.zoom_to(zoom, m.source());
+    benchmark::DoNotOptimize(&m.cache.column(0));
   }
-  report(state, m.caches, zoom);
+  report(state, m.cache, zoom);
 }
 // -1 stands for the recording's highest zoom level.
 BENCHMARK(BM_BuildViewCaches)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond);
@@ -65,15 +68,17 @@ void BM_ZoomStepTwoHours(benchmark::State& state) {
   // selection a little later.
   const int32_t middle = r.block_count / 64 / 2;
   for (auto _ : state) {
-    tavlenor::build_view_caches(m.caches, m.source(), zoom, middle);
-    const int32_t bpp = m.caches.blocks_per_pixel;
+    m.cache.scroll_to(middle);
+    m.cache.zoom_to(zoom, m.source());
+    const int32_t bpp = m.cache.blocks_per_pixel();
     const int32_t centred =
         middle + (bpp > 0 ? 3 : 0) + static_cast<int32_t>((int64_t{753} * 4 * bpp) / 64);
-    const int64_t p = tavlenor::first_view_column({r.block_seconds, r.block_count, bpp, centred});
-    tavlenor::hold_view_columns(m.caches, m.source(), p, p + tavlenor::kVisibleViewColumns - 1);
-    benchmark::DoNotOptimize(m.caches.view_f0_y.data());
+    m.cache.scroll_to(centred);
+    const int64_t p = m.cache.first_visible_column(r);
+    m.cache.hold(m.source(), p, p + tavlenor::ui::kVisibleColumns - 1);
+    benchmark::DoNotOptimize(&m.cache.column(p));
   }
-  report(state, m.caches, zoom);
+  report(state, m.cache, zoom);
 }
 BENCHMARK(BM_ZoomStepTwoHours)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
 

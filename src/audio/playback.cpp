@@ -5,7 +5,6 @@
 #include <system_error>
 #include <thread>
 
-#include "audio/play_position.h"
 #include "audio/stream_thread.h"
 #include "platform/files.h"
 #include "platform/silent_dialogs.h"
@@ -75,6 +74,29 @@ void finish_stream_thread(Player& player) {
 }
 
 }  // namespace
+
+int64_t play_clock_now(const PlayClock& timing) {
+  const platform::Clock* clock = timing.clock;
+  if (clock == nullptr) return 0;
+  if (timing.has_perf_counter) return clock->performance_counter();
+  return static_cast<int64_t>(clock->milliseconds());
+}
+
+HeardTime heard_time(const PlayClock& timing) {
+  const int64_t elapsed = play_clock_now(timing) - timing.play_start_count;
+  HeardTime heard;
+  heard.seconds =
+      static_cast<float>(timing.play_from) + static_cast<float>(elapsed) * timing.seconds_per_count;
+  // Until the device's delay has passed, nothing is heard yet.
+  const auto from = static_cast<float>(timing.play_from);
+  if (heard.seconds < from) heard.seconds = from;
+  const float end = static_cast<float>(timing.play_to);
+  if (end < heard.seconds) {
+    heard.seconds = end;
+    heard.ended = true;
+  }
+  return heard;
+}
 
 Player::Player(const PlayerPorts& ports) {
   open_result_ = open_device(*this, ports);

@@ -45,6 +45,18 @@ struct PlayClock {
   double play_to = 0;
 };
 
+// The playback clock now: the performance counter, or the millisecond clock widened with an upper
+// half of 0 when there is no counter. 0 without a clock.
+int64_t play_clock_now(const PlayClock& timing);
+
+// The time of the recording being heard now, in single precision: from the start of the range
+// while the device's delay lasts, its end once it has been reached (ended).
+struct HeardTime {
+  float seconds = 0;
+  bool ended = false;
+};
+HeardTime heard_time(const PlayClock& timing);
+
 struct PlayerPorts {
   platform::SoundSystem* sound = nullptr;
   platform::Clock* clock = nullptr;

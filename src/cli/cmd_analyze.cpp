@@ -16,6 +16,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/csv_time.h"
+#include "cli/file_roles.h"
 #include "cli/session.h"
 #include "cli/steps.h"
 #include "cli/wave_input.h"
@@ -129,6 +130,11 @@ int run_analyze(Args args) {
   if (!channel) {
     std::fprintf(stderr, "tavlenor-cli: '%s' is not a channel number or 'mix'\n", o->channel);
     return 2;
+  }
+  if (!outputs_replace_no_input(
+          {{o->wave, "the recording"}},
+          {{o->project, "the project to write"}, {o->csv, "the CSV file to write"}})) {
+    return 1;
   }
   Session session;
   auto document = session.new_document();

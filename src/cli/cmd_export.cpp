@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/file_roles.h"
 #include "cli/session.h"
 #include "cli/steps.h"
 #include "io/project.h"
@@ -21,6 +22,11 @@ int export_project(Args args, std::string_view usage, Exporter exporter) {
   if (document) document->keep_signal = false;
   // The project is loaded as the program loads it, the WAVE file re-attached from its stored path.
   if (!document || !load_project(*document, args[0])) return 1;
+  if (!outputs_replace_no_input(
+          {{args[0], "the project"}, {document->content.wave_path, "the project's recording"}},
+          {{args[1], "the sequence to write"}})) {
+    return 1;
+  }
   if (!exporter(*document, args[1], ExportOptions{})) return 1;
   report_unwritten_notes(*document, exporter);
   return 0;

@@ -13,6 +13,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/file_roles.h"
 #include "cli/session.h"
 #include "cli/steps.h"
 #include "cli/wave_input.h"
@@ -55,6 +56,11 @@ int run_pipeline(Args args) {
   if (!o) return usage_error(kPipelineUsage);
   const Exporter exporter = exporter_for(o->output);
   if (exporter == nullptr) return usage_error(kPipelineUsage);
+  if (!outputs_replace_no_input(
+          {{o->wave, "the recording"}, {o->lyrics, "the lyrics file"}},
+          {{o->output, "the sequence to write"}, {o->project, "the project to write"}})) {
+    return 1;
+  }
   const std::optional<std::string> text = read_text(o->lyrics);
   if (!text) return 1;
   Session session;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/file_roles.h"
 #include "cli/lyrics_file.h"
 #include "cli/session.h"
 #include "cli/steps.h"
@@ -54,6 +55,12 @@ int run_syllables(Args args) {
   if (document) document->keep_signal = false;
   if (!document || !load_project(*document, project_in)) return 1;
   VoiceDocument& d = *document;
+  // The project itself may be rewritten: it has been read whole, and the save is atomic.
+  if (!outputs_replace_no_input(
+          {{lyrics_path, "the lyrics file"}, {d.content.wave_path, "the project's recording"}},
+          {{project_out, "the project to write"}})) {
+    return 1;
+  }
 
   const std::vector<RefusedLine> refused = register_lyrics(d, lyrics);
   for (const RefusedLine& line : refused) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/analysis_constants.h"
 #include "core/wave.h"
 #include "pitch/tracker.h"
 
@@ -24,8 +25,8 @@ int8_t frame_volume(const Recording& d, const FrameClock& clock, int32_t m, int3
   const int64_t end = std::min<int64_t>(centre + half_window, d.block_count);
   int64_t sum = 0;
   for (int64_t j = std::max<int64_t>(centre - half_window, 1); j < end; ++j) {
-    sum += std::max(65 - int{d.envelope_high[static_cast<size_t>(j)]},
-                    int{d.envelope_low[static_cast<size_t>(j)]} - 65);
+    sum += std::max(kEnvelopeZeroLevel - int{d.envelope_high[static_cast<size_t>(j)]},
+                    int{d.envelope_low[static_cast<size_t>(j)]} - kEnvelopeZeroLevel);
   }
   const auto level =
       static_cast<float>(static_cast<float>(sum) / static_cast<float>(half_window) * 0.5);

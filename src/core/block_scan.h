@@ -4,12 +4,15 @@
 
 #include <cstdint>
 
+#include "core/analysis_constants.h"
+
 namespace tavlenor {
 
 // The envelope byte of an extreme `value` when 2^`shift` is full scale: 65 - ((value * 65) >>
-// shift), 1 for the positive full scale, 65 for the zero line, 130 for the negative full scale.
+// shift), 1 for the positive full scale, 65 for the zero line, 130 for the negative full scale
+// (65 being kEnvelopeZeroLevel).
 inline uint8_t envelope_byte(int value, int shift) {
-  return static_cast<uint8_t>(65 - ((value * 65) >> shift));
+  return static_cast<uint8_t>(kEnvelopeZeroLevel - ((value * kEnvelopeZeroLevel) >> shift));
 }
 
 // Scans `blocks` consecutive blocks of `block_frames` values each from `values` (and, when `also`

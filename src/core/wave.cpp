@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -12,8 +13,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/analysis_constants.h"
 #include "core/block_scan.h"
-#include "core/geometry.h"
 #include "platform/files.h"
 #include "platform/g711.h"
 
@@ -544,10 +545,13 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
   const bool in_place = D == Decoder::s16 && std::endian::native == std::endian::little &&
                         !reading.mix && !reading.measure && !first_differs && align == 2;
   const bool keep = loader.document.keep_signal;
+  // Samples left in a mapping of the file (mono 16-bit ones only): nothing is read or copied,
+  // only the envelopes are scanned.
+  const int16_t* const mapped = in_place && keep ? recording.signal.mapped_samples : nullptr;
   auto& signal = recording.signal.whole_samples;
   // Every sample of the signal is written below, so its storage is not cleared first: each page
   // is touched once, by the samples that land in it.
-  if (keep) signal.resize(static_cast<size_t>(recording.signal.sample_count));
+  if (keep && mapped == nullptr) signal.resize(static_cast<size_t>(recording.signal.sample_count));
   // The file's bytes go into 16-bit storage, so that in-place values are aligned.
   std::vector<int16_t> raw(in_place && keep ? 0 : (read_bytes + 1) / 2);
   std::vector<int16_t> analysed(in_place || keep ? 0 : read_frames);
@@ -557,12 +561,16 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
   for (int32_t first_block = 0; first_block < recording.block_count;
        first_block += blocks_per_read) {
     const int32_t blocks = std::min(blocks_per_read, recording.block_count - first_block);
-    int16_t* const values = keep       ? signal.data() + frames_done
-                            : in_place ? raw.data()
-                                       : analysed.data();
+    int16_t* const values = mapped != nullptr ? nullptr
+                            : keep            ? signal.data() + frames_done
+                            : in_place        ? raw.data()
+                                              : analysed.data();
     auto* const bytes = reinterpret_cast<uint8_t*>(in_place ? values : raw.data());
     const int32_t before = loader.reader.data_read;
-    const bool complete = read_samples(loader.reader, bytes, blocks * block_bytes);
+    const bool complete = mapped != nullptr
+                              ? pass_samples(loader.reader, blocks * block_bytes)
+                              : read_samples(loader.reader, bytes, blocks * block_bytes);
+    const int16_t* const scanned_values = mapped != nullptr ? mapped + frames_done : values;
     // A short read ends the data: the block holding its first missing byte is still scanned
     // (completed with silence), the blocks after it are not.
     const int32_t scanned =
@@ -572,22 +580,23 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
       decode_frames<D>(bytes, frames, align, layout, reading, first_differs, values, first.data(),
                        sums.data(), energy.data());
     }
-    scan_blocks(values, first_differs ? first.data() : nullptr, block_frames, scanned, layout.shift,
-                recording.envelope_high.data() + first_block,
+    scan_blocks(scanned_values, first_differs ? first.data() : nullptr, block_frames, scanned,
+                layout.shift, recording.envelope_high.data() + first_block,
                 recording.envelope_low.data() + first_block);
     frames_done += static_cast<size_t>(frames);
     if (!complete) {
-      // The blocks never read are silence, which is the zero line (65) in the envelopes; a zero
-      // there would draw as full scale and derive the loudest volume.
+      // The blocks never read are silence, which is the zero line in the envelopes; a zero there
+      // would draw as full scale and derive the loudest volume.
       std::fill(recording.envelope_high.begin() + first_block + scanned,
-                recording.envelope_high.end(), 65);
+                recording.envelope_high.end(), kEnvelopeZeroLevel);
       std::fill(recording.envelope_low.begin() + first_block + scanned,
-                recording.envelope_low.end(), 65);
+                recording.envelope_low.end(), kEnvelopeZeroLevel);
       break;
     }
   }
-  // The samples after the data (the capacity's margin) are silence.
-  if (keep) std::fill(signal.begin() + static_cast<ptrdiff_t>(frames_done), signal.end(), 0);
+  // The samples after the data (the capacity's margin) are silence (in a mapping already).
+  if (keep && mapped == nullptr)
+    std::fill(signal.begin() + static_cast<ptrdiff_t>(frames_done), signal.end(), 0);
 }
 
 // One pass over the data: both envelopes and the signal, block by block; `energy` receives the
@@ -656,6 +665,32 @@ void read_channels(Loader& loader, int32_t block_bytes) {
   build_envelope(loader, block_bytes, channel_reading(format, replacement), energy);
 }
 
+// Mono 16-bit samples in this machine's byte order, aligned in the file, are left where the file
+// has them: a read-only mapping of its data followed by the capacity's margin of silence, the
+// signal's storage. The mapping costs neither a copy nor memory the system has to clear first,
+// which for a long recording is most of a load; a file that shrinks while mapped reads as
+// silence where it was cut. False (the samples are read into memory then) for other files, or
+// when the file cannot be mapped.
+bool map_samples(const std::string& path, const Recording& r, const EnvelopeGeometry& g,
+                 pitch::SignalBuffer& signal) {
+  const WaveFormat& format = r.wave_format;
+  if (sample_layout(format).decoder != Decoder::s16 || format.nChannels != 1 ||
+      format.nBlockAlign != 2 || std::endian::native != std::endian::little ||
+      r.data_offset % 2 != 0 || r.data_size <= 0) {
+    return false;
+  }
+  auto mapping = std::make_shared<platform::FileMapping>();
+  const int64_t capacity_bytes = g.sample_capacity * 2;
+  if (!mapping->map(path.c_str(), r.data_offset, r.data_size,
+                    std::max<int64_t>(0, capacity_bytes - r.data_size))) {
+    return false;
+  }
+  signal.mapped_samples = static_cast<const int16_t*>(mapping->data());
+  signal.mapped_count = static_cast<size_t>(g.sample_capacity);
+  signal.mapping = std::move(mapping);
+  return true;
+}
+
 // Opening the streaming handle, the envelope geometry and the block loop.
 Result attach_and_scan(Loader& loader) {
   VoiceDocument& document = loader.document;
@@ -687,13 +722,16 @@ Result attach_and_scan(Loader& loader) {
     signal.first_sample = 0;
     signal.last_sample = signal.sample_count = static_cast<int32_t>(g.sample_capacity);
     signal.samples.clear();
-    // Filled in one pass, block by block: only the pages the samples land in are ever touched.
     signal.whole_samples.clear();
     signal.whole_samples.shrink_to_fit();
-    if (document.keep_signal) {
+    signal.mapped_samples = nullptr;
+    signal.mapped_count = 0;
+    signal.mapping.reset();
+    if (document.keep_signal && !map_samples(document.content.wave_path, r, g, signal)) {
+      // Filled in one pass, block by block, its pages given to it at once.
       signal.whole_samples.reserve(static_cast<size_t>(g.sample_capacity));
-      platform::prefer_large_pages(signal.whole_samples.data(),
-                                   signal.whole_samples.capacity() * sizeof(int16_t));
+      platform::populate_pages(signal.whole_samples.data(),
+                               signal.whole_samples.capacity() * sizeof(int16_t));
     }
     read_channels(loader, g.block_bytes);
   } catch (const std::bad_alloc&) {
@@ -745,12 +783,12 @@ EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
   EnvelopeGeometry g;
   if (bytes_per_second == 0 || block_align == 0 || data_size < 0) return g;
   g.duration = static_cast<float>(data_size) / static_cast<float>(bytes_per_second);
-  float x = g.duration / static_cast<float>(kZoomColumns);
-  while (x > 0.0005f) {
+  float x = g.duration / static_cast<float>(kEnvelopeUnits);
+  while (x > kLongestUnitSeconds) {
     x = x * 0.5f;
     ++g.max_zoom;
   }
-  const int64_t blocks = int64_t{kZoomColumns} << g.max_zoom;
+  const int64_t blocks = int64_t{kEnvelopeUnits} << g.max_zoom;
   g.block_bytes = static_cast<int32_t>(block_align * ((data_size / blocks) / block_align));
   if (g.block_bytes == 0) return g;
   g.block_count = data_size / g.block_bytes + 1;
@@ -809,6 +847,14 @@ Result reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
   }
   if (Result r = format_is_usable(document); !r) return r;
   return attach_and_scan(loader);
+}
+
+bool pass_samples(SampleReader& reader, int32_t length) {
+  if (length <= 0) return true;
+  const int64_t remaining = int64_t{reader.stream_limit} - reader.data_read;
+  const int64_t passed = std::max<int64_t>(0, std::min<int64_t>(length, remaining));
+  reader.data_read += static_cast<int32_t>(passed);
+  return passed == length;
 }
 
 bool read_samples(SampleReader& reader, void* destination, int32_t length) {

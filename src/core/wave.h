@@ -37,6 +37,9 @@ struct SampleReader {
 
 // Delivers the next `length` bytes; a short read is completed with silence and reported as false.
 bool read_samples(SampleReader& reader, void* destination, int32_t length);
+// Counts the next `length` bytes as read, as read_samples does, without reading them (their
+// values are in a mapping of the file); false when the data ends before them.
+bool pass_samples(SampleReader& reader, int32_t length);
 
 // The byte that stands for silence in the recording's samples: 128 for unsigned 8-bit, the
 // coding's quietest value for A-law and mu-law, 0 otherwise.

@@ -1,13 +1,13 @@
 #include "ui/application.h"
 
-#include "audio/play_position.h"
 #include "core/text.h"
-#include "core/view_caches.h"
 #include "io/project.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
+#include "ui/play_cursor.h"
 #include "ui/render.h"
 #include "ui/time_axis.h"
+#include "ui/view_cache.h"
 
 namespace tavlenor::ui {
 
@@ -163,10 +163,10 @@ void Application::on_tick() {
     }
   }
   if (document) {
-    if (rendered_scroll != view.scroll_pos) {
+    if (rendered_scroll != view.cache.scroll_pos()) {
       render();
       update_scroll_bar();
-      rendered_scroll = view.scroll_pos;
+      rendered_scroll = view.cache.scroll_pos();
     }
     const bool dragging = dragging_selection || dragging_syl_start || dragging_syl_end;
     if ((dragging || drag_ended_) && drag_render_x != mouse_x) {
@@ -182,7 +182,7 @@ void Application::on_tick() {
 void Application::move_play_cursor() {
   const CursorPlace place =
       play_column(player->timing, time_axis(), window().is_checked(IDC_FOLLOW));
-  view.scroll_pos = place.scroll_pos;
+  view.cache.scroll_to(place.scroll_pos);
   place_cursor(place.column + kFirstDataX);
 }
 
@@ -229,17 +229,18 @@ void Application::render() {
 
 void Application::mark_views_stale() {
   // Any value other than the scroll position makes the next tick redraw.
-  rendered_scroll = ~view.scroll_pos;
+  rendered_scroll = ~view.cache.scroll_pos();
 }
 
 void Application::refresh_f0_axis() {
-  view.f0_axis = build_f0_axis(document->content.analysis);
+  view.cache.refresh_f0_axis(document->content.analysis);
   draw_f0_scale(view, stamped_text_, window());
 }
 
-void Application::rebuild_view_caches() {
-  build_view_caches(view.caches, {document->recording, document->content.analysis, view.f0_axis},
-                    view.zoom, view.scroll_pos);
+void Application::rebuild_view_caches() { view.cache.rebuild(view_source()); }
+
+ViewSource Application::view_source() const {
+  return {document->recording, document->content.analysis};
 }
 
 void Application::on_paint(platform::Raster& client, const platform::Rect& area) {

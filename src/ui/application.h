@@ -220,6 +220,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // The F0 display range and its scale anew, after the F0 track changed.
   void refresh_f0_axis();
   void rebuild_view_caches();
+  // What the view cache is built from: the open document's recording and analysis.
+  ViewSource view_source() const;
   void show_title(std::string_view path);
   std::string title_text() const;
   // A control's text as a 20-byte buffer would hold it.

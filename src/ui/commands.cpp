@@ -44,6 +44,29 @@ FileDialogSpec dialog_spec(FileDialogSpec::Kind kind, const char* title, const c
   return spec;
 }
 
+// True, after a message naming both, when writing `path` would replace the open recording or
+// (`project_too`, for exports and conversions) the open project file: its work would be lost.
+bool replaces_open_file(platform::Dialogs& dialogs, const VoiceDocument* document,
+                        const std::string& project_path, const std::string& path,
+                        bool project_too) {
+  const auto refuse = [&](const char* kind, const std::string& open) {
+    dialogs.message_box(Owner::main_window,
+                        "保存先が開いている" + std::string(kind) + "と同じファイルです:\n" + path +
+                            "\n" + open + "\n\n上書きすると失われるため保存しません",
+                        "ファイル保存", Buttons::ok);
+    return true;
+  };
+  if (document != nullptr && document->content.wave_path[0] != '\0' &&
+      platform::same_file(path.c_str(), document->content.wave_path)) {
+    return refuse("WAVEファイル", document->content.wave_path);
+  }
+  if (project_too && !project_path.empty() &&
+      platform::same_file(path.c_str(), project_path.c_str())) {
+    return refuse("tvlファイル", project_path);
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::string> lyric_box_bytes(std::string_view box_text) {
@@ -257,10 +280,10 @@ void Application::scroll_by_key(int id) {
       on_hscroll(platform::ScrollRequest::page_right, 0);
       break;
     case IDK_SCROLL_HOME:
-      view.scroll_pos = 0;
+      view.cache.scroll_to(0);
       break;
     default:
-      view.scroll_pos = scroll_limit(time_axis());
+      view.cache.scroll_to(scroll_limit(time_axis()));
       break;
   }
   // The next tick draws the views and moves the scroll bar, as after the scroll bar itself.
@@ -385,7 +408,10 @@ std::optional<std::string> Application::wave_to_open(const std::string& chosen) 
   }
   const auto target =
       ask_file(FileDialogUse::save_converted_wave, import::default_wave_path(chosen));
-  if (!target || !path_fits(*target)) return std::nullopt;
+  if (!target || !path_fits(*target) ||
+      replaces_open_file(dialogs(), document.get(), project_path, *target, true)) {
+    return std::nullopt;
+  }
   const import::ConversionResult converted =
       import::convert_to_wave(chosen.c_str(), target->c_str());
   if (!converted.ok) {
@@ -411,6 +437,9 @@ void Application::reset_to_no_document() {
 
 bool Application::save() {
   if (project_path.empty()) return save_as();
+  if (replaces_open_file(dialogs(), document.get(), project_path, project_path, false)) {
+    return false;
+  }
   if (!save_project(*document, project_path.c_str())) return false;
   saved_content_ = document->content;
   forget_recovery();
@@ -420,7 +449,10 @@ bool Application::save() {
 
 bool Application::save_as() {
   const auto path = ask_file(FileDialogUse::save_project);
-  if (!path || !path_fits(*path)) return false;
+  if (!path || !path_fits(*path) ||
+      replaces_open_file(dialogs(), document.get(), project_path, *path, false)) {
+    return false;
+  }
   // A failed save leaves the project it was meant for: 保存 keeps its old target (or asks again).
   if (!save_project(*document, path->c_str())) return false;
   project_path = *path;
@@ -434,7 +466,7 @@ bool Application::save_as() {
 void Application::export_file(int id) {
   const bool vsq = id == IDM_EXPORT_VSQ;
   const auto path = ask_file(vsq ? FileDialogUse::export_vsq : FileDialogUse::export_smf);
-  if (!path) return;
+  if (!path || replaces_open_file(dialogs(), document.get(), project_path, *path, true)) return;
   // A failed export has shown its message; the document is unchanged either way.
   const bool done = vsq ? static_cast<bool>(export_vsq(*document, path->c_str()))
                         : static_cast<bool>(export_smf(*document, path->c_str()));
@@ -491,27 +523,27 @@ void Application::recompute_f0() {
 
 void Application::zoom_in() {
   const int32_t max_zoom = document->recording.max_zoom;
-  view.zoom += 1;
-  if (view.zoom > max_zoom) {
-    view.zoom = max_zoom;
+  const int32_t zoom = view.cache.zoom() + 1;
+  if (zoom > max_zoom) {
+    if (view.cache.zoom() != max_zoom) view.cache.zoom_to(max_zoom, view_source());
     return;
   }
-  if (view.zoom == max_zoom) window().enable_control(IDC_ZOOM_IN, false);
+  if (zoom == max_zoom) window().enable_control(IDC_ZOOM_IN, false);
   window().enable_control(IDC_ZOOM_OUT, true);
-  rebuild_view_caches();
+  view.cache.zoom_to(zoom, view_source());
   centre_on_selection(sel_start, sel_end);
   mark_views_stale();
 }
 
 void Application::zoom_out() {
-  view.zoom -= 1;
-  if (view.zoom < 0) {
-    view.zoom = 0;
+  const int32_t zoom = view.cache.zoom() - 1;
+  if (zoom < 0) {
+    if (view.cache.zoom() != 0) view.cache.zoom_to(0, view_source());
     return;
   }
-  if (view.zoom == 0) window().enable_control(IDC_ZOOM_OUT, false);
+  if (zoom == 0) window().enable_control(IDC_ZOOM_OUT, false);
   window().enable_control(IDC_ZOOM_IN, true);
-  rebuild_view_caches();
+  view.cache.zoom_to(zoom, view_source());
   centre_on_selection(sel_start, sel_end);
   mark_views_stale();
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/geometry.h"
+#include "ui/geometry.h"
 #include "ui/palette.h"
 #include "ui/render.h"
 

@@ -2,13 +2,10 @@
 // The main window described once as data: its title, client size, menu and the fifteen controls.
 // The backend builds the window from it.
 
-#include "core/geometry.h"
 #include "platform/window.h"
+#include "ui/geometry.h"
 
 namespace tavlenor::ui {
-
-using tavlenor::kClientHeight;
-using tavlenor::kClientWidth;
 
 inline constexpr const char* kProgramName = "Tavlenor";
 

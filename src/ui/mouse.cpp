@@ -109,23 +109,23 @@ void Application::on_button_up() {
 void Application::on_hscroll(ScrollRequest request, int position) {
   if (!document) return;
   const TimeAxis axis = time_axis();
-  const int64_t pos = view.scroll_pos;
+  const int64_t pos = view.cache.scroll_pos();
   switch (request) {
     case ScrollRequest::line_left:
-      view.scroll_pos = clamp_to_int(pos - scroll_line_step(axis));
+      view.cache.scroll_to(clamp_to_int(pos - scroll_line_step(axis)));
       break;
     case ScrollRequest::line_right:
-      view.scroll_pos = clamp_to_int(pos + scroll_line_step(axis));
+      view.cache.scroll_to(clamp_to_int(pos + scroll_line_step(axis)));
       break;
     case ScrollRequest::page_left:
-      view.scroll_pos = clamp_to_int(std::max<int64_t>(pos - scroll_page(axis), 0));
+      view.cache.scroll_to(clamp_to_int(std::max<int64_t>(pos - scroll_page(axis), 0)));
       break;
     case ScrollRequest::page_right:
-      view.scroll_pos =
-          clamp_to_int(std::min<int64_t>(pos + scroll_page(axis), scroll_limit(axis)));
+      view.cache.scroll_to(
+          clamp_to_int(std::min<int64_t>(pos + scroll_page(axis), scroll_limit(axis))));
       break;
     case ScrollRequest::thumb_track:
-      view.scroll_pos = std::min(position, scroll_limit(axis));
+      view.cache.scroll_to(std::min(position, scroll_limit(axis)));
       break;
     case ScrollRequest::thumb_position:
     case ScrollRequest::to_left:
@@ -139,18 +139,18 @@ void Application::update_scroll_bar() {
   const TimeAxis axis = time_axis();
   const int32_t limit = scroll_limit(axis);
   int64_t maximum = floor_div(axis.block_count, kBlocksPerScrollUnit);
-  if (view.scroll_pos > limit) maximum += int64_t{view.scroll_pos} - limit;
+  if (view.cache.scroll_pos() > limit) maximum += int64_t{view.cache.scroll_pos()} - limit;
   platform::ScrollBarState state;
-  state.minimum = std::min(view.scroll_pos, 0);
+  state.minimum = std::min(view.cache.scroll_pos(), 0);
   state.maximum = clamp_to_int(maximum);
   state.page = scroll_page(axis);
-  state.position = view.scroll_pos;
+  state.position = view.cache.scroll_pos();
   window().set_scroll_bar(state);
 }
 
 void Application::centre_on_selection(float a, float b) {
   const auto middle = static_cast<float>((static_cast<double>(a) + b) * 0.5);
-  view.scroll_pos = centred_scroll_pos(time_axis(), middle);
+  view.cache.scroll_to(centred_scroll_pos(time_axis(), middle));
 }
 
 }  // namespace tavlenor::ui

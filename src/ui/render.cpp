@@ -6,11 +6,11 @@
 #include <cstring>
 #include <limits>
 
-#include "core/geometry.h"
 #include "core/numeric.h"
-#include "core/view_caches.h"
 #include "platform/cp932.h"
+#include "ui/geometry.h"
 #include "ui/palette.h"
+#include "ui/view_cache.h"
 
 namespace tavlenor::ui {
 
@@ -51,29 +51,27 @@ const std::string& lyric_text(ViewState& view, const char* bytes, size_t max) {
 // Deep zooms keep only a window of the caches: this makes it hold the visible columns.
 void hold_visible_columns(const VoiceDocument& document, ViewState& view, const ViewAxis& axis) {
   const int64_t p = axis.first_column;
-  hold_view_columns(view.caches, {document.recording, document.content.analysis, view.f0_axis}, p,
-                    p + kVisibleColumns - 1);
+  view.cache.hold({document.recording, document.content.analysis}, p, p + kVisibleColumns - 1);
 }
 
 // Everything draw_curves and shade_selection read, for the view `axis` and the shaded columns.
 void describe_curves(const ViewState& view, const ViewAxis& axis, const ShadedColumns& shaded,
                      CurvesSource& source) {
-  const ViewCaches& d = view.caches;
+  const ViewCache& d = view.cache;
   const int64_t p = axis.first_column;
   source.drawn = true;
   source.first_column = p;
-  source.view_columns = d.view_columns;
+  source.view_columns = d.view_columns();
   source.shade_left = shaded.left;
   source.shade_width = shaded.width;
   source.columns.clear();
   for (int64_t v = p; v < p + kVisibleColumns; ++v) {
-    if (v < 0 || v >= d.view_columns) {
+    if (!d.exists(v)) {
       source.columns.insert(source.columns.end(), {0, 0, 0, 0, 0});
       continue;
     }
-    const auto column = static_cast<size_t>(v - d.view_first);
-    source.columns.insert(source.columns.end(), {1, d.view_high[column], d.view_low[column],
-                                                 d.view_f0_y[column], d.view_volume_y[column]});
+    const ColumnValues& c = d.column(v);
+    source.columns.insert(source.columns.end(), {1, c.high, c.low, c.f0_row, c.volume_row});
   }
 }
 
@@ -143,46 +141,42 @@ std::array<Raster*, 3> curve_surfaces(ViewSurfaces& s) { return {&s.waveform, &s
 // or the next one (a segment from column i - 1 to i sets pixels in both).
 void draw_curves(ViewState& view, const ViewAxis& axis, int first, int last) {
   const int64_t p = axis.first_column;
-  const ViewCaches& d = view.caches;
-  const auto f0_y = [&](int64_t v) { return d.view_f0_y[static_cast<size_t>(v - d.view_first)]; };
-  const auto volume_y = [&](int64_t v) {
-    return d.view_volume_y[static_cast<size_t>(v - d.view_first)];
-  };
+  const ViewCache& d = view.cache;
   const int first_segment = std::max(first, 1);
   const int last_segment = std::min(last + 1, kVisibleColumns);
   int64_t f0_pen_x = 0, f0_pen_y = kF0Rows;
   int64_t volume_pen_x = 0, volume_pen_y = kVolumeRows;
   if (first_segment == 1) {
-    if (p >= 0 && p < d.view_columns) {
-      f0_pen_y = f0_y(p);
-      volume_pen_y = volume_y(p);
+    if (d.exists(p)) {
+      f0_pen_y = d.column(p).f0_row;
+      volume_pen_y = d.column(p).volume_row;
     }
   } else {
     // The pen stands where the segment before the first one ended.
     const int64_t before = p + first_segment - 2;
     f0_pen_x = volume_pen_x = first_segment - 1;
-    if (before >= 0 && before < d.view_columns) {
-      f0_pen_y = f0_y(before);
-      volume_pen_y = volume_y(before);
+    if (d.exists(before)) {
+      f0_pen_y = d.column(before).f0_row;
+      volume_pen_y = d.column(before).volume_row;
     }
   }
   for (int i = first_segment; i <= last_segment; ++i) {
     const int64_t v = p + i - 1;
-    if (v >= d.view_columns) break;
+    if (v >= d.view_columns()) break;
     if (v < 0) continue;
-    const auto column = static_cast<size_t>(v - d.view_first);
+    const ColumnValues& column = d.column(v);
     if (v == 0) {
       f0_pen_x = volume_pen_x = i;
       f0_pen_y = kF0Rows;
       volume_pen_y = kVolumeRows;
     }
-    if (i <= last) view.plain_waveform.line(i, d.view_high[column], i, d.view_low[column], kBlue);
-    view.plain_f0.line(f0_pen_x, f0_pen_y, i, d.view_f0_y[column], kRed);
+    if (i <= last) view.plain_waveform.line(i, column.high, i, column.low, kBlue);
+    view.plain_f0.line(f0_pen_x, f0_pen_y, i, column.f0_row, kRed);
     f0_pen_x = i;
-    f0_pen_y = d.view_f0_y[column];
-    view.plain_volume.line(volume_pen_x, volume_pen_y, i, d.view_volume_y[column], kGreen);
+    f0_pen_y = column.f0_row;
+    view.plain_volume.line(volume_pen_x, volume_pen_y, i, column.volume_row, kGreen);
     volume_pen_x = i;
-    volume_pen_y = d.view_volume_y[column];
+    volume_pen_y = column.volume_row;
   }
   view.plain_waveform.fill_rect(first, kWaveformZeroRow, std::min(last + 1, kZoomColumns),
                                 kWaveformZeroRow + 1, kBlack);
@@ -505,8 +499,8 @@ void draw_label(platform::TextPainter& text, Raster& target, std::string_view ut
 void draw_f0_scale(ViewState& view, platform::TextPainter& text, platform::Window& window) {
   Raster& scale = view.surfaces.f0_scale;
   clear_surface(scale, kPeach);
-  const int64_t bottom = view.f0_axis.f0_axis_bottom;
-  const int64_t top = view.f0_axis.f0_axis_top;
+  const int64_t bottom = view.cache.f0_axis().f0_axis_bottom;
+  const int64_t top = view.cache.f0_axis().f0_axis_top;
   if (bottom < top) {
     const float rows_per_hz = static_cast<float>(kF0Rows) / static_cast<float>(top - bottom);
     int32_t previous_y = std::numeric_limits<int32_t>::max();

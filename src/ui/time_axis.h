@@ -5,11 +5,9 @@
 #include <cstdint>
 
 #include "core/document.h"
-#include "core/geometry.h"
+#include "ui/geometry.h"
 
 namespace tavlenor::ui {
-
-using tavlenor::kFirstDataX;
 
 // The time under client x: ((x - 34) * blocks_per_pixel + scroll_pos * 64) * block_seconds.
 float x_to_seconds(const TimeAxis& axis, int x);

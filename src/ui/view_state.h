@@ -1,6 +1,6 @@
 #pragma once
-// The shell's state of the views of one open document: zoom and scroll position, the F0 display
-// range, the per-column caches, the off-screen surfaces and the hit zones the last render left
+// The shell's state of the views of one open document: their place on the time axis, F0 range
+// and columns (the view cache), the off-screen surfaces and the hit zones the last render left
 // for the mouse. Written only by the shell (src/ui), on the main thread.
 
 #include <cstdint>
@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/geometry.h"
 #include "core/recording.h"
-#include "core/view_caches.h"
 #include "platform/raster.h"
+#include "ui/geometry.h"
+#include "ui/view_cache.h"
 
 namespace tavlenor::ui {
 
@@ -48,10 +48,7 @@ struct CurvesSource {
 };
 
 struct ViewState {
-  int32_t zoom = 0;
-  int32_t scroll_pos = 0;
-  F0Axis f0_axis;
-  ViewCaches caches;
+  ViewCache cache;
   ViewSurfaces surfaces;
   // The surfaces as they were before the last render, to find the pixels it changed (the curve
   // surfaces: before the last render that drew them afresh; a move by whole columns needs none).
@@ -71,8 +68,7 @@ struct ViewState {
 
 // The views' time axis for `recording` in `view`.
 inline TimeAxis time_axis(const Recording& recording, const ViewState& view) {
-  return {recording.block_seconds, recording.block_count, view.caches.blocks_per_pixel,
-          view.scroll_pos};
+  return view.cache.time_axis(recording);
 }
 
 }  // namespace tavlenor::ui

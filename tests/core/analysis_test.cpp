@@ -6,10 +6,9 @@
 
 #include <cmath>
 
-#include "built_document.h"
 #include "core/track_edits.h"
-#include "core/view_caches.h"
 #include "core/wave.h"
+#include "support/built_document.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 
@@ -214,13 +213,6 @@ TEST(OpenWave, AnalysesTheRecordingAndShowsTheDefaultLimits) {
   // 55).
   EXPECT_GT(d->content.analysis.volume_track[100], 40);
   EXPECT_LE(d->content.analysis.volume_track[100], 55);
-  const F0Axis axis = build_f0_axis(d->content.analysis);
-  EXPECT_EQ(axis.f0_axis_bottom, 200);
-  EXPECT_EQ(axis.f0_axis_top, 300);
-  ViewCaches caches;
-  build_view_caches(caches, {d->recording, d->content.analysis, axis}, 0, 0);
-  EXPECT_EQ(caches.view_columns, 755);
-  EXPECT_LT(caches.view_f0_y[300], 102);  // the curve is drawn
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_EQ(fakes.dialogs.progress_shown, 1);
   EXPECT_FALSE(fakes.dialogs.progress_open);

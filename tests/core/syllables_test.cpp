@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "built_document.h"
+#include "support/built_document.h"
 
 namespace tavlenor {
 namespace {

@@ -5,9 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "built_document.h"
 #include "core/analysis.h"
-#include "core/view_caches.h"
+#include "support/built_document.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 
@@ -72,13 +71,12 @@ TEST_F(TrackEdits, SelectionOutsideTheRecordingChangesNothingButRefreshes) {
   EXPECT_EQ(d->content.analysis.volume_track[150], 50);
 }
 
-TEST_F(TrackEdits, F0EditsMoveTheAxisAndVolumeEditsOnlyTheVolume) {
+TEST_F(TrackEdits, F0EditsChangeTheF0AndVolumeEditsOnlyTheVolume) {
   d->content.analysis.f0_track.assign(kFrames, 150.0f);
   EXPECT_TRUE(double_f0(*d, 0.0f, 3.0f));
-  EXPECT_EQ(build_f0_axis(d->content.analysis).f0_axis_bottom, 300);
-  EXPECT_EQ(build_f0_axis(d->content.analysis).f0_axis_top, 400);
+  EXPECT_EQ(d->content.analysis.f0_track, std::vector<float>(kFrames, 300.0f));
   EXPECT_TRUE(halve_f0(*d, 0.0f, 3.0f));
-  EXPECT_EQ(build_f0_axis(d->content.analysis).f0_axis_bottom, 100);
+  EXPECT_EQ(d->content.analysis.f0_track, std::vector<float>(kFrames, 150.0f));
 
   const std::vector<float> f0 = d->content.analysis.f0_track;
   EXPECT_TRUE(zero_volume(*d, 0.5f, 1.0f));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "support/document_fixture.h"
@@ -319,6 +320,29 @@ TEST_F(WaveLoading, DataSizeBeyondTheFileEndsWithTheFile) {
   EXPECT_EQ(document->recording.signal.sample(3999), 20000.0f);
   EXPECT_EQ(document->recording.signal.sample(4000), 0.0f);
   EXPECT_EQ(document->recording.duration, 8000.0f / 88200.0f);
+}
+
+TEST_F(WaveLoading, MonoSixteenBitSamplesLeftInTheFileShowNothingElseAndSurviveACut) {
+  // Such samples stay in a mapping of the file: the chunk after the data must not show in the
+  // margin of silence, and a file rewritten shorter while loaded reads as silence past the cut.
+  std::vector<int16_t> ramp(100000);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i % 30000 + 1);
+  std::string bytes = wave_bytes(WaveSpec(), testing::pcm16(ramp));
+  const std::string list = testing::chunk("LIST", std::string(1000, '\x7f'));
+  bytes.insert(bytes.end(), list.begin(), list.end());
+  const uint32_t riff = static_cast<uint32_t>(bytes.size() - 8);
+  std::memcpy(bytes.data() + 4, &riff, 4);
+  const std::string path = dir.write("in.wav", bytes);
+  ASSERT_TRUE(load_path(path));
+  const pitch::SignalBuffer& signal = document->recording.signal;
+  ASSERT_EQ(signal.held(), signal.sample_count);
+  for (int64_t i = 0; i < signal.held(); ++i) {
+    ASSERT_EQ(signal.sample(i), i < 100000 ? ramp[static_cast<size_t>(i)] : 0) << i;
+  }
+  std::filesystem::resize_file(path, 44 + 2 * 4000);
+  EXPECT_EQ(signal.sample(3999), ramp[3999]);
+  EXPECT_EQ(signal.sample(4000), 0.0f);
+  EXPECT_EQ(signal.sample(60000), 0.0f);
 }
 
 TEST_F(WaveLoading, DataTagIsFoundAfterOtherChunks) {

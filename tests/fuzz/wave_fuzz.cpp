@@ -7,11 +7,11 @@
 #include <type_traits>
 
 #include "core/analysis.h"
-#include "core/view_caches.h"
 #include "core/wave.h"
 #include "fuzz_support.h"
 #include "support/document_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/view_cache.h"
 
 using namespace tavlenor;
 
@@ -56,10 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto document = fakes.started_document();
   if (!succeeded(load_wave(*document, path.c_str()), fakes)) return 0;
   check_loaded(*document);
-  const F0Axis axis = build_f0_axis(document->content.analysis);
+  ui::ViewCache views;
+  views.refresh_f0_axis(document->content.analysis);
   for (int32_t zoom : {0, document->recording.max_zoom}) {
-    ViewCaches caches;
-    build_view_caches(caches, {document->recording, document->content.analysis, axis}, zoom, 0);
+    views.zoom_to(zoom, {document->recording, document->content.analysis});
   }
   if (document->recording.signal.sample_count <= kAnalysedSamples) {
     auto analysed = fakes.started_document();

@@ -193,7 +193,7 @@ TEST_F(CursorTest, CursorStepInvalidatesTheOldAndTheNewColumns) {
   window.clear_invalidated();
   app.on_tick();
   const float column_seconds =
-      static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds;
+      static_cast<float>(app.view.cache.blocks_per_pixel()) * d.recording.block_seconds;
   const int expected = 34 + static_cast<int>(1.0f / column_seconds);
   EXPECT_EQ(app.cursor_x, expected);
   EXPECT_EQ(window.invalidated.size(), 8u);
@@ -238,19 +238,19 @@ TEST_F(CursorTest, FollowingKeepsTheCursorAtClientX411AndScrollsTheView) {
   fakes.clock.advance_ms(2500);
   app.on_tick();
   EXPECT_EQ(app.cursor_x, 411);
-  EXPECT_NE(app.view.scroll_pos, 0);
+  EXPECT_NE(app.view.cache.scroll_pos(), 0);
   // The same tick has drawn the scrolled view and moved the scroll bar.
   EXPECT_TRUE(views_current());
   ASSERT_TRUE(window.scroll_bar.has_value());
-  EXPECT_EQ(window.scroll_bar->position, app.view.scroll_pos);
+  EXPECT_EQ(window.scroll_bar->position, app.view.cache.scroll_pos());
 }
 
 TEST_F(CursorTest, WithoutFollowingTheCursorStopsAtTheRightEdge) {
   pretend_playing(0.0f, 3.9f);
-  app.view.zoom = 2;
-  app.on_command(IDC_ZOOM_IN);  // zoom 3: the view shows well under a second
+  for (int step = 0; step < 3; ++step) app.on_command(IDC_ZOOM_IN);
+  ASSERT_EQ(app.view.cache.zoom(), 3);  // the view shows well under a second
   app.on_tick();
-  app.view.scroll_pos = 0;
+  app.view.cache.scroll_to(0);
   fakes.clock.advance_ms(3000);
   app.on_tick();
   EXPECT_EQ(app.cursor_x, 787);
@@ -266,7 +266,7 @@ TEST_F(CursorTest, OpeningAnotherFileWhilePlayingEndsThePlayingState) {
 
 TEST_F(ShellTest, TickRendersAfterAScrollChangeOnce) {
   start_loaded();
-  app.view.scroll_pos = 3;
+  app.view.cache.scroll_to(3);
   window.clear_invalidated();
   app.on_tick();
   EXPECT_TRUE(repainted_within({33, 27, 789, 158}));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -135,6 +136,44 @@ TEST_F(ShellTest, FailedOpenResetsToNoDocument) {
   EXPECT_EQ(fakes.dialogs.texts().back(), "tvlファイルのバージョンが違います");
   EXPECT_TRUE(app.project_path.empty());
   expect_no_document_ui();
+}
+
+// A save or an export onto the open recording (or an export onto the open project file) would
+// lose it: refused with a message naming both, the files and the work as they were.
+TEST_F(ShellTest, ASaveOntoTheOpenRecordingOrProjectIsRefused) {
+  VoiceDocument& d = start_loaded();
+  const std::string recording = d.content.wave_path;
+  const std::string project = app.project_path;
+  const std::string link = dir.file("link.wav");
+  ASSERT_EQ(::link(recording.c_str(), link.c_str()), 0);
+  const std::string recording_bytes = read_file(recording);
+  const std::string project_bytes = read_file(project);
+  const auto refusal = [](const std::string& path, const char* kind, const std::string& open) {
+    return "保存先が開いている" + std::string(kind) + "と同じファイルです:\n" + path + "\n" + open +
+           "\n\n上書きすると失われるため保存しません";
+  };
+  struct Case {
+    int command;
+    std::string path;
+    std::string message;
+  };
+  for (const Case& c :
+       {Case{IDM_SAVE_AS, recording, refusal(recording, "WAVEファイル", recording)},
+        Case{IDM_SAVE_AS, link, refusal(link, "WAVEファイル", recording)},
+        Case{IDM_EXPORT_VSQ, recording, refusal(recording, "WAVEファイル", recording)},
+        Case{IDM_EXPORT_SMF, project, refusal(project, "tvlファイル", project)}}) {
+    fakes.dialogs.clear();
+    fakes.dialogs.chosen_paths.push_back(c.path);
+    app.on_command(c.command);
+    EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{c.message}) << c.path;
+    EXPECT_EQ(read_file(recording), recording_bytes);
+    EXPECT_EQ(read_file(project), project_bytes);
+    EXPECT_EQ(app.project_path, project);
+  }
+  // Saving the project to itself stays what it always was.
+  fakes.dialogs.clear();
+  app.on_command(IDM_SAVE);
+  EXPECT_TRUE(fakes.dialogs.texts().empty());
 }
 
 // A pipe or a folder chosen as a recording or a project is refused at once, never waited on; the
@@ -349,23 +388,23 @@ TEST_F(ShellTest, ZoomButtonsDisableEachOtherAtTheLimits) {
   ASSERT_GE(d.recording.max_zoom, 2);
   for (int z = 1; z <= d.recording.max_zoom; ++z) {
     app.on_command(IDC_ZOOM_IN);
-    EXPECT_EQ(app.view.zoom, z);
-    EXPECT_EQ(app.view.caches.view_columns, 755 << z);
+    EXPECT_EQ(app.view.cache.zoom(), z);
+    EXPECT_EQ(app.view.cache.view_columns(), 755 << z);
     EXPECT_TRUE(window.control_enabled(IDC_ZOOM_OUT));
     EXPECT_EQ(window.control_enabled(IDC_ZOOM_IN), z < d.recording.max_zoom);
     EXPECT_FALSE(views_current());  // redrawn by the next tick, even without a scroll change
     app.on_tick();
   }
   app.on_command(IDC_ZOOM_IN);
-  EXPECT_EQ(app.view.zoom, d.recording.max_zoom);
+  EXPECT_EQ(app.view.cache.zoom(), d.recording.max_zoom);
   for (int z = d.recording.max_zoom - 1; z >= 0; --z) {
     app.on_command(IDC_ZOOM_OUT);
-    EXPECT_EQ(app.view.zoom, z);
+    EXPECT_EQ(app.view.cache.zoom(), z);
     EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
     EXPECT_EQ(window.control_enabled(IDC_ZOOM_OUT), z > 0);
   }
   app.on_command(IDC_ZOOM_OUT);
-  EXPECT_EQ(app.view.zoom, 0);
+  EXPECT_EQ(app.view.cache.zoom(), 0);
 }
 
 TEST_F(ShellTest, ZoomCentresTheSelection) {
@@ -375,7 +414,7 @@ TEST_F(ShellTest, ZoomCentresTheSelection) {
   app.on_command(IDC_ZOOM_IN);
   app.on_tick();
   EXPECT_NEAR(app.view.hits.sel_start_x + (app.view.hits.sel_end_x - app.view.hits.sel_start_x) / 2,
-              377, 64 / app.view.caches.blocks_per_pixel + 1);
+              377, 64 / app.view.cache.blocks_per_pixel() + 1);
 }
 
 TEST_F(ShellTest, ZoomInOnAVeryShortRecordingChangesNothing) {
@@ -383,7 +422,7 @@ TEST_F(ShellTest, ZoomInOnAVeryShortRecordingChangesNothing) {
   ASSERT_EQ(d.recording.max_zoom, 0);
   window.controls_enabled.clear();
   app.on_command(IDC_ZOOM_IN);
-  EXPECT_EQ(app.view.zoom, 0);
+  EXPECT_EQ(app.view.cache.zoom(), 0);
   EXPECT_TRUE(window.controls_enabled.empty());  // "+" stays enabled
   EXPECT_TRUE(views_current());
 }

@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
-#include "audio/play_position.h"
 #include "support/fake_text_painter.h"
 #include "ui/composition.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
+#include "ui/play_cursor.h"
 #include "ui/render.h"
 #include "ui/shell_fixture.h"
 
@@ -22,7 +22,9 @@ namespace {
 using platform::Raster;
 using platform::Rect;
 using platform::Rgb;
+using ui::ClientRect;
 using ui::ClientScene;
+using ui::cursor_rects;
 using ui::IDC_FOLLOW;
 using ui::IDC_STOP;
 using ui::IDC_ZOOM_IN;
@@ -263,11 +265,11 @@ TEST_F(ScreenTest, AnUnmovedCursorRepaintsNothingAndAFollowedViewRedrawsOncePerS
   int redraws = 0;
   int scrolls = 0;
   for (int i = 0; i < 100; ++i) {
-    const int32_t scroll = app.view.scroll_pos;
+    const int32_t scroll = app.view.cache.scroll_pos();
     window.clear_invalidated();
     fakes.clock.advance_ms(10);
     app.on_tick();
-    if (app.view.scroll_pos != scroll) ++scrolls;
+    if (app.view.cache.scroll_pos() != scroll) ++scrolls;
     // The waveform panel's area, as a render invalidates it.
     if (repainted_within({33, 27, 789, 158})) ++redraws;
     EXPECT_EQ(app.cursor_x, 411);

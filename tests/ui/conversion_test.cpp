@@ -93,6 +93,11 @@ TEST_F(OpeningOtherFormats, DeclinedCancelledOrFailedConversionsKeepTheOpenDocum
        {Answer::ok},
        {question, "WAVEファイルを書き込めません\n\nNo such file or directory"}},
       {"unreadable format", {m4a}, {}, {import::kUnreadableAudio}},
+      {"copy onto the open recording",
+       {flac, dir.file("first.wav")},
+       {Answer::ok},
+       {question, "保存先が開いているWAVEファイルと同じファイルです:\n" + dir.file("first.wav") +
+                      "\n" + dir.file("first.wav") + "\n\n上書きすると失われるため保存しません"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

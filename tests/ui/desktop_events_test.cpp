@@ -248,51 +248,51 @@ TEST_F(DesktopEventsTest, TheWheelScrollsByLineStepsAndStopsAtTheEnds) {
   ASSERT_LT(scroll_limit(app.time_axis()), 0);
   app.on_wheel(3, false);
   app.on_wheel(-3, false);
-  EXPECT_EQ(app.view.scroll_pos, 0);
-  while (app.view.zoom < d.recording.max_zoom) app.on_command(IDC_ZOOM_IN);
-  app.view.scroll_pos = 0;
+  EXPECT_EQ(app.view.cache.scroll_pos(), 0);
+  while (app.view.cache.zoom() < d.recording.max_zoom) app.on_command(IDC_ZOOM_IN);
+  app.view.cache.scroll_to(0);
   app.on_tick();
   const int32_t step = scroll_line_step(app.time_axis()) * kWheelLineSteps;
   const int32_t limit = scroll_limit(app.time_axis());
   ASSERT_GT(limit, 4 * step);
   app.on_wheel(1, false);
-  EXPECT_EQ(app.view.scroll_pos, step);
+  EXPECT_EQ(app.view.cache.scroll_pos(), step);
   app.on_tick();
   EXPECT_TRUE(views_current());
   EXPECT_EQ(window.scroll_bar->position, step);
   app.on_wheel(2, false);
-  EXPECT_EQ(app.view.scroll_pos, 3 * step);
+  EXPECT_EQ(app.view.cache.scroll_pos(), 3 * step);
   app.on_wheel(-1, false);
-  EXPECT_EQ(app.view.scroll_pos, 2 * step);
+  EXPECT_EQ(app.view.cache.scroll_pos(), 2 * step);
   app.on_wheel(-5, false);
-  EXPECT_EQ(app.view.scroll_pos, 0);
+  EXPECT_EQ(app.view.cache.scroll_pos(), 0);
   for (int turn = 0; turn < 10; ++turn) app.on_wheel(100, false);
-  EXPECT_EQ(app.view.scroll_pos, limit);
+  EXPECT_EQ(app.view.cache.scroll_pos(), limit);
   app.on_wheel(1, false);
-  EXPECT_EQ(app.view.scroll_pos, limit);
+  EXPECT_EQ(app.view.cache.scroll_pos(), limit);
   // A view the scroll bar took before the start stays there until the wheel turns forward.
-  app.view.scroll_pos = -7;
+  app.view.cache.scroll_to(-7);
   app.on_wheel(-1, false);
-  EXPECT_EQ(app.view.scroll_pos, -7);
+  EXPECT_EQ(app.view.cache.scroll_pos(), -7);
   app.on_wheel(1, false);
-  EXPECT_EQ(app.view.scroll_pos, -7 + step);
+  EXPECT_EQ(app.view.cache.scroll_pos(), -7 + step);
 }
 
 TEST_F(DesktopEventsTest, CtrlWheelZoomsAsThePlusAndMinusButtons) {
   VoiceDocument& d = start_loaded({20.0, {}});
   ASSERT_GE(d.recording.max_zoom, 2);
   app.on_wheel(1, true);  // towards the user at zoom 0: nothing to zoom out
-  EXPECT_EQ(app.view.zoom, 0);
+  EXPECT_EQ(app.view.cache.zoom(), 0);
   EXPECT_FALSE(window.control_enabled(IDC_ZOOM_OUT));
   app.on_wheel(-1, true);
-  EXPECT_EQ(app.view.zoom, 1);
+  EXPECT_EQ(app.view.cache.zoom(), 1);
   EXPECT_TRUE(window.control_enabled(IDC_ZOOM_OUT));
   EXPECT_FALSE(views_current());
   app.on_wheel(-100, true);
-  EXPECT_EQ(app.view.zoom, d.recording.max_zoom);
+  EXPECT_EQ(app.view.cache.zoom(), d.recording.max_zoom);
   EXPECT_FALSE(window.control_enabled(IDC_ZOOM_IN));
   app.on_wheel(2, true);
-  EXPECT_EQ(app.view.zoom, d.recording.max_zoom - 2);
+  EXPECT_EQ(app.view.cache.zoom(), d.recording.max_zoom - 2);
   EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
   // The wheel is no change of content.
   EXPECT_FALSE(app.modified());
@@ -303,8 +303,8 @@ TEST_F(DesktopEventsTest, TheWheelWithoutADocumentDoesNothing) {
   start("");
   app.on_wheel(3, false);
   app.on_wheel(-3, true);
-  EXPECT_EQ(app.view.zoom, 0);
-  EXPECT_EQ(app.view.scroll_pos, 0);
+  EXPECT_EQ(app.view.cache.zoom(), 0);
+  EXPECT_EQ(app.view.cache.scroll_pos(), 0);
 }
 
 TEST_F(DesktopEventsTest, FileDialogsStartInTheFolderLastUsedForTheirKind) {

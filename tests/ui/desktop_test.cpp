@@ -213,12 +213,12 @@ TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
 
   // Zoom in: "-" comes alive, the view is redrawn around the selection.
   click(IDC_ZOOM_IN);
-  EXPECT_EQ(shell().view.zoom, 1);
+  EXPECT_EQ(shell().view.cache.zoom(), 1);
   EXPECT_TRUE(window().control(IDC_ZOOM_OUT)->isEnabled());
-  EXPECT_EQ(shell().rendered_scroll, shell().view.scroll_pos);
+  EXPECT_EQ(shell().rendered_scroll, shell().view.cache.scroll_pos());
   EXPECT_NEAR((shell().view.hits.sel_start_x + shell().view.hits.sel_end_x) / 2, 377,
-              64 / shell().view.caches.blocks_per_pixel + 1);
-  EXPECT_EQ(window().findChild<QScrollBar*>()->value(), shell().view.scroll_pos);
+              64 / shell().view.cache.blocks_per_pixel() + 1);
+  EXPECT_EQ(window().findChild<QScrollBar*>()->value(), shell().view.cache.scroll_pos());
 
   // Save as, export, and open the saved project from the command line of a new program.
   const std::string saved = dir.file("saved.tvl");
@@ -307,19 +307,19 @@ TEST_F(DesktopTest, ScrollBarMovesTheView) {
   click(IDC_ZOOM_IN);
   click(IDC_ZOOM_IN);
   auto* bar = window().findChild<QScrollBar*>();
-  const int before = shell().view.scroll_pos;
+  const int before = shell().view.cache.scroll_pos();
   // The tick moves the thumb after the view; on a busy machine it may take more than one settle.
   const auto thumb_follows = [&] {
-    return QTest::qWaitFor([&] { return bar->value() == shell().view.scroll_pos; }, 5000);
+    return QTest::qWaitFor([&] { return bar->value() == shell().view.cache.scroll_pos(); }, 5000);
   };
   bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
   settle();
-  EXPECT_EQ(shell().view.scroll_pos,
+  EXPECT_EQ(shell().view.cache.scroll_pos(),
             std::min(before + scroll_page(shell().time_axis()), scroll_limit(shell().time_axis())));
-  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << shell().view.scroll_pos;
+  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << shell().view.cache.scroll_pos();
   bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
   settle();
-  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << shell().view.scroll_pos;
+  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << shell().view.cache.scroll_pos();
 }
 
 TEST_F(DesktopTest, FollowToggleIsReadAsTheCheckState) {
@@ -370,13 +370,13 @@ TEST(DesktopFollowing, TheWindowShowsTheViewsWhileThePlaybackScrollsThem) {
   const QRect client(origin, window.client_area()->size());
   int scrolled = 0;
   for (int step = 0; step < 40; ++step) {
-    const int32_t scroll = shell.view.scroll_pos;
+    const int32_t scroll = shell.view.cache.scroll_pos();
     clock.advance_ms(37);
     QTest::qWait(25);  // ticks, then the repaints they asked for
     // A tick at the very end of the wait changes nothing more (the clock stands still), but its
     // repaints may still be waiting.
     QCoreApplication::sendPostedEvents();
-    if (shell.view.scroll_pos != scroll) ++scrolled;
+    if (shell.view.cache.scroll_pos() != scroll) ++scrolled;
     // The offscreen screen's picture of the window is its backing store.
     const QImage shown =
         window.screen()
@@ -484,9 +484,9 @@ TEST_F(DesktopTest, KeysWorkOutsideTheEditBoxesAndEnterRegistersTheLyric) {
   QTest::keyClick(&window(), Qt::Key_Space);
   EXPECT_FALSE(shell().playing);
   QTest::keyClick(&window(), Qt::Key_Plus);
-  EXPECT_EQ(shell().view.zoom, 1);
+  EXPECT_EQ(shell().view.cache.zoom(), 1);
   QTest::keyClick(&window(), Qt::Key_Minus);
-  EXPECT_EQ(shell().view.zoom, 0);
+  EXPECT_EQ(shell().view.cache.zoom(), 0);
 
   // In the lyric box the keys edit the text; Enter registers it.
   drag(220, 420, 90);
@@ -497,7 +497,7 @@ TEST_F(DesktopTest, KeysWorkOutsideTheEditBoxesAndEnterRegistersTheLyric) {
   QTest::keyClick(lyric, Qt::Key_Minus);
   EXPECT_EQ(lyric->text(), "a b-");
   EXPECT_FALSE(shell().playing);
-  EXPECT_EQ(shell().view.zoom, 0);
+  EXPECT_EQ(shell().view.cache.zoom(), 0);
   lyric->setText(QStringLiteral("か"));
   QTest::keyClick(lyric, Qt::Key_Return);
   settle();
@@ -578,20 +578,20 @@ TEST_F(DesktopTest, TheWheelOverTheClientAreaScrollsAndCtrlWheelZooms) {
   };
   // Towards the user on a fine wheel: two half notches make one, one Ctrl-notch away zooms in.
   turn(QPoint(0, 120), Qt::ControlModifier);
-  EXPECT_EQ(shell().view.zoom, 1);
+  EXPECT_EQ(shell().view.cache.zoom(), 1);
   for (int i = 0; i < 4; ++i) turn(QPoint(0, 120), Qt::ControlModifier);
   const int32_t step = scroll_line_step(shell().time_axis()) * kWheelLineSteps;
   ASSERT_GT(scroll_limit(shell().time_axis()), 3 * step);
-  shell().view.scroll_pos = 0;
+  shell().view.cache.scroll_to(0);
   turn(QPoint(0, -60), Qt::NoModifier);
-  EXPECT_EQ(shell().view.scroll_pos, 0);
+  EXPECT_EQ(shell().view.cache.scroll_pos(), 0);
   turn(QPoint(0, -60), Qt::NoModifier);
-  EXPECT_EQ(shell().view.scroll_pos, step);
+  EXPECT_EQ(shell().view.cache.scroll_pos(), step);
   // A tilt to the right is later too; to the left earlier.
   turn(QPoint(-120, 0), Qt::NoModifier);
-  EXPECT_EQ(shell().view.scroll_pos, 2 * step);
+  EXPECT_EQ(shell().view.cache.scroll_pos(), 2 * step);
   turn(QPoint(120, 0), Qt::NoModifier);
-  EXPECT_EQ(shell().view.scroll_pos, step);
+  EXPECT_EQ(shell().view.cache.scroll_pos(), step);
   settle();
   EXPECT_EQ(window().findChild<QScrollBar*>()->value(), step);
 }

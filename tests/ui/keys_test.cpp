@@ -76,7 +76,7 @@ TEST_F(ShellTest, ScrollKeysMoveTheTimeAxisLikeTheScrollBar) {
   start_loaded({30.0, {}});
   app.on_command(IDC_ZOOM_IN);
   app.on_command(IDC_ZOOM_IN);
-  app.view.scroll_pos = 0;
+  app.view.cache.scroll_to(0);
   app.on_tick();
   const TimeAxis axis = app.time_axis();
   struct Case {
@@ -95,7 +95,7 @@ TEST_F(ShellTest, ScrollKeysMoveTheTimeAxisLikeTheScrollBar) {
   };
   for (const Case& c : cases) {
     app.on_command(c.command);
-    EXPECT_EQ(app.view.scroll_pos, c.expected) << c.command;
+    EXPECT_EQ(app.view.cache.scroll_pos(), c.expected) << c.command;
     app.on_tick();
     EXPECT_TRUE(views_current()) << c.command;
     ASSERT_TRUE(window.scroll_bar.has_value());

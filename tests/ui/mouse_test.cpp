@@ -46,8 +46,8 @@ class AxisTest : public ShellTest {
     VoiceDocument& d = *app.document;
     d.recording.block_seconds = 1.0f / 256;
     d.recording.block_count = block_count;
-    app.view.caches.blocks_per_pixel = blocks_per_pixel;
-    app.view.scroll_pos = scroll_pos;
+    app.view.cache.set_columns(blocks_per_pixel, {});
+    app.view.cache.scroll_to(scroll_pos);
     return d;
   }
   void SetUp() override { start_loaded(); }
@@ -58,7 +58,7 @@ TEST_F(AxisTest, XToSecondsCountsColumnsFromClientX34) {
   EXPECT_EQ(x_to_seconds(app.time_axis(), 34), 0.0f);
   EXPECT_EQ(x_to_seconds(app.time_axis(), 33), -4.0f / 256);  // one column before time 0
   EXPECT_EQ(x_to_seconds(app.time_axis(), 98), 1.0f);
-  app.view.scroll_pos = 4;  // 256 blocks: 1 s
+  app.view.cache.scroll_to(4);  // 256 blocks: 1 s
   EXPECT_EQ(x_to_seconds(app.time_axis(), 34), 1.0f);
   EXPECT_EQ(app.frame_under(98), 200);
   EXPECT_EQ(app.frame_under(-30000), time_to_frame(d, x_to_seconds(app.time_axis(), -30000)));
@@ -86,29 +86,29 @@ TEST_F(AxisTest, ScrollPageLimitAndLineStep) {
 TEST_F(AxisTest, ScrollRequestsMoveTheViewWithTheirLimits) {
   axis(100000, 8, 10);
   app.on_hscroll(ScrollRequest::line_left, 0);
-  EXPECT_EQ(app.view.scroll_pos, 8);
-  app.view.scroll_pos = 1;
+  EXPECT_EQ(app.view.cache.scroll_pos(), 8);
+  app.view.cache.scroll_to(1);
   app.on_hscroll(ScrollRequest::line_left, 0);
-  EXPECT_EQ(app.view.scroll_pos, -1);  // line steps have no limit
+  EXPECT_EQ(app.view.cache.scroll_pos(), -1);  // line steps have no limit
   app.on_hscroll(ScrollRequest::page_left, 0);
-  EXPECT_EQ(app.view.scroll_pos, 0);  // pages do
+  EXPECT_EQ(app.view.cache.scroll_pos(), 0);  // pages do
   app.on_hscroll(ScrollRequest::line_right, 0);
-  EXPECT_EQ(app.view.scroll_pos, 2);
+  EXPECT_EQ(app.view.cache.scroll_pos(), 2);
   app.on_hscroll(ScrollRequest::page_right, 0);
-  EXPECT_EQ(app.view.scroll_pos, 96);
-  app.view.scroll_pos = 1400;
+  EXPECT_EQ(app.view.cache.scroll_pos(), 96);
+  app.view.cache.scroll_to(1400);
   app.on_hscroll(ScrollRequest::page_right, 0);
-  EXPECT_EQ(app.view.scroll_pos, 1468);
+  EXPECT_EQ(app.view.cache.scroll_pos(), 1468);
   app.on_hscroll(ScrollRequest::line_right, 0);
-  EXPECT_EQ(app.view.scroll_pos, 1470);
+  EXPECT_EQ(app.view.cache.scroll_pos(), 1470);
   app.on_hscroll(ScrollRequest::thumb_track, 5000);
-  EXPECT_EQ(app.view.scroll_pos, 1468);
+  EXPECT_EQ(app.view.cache.scroll_pos(), 1468);
   app.on_hscroll(ScrollRequest::thumb_track, 300);
-  EXPECT_EQ(app.view.scroll_pos, 300);
+  EXPECT_EQ(app.view.cache.scroll_pos(), 300);
   for (ScrollRequest r : {ScrollRequest::thumb_position, ScrollRequest::to_left,
                           ScrollRequest::to_right, ScrollRequest::end_scroll}) {
     app.on_hscroll(r, 7);
-    EXPECT_EQ(app.view.scroll_pos, 300);
+    EXPECT_EQ(app.view.cache.scroll_pos(), 300);
   }
 }
 
@@ -120,7 +120,7 @@ TEST_F(AxisTest, ScrollChangesAreDrawnByTheNextTick) {
   app.on_tick();
   EXPECT_TRUE(views_current());
   ASSERT_TRUE(window.scroll_bar.has_value());
-  EXPECT_EQ(window.scroll_bar->position, app.view.scroll_pos);
+  EXPECT_EQ(window.scroll_bar->position, app.view.cache.scroll_pos());
 }
 
 TEST_F(AxisTest, ScrollBarRangeWidensForPositionsBeyondTheLimits) {
@@ -143,11 +143,11 @@ TEST_F(AxisTest, ScrollBarRangeWidensForPositionsBeyondTheLimits) {
 TEST_F(AxisTest, CentringPutsTheMiddleOfTheSelectionNearColumn377) {
   axis(100000, 4);
   app.centre_on_selection(2.0f, 3.0f);  // 640 - 1508 = -868 blocks: -13.56 units, down to -14
-  EXPECT_EQ(app.view.scroll_pos, -14);
+  EXPECT_EQ(app.view.cache.scroll_pos(), -14);
   app.centre_on_selection(30.0f, 40.0f);  // 8960 - 1508 = 7452: 116.4
-  EXPECT_EQ(app.view.scroll_pos, 116);
+  EXPECT_EQ(app.view.cache.scroll_pos(), 116);
   app.centre_on_selection(40.0f, 30.0f);
-  EXPECT_EQ(app.view.scroll_pos, 116);
+  EXPECT_EQ(app.view.cache.scroll_pos(), 116);
 }
 
 // --- presses and drags ---
@@ -260,7 +260,7 @@ TEST_F(ShellTest, PressAtX33SelectsOneColumnBeforeTheViewStart) {
   app.on_button_down();
   app.on_button_up();
   EXPECT_EQ(app.sel_start,
-            -static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds);
+            -static_cast<float>(app.view.cache.blocks_per_pixel()) * d.recording.block_seconds);
 }
 
 // --- the syllable lane ---
@@ -320,7 +320,7 @@ TEST_F(LaneAt22050Hz, ASyllableIsDrawnSelectedAndPlayedAtItsSamples) {
   VoiceDocument& d = *app.document;
   ASSERT_EQ(frame_clock(d).step(), 220);
   const float column_seconds =
-      static_cast<float>(app.view.caches.blocks_per_pixel) * d.recording.block_seconds;
+      static_cast<float>(app.view.cache.blocks_per_pixel()) * d.recording.block_seconds;
   EXPECT_EQ(x_of(300), 34 + static_cast<int>(std::lround(kStart / column_seconds)));
   click(x_of(310));
   click(x_of(310));

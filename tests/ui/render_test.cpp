@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/view_caches.h"
 #include "platform/cp932.h"
 #include "support/document_fixture.h"
 #include "support/fake_text_painter.h"
@@ -16,6 +15,7 @@
 #include "ui/layout.h"
 #include "ui/render.h"
 #include "ui/time_axis.h"
+#include "ui/view_cache.h"
 
 namespace tavlenor::testing {
 namespace {
@@ -46,18 +46,16 @@ class RenderTest : public ::testing::Test {
   RenderTest() : document(fakes.started_document()), d(*document) {
     view.surfaces = ui::create_surfaces();
     d.recording.block_seconds = 1.0f / 256;
-    view.caches.blocks_per_pixel = 4;
+    view.cache.set_columns(4, {});
     d.recording.block_count = 754 * 4;
   }
 
-  // View caches of `columns` columns: envelope 40..90, F0 row 50, volume row 60.
-  void fill_caches(int columns) {
-    view.caches.view_columns = columns;
-    view.caches.view_high.assign(columns, 40);
-    view.caches.view_low.assign(columns, 90);
-    view.caches.view_f0_y.assign(columns, 50);
-    view.caches.view_volume_y.assign(columns, 60);
+  // `n` columns: envelope 40..90, F0 row 50, volume row 60.
+  static std::vector<ui::ColumnValues> plain_columns(int n) {
+    return std::vector<ui::ColumnValues>(static_cast<size_t>(n), {40, 90, 50, 60});
   }
+  // A view cache of `columns` plain columns, 4 blocks each.
+  void fill_caches(int columns) { view.cache.set_columns(4, plain_columns(columns)); }
 
   // A recording of 48 330 blocks (1/256 s each) with varied envelopes and tracks, long enough
   // for the deep zooms to build windows; returns the block count.
@@ -128,7 +126,7 @@ TEST(RulerStep, FollowsTheTableWithStrictSinglePrecisionBounds) {
 
 TEST_F(RenderTest, RulerLabelsTheTickAfterTheViewStart) {
   for (int32_t scroll : {10, 8}) {  // T0 = 2.5 s and T0 = 2 s
-    view.scroll_pos = scroll;
+    view.cache.scroll_to(scroll);
     text.calls.clear();
     render();
     const auto labels = texts_on(view.surfaces.ruler);
@@ -166,11 +164,10 @@ TEST_F(RenderTest, SurfacesAreClearedInsideABlackBorder) {
 }
 
 TEST_F(RenderTest, CacheColumnVIsDrawnAtSurfaceXVMinusPPlusOne) {
-  fill_caches(2000);
-  view.caches.view_high[500] = 10;
-  view.caches.view_low[500] = 120;
-  view.caches.view_f0_y[500] = 20;
-  view.scroll_pos = 20;  // T0 = 5 s: p = 5 / (1/64) = 320
+  std::vector<ui::ColumnValues> columns = plain_columns(2000);
+  columns[500] = {10, 120, 20, 60};
+  view.cache.set_columns(4, columns);
+  view.cache.scroll_to(20);  // T0 = 5 s: p = 5 / (1/64) = 320
   const int p = 320;
   render();
   const int x = 500 - p + 1;
@@ -197,7 +194,7 @@ TEST_F(RenderTest, ZeroLineSpansTheWholeSurfaceExceptTheLastColumn) {
 
 TEST_F(RenderTest, ColumnsBeforeTimeZeroStayWhiteAndCurvesRiseFromTheBottom) {
   fill_caches(755);
-  view.scroll_pos = -2;      // T0 = -0.5 s: 32 blank columns
+  view.cache.scroll_to(-2);  // T0 = -0.5 s: 32 blank columns
   render(-100.0f, -100.0f);  // the selection out of the way
   const int first = 1 + 32;  // surface x of cache column 0
   const Raster& w = view.surfaces.waveform;
@@ -218,8 +215,9 @@ TEST_F(RenderTest, ColumnsBeyondTheCachesDrawNothing) {
 }
 
 TEST_F(RenderTest, CurveRowsFarOutsideThePanelAreClippedQuickly) {
-  fill_caches(755);
-  for (size_t i = 0; i < 755; i += 2) view.caches.view_f0_y[i] = i % 4 ? 2147483647 : -2147483647;
+  std::vector<ui::ColumnValues> columns = plain_columns(755);
+  for (size_t i = 0; i < 755; i += 2) columns[i].f0_row = i % 4 ? 2147483647 : -2147483647;
+  view.cache.set_columns(4, columns);
   render(-100.0f, -100.0f);  // would walk four billion pixels per column without clipping
   EXPECT_EQ(view.surfaces.f0.pixel(1, 50), kRed);
 }
@@ -227,7 +225,7 @@ TEST_F(RenderTest, CurveRowsFarOutsideThePanelAreClippedQuickly) {
 // --- syllable lane (T0 = 2.5 s, 64 columns per second) ---
 
 TEST_F(RenderTest, SyllableBoxFromItsFramesWithTheLyric) {
-  view.scroll_pos = 10;
+  view.cache.scroll_to(10);
   add_syllable(0, 301, 330, "か");  // 3.01 s .. 3.30 s: columns 32.64 .. 51.2
   render();
   const Raster& lane = view.surfaces.syllables;
@@ -249,7 +247,7 @@ TEST_F(RenderTest, SyllableBoxFromItsFramesWithTheLyric) {
 }
 
 TEST_F(RenderTest, SelectedSyllableIsRedAndLeavesItsEdges) {
-  view.scroll_pos = 10;
+  view.cache.scroll_to(10);
   add_syllable(0, 301, 330, "か");
   add_syllable(1, 340, 380, "き");
   selected = 1;
@@ -264,7 +262,7 @@ TEST_F(RenderTest, SelectedSyllableIsRedAndLeavesItsEdges) {
 }
 
 TEST_F(RenderTest, SyllableNarrowerThanAColumnIsOnePixelWide) {
-  view.scroll_pos = 10;
+  view.cache.scroll_to(10);
   add_syllable(0, 402, 403, "か");  // columns 97.28 .. 97.92
   render();
   const Raster& lane = view.surfaces.syllables;
@@ -275,7 +273,7 @@ TEST_F(RenderTest, SyllableNarrowerThanAColumnIsOnePixelWide) {
 }
 
 TEST_F(RenderTest, LyricNeedsABoxWiderThanTenColumns) {
-  view.scroll_pos = 10;
+  view.cache.scroll_to(10);
   // 11 columns: 3.01 s .. 3.18 s gives 32.64 .. 43.52 (32 .. 43); 10 columns: to 3.17 s (42.88).
   add_syllable(0, 301, 318, "か");
   add_syllable(1, 501, 517, "き");  // 5.01 .. 5.17: 160.64 .. 170.88 (160 .. 170)
@@ -286,7 +284,7 @@ TEST_F(RenderTest, LyricNeedsABoxWiderThanTenColumns) {
 }
 
 TEST_F(RenderTest, NoLyricForABoxStartingAtColumn743OrLater) {
-  view.scroll_pos = 0;                // T0 = 0, a column is 1/64 s
+  view.cache.scroll_to(0);            // T0 = 0, a column is 1/64 s
   add_syllable(0, 1160, 1200, "か");  // column 742.4: box 742..753, 11 columns
   render();
   ASSERT_EQ(texts_on(view.surfaces.syllables).size(), 1u);
@@ -297,7 +295,7 @@ TEST_F(RenderTest, NoLyricForABoxStartingAtColumn743OrLater) {
 }
 
 TEST_F(RenderTest, SyllablesOutsideTheViewAreSkippedAndOneStartingBeforeItIsCut) {
-  view.scroll_pos = 10;               // view 2.5 s .. 2.5 + 753/64 s
+  view.cache.scroll_to(10);           // view 2.5 s .. 2.5 + 753/64 s
   add_syllable(0, 100, 200, "あ");    // wholly before
   add_syllable(1, 240, 300, "い");    // begins before T0, ends inside: x0 = 0
   add_syllable(2, 1500, 1600, "う");  // wholly after
@@ -312,7 +310,7 @@ TEST_F(RenderTest, SyllablesOutsideTheViewAreSkippedAndOneStartingBeforeItIsCut)
 }
 
 TEST_F(RenderTest, LyricBytesThatDoNotDecodeAreShownAsReplacementCharacters) {
-  view.scroll_pos = 0;
+  view.cache.scroll_to(0);
   put_syllable(d, 0, 10, 100, "\x82\xa9\x82");  // か and a lone lead byte
   render();
   const auto lyrics = texts_on(view.surfaces.syllables);
@@ -360,7 +358,7 @@ TEST_F(RenderTest, SelectionIsClippedToTheView) {
 }
 
 TEST_F(RenderTest, SelectionOutsideTheViewShadesNothing) {
-  view.scroll_pos = 40;  // T0 = 10 s
+  view.cache.scroll_to(40);  // T0 = 10 s
   render(2.0f, 3.0f);
   for (int x = 0; x < 755; ++x) ASSERT_NE(view.surfaces.waveform.pixel(x, 10), kTint) << x;
   EXPECT_LT(view.hits.sel_end_x, 0);
@@ -395,9 +393,9 @@ TEST_F(RenderTest, F0ScaleFor150To420HzLabels100To400) {
   testing::default_limits(d.content.analysis);
   d.content.analysis.f0_track = {150.0f, 0.0f, 420.0f};
   d.content.analysis.volume_track = {0, 0, 0};
-  view.f0_axis = build_f0_axis(d.content.analysis);  // the shell draws it next
-  ASSERT_EQ(view.f0_axis.f0_axis_bottom, 100);
-  ASSERT_EQ(view.f0_axis.f0_axis_top, 500);
+  view.cache.refresh_f0_axis(d.content.analysis);  // the shell draws it next
+  ASSERT_EQ(view.cache.f0_axis().f0_axis_bottom, 100);
+  ASSERT_EQ(view.cache.f0_axis().f0_axis_top, 500);
   ui::draw_f0_scale(view, text, window);
   const auto labels = texts_on(view.surfaces.f0_scale);
   ASSERT_EQ(labels.size(), 4u);
@@ -419,15 +417,13 @@ TEST_F(RenderTest, F0ScaleFor150To420HzLabels100To400) {
 }
 
 TEST_F(RenderTest, F0ScaleWithoutVoicedFramesHasNoLabels) {
-  view.f0_axis.f0_axis_bottom = 1000;
-  view.f0_axis.f0_axis_top = 100;
+  view.cache.set_f0_axis({.f0_axis_top = 100, .f0_axis_bottom = 1000});
   ui::draw_f0_scale(view, text, window);
   EXPECT_TRUE(text.calls.empty());
 }
 
 TEST_F(RenderTest, F0ScaleOverAHugeRangeStopsAboveTheSurface) {
-  view.f0_axis.f0_axis_bottom = 0;
-  view.f0_axis.f0_axis_top = 2147483600;
+  view.cache.set_f0_axis({.f0_axis_top = 2147483600, .f0_axis_bottom = 0});
   ui::draw_f0_scale(view, text, window);
   // Labels less than a row apart land on the same row: it gets one label, not millions.
   EXPECT_LE(text.calls.size(), 104u);
@@ -527,8 +523,8 @@ TEST_F(PaintTest, CursorIsNotDrawnWhenNotPlayingOrLeftOfTheWindow) {
 
 TEST_F(RenderTest, WindowedCachesDrawTheSamePixelsAsWholeOnes) {
   const int blocks = fill_long_recording();
-  view.f0_axis = build_f0_axis(d.content.analysis);
-  const ViewSource source{d.recording, d.content.analysis, view.f0_axis};
+  view.cache.refresh_f0_axis(d.content.analysis);
+  const ui::ViewSource source{d.recording, d.content.analysis};
   const auto surfaces = [this] {
     std::vector<uint32_t> pixels;
     for (const Raster* r : {&view.surfaces.waveform, &view.surfaces.f0, &view.surfaces.volume}) {
@@ -537,21 +533,21 @@ TEST_F(RenderTest, WindowedCachesDrawTheSamePixelsAsWholeOnes) {
     return pixels;
   };
   for (int zoom = 0; zoom <= 6; ++zoom) {
-    view.zoom = zoom;
     const int32_t end_unit = blocks / 64;
     for (const int32_t pos : {-3, 0, 5, end_unit / 3, end_unit - 40, end_unit - 1, end_unit + 2}) {
       SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " scroll " << pos);
-      view.scroll_pos = pos;
-      build_view_caches(view.caches, source, zoom, pos, {.whole_columns = INT64_MAX});
+      view.cache.scroll_to(pos);
+      view.cache.zoom_to(zoom, source, {.whole_columns = INT64_MAX});
       render();
       const std::vector<uint32_t> whole = surfaces();
       // Built for this view, and built for another one so that rendering moves the window.
-      build_view_caches(view.caches, source, zoom, pos, {.whole_columns = 0, .margin = 0});
+      view.cache.zoom_to(zoom, source, {.whole_columns = 0, .margin = 0});
       render();
       EXPECT_TRUE(surfaces() == whole);
       const int32_t elsewhere = pos < end_unit / 2 ? end_unit : 0;
-      build_view_caches(view.caches, source, zoom, elsewhere, {.whole_columns = 0, .margin = 0});
-      view.scroll_pos = pos;
+      view.cache.scroll_to(elsewhere);
+      view.cache.zoom_to(zoom, source, {.whole_columns = 0, .margin = 0});
+      view.cache.scroll_to(pos);
       render();
       EXPECT_TRUE(surfaces() == whole);
     }
@@ -565,8 +561,8 @@ TEST_F(RenderTest, RendersInTurnDrawTheSamePixelsAsAFreshRender) {
   add_syllable(0, 20, 140, "か");
   add_syllable(1, 900, 2600, "さ");
   add_syllable(2, 9000, 9050, "た");
-  view.f0_axis = build_f0_axis(d.content.analysis);
-  const ViewSource source{d.recording, d.content.analysis, view.f0_axis};
+  view.cache.refresh_f0_axis(d.content.analysis);
+  const ui::ViewSource source{d.recording, d.content.analysis};
   const auto all_pixels = [](const ui::ViewSurfaces& s) {
     std::vector<uint32_t> pixels;
     for (const Raster* r : {&s.waveform, &s.ruler, &s.syllables, &s.f0, &s.volume}) {
@@ -578,19 +574,15 @@ TEST_F(RenderTest, RendersInTurnDrawTheSamePixelsAsAFreshRender) {
     render(a, b);
     ui::ViewState fresh;
     fresh.surfaces = ui::create_surfaces();
-    fresh.zoom = view.zoom;
-    fresh.scroll_pos = view.scroll_pos;
-    fresh.f0_axis = view.f0_axis;
-    fresh.caches = view.caches;
+    fresh.cache = view.cache;
     FakeWindow fresh_window;
     render_views(d, fresh, text, fresh_window, {a, b, selected});
     EXPECT_TRUE(all_pixels(view.surfaces) == all_pixels(fresh.surfaces));
   };
   const int32_t end_unit = blocks / 64;
   for (int zoom : {0, 1, 3, 6}) {
-    view.zoom = zoom;
-    view.scroll_pos = 0;
-    build_view_caches(view.caches, source, zoom, 0);
+    view.cache.scroll_to(0);
+    view.cache.zoom_to(zoom, source);
     const int32_t page = ui::scroll_page(ui::time_axis(d.recording, view));
     // One scroll unit at a time both ways, then by more than a screen both ways.
     std::vector<int32_t> path;
@@ -599,7 +591,7 @@ TEST_F(RenderTest, RendersInTurnDrawTheSamePixelsAsAFreshRender) {
     path.insert(path.end(), {10 + 3 * page, 10 + 3 * page + 1, 2, end_unit - 1, 0});
     for (const int32_t pos : path) {
       SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " scroll " << pos);
-      view.scroll_pos = pos;
+      view.cache.scroll_to(pos);
       check(0.5f, 1.25f);
     }
     SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
@@ -613,12 +605,15 @@ TEST_F(RenderTest, RendersInTurnDrawTheSamePixelsAsAFreshRender) {
     add_syllable(3, 40, 60, "な");
     check(0.75f, 0.75f);
     d.content.analysis.f0_track[10] = 400.0f;
-    build_view_caches(view.caches, source, zoom, view.scroll_pos);
+    view.cache.rebuild(source);
     check(0.75f, 0.75f);
-    view.caches.view_f0_y[0] += 3;
+    const int8_t volume = d.content.analysis.volume_track[1];
+    d.content.analysis.volume_track[1] = static_cast<int8_t>(volume + 30);
+    view.cache.rebuild(source);
     check(0.75f, 0.75f);
     d.content.syllables.free_entry(3);
     d.content.analysis.f0_track[10] = 200.0f;
+    d.content.analysis.volume_track[1] = volume;
   }
 }
 

@@ -9,15 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "core/geometry.h"
 #include "core/wave.h"
 #include "platform/raster.h"
 #include "support/fake_text_painter.h"
+#include "ui/geometry.h"
 #include "ui/render.h"
 #include "ui/time_axis.h"
 
 namespace tavlenor::testing {
 namespace {
+
+using ui::kSurfaceWidth;
+using ui::kZoomColumns;
+using ui::TimeAxis;
 
 // Pixels the ruler keeps free between two labels at least.
 constexpr int kLeastGap = 2;

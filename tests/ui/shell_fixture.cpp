@@ -92,7 +92,7 @@ void ShellTest::render_now() {
 }
 
 bool ShellTest::views_current() const {
-  return app.document && app.rendered_scroll == app.view.scroll_pos;
+  return app.document && app.rendered_scroll == app.view.cache.scroll_pos();
 }
 
 bool ShellTest::invalidated(const platform::Rect& area) const {
@@ -102,7 +102,7 @@ bool ShellTest::invalidated(const platform::Rect& area) const {
 
 void ShellTest::expect_no_document_ui() const {
   EXPECT_EQ(window.title, "Tavlenor");
-  EXPECT_TRUE(invalidated({0, 0, kClientWidth, kClientHeight}));
+  EXPECT_TRUE(invalidated({0, 0, ui::kClientWidth, ui::kClientHeight}));
   for (int id = ui::kFirstControlId; id <= ui::kLastControlId; ++id) {
     EXPECT_FALSE(window.control_enabled(id)) << id;
   }

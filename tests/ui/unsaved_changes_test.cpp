@@ -7,12 +7,12 @@
 #include <stdexcept>
 
 #include "core/analysis.h"
-#include "core/view_caches.h"
 #include "io/project.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
 #include "ui/shell_fixture.h"
+#include "ui/view_cache.h"
 
 namespace tavlenor::testing {
 namespace {
@@ -158,8 +158,8 @@ TEST_F(UnsavedTest, EveryKindOfEditUndoesToTheLoadedProjectAndRedoesToTheEdited)
   EXPECT_EQ(read_file(undone), project_bytes);
   // The views were rebuilt from the restored tracks.
   const F0Axis axis = build_f0_axis(app.document->content.analysis);
-  EXPECT_EQ(app.view.f0_axis.f0_axis_top, axis.f0_axis_top);
-  EXPECT_EQ(app.view.f0_axis.f0_axis_bottom, axis.f0_axis_bottom);
+  EXPECT_EQ(app.view.cache.f0_axis().f0_axis_top, axis.f0_axis_top);
+  EXPECT_EQ(app.view.cache.f0_axis().f0_axis_bottom, axis.f0_axis_bottom);
 
   for (int step = 0; step < steps; ++step) app.on_command(IDM_REDO);
   EXPECT_FALSE(window.menu_item_enabled(IDM_REDO));

@@ -1,12 +1,13 @@
-#include "core/view_caches.h"
+#include "ui/view_cache.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "core/analysis_constants.h"
 #include "core/document.h"
 #include "core/numeric.h"
 
-namespace tavlenor {
+namespace tavlenor::ui {
 namespace {
 
 // Sixteen bytes compared at once: the columns of shallow zooms span thousands of blocks.
@@ -31,34 +32,32 @@ uint8_t extreme(const uint8_t* p, size_t n, uint8_t start) {
   return m;
 }
 
-// The columns from..to - 1 of the caches, which hold the columns from view_first on.
-void reduce_envelope(ViewCaches& c, const Recording& d, float column_seconds, int32_t from,
-                     int32_t to) {
+// The envelope's columns from .. to - 1 into `columns`, which start at column `from`.
+void reduce_envelope(std::vector<ColumnValues>& columns, const Recording& d, float column_seconds,
+                     int32_t from, int32_t to) {
   const int32_t per_column = trunc_to_int(column_seconds / d.block_seconds);
   for (int32_t i = from; i < to; ++i) {
     const int32_t j0 = trunc_to_int(static_cast<float>(i) * column_seconds / d.block_seconds);
     if (j0 >= d.block_count) break;
     const int32_t end =
         static_cast<int32_t>(std::min<int64_t>(int64_t{j0} + per_column, d.block_count));
-    const auto from = static_cast<size_t>(j0);
+    const auto first = static_cast<size_t>(j0);
     const auto count = static_cast<size_t>(std::max(end - j0, 0));
-    const uint8_t high = extreme<false>(d.envelope_high.data() + from, count, 65);
-    const uint8_t low = extreme<true>(d.envelope_low.data() + from, count, 65);
-    const auto at = static_cast<size_t>(i - c.view_first);
-    c.view_high[at] = high;
-    c.view_low[at] = low;
+    ColumnValues& c = columns[static_cast<size_t>(i - from)];
+    c.high = extreme<false>(d.envelope_high.data() + first, count, kEnvelopeZeroLevel);
+    c.low = extreme<true>(d.envelope_low.data() + first, count, kEnvelopeZeroLevel);
   }
 }
 
-void reduce_tracks(ViewCaches& c, const ViewSource& source, float column_seconds, int32_t from,
-                   int32_t to) {
+// The F0 and volume rows of the columns from .. to - 1 into `columns`, which start at `from`.
+void reduce_tracks(std::vector<ColumnValues>& columns, const ViewSource& source, const F0Axis& axis,
+                   float column_seconds, int32_t from, int32_t to) {
   const Analysis& d = source.analysis;
   if (!(d.frame_period > 0)) return;  // no analysis yet
   // Columns are times of the recording; the frame of a time follows the tracker's real step.
   const float frame_period = frame_clock(source.recording, d).interval();
   const int32_t frames = readable_frames(d);
   const int32_t per_column = trunc_to_int(column_seconds / frame_period);
-  const F0Axis& axis = source.axis;
   const float scale = static_cast<float>(kF0Panel.rows) /
                       static_cast<float>(int64_t{axis.f0_axis_top} - axis.f0_axis_bottom);
   const auto bottom = static_cast<float>(axis.f0_axis_bottom);
@@ -85,32 +84,10 @@ void reduce_tracks(ViewCaches& c, const ViewSource& source, float column_seconds
       g = voiced > 0 ? f0_sum / static_cast<float>(voiced) : 0.0f;
       w = volume_sum / static_cast<float>(summed);
     }
-    const auto at = static_cast<size_t>(i - c.view_first);
-    c.view_f0_y[at] = clamp_to_int(kF0Panel.rows - int64_t{trunc_to_int(scale * (g - bottom))});
-    c.view_volume_y[at] = static_cast<int8_t>(90 - trunc_to_int(w * 0.91f));
+    ColumnValues& c = columns[static_cast<size_t>(i - from)];
+    c.f0_row = clamp_to_int(kF0Panel.rows - int64_t{trunc_to_int(scale * (g - bottom))});
+    c.volume_row = static_cast<int8_t>(90 - trunc_to_int(w * 0.91f));
   }
-}
-
-// Builds the columns from .. to - 1 (within 0 .. view_columns) into caches of just that size.
-void build_columns(ViewCaches& c, const ViewSource& source, int32_t from, int32_t to) {
-  const auto size = static_cast<size_t>(std::max(to - from, 0));
-  c.view_first = from;
-  c.view_high.assign(size, kEnvelopeFill);
-  c.view_low.assign(size, kEnvelopeFill);
-  c.view_f0_y.assign(size, kF0RowFill);
-  c.view_volume_y.assign(size, kVolumeRowFill);
-  const Recording& r = source.recording;
-  const float seconds = column_seconds(c.blocks_per_pixel, r.block_seconds);
-  if (r.block_seconds > 0) reduce_envelope(c, r, seconds, from, to);
-  reduce_tracks(c, source, seconds, from, to);
-}
-
-// The window of columns around first .. last, within the caches' columns.
-void build_window(ViewCaches& c, const ViewSource& source, int64_t first, int64_t last,
-                  const ViewCacheLimits& limits) {
-  const int64_t from = std::clamp<int64_t>(first - limits.margin, 0, c.view_columns);
-  const int64_t to = std::clamp<int64_t>(last + 1 + limits.margin, from, c.view_columns);
-  build_columns(c, source, static_cast<int32_t>(from), static_cast<int32_t>(to));
 }
 
 }  // namespace
@@ -136,28 +113,60 @@ int64_t first_view_column(const TimeAxis& axis) {
   return column > 0 ? trunc_to_int(axis.start_seconds() / column) : 0;
 }
 
-void build_view_caches(ViewCaches& c, const ViewSource& source, int32_t zoom, int32_t scroll_pos,
-                       const ViewCacheLimits& limits) {
+int64_t ViewCache::first_visible_column(const Recording& recording) const {
+  return first_view_column(time_axis(recording));
+}
+
+void ViewCache::build_columns(const ViewSource& source, int64_t from, int64_t to) {
+  // Within 0 .. view_columns, so that every column held exists.
+  from = std::clamp<int64_t>(from, 0, view_columns_);
+  to = std::clamp<int64_t>(to, from, view_columns_);
+  held_first_ = static_cast<int32_t>(from);
+  columns_.assign(static_cast<size_t>(to - from), ColumnValues{});
   const Recording& r = source.recording;
-  c.view_columns = kSurfaceWidth << zoom;
-  c.blocks_per_pixel = ((r.block_count / kZoomColumns) >> zoom) + 1;
-  if (c.view_columns <= limits.whole_columns) {
-    build_columns(c, source, 0, c.view_columns);
+  const float seconds = column_seconds(blocks_per_pixel_, r.block_seconds);
+  const auto first = static_cast<int32_t>(from);
+  const auto end = static_cast<int32_t>(to);
+  if (r.block_seconds > 0) reduce_envelope(columns_, r, seconds, first, end);
+  reduce_tracks(columns_, source, f0_axis_, seconds, first, end);
+}
+
+void ViewCache::build_window(const ViewSource& source, int64_t first, int64_t last,
+                             const ViewCacheLimits& limits) {
+  build_columns(source, first - limits.margin, last + 1 + limits.margin);
+}
+
+void ViewCache::rebuild(const ViewSource& source, const ViewCacheLimits& limits) {
+  const Recording& r = source.recording;
+  view_columns_ = kSurfaceWidth << zoom_;
+  blocks_per_pixel_ = ((r.block_count / kZoomColumns) >> zoom_) + 1;
+  if (view_columns_ <= limits.whole_columns) {
+    build_columns(source, 0, view_columns_);
     return;
   }
-  const int64_t first =
-      first_view_column({r.block_seconds, r.block_count, c.blocks_per_pixel, scroll_pos});
-  build_window(c, source, first, first + kVisibleViewColumns - 1, limits);
+  const int64_t first = first_visible_column(r);
+  build_window(source, first, first + kVisibleColumns - 1, limits);
 }
 
-void hold_view_columns(ViewCaches& c, const ViewSource& source, int64_t first, int64_t last,
-                       const ViewCacheLimits& limits) {
+void ViewCache::set_columns(int32_t blocks_per_pixel, std::vector<ColumnValues> columns) {
+  blocks_per_pixel_ = blocks_per_pixel;
+  view_columns_ = static_cast<int32_t>(columns.size());
+  held_first_ = 0;
+  columns_ = std::move(columns);
+}
+
+void ViewCache::zoom_to(int32_t zoom, const ViewSource& source, const ViewCacheLimits& limits) {
+  zoom_ = zoom;
+  rebuild(source, limits);
+}
+
+void ViewCache::hold(const ViewSource& source, int64_t first, int64_t last,
+                     const ViewCacheLimits& limits) {
   first = std::max<int64_t>(first, 0);
-  last = std::min<int64_t>(last, int64_t{c.view_columns} - 1);
+  last = std::min<int64_t>(last, int64_t{view_columns_} - 1);
   if (first > last) return;
-  const int64_t held_end = int64_t{c.view_first} + static_cast<int64_t>(c.view_high.size());
-  if (first >= c.view_first && last < held_end) return;
-  build_window(c, source, first, last, limits);
+  if (first >= held_first() && last < held_end()) return;
+  build_window(source, first, last, limits);
 }
 
-}  // namespace tavlenor
+}  // namespace tavlenor::ui

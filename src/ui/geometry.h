@@ -1,20 +1,23 @@
 #pragma once
 // The window's panels and the mapping between their columns and time, in one place: the zoom and
-// view-cache arithmetic of core, the play cursor of audio and the drawing and hit-testing of the
-// shell all use these numbers.
+// view-cache arithmetic, the play cursor and the drawing and hit-testing of the views all use
+// these numbers. The analysis uses none of them (its own are in core/analysis_constants.h): the
+// panels may change without changing a saved or exported value.
 
 #include <cstdint>
 
-namespace tavlenor {
+#include "core/analysis_constants.h"
+
+namespace tavlenor::ui {
 
 // Client area of the main window (an 800 x 608 window with a caption, a menu bar and a thin fixed
 // border): every panel and frame bar lies inside it with a three-pixel margin.
 inline constexpr int kClientWidth = 794;
 inline constexpr int kClientHeight = 556;
 
-// Columns. A panel's surface is 755 pixels wide; the zoom geometry spans 754 columns (the level
-// where one column holds a whole block count) and 753 data columns are drawn, 1..753 of the
-// surface. The view is centred on column 377.
+// Columns. A panel's surface is 755 pixels wide; the zoom geometry spans 754 columns (at zoom 0
+// one column holds block_count / 754 blocks, rounded down, and one more) and 753 data columns are
+// drawn, 1..753 of the surface. The view is centred on column 377.
 inline constexpr int32_t kSurfaceWidth = 755;
 inline constexpr int32_t kZoomColumns = 754;
 inline constexpr int32_t kVisibleColumns = 753;
@@ -43,8 +46,9 @@ inline constexpr PanelGeometry kF0Panel{kPanelX, 312, kSurfaceWidth, 102};
 inline constexpr PanelGeometry kF0ScalePanel{8, 312, 26, 102};
 inline constexpr PanelGeometry kVolumePanel{kPanelX, 459, kSurfaceWidth, 91};
 
-// The waveform's zero line (row of a silent sample in the envelopes).
-inline constexpr int kWaveformZeroRow = 65;
+// The waveform's zero line: the envelopes are drawn as they are, one envelope level a row.
+inline constexpr int kWaveformZeroRow = kEnvelopeZeroLevel;
+static_assert(kWaveformPanel.rows == 2 * kEnvelopeZeroLevel);
 
 // The time of view column 0: `scroll_pos` scroll units of 64 blocks, in single precision.
 inline float view_start_seconds(int32_t scroll_pos, float block_seconds) {
@@ -68,4 +72,4 @@ struct TimeAxis {
   float seconds_per_column() const { return column_seconds(blocks_per_pixel, block_seconds); }
 };
 
-}  // namespace tavlenor
+}  // namespace tavlenor::ui

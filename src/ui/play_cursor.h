@@ -1,13 +1,14 @@
 #pragma once
-// Where the play cursor is: the clock since playback started, and following with the view.
+// Where the play cursor is drawn: the column of the time being heard, and following with the
+// view.
 
 #include <array>
 #include <cstdint>
 
 #include "audio/playback.h"
-#include "core/geometry.h"
+#include "ui/geometry.h"
 
-namespace tavlenor {
+namespace tavlenor::ui {
 
 struct CursorPlace {
   int32_t column = 0;  // view column (0 = client x 34)
@@ -17,10 +18,6 @@ struct CursorPlace {
 
 // The view column of the play position; `follow` is the state of the follow toggle.
 CursorPlace play_column(const PlayClock& timing, const TimeAxis& view, bool follow);
-
-// The playback clock now: the performance counter, or the millisecond clock widened with an upper
-// half of 0 when there is no counter. 0 without a clock.
-int64_t play_clock_now(const PlayClock& timing);
 
 // A client rectangle, right and bottom edges excluded.
 struct ClientRect {
@@ -35,4 +32,4 @@ struct ClientRect {
 // panels: what has to be repainted when the line moves there or away.
 std::array<ClientRect, 4> cursor_rects(int32_t x);
 
-}  // namespace tavlenor
+}  // namespace tavlenor::ui

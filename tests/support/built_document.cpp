@@ -1,4 +1,4 @@
-#include "built_document.h"
+#include "support/built_document.h"
 
 namespace tavlenor::testing {
 

@@ -1,8 +1,8 @@
-#include "audio/play_position.h"
+#include "ui/play_cursor.h"
 
 #include "core/numeric.h"
 
-namespace tavlenor {
+namespace tavlenor::ui {
 namespace {
 
 // The column of time t for the view's scroll position.
@@ -12,26 +12,10 @@ int32_t column_of(const TimeAxis& view, float t) {
 
 }  // namespace
 
-int64_t play_clock_now(const PlayClock& timing) {
-  const platform::Clock* clock = timing.clock;
-  if (clock == nullptr) return 0;
-  if (timing.has_perf_counter) return clock->performance_counter();
-  return static_cast<int64_t>(clock->milliseconds());
-}
-
 CursorPlace play_column(const PlayClock& timing, const TimeAxis& view, bool follow) {
-  const int64_t elapsed = play_clock_now(timing) - timing.play_start_count;
-  float t =
-      static_cast<float>(timing.play_from) + static_cast<float>(elapsed) * timing.seconds_per_count;
-  // Until the device's delay has passed, nothing is heard yet.
-  const auto from = static_cast<float>(timing.play_from);
-  if (t < from) t = from;
-  bool ended = false;
-  const float end = static_cast<float>(timing.play_to);
-  if (end < t) {
-    t = end;
-    ended = true;
-  }
+  const HeardTime heard = heard_time(timing);
+  const float t = heard.seconds;
+  const bool ended = heard.ended;
   CursorPlace place;
   place.scroll_pos = view.scroll_pos;
   if (follow) {
@@ -56,4 +40,4 @@ std::array<ClientRect, 4> cursor_rects(int32_t x) {
           ClientRect{x, kVolumePanel.y, x + 1, kVolumePanel.bottom()}};
 }
 
-}  // namespace tavlenor
+}  // namespace tavlenor::ui

@@ -3,13 +3,21 @@
 #include <cmath>
 #include <limits>
 
-#include "audio/play_position.h"
+#include "ui/play_cursor.h"
+
 #include "audio/playback.h"
-#include "playback_rig.h"
+#include "audio/playback_rig.h"
 #include "support/document_fixture.h"
 
 namespace tavlenor::testing {
 namespace {
+
+using ui::ClientRect;
+using ui::cursor_rects;
+using ui::CursorPlace;
+using ui::kFirstDataX;
+using ui::play_column;
+using ui::TimeAxis;
 
 // The geometry of a 10 s, 44.1 kHz 16-bit mono recording at zoom 0: blocks of 36 bytes (18
 // samples), 33 blocks per view column.
