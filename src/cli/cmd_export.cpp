@@ -21,13 +21,13 @@ int export_project(Args args, std::string_view usage, Exporter exporter) {
   // Nothing here runs the tracker: the recording is re-attached without its signal.
   if (document) document->keep_signal = false;
   // The project is loaded as the program loads it, the WAVE file re-attached from its stored path.
-  if (!document || !load_project(*document, args[0])) return 1;
+  if (!document || !session.report(load_project(*document, args[0]))) return 1;
   if (!outputs_replace_no_input(
           {{args[0], "the project"}, {document->content.wave_path, "the project's recording"}},
           {{args[1], "the sequence to write"}})) {
     return 1;
   }
-  if (!exporter(*document, args[1], ExportOptions{})) return 1;
+  if (!session.report(exporter(*document, args[1], ExportOptions{}))) return 1;
   report_unwritten_notes(*document, exporter);
   return 0;
 }

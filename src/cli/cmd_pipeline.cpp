@@ -66,14 +66,14 @@ int run_pipeline(Args args) {
   Session session;
   auto document = session.new_document();
   if (!document || !accept_wave_input(session, o->wave)) return 1;
-  if (!open_wave_automatically(*document, o->wave, session.reporting())) return 1;
+  if (!open_wave_automatically(*document, o->wave, session)) return 1;
   VoiceDocument& d = *document;
   report_channel_choice(d);
   segment_uncovered(d);
   if (!fill_lyrics(d, o->lyrics, *text, std::nullopt)) return 1;
-  if (!exporter(d, o->output, ExportOptions{})) return 1;
+  if (!session.report(exporter(d, o->output, ExportOptions{}))) return 1;
   report_unwritten_notes(d, exporter);
-  if (o->project != nullptr && !save_project(d, o->project)) {
+  if (o->project != nullptr && !session.report(save_project(d, o->project))) {
     // The sequence alone would pass for the whole conversion.
     std::error_code ignored;
     std::filesystem::remove(platform::native_path(o->output), ignored);

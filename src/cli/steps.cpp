@@ -23,12 +23,12 @@
 
 namespace tavlenor::cli {
 
-bool open_wave_automatically(VoiceDocument& d, const char* path, platform::Reporting reporting) {
+bool open_wave_automatically(VoiceDocument& d, const char* path, Session& session) {
   // No analysis with the default limits first: the automatic one would replace it.
-  if (!load_wave(d, path)) return false;
+  if (!session.report(load_wave(d, path))) return false;
   const pitch::PitchParams defaults;
   const automatic::AutoAnalysis a =
-      automatic::analyse_automatically(d.recording.signal, defaults, reporting);
+      automatic::analyse_automatically(d.recording.signal, defaults, session.reporting());
   if (!a.ok) return false;
   std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
   d.content.analysis = automatic::content_analysis(a, defaults.frame_period);

@@ -119,9 +119,9 @@ Result open_content(VoiceDocument& d, Content&& loaded, int32_t expected_data_si
   std::memcpy(d.content.wave_path, loaded.wave_path, sizeof d.content.wave_path);
   d.content.analysis = std::move(loaded.analysis);
   announce_limits(d);
-  if (Result r = reattach_wave(d, expected_data_size); !r) return r;
   d.content.syllables = loaded.syllables;
-  return Result::ok();
+  d.project_data_size = expected_data_size;
+  return reattach_wave(d);
 }
 
 }  // namespace tavlenor

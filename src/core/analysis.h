@@ -11,13 +11,13 @@
 namespace tavlenor {
 
 // Loads the WAVE file at `path` into a fresh document, runs the tracker with its default
-// parameters, shows its F0 limits (through the listener) and fills the analysis. Not done after
-// the loader's or the tracker's message, or when the user cancelled the analysis.
+// parameters, shows its F0 limits (through the listener) and fills the analysis. Not done with
+// the loader's message, after the tracker's, or when the user cancelled the analysis.
 Result open_wave(VoiceDocument& document, const char* path);
 
-// Takes over a project's content: its WAVE reference and analysis (showing the F0 limits), then
-// re-attaches the WAVE file (which must have `expected_data_size` bytes of data) and finally the
-// syllables. Not done after the loader's message or a declined question.
+// Takes over a project's content: its WAVE reference, analysis (showing the F0 limits) and
+// syllables, then re-attaches the WAVE file (which must have `expected_data_size` bytes of data).
+// Not done with the loader's message otherwise; see reattach_wave for a missing recording.
 Result open_content(VoiceDocument& document, Content&& loaded, int32_t expected_data_size);
 
 // Runs a fresh tracker with `params` on the recording's signal into `analysis` (F0 track of

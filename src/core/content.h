@@ -5,7 +5,7 @@
 // owners (ui, audio, io).
 //
 // Who writes what in a document (all on the main thread):
-//   wave_path        core/wave (load_wave; reattach_wave when the user picks another file) and
+//   wave_path        core/wave (load_wave; reattach_wave_at for a file the user picked) and
 //                    core/analysis (open_content, taking over a loaded project's content)
 //   analysis         core/analysis (open_wave, open_content, derive_volume) and
 //                    core/track_edits (the selection edits, recompute_volume, rerun_tracker)

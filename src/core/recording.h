@@ -1,7 +1,8 @@
 #pragma once
 // The open recording as the loader found it: the WAVE file's format and data chunk, the zoom
 // geometry, the two display envelopes and the signal the tracker reads. Written only by the WAVE
-// loader (core/wave: load_wave, reattach_wave) on the main thread; everything else reads it.
+// loader (core/wave: load_wave, reattach_wave, reattach_wave_at) on the main thread; everything
+// else reads it.
 
 #include <cstdint>
 #include <vector>

@@ -228,10 +228,6 @@ ReadResult read_project(std::FILE* file, ProjectContents& c) {
   return ReadResult::ok;
 }
 
-Result refuse(const VoiceDocument& document, MessageId id, int error_number = 0) {
-  return shown(document_dialogs(document), Result::failed(id, error_number));
-}
-
 // A recording that is not at its stored path but beside the project (moved with it) is taken from
 // there; otherwise the stored path stays and re-attaching reports it.
 void look_beside_project(Content& loaded, const char* project_path) {
@@ -256,13 +252,13 @@ ProjectImage project_image(const VoiceDocument& document) {
 
 Result save_project(const VoiceDocument& document, const char* path) {
   const ProjectImage image = project_image(document);
-  if (!image.result) return shown(document_dialogs(document), image.result);
+  if (!image.result) return image.result;
   OutputFile file;
   if (file.open(path)) {
     file.write(image.bytes.data(), image.bytes.size());
     if (file.commit()) return Result::ok();
   }
-  return shown(document_dialogs(document), save_refusal(file, MessageId::project_not_saved));
+  return save_refusal(file, MessageId::project_not_saved);
 }
 
 Result load_project(VoiceDocument& document, const char* path) {
@@ -277,17 +273,17 @@ Result load_project(VoiceDocument& document, const char* path, const char* home_
     const CFile file(platform::open_regular_file(path));
     if (!file) {
       if (platform::path_kind(path) == platform::PathKind::other) {
-        return refuse(document, MessageId::project_not_a_file);
+        return Result::failed(MessageId::project_not_a_file);
       }
-      return refuse(document, MessageId::project_not_read, errno);
+      return Result::failed(MessageId::project_not_read, errno);
     }
     switch (read_project(file.get(), contents)) {
       case ReadResult::ok:
         break;
       case ReadResult::not_a_project:
-        return refuse(document, MessageId::not_a_project);
+        return Result::failed(MessageId::not_a_project);
       case ReadResult::wrong_version:
-        return refuse(document, MessageId::wrong_project_version);
+        return Result::failed(MessageId::wrong_project_version);
     }
   }
   look_beside_project(contents.content, home_path);

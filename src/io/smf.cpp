@@ -18,12 +18,12 @@ constexpr int32_t kUncountedNote = 49;
 constexpr int32_t kBendCentre = 8192;
 constexpr int32_t kLargestBend = 16383;  // two 7-bit data bytes
 
-// Puts events into the export's buffer with their delta times. Once the buffer is full (its
-// message has been shown) nothing more is put: a stream cut inside an event would make a broken
+// Puts events into the export's buffer with their delta times. Once the buffer is full nothing
+// more is put: a stream cut inside an event would make a broken
 // file, so the export then writes nothing.
 class EventStream {
  public:
-  EventStream(platform::Dialogs& dialogs, int64_t limit) : buffer_(dialogs, limit) {}
+  explicit EventStream(int64_t limit) : buffer_(limit) {}
 
   void event(uint32_t delta, std::initializer_list<int> bytes) {
     uint8_t delta_bytes[5];
@@ -144,17 +144,19 @@ Result export_smf(const VoiceDocument& document, const char* path, const ExportO
   const std::vector<int> order = syllables_in_time_order(document);
   const Notes notes = smf_notes(document);
 
-  EventStream events(document_dialogs(document), options.buffer_limit);
+  EventStream events(options.buffer_limit);
   events.event(0, {0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80});  // 400,000 µs per quarter note
   const DynamicsScale scale(document);
   const FrameClock clock = frame_clock(document);
   for (const Segment& seg : segments(document, order)) {
     put_segment(events, document, clock, seg, notes[static_cast<size_t>(seg.syllable)], scale);
   }
-  if (events.full()) return report_export_failure(document);
+  if (events.full()) {
+    return Result::failed(MessageId::export_buffer_full).tell(MessageId::export_failed);
+  }
   const SmfBuffer& buffer = events.buffer();
   const std::vector<uint8_t> head = file_head(buffer.used());
-  return write_export(document, path, {head, buffer.bytes(), kEndOfTrack});
+  return write_export(path, {head, buffer.bytes(), kEndOfTrack});
 }
 
 }  // namespace tavlenor

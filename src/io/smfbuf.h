@@ -1,13 +1,11 @@
 #pragma once
 // The exporters' output buffer, local to one export. It grows as the export needs, up to its limit
 // (the 32-bit length of a MIDI track); a byte beyond that, or beyond the memory there is, is
-// refused with the overflow message.
+// refused, and the buffer remembers it: the export then reports the overflow.
 
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include "platform/dialogs.h"
 
 namespace tavlenor {
 
@@ -26,8 +24,8 @@ struct ExportOptions {
 
 class SmfBuffer {
  public:
-  // An empty buffer reporting its overflow through `dialogs`; `limit` is lowered by tests.
-  explicit SmfBuffer(platform::Dialogs& dialogs, int64_t limit = kSmfLimit);
+  // An empty buffer; `limit` is lowered by tests.
+  explicit SmfBuffer(int64_t limit = kSmfLimit);
 
   bool put_byte(int value);
   bool put_line(const char* text);
@@ -38,14 +36,16 @@ class SmfBuffer {
   std::span<const uint8_t> bytes() const { return smfbuf; }
   // The memory held now (it grows by doubling).
   size_t capacity() const { return smfbuf.capacity(); }
+  // Whether a byte was refused: the buffer does not hold all that was put into it.
+  bool overflowed() const { return overflowed_; }
 
  private:
   bool room_for_a_byte();
 
-  platform::Dialogs& dialogs_;
   std::vector<uint8_t> smfbuf;
   int64_t smfbuf_used = 0;
   int64_t smfbuf_limit;
+  bool overflowed_ = false;
 };
 
 }  // namespace tavlenor

@@ -59,7 +59,7 @@ class VsqTicks {
 // once the text is longer than a VSQ file can carry.
 class MetadataText {
  public:
-  MetadataText(platform::Dialogs& dialogs, int64_t limit) : buffer_(dialogs, limit) {}
+  explicit MetadataText(int64_t limit) : buffer_(limit) {}
 
   void line(const char* text) {
     if (too_long()) return;
@@ -229,7 +229,7 @@ MetadataText build_text(const VoiceDocument& document, const VsqTicks& tick,
                         const std::vector<int>& order, const Notes& counted, int64_t limit) {
   Notes notes = counted;
   replace_high_notes(notes, order);
-  MetadataText text(document_dialogs(document), limit);
+  MetadataText text(limit);
   put_common_part(text);
   put_event_list(text, document, tick, order);
   put_notes(text, document, tick, order, notes);
@@ -312,13 +312,13 @@ Result export_vsq(const VoiceDocument& document, const char* path, const ExportO
   const MetadataText text = build_text(document, tick, order, counted, options.buffer_limit);
   if (text.too_long()) {
     const int32_t reach = fitting_end_frame(document, tick, order, counted, options.buffer_limit);
-    Result refused = Result::failed(MessageId::vsq_text_too_long);
-    refused.detail = too_long_text(clock, reach);
-    return shown(document_dialogs(document), std::move(refused));
+    return Result::failed(MessageId::vsq_text_too_long, 0, too_long_text(clock, reach));
   }
+  // Only a buffer without memory for the text can overflow here: a cut text would make a file
+  // that ends in the middle of a line.
+  if (text.buffer().overflowed()) return Result::failed(MessageId::export_buffer_full);
   const SmfBuffer& buffer = text.buffer();
-  return write_export(document, path,
-                      vsq_file_image(buffer.data(), static_cast<int32_t>(buffer.used())));
+  return write_export(path, vsq_file_image(buffer.data(), static_cast<int32_t>(buffer.used())));
 }
 
 }  // namespace tavlenor

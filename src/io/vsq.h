@@ -10,7 +10,7 @@
 
 namespace tavlenor {
 
-// Writes the document's syllables and curves as a VSQ sequence file; not done (after the message)
+// Writes the document's syllables and curves as a VSQ sequence file; not done, with the message,
 // when the file could not be written or the text would be too long. The document does not change.
 Result export_vsq(const VoiceDocument& document, const char* path,
                   const ExportOptions& options = {});

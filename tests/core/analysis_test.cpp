@@ -9,6 +9,7 @@
 #include "core/track_edits.h"
 #include "core/wave.h"
 #include "support/built_document.h"
+#include "support/result_texts.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 
@@ -265,8 +266,10 @@ TEST(OpenWave, LoaderFailureStopsBeforeTheTracker) {
   FakePorts fakes;
   testing::ListenerSpy spy;
   auto d = fakes.started_document(&spy);
-  EXPECT_FALSE(open_wave(*d, dir.write("bad.wav", "RIFX").c_str()));
-  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"WAVE(PCM)ファイルではありません"});
+  const Result opened = open_wave(*d, dir.write("bad.wav", "RIFX").c_str());
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(testing::texts(opened), std::vector<std::string>{"WAVE(PCM)ファイルではありません"});
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_EQ(d->content.analysis, Analysis{});
   EXPECT_TRUE(spy.limits.empty());
 }

@@ -12,6 +12,7 @@
 
 #include "core/document.h"
 #include "support/document_fixture.h"
+#include "support/result_texts.h"
 #include "support/temp_dir.h"
 
 namespace tavlenor::testing {
@@ -43,10 +44,21 @@ class ExportFixture : public ::testing::Test {
     document->content.syllables.put(entry, s);
     return document->content.syllables[static_cast<size_t>(entry)];
   }
+  // Keeps an export's result for shown(); whether it is done.
+  bool exported(Result result) {
+    last = std::move(result);
+    return last.done;
+  }
+  // The boxes the shell shows for the last export; the exporters themselves show none.
+  std::vector<MessageText> shown() const {
+    EXPECT_TRUE(fakes.dialogs.messages.empty());
+    return testing::boxes(last);
+  }
 
   TempDir dir;
   FakePorts fakes;
   std::unique_ptr<VoiceDocument> document;
+  Result last;
 };
 
 inline std::string bytes_of(std::initializer_list<int> values) {

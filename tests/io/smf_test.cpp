@@ -24,9 +24,9 @@ class SmfExport : public testing::ExportFixture {
   std::string exported_events() {
     const std::string path = dir.file("out.mid");
     const Content before = document->content;
-    EXPECT_TRUE(export_smf(*document, path.c_str()))
-        << ::testing::PrintToString(fakes.dialogs.texts());
-    EXPECT_TRUE(fakes.dialogs.messages.empty());
+    EXPECT_TRUE(exported(export_smf(*document, path.c_str())))
+        << ::testing::PrintToString(testing::texts(last));
+    EXPECT_TRUE(shown().empty());
     EXPECT_EQ(document->content, before);  // exporting leaves the document as it was
     return testing::smf_events(testing::read_file(path));
   }
@@ -35,7 +35,7 @@ class SmfExport : public testing::ExportFixture {
 TEST_F(SmfExport, WithoutSyllablesTheTrackHasTheTempoAndTheEnd) {
   make_document(100);
   const std::string path = dir.file("out.mid");
-  ASSERT_TRUE(export_smf(*document, path.c_str()));
+  ASSERT_TRUE(exported(export_smf(*document, path.c_str())));
   EXPECT_EQ(testing::read_file(path), bytes_of({'M', 'T', 'h',  'd', 0,   0,   0,   6, 0, 0, 0,
                                                 1,   1,   0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 11}) +
                                           kTempo + bytes_of({0, 0xFF, 0x2F, 0}));
@@ -219,22 +219,21 @@ TEST_F(SmfExportFailure, AStreamPastTheLimitIsNotWrittenCut) {
   const std::string path = dir.write("out.mid", "previous export");
   ExportOptions lowered;
   lowered.buffer_limit = 5000;  // the real limit, 4 GiB, stands lowered
-  EXPECT_FALSE(export_smf(*document, path.c_str(), lowered));
-  EXPECT_EQ(fakes.dialogs.texts(), (std::vector<std::string>{"smfbuf wroted over smfsize!",
-                                                             "midファイルを作成できません"}));
-  EXPECT_EQ(fakes.dialogs.messages[1].caption, "smf保存");
-  EXPECT_EQ(fakes.dialogs.messages[1].owner, Owner::main_window);
+  EXPECT_FALSE(exported(export_smf(*document, path.c_str(), lowered)));
+  EXPECT_EQ(testing::texts(last), (std::vector<std::string>{"smfbuf wroted over smfsize!",
+                                                            "midファイルを作成できません"}));
+  EXPECT_EQ(shown()[1].caption, "smf保存");
+  EXPECT_EQ(shown()[1].owner, BoxOwner::main_window);
   EXPECT_EQ(testing::read_file(path), "previous export");
 }
 
 TEST_F(SmfExportFailure, FailedOpenAndFullDiskAreReported) {
   make_document(10);
   for (const std::string& path : {dir.file("missing/out.mid"), std::string("/dev/full")}) {
-    fakes.dialogs.clear();
-    EXPECT_FALSE(export_smf(*document, path.c_str())) << path;
-    ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << path;
-    EXPECT_EQ(fakes.dialogs.messages[0].text, "midファイルを作成できません");
-    EXPECT_EQ(fakes.dialogs.messages[0].caption, "smf保存");
+    EXPECT_FALSE(exported(export_smf(*document, path.c_str()))) << path;
+    ASSERT_EQ(shown().size(), 1u) << path;
+    EXPECT_EQ(shown()[0].text, "midファイルを作成できません");
+    EXPECT_EQ(shown()[0].caption, "smf保存");
   }
 }
 
