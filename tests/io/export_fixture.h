@@ -145,10 +145,18 @@ inline std::vector<SequenceNote> vsq_notes(const std::string& text) {
   return notes;
 }
 
-// The notes of an SMF event stream as smf_events gives it (every status byte in full, as the
-// exporter writes them), from note on to note off.
-inline std::vector<SequenceNote> smf_notes(const std::string& events) {
-  std::vector<SequenceNote> notes;
+// A channel event of an SMF event stream: its tick, status byte and two data bytes.
+struct ChannelEvent {
+  int64_t tick = 0;
+  int status = 0;
+  int first = 0;
+  int second = 0;
+};
+
+// The channel events of an SMF event stream as smf_events gives it (every status byte in full, as
+// the exporter writes them), meta events left out.
+inline std::vector<ChannelEvent> smf_channel_events(const std::string& events) {
+  std::vector<ChannelEvent> found;
   int64_t tick = 0;
   size_t at = 0;
   const auto byte = [&events, &at]() {
@@ -172,12 +180,21 @@ inline std::vector<SequenceNote> smf_notes(const std::string& events) {
       continue;
     }
     const int first = byte();
-    byte();
-    if (status == 0x90) notes.push_back({tick, 0, first});
-    if (status == 0x80) {
+    const int second = byte();
+    found.push_back({tick, status, first, second});
+  }
+  return found;
+}
+
+// The notes of an SMF event stream, from note on to note off.
+inline std::vector<SequenceNote> smf_notes(const std::string& events) {
+  std::vector<SequenceNote> notes;
+  for (const ChannelEvent& e : smf_channel_events(events)) {
+    if (e.status == 0x90) notes.push_back({e.tick, 0, e.first});
+    if (e.status == 0x80) {
       for (auto note = notes.rbegin(); note != notes.rend(); ++note) {
-        if (note->key == first && note->length == 0) {
-          note->length = tick - note->tick;
+        if (note->key == e.first && note->length == 0) {
+          note->length = e.tick - note->tick;
           break;
         }
       }

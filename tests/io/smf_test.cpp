@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/analysis.h"
 #include "io/export_fixture.h"
 #include "io/performance.h"
 #include "io/smfbuf.h"
 #include "io/vsq.h"
+#include "support/takes.h"
 
 namespace tavlenor {
 namespace {
@@ -102,6 +104,36 @@ TEST_F(SmfExport, UnvoicedSyllablesTakeTheNotesTheyHaveInTheVsq) {
     EXPECT_EQ(notes, c.notes);
     ASSERT_TRUE(export_vsq(*document, dir.file("out.vsq").c_str()));
     for (int j = 0; j < n; ++j) EXPECT_EQ(vsq_notes(*document)[n - 1 - j], c.notes[j]) << j;
+  }
+}
+
+TEST_F(SmfExport, ExpressionBetweenNotesFollowsTheAnalysedVoiceNotABackingDrone) {
+  // A drone on the left channel, the voice on the right: between the two sung notes the voice is
+  // silent, and so is the expression.
+  using testing::Part;
+  document = fakes.started_document();
+  const std::string take = dir.write("take.wav", testing::take_wave({Part::drone, Part::voice}));
+  ASSERT_TRUE(open_wave(*document, take.c_str()));
+  add_syllable(0, testing::kFirstNoteFrames[0], testing::kFirstNoteFrames[1]);
+  add_syllable(1, testing::kSecondNoteFrames[0], testing::kSecondNoteFrames[1]);
+  const std::string events = exported_events();
+  const std::vector<testing::SequenceNote> notes = testing::smf_notes(events);
+  ASSERT_EQ(notes.size(), 2u);
+  // The expression in effect at a tick: the last controller 11 event up to it.
+  const auto expression_at = [&events](int64_t tick) {
+    int value = -1;
+    for (const testing::ChannelEvent& e : testing::smf_channel_events(events)) {
+      if (e.tick > tick) break;
+      if (e.status == 0xB0 && e.first == 0x0B) value = e.second;
+    }
+    return value;
+  };
+  const int64_t gap_start = notes[0].tick + notes[0].length;
+  EXPECT_GT(expression_at(notes[0].tick + notes[0].length / 2), 50);
+  EXPECT_GT(expression_at(notes[1].tick + notes[1].length / 2), 50);
+  // The windows of the volume reach about 20 ms (24 ticks) into the gap from either side.
+  for (int64_t tick = gap_start + 36; tick < notes[1].tick - 36; tick += 12) {
+    EXPECT_EQ(expression_at(tick), 0) << tick;
   }
 }
 
