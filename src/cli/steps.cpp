@@ -15,9 +15,11 @@
 #include "core/analysis.h"
 #include "core/track_edits.h"
 #include "core/wave.h"
+#include "io/musicxml.h"
 #include "io/performance.h"
 #include "io/project.h"
 #include "io/smf.h"
+#include "io/ust.h"
 #include "io/vsq.h"
 #include "platform/files.h"
 
@@ -122,6 +124,8 @@ Exporter exporter_for(std::string_view path) {
   };
   if (ends_with(".vsq")) return export_vsq;
   if (ends_with(".mid") || ends_with(".midi")) return export_smf;
+  if (ends_with(".musicxml") || ends_with(".mxl")) return export_musicxml;
+  if (ends_with(".ust")) return export_ust;
   return nullptr;
 }
 
