@@ -251,10 +251,10 @@ void Application::on_command(int id) {
       analyse_automatically();
       break;
     case IDM_AUTO_SEGMENT:
-      segment_automatically();
+      show_auto_report(segment_automatically());
       break;
     case IDM_FILL_LYRICS:
-      fill_lyrics();
+      show_auto_report(fill_lyrics());
       break;
     case IDM_UNDO:
     case IDM_REDO:
@@ -317,6 +317,11 @@ void Application::undo_or_redo(bool redo) {
   const float floor = a.f0_floor;
   const float ceiling = a.f0_ceiling;
   if (!(redo ? history_.redo(document->content) : history_.undo(document->content))) return;
+  // What the last automatic step said no longer describes the content.
+  if (!auto_note_.empty()) {
+    auto_note_.clear();
+    show_title(title_path_);
+  }
   // The limit boxes name the limits of the analysis shown, as after the re-run itself.
   if (a.f0_floor != floor || a.f0_ceiling != ceiling) {
     show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
