@@ -37,7 +37,11 @@ bool fill_lyrics(VoiceDocument& d, const char* text_name, const std::string& tex
 
 using Exporter = Result (*)(const VoiceDocument&, const char*, const ExportOptions&);
 
-// The exporter an output file's extension names (.vsq; .mid or .midi), or null.
+// The exporter an output file's extension names (.vsq; .mid or .midi; .musicxml or .mxl; .ust),
+// or null.
 Exporter exporter_for(std::string_view path);
+
+// Says on stderr how `exporter` wrote the notes it cannot represent (nothing when there are none).
+void report_unwritten_notes(const VoiceDocument& d, Exporter exporter);
 
 }  // namespace tavlenor::cli

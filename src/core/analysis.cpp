@@ -134,6 +134,7 @@ Result open_content(VoiceDocument& d, Content&& loaded, int32_t expected_data_si
   d.content.analysis = std::move(loaded.analysis);
   announce_limits(d);
   d.content.syllables = loaded.syllables;
+  d.content.tempo = loaded.tempo;
   d.project_data_size = expected_data_size;
   return reattach_wave(d);
 }

@@ -83,6 +83,8 @@ MessageText message_text(const Message& message) {
       return {"tvlファイルのバージョンが違います", "ファイル読込"};
     case MessageId::export_failed:
       return {"midファイルを作成できません", "smf保存"};
+    case MessageId::export_file_failed:
+      return {std::string(detail) + "ファイルを作成できません", "ファイル保存"};
     case MessageId::vsq_text_too_long:
       return {"VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません" + detail,
               "VSQ输出"};

@@ -53,6 +53,7 @@ enum class MessageId : uint8_t {
   not_a_project,
   wrong_project_version,
   export_failed,
+  export_file_failed,  // a score or UTAU sequence; the detail names the kind of file
   vsq_text_too_long,
   export_buffer_full,
 };

@@ -883,7 +883,12 @@ EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
   if (g.block_bytes == 0) return g;
   g.block_count = data_size / g.block_bytes + 1;
   g.block_seconds = static_cast<float>(g.block_bytes) / static_cast<float>(bytes_per_second);
-  g.sample_capacity = int64_t{g.block_count} * g.block_bytes / block_align + 1500;
+  // Silence after the data, so that the tracker's frames reach the end of the recording: its
+  // last frame needs about 37 ms after its start. 1500 samples are that up to 48 kHz; above, the
+  // same time as at 44.1 kHz.
+  const int64_t rate = bytes_per_second / block_align;
+  const int64_t padding = rate > 48000 ? (1500 * rate + 44099) / 44100 : 1500;
+  g.sample_capacity = int64_t{g.block_count} * g.block_bytes / block_align + padding;
   return g;
 }
 

@@ -97,6 +97,7 @@ bool Application::modified() const {
 
 void Application::start_history() {
   history_.clear();
+  auto_note_.clear();
   saved_content_ = document->content;
   show_edit_state();
 }
@@ -167,6 +168,7 @@ std::string Application::title_text() const {
   // user with a box.
   const std::string note = document ? channel_note(*document) : std::string();
   if (!note.empty()) title += " - " + note;
+  if (!auto_note_.empty()) title += " - " + auto_note_;
   if (modified()) title += " *";
   return title;
 }

@@ -74,13 +74,15 @@ inline uint32_t be32(const std::string& s, size_t at) {
 }
 
 // The metadata text of a VSQ file, put together from its numbered pieces; every structural part of
-// the file is checked on the way.
-inline std::string vsq_text(const std::string& file) {
-  const std::string master = bytes_of({'M',  'T', 'h', 'd', 0,   0, 0, 6, 0,    1, 0,    2, 1,
-                                       0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 0x23, 0, 0xFF, 3, 0x0C}) +
-                             "Master Track" +
-                             bytes_of({0, 0xFF, 0x51, 3, 6, 0x1A, 0x80, 0, 0xFF, 0x58, 4, 4, 2,
-                                       0x18, 8, 0, 0xFF, 0x2F, 0});
+// the file is checked on the way, the tempo being `quarter` microseconds a quarter note.
+inline std::string vsq_text(const std::string& file, uint32_t quarter = 400000) {
+  const std::string master =
+      bytes_of({'M',  'T', 'h', 'd', 0,   0, 0, 6, 0,    1, 0,    2, 1,
+                0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 0x23, 0, 0xFF, 3, 0x0C}) +
+      "Master Track" +
+      bytes_of({0, 0xFF, 0x51, 3, static_cast<int>(quarter >> 16),
+                static_cast<int>(quarter >> 8 & 0xFF), static_cast<int>(quarter & 0xFF), 0, 0xFF,
+                0x58, 4, 4, 2, 0x18, 8, 0, 0xFF, 0x2F, 0});
   EXPECT_EQ(file.substr(0, 57), master);
   EXPECT_EQ(file.substr(57, 4), "MTrk");
   const uint32_t length = be32(file, 61);
