@@ -81,6 +81,7 @@ int run_pipeline(Args args) {
   if (!open_wave_automatically(*document, o->wave, session)) return 1;
   VoiceDocument& d = *document;
   report_channel_choice(d);
+  report_unvoiced_analysis(d, d.content.analysis.f0_track);
   segment_uncovered(d);
   if (!fill_lyrics(d, o->lyrics, *text, std::nullopt)) return 1;
   apply_tempo(d, o->sequence);
