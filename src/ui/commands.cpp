@@ -503,7 +503,13 @@ void Application::export_file(int id) {
   const auto path = ask_file(vsq ? FileDialogUse::export_vsq : FileDialogUse::export_smf);
   if (!path || replaces_open_file(dialogs(), document.get(), project_path, *path, true)) return;
   // The document is unchanged either way.
-  report(vsq ? export_vsq(*document, path->c_str()) : export_smf(*document, path->c_str()));
+  const bool done =
+      report(vsq ? export_vsq(*document, path->c_str()) : export_smf(*document, path->c_str()));
+  // Notes the format cannot hold are said, not silently written as others.
+  const std::string unwritten = vsq ? vsq_range_report(*document) : smf_range_report(*document);
+  if (done && !unwritten.empty()) {
+    dialogs().message_box(Owner::main_window, unwritten, kProgramName, Buttons::ok);
+  }
 }
 
 void Application::edit_tracks(int id) {
