@@ -3,9 +3,26 @@
 //   audio_x_realtime: seconds of audio analysed per second of CPU time
 //   peak_MB:          the most memory the run held at once (heap, output arrays included)
 //   working_kB:       that peak without the output arrays: it must not grow with the length
+//   x_floor:          CPU time over the arithmetic floor of the analysis (below)
+// BM_TrackStages runs the same analysis and weighs each stage against its own floor: `lpc`
+// (the stationarity measure), `corr` (the correlation search: reference windows, coarse and
+// full-rate passes), `decim` (the decimator), with `path` and `input` (the path search and the
+// driver's copy of each buffer, which have no floor) as shares of the whole time.
+//
+// The floor: the additions and multiplications each stage's algorithm has to make (counted from
+// the analysis geometry and the work the run reports: decimated values, LPC windows, correlation
+// windows), at the rate this core makes multiply-add pairs of 8-float vectors (measured below,
+// in the instruction set the tracker's kernels chose). A multiply-add counts one, a lone addition
+// or multiplication one (it takes the adder or the multiplier as long), an operation in double
+// two (a vector holds half as many); divisions, square roots, comparisons and memory traffic
+// are not counted, so the floor is below what any code could reach.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -15,6 +32,8 @@
 #include <utility>
 #include <vector>
 
+#include "pitch/decimation.h"
+#include "pitch/stationarity.h"
 #include "pitch/synthetic_signals.h"
 #include "pitch/tracker.h"
 #include "platform/progress.h"
@@ -68,6 +87,154 @@ const SignalBuffer& melody_signal(int rate, int seconds) {
   return it->second;
 }
 
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// ---- The machine's rate of multiply-add pairs.
+
+typedef float Lanes __attribute__((vector_size(32)));
+
+// Fourteen independent chains of a multiplication and an addition per step: enough to keep the
+// multipliers and adders busy through their latency, few enough to stay in registers. Built like
+// the tracker's kernels.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+__attribute__((noinline)) float
+multiply_add_chains(long steps, float scale) {
+  constexpr int chains = 14;
+  Lanes acc[chains];
+  for (int c = 0; c < chains; ++c) acc[c] = Lanes{} + static_cast<float>(c);
+  const Lanes k = Lanes{} + scale;
+  const Lanes add = Lanes{} + 0.5f;
+  for (long s = 0; s < steps; ++s) {
+#pragma GCC unroll 14
+    for (int c = 0; c < chains; ++c) acc[c] = acc[c] * k + add;
+  }
+  Lanes sum = {};
+  for (int c = 0; c < chains; ++c) sum += acc[c];
+  float total = 0;
+  for (int l = 0; l < 8; ++l) total += sum[l];
+  return total;
+}
+
+// Float multiply-add pairs per CPU second (8 per vector operation): the best of a few runs.
+double multiply_add_rate() {
+  static const double rate = [] {
+    constexpr long steps = 20'000'000;
+    double best = 0;
+    for (int round = 0; round < 5; ++round) {
+      const double start = cpu_seconds();
+      benchmark::DoNotOptimize(multiply_add_chains(steps, 0.999f));
+      const double seconds = cpu_seconds() - start;
+      best = std::max(best, 14.0 * 8.0 * static_cast<double>(steps) / seconds);
+    }
+    return best;
+  }();
+  return rate;
+}
+
+// ---- What each stage has to compute, in floor units (see the top of the file).
+
+struct StageCosts {
+  double per_decimated = 0;    // one decimated value
+  double per_lpc_window = 0;   // one frame's LPC analysis and its distance
+  double per_frame_corr = 0;   // a frame's reference window and its coarse pass
+  double per_fine_window = 0;  // one full-rate window of lags
+};
+
+StageCosts stage_costs(int rate) {
+  using namespace tavlenor::pitch;
+  const PitchParams params;
+  const AnalysisConstants k = derive_constants(params, rate);
+  StageCosts c;
+  const int d = decimation_factor(rate);
+  const int taps = static_cast<int>(0.005 * rate) | 1;
+  c.per_decimated = d > 1 ? taps + 1 : 0;  // the filter and the rounding
+
+  const StationarityGeometry g = stationarity_geometry(rate);
+  const int p = std::min(g.order, max_lpc_order);
+  const int n = g.window - 1;
+  const int w = g.window;
+  double lagged = 0;
+  for (int lag = 0; lag <= p; ++lag) lagged += n - lag;
+  // Weighting with pre-emphasis (two products each), RMS (two products each), the lagged sums,
+  // Levinson-Durbin (two products per coefficient and step), the predictor's autocorrelation
+  // and the distance.
+  c.per_lpc_window =
+      2.0 * n + 2.0 * w + lagged + static_cast<double>(p) * p + p * (p + 1) / 2.0 + p;
+
+  const int size = k.corr_len;
+  const int coarse_size = k.corr_len / d + 1;
+  const int coarse_lags = std::min(k.lag_count / d + 1, k.lag_count);
+  const int coarse_first = std::max(k.min_lag / d, 1);
+  // Reference: its mean, its samples less the mean and their energy. Coarse pass: the same for
+  // its window and the samples of every lag, the lagged sums, the first lag's energy (double)
+  // and per lag its energy's update and normalization (double).
+  c.per_frame_corr = 3.0 * size + (size + k.min_lag + k.lag_count) + 2.0 * coarse_size +
+                     (coarse_size + coarse_first + coarse_lags) +
+                     static_cast<double>(coarse_size) * coarse_lags + 2.0 * coarse_size +
+                     12.0 * coarse_lags;
+  // A window of seven lags: the lagged sums, its first lag's energy (double) and per lag the
+  // energy's update and normalization (double).
+  c.per_fine_window = 7.0 * size + 2.0 * size + 12.0 * 7;
+  return c;
+}
+
+// Per-stage CPU time and work of the runs it watches.
+class StageClock : public tavlenor::pitch::StageObserver {
+ public:
+  static constexpr int stages = 5;
+  void start() { last_ = cpu_seconds(); }
+  void stage_done(tavlenor::pitch::TrackerStage stage, int work) override {
+    const double now = cpu_seconds();
+    const auto s = static_cast<size_t>(stage);
+    seconds[s] += now - last_;
+    this->work[s] += work;
+    last_ = now;
+  }
+  std::array<double, stages> seconds{};
+  std::array<long long, stages> work{};
+
+ private:
+  double last_ = 0;
+};
+
+double floor_seconds(const StageCosts& c, const StageClock& clock, long long frames,
+                     tavlenor::pitch::TrackerStage stage) {
+  using tavlenor::pitch::TrackerStage;
+  const auto work = [&](TrackerStage s) {
+    return static_cast<double>(clock.work[static_cast<size_t>(s)]);
+  };
+  double units = 0;
+  switch (stage) {
+    case TrackerStage::decimation:
+      units = c.per_decimated * work(TrackerStage::decimation);
+      break;
+    case TrackerStage::stationarity:
+      units = c.per_lpc_window * work(TrackerStage::stationarity);
+      break;
+    case TrackerStage::candidates:
+      units = c.per_frame_corr * static_cast<double>(frames) +
+              c.per_fine_window * work(TrackerStage::candidates);
+      break;
+    default:
+      break;
+  }
+  return units / multiply_add_rate();
+}
+
+double whole_floor_seconds(int rate, const StageClock& clock, long long frames) {
+  using tavlenor::pitch::TrackerStage;
+  const StageCosts c = stage_costs(rate);
+  return floor_seconds(c, clock, frames, TrackerStage::decimation) +
+         floor_seconds(c, clock, frames, TrackerStage::stationarity) +
+         floor_seconds(c, clock, frames, TrackerStage::candidates);
+}
+
 void BM_TrackMelody(benchmark::State& state) {
   const int rate = static_cast<int>(state.range(0));
   const int seconds = static_cast<int>(state.range(1));
@@ -76,7 +243,19 @@ void BM_TrackMelody(benchmark::State& state) {
   tavlenor::platform::SilentProgress progress;
   long long peak = 0;
   long long output_bytes = 0;
+  // The work of one run, for the floor (a watched run of its own, outside the timing).
+  StageClock work;
+  long long frames = 0;
+  {
+    PitchTracker tracker;
+    tracker.stage_observer = &work;
+    work.start();
+    if (!tracker.run({progress, dialogs}, signal)) state.SkipWithError("the analysis failed");
+    frames = tracker.output.frame_count;
+  }
+  double cpu = 0;
   for (auto _ : state) {
+    const double start = cpu_seconds();
     const long long before = heap_now.load();
     heap_peak = before;
     PitchTracker tracker;
@@ -84,12 +263,60 @@ void BM_TrackMelody(benchmark::State& state) {
     benchmark::DoNotOptimize(tracker.output.f0.data());
     peak = heap_peak.load() - before;
     output_bytes = static_cast<long long>(4 * tracker.output.f0.capacity() * sizeof(float));
+    cpu += cpu_seconds() - start;
   }
   state.counters["audio_x_realtime"] = benchmark::Counter(
       static_cast<double>(seconds), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_MB"] = static_cast<double>(peak) / (1024 * 1024);
   state.counters["working_kB"] = static_cast<double>(peak - output_bytes) / 1024;
+  state.counters["x_floor"] =
+      cpu / static_cast<double>(state.iterations()) / whole_floor_seconds(rate, work, frames);
 }
+
+void BM_TrackStages(benchmark::State& state) {
+  using tavlenor::pitch::TrackerStage;
+  const int rate = static_cast<int>(state.range(0));
+  const SignalBuffer& signal = melody_signal(rate, 180);
+  tavlenor::platform::SilentDialogs dialogs;
+  tavlenor::platform::SilentProgress progress;
+  StageClock clock;
+  long long frames = 0;
+  double total = 0;
+  for (auto _ : state) {
+    PitchTracker tracker;
+    tracker.stage_observer = &clock;
+    const double start = cpu_seconds();
+    clock.start();
+    if (!tracker.run({progress, dialogs}, signal)) state.SkipWithError("the analysis failed");
+    total += cpu_seconds() - start;
+    frames += tracker.output.frame_count;
+  }
+  const StageCosts c = stage_costs(rate);
+  const auto ratio = [&](TrackerStage s) {
+    return clock.seconds[static_cast<size_t>(s)] / floor_seconds(c, clock, frames, s);
+  };
+  state.counters["lpc"] = ratio(TrackerStage::stationarity);
+  state.counters["corr"] = ratio(TrackerStage::candidates);
+  if (clock.work[static_cast<size_t>(TrackerStage::decimation)] > 0) {
+    state.counters["decim"] = ratio(TrackerStage::decimation);
+  }
+  state.counters["path"] = clock.seconds[static_cast<size_t>(TrackerStage::path)] / total;
+  state.counters["input"] = clock.seconds[static_cast<size_t>(TrackerStage::input)] / total;
+  state.counters["whole"] = total / whole_floor_seconds(rate, clock, frames);
+  state.counters["windows_per_frame"] =
+      static_cast<double>(clock.work[static_cast<size_t>(TrackerStage::candidates)]) /
+      static_cast<double>(frames);
+  state.counters["GMAC_per_s"] = multiply_add_rate() / 1e9;
+}
+
+BENCHMARK(BM_TrackStages)
+    ->ArgName("rate")
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(22050)
+    ->Arg(44100)
+    ->Arg(48000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_TrackMelody)
     ->ArgNames({"rate", "seconds"})

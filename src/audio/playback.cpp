@@ -8,7 +8,6 @@
 
 #include "audio/stream_thread.h"
 #include "platform/files.h"
-#include "platform/silent_dialogs.h"
 
 namespace tavlenor {
 namespace {
@@ -23,12 +22,9 @@ bool playable(const WaveChunk& header) {
 }
 
 Result open_device(Player& player, const PlayerPorts& ports) {
-  platform::SilentDialogs silent;
-  platform::Dialogs& dialogs = ports.dialogs != nullptr ? *ports.dialogs : silent;
   player.sound_device = ports.sound ? ports.sound->open_default_device() : nullptr;
   Result result;
   if (!player.sound_device) result = Result::failed(MessageId::sound_device_unavailable);
-  show_result(dialogs, result);
   return result;
 }
 

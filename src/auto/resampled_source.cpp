@@ -43,7 +43,7 @@ class Unchanged final : public ResampledSource::Converter {
 class Soxr final : public ResampledSource::Converter {
  public:
   Soxr(const pitch::SignalBuffer& signal, int32_t rate) : signal_(signal) {
-    const bool whole = !signal.whole_samples.empty();
+    const bool whole = signal.whole_data() != nullptr;
     soxr_io_spec_t io = soxr_io_spec(whole ? SOXR_INT16_I : SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     // 16-bit samples come out on the floats' scale of -1 to 1 unless scaled back.
     if (whole) io.scale = 32768;
@@ -69,9 +69,9 @@ class Soxr final : public ResampledSource::Converter {
       const int64_t count = std::min(kBlock, held - next_);
       const void* in = nullptr;
       if (count > 0) {
-        in = signal_.whole_samples.empty()
+        in = signal_.whole_data() == nullptr
                  ? static_cast<const void*>(signal_.samples.data() + next_)
-                 : static_cast<const void*>(signal_.whole_samples.data() + next_);
+                 : static_cast<const void*>(signal_.whole_data() + next_);
       }
       size_t used = 0;
       size_t done = 0;

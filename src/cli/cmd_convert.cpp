@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/file_roles.h"
 #include "cli/session.h"
 #include "cli/wave_input.h"
 #include "import/audio_import.h"
@@ -18,6 +19,10 @@ int run_convert(Args args) {
     std::fprintf(stderr,
                  "tavlenor-cli: convert is not available in this build, which reads WAVE files "
                  "only\n");
+    return 1;
+  }
+  if (!outputs_replace_no_input({{args[0], "the recording to convert"}},
+                                {{args[1], "the WAVE copy to write"}})) {
     return 1;
   }
   Session session;

@@ -12,6 +12,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/file_roles.h"
 #include "cli/session.h"
 #include "cli/steps.h"
 #include "io/project.h"
@@ -64,11 +65,17 @@ int run_lyrics(Args args) {
   auto document = session.new_document();
   // Nothing here runs the tracker: the recording is re-attached without its signal.
   if (document) document->keep_signal = false;
-  if (!document || !load_project(*document, o->project_in)) return 1;
+  if (!document || !session.report(load_project(*document, o->project_in))) return 1;
   VoiceDocument& d = *document;
+  // The project itself may be rewritten: it has been read whole, and the save is atomic.
+  if (!outputs_replace_no_input(
+          {{o->text, "the lyrics file"}, {d.content.wave_path, "the project's recording"}},
+          {{o->project_out, "the project to write"}})) {
+    return 1;
+  }
 
   if (!fill_lyrics(d, o->text, *text, from)) return 1;
-  return save_project(d, o->project_out) ? 0 : 1;
+  return session.report(save_project(d, o->project_out)) ? 0 : 1;
 }
 
 }  // namespace tavlenor::cli

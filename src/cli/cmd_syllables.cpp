@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/file_roles.h"
 #include "cli/lyrics_file.h"
 #include "cli/session.h"
 #include "cli/steps.h"
@@ -52,15 +53,21 @@ int run_syllables(Args args) {
   auto document = session.new_document();
   // Nothing here runs the tracker: the recording is re-attached without its signal.
   if (document) document->keep_signal = false;
-  if (!document || !load_project(*document, project_in)) return 1;
+  if (!document || !session.report(load_project(*document, project_in))) return 1;
   VoiceDocument& d = *document;
+  // The project itself may be rewritten: it has been read whole, and the save is atomic.
+  if (!outputs_replace_no_input(
+          {{lyrics_path, "the lyrics file"}, {d.content.wave_path, "the project's recording"}},
+          {{project_out, "the project to write"}})) {
+    return 1;
+  }
 
   const std::vector<RefusedLine> refused = register_lyrics(d, lyrics);
   for (const RefusedLine& line : refused) {
     std::fprintf(stderr, "%s:%d: not registered: %s\n", lyrics_path, line.number,
                  line.reason.c_str());
   }
-  if (!save_project(d, project_out)) return 1;
+  if (!session.report(save_project(d, project_out))) return 1;
   return refused.empty() ? 0 : 1;
 }
 

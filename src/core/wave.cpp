@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -14,14 +15,11 @@
 
 #include "core/analysis_constants.h"
 #include "core/block_scan.h"
+#include "core/channel_choice.h"
 #include "platform/files.h"
 #include "platform/g711.h"
 
 namespace tavlenor {
-
-using platform::Answer;
-using platform::Buttons;
-using platform::Owner;
 
 namespace {
 
@@ -295,18 +293,16 @@ struct Loader {
   SampleReader reader;
 };
 
-Result refuse(const VoiceDocument& document, MessageId id, std::string detail = {}) {
-  Result result = Result::failed(id);
-  result.detail = std::move(detail);
-  return shown(document_dialogs(document), std::move(result));
+Result refuse(MessageId id, std::string detail = {}) {
+  return Result::failed(id, 0, std::move(detail));
 }
 
 // Reads the header of the open `wave_file` into the recording: format, data size and offset.
 Result read_header_fields(Loader& loader) {
   const WaveHeaderResult r = read_wave_header(loader.wave_file.get());
-  if (!r.ok) return refuse(loader.document, MessageId::wave_header_refused, r.message);
+  if (!r.ok) return refuse(MessageId::wave_header_refused, r.message);
   if (!take_wave_header(loader.document.recording, r.header)) {
-    return refuse(loader.document, MessageId::wave_too_large);
+    return refuse(MessageId::wave_too_large);
   }
   return Result::ok();
 }
@@ -356,19 +352,19 @@ SampleLayout sample_layout(const WaveFormat& format) {
 Result format_is_usable(const VoiceDocument& document) {
   const WaveFormat& f = document.recording.wave_format;
   if (f.nChannels == 0 || f.nSamplesPerSec == 0 || f.nAvgBytesPerSec == 0 || f.nBlockAlign == 0) {
-    return refuse(document, MessageId::wave_bad_format);
+    return refuse(MessageId::wave_bad_format);
   }
   if (f.nSamplesPerSec < kLowestSampleRate || f.nSamplesPerSec > kHighestSampleRate) {
-    return refuse(document, MessageId::wave_bad_rate);
+    return refuse(MessageId::wave_bad_rate);
   }
   if (f.nAvgBytesPerSec > static_cast<uint32_t>(std::numeric_limits<int32_t>::max() / 2) ||
       f.nBlockAlign < f.nChannels * sample_layout(f).width) {
-    return refuse(document, MessageId::wave_bad_format);
+    return refuse(MessageId::wave_bad_format);
   }
   if (document.requested_channel >= f.nChannels) {
-    return refuse(document, MessageId::wave_no_such_channel);
+    return refuse(MessageId::wave_no_such_channel);
   }
-  if (document.recording.data_size < 0) return refuse(document, MessageId::wave_too_large);
+  if (document.recording.data_size < 0) return refuse(MessageId::wave_too_large);
   return Result::ok();
 }
 
@@ -403,7 +399,8 @@ int decode(const uint8_t* p) {
 
 // Which values of each frame the block loop reads: the first channel for the envelope, the
 // analysed channel (or the mean of all) for the envelope and the signal, and, while the default
-// channel is still to be judged, the energy of every channel.
+// channel is still to be judged or a mix is to be checked, the energy of every channel (and then
+// of the mix, after them).
 struct ChannelReading {
   int channels = 1;
   int first_offset = 0;
@@ -518,7 +515,12 @@ void decode_frames(const uint8_t* bytes, int32_t frames, int align, const Sample
   if (r.mix) {
     // Every decoder gives a value on the 16-bit scale, and so does the mean of several; the sum
     // of at most 65535 of them fits in 32 bits.
-    for (int32_t i = 0; i < frames; ++i) analysed[i] = static_cast<int16_t>(sums[i] / r.channels);
+    int64_t mix_energy = 0;
+    for (int32_t i = 0; i < frames; ++i) {
+      analysed[i] = static_cast<int16_t>(sums[i] / r.channels);
+      mix_energy += int64_t{analysed[i]} * analysed[i];
+    }
+    if (r.measure) energy[r.channels] += mix_energy;
   }
 }
 
@@ -540,25 +542,40 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
   const bool in_place = D == Decoder::s16 && std::endian::native == std::endian::little &&
                         !reading.mix && !reading.measure && !first_differs && align == 2;
   const bool keep = loader.document.keep_signal;
+  // Samples left in a mapping of the file (mono 16-bit ones only): nothing is read or copied,
+  // only the envelopes are scanned.
+  const int16_t* const mapped = in_place && keep ? recording.signal.mapped_samples : nullptr;
   auto& signal = recording.signal.whole_samples;
   // Every sample of the signal is written below, so its storage is not cleared first: each page
   // is touched once, by the samples that land in it.
-  if (keep) signal.resize(static_cast<size_t>(recording.signal.sample_count));
+  if (keep && mapped == nullptr) signal.resize(static_cast<size_t>(recording.signal.sample_count));
   // The file's bytes go into 16-bit storage, so that in-place values are aligned.
   std::vector<int16_t> raw(in_place && keep ? 0 : (read_bytes + 1) / 2);
   std::vector<int16_t> analysed(in_place || keep ? 0 : read_frames);
   std::vector<int16_t> first(first_differs ? read_frames : 0);
   std::vector<int32_t> sums(reading.mix ? read_frames : 0);
+  // The envelopes of the analysed values alone, for their peaks, when the display shows more.
+  std::vector<uint8_t> analysed_high(first_differs ? blocks_per_read : 0);
+  std::vector<uint8_t> analysed_low(analysed_high.size());
+  if (first_differs) {
+    recording.analysed_peaks.assign(static_cast<size_t>(recording.block_count), 0);
+  } else {
+    recording.analysed_peaks = {};
+  }
   size_t frames_done = 0;
   for (int32_t first_block = 0; first_block < recording.block_count;
        first_block += blocks_per_read) {
     const int32_t blocks = std::min(blocks_per_read, recording.block_count - first_block);
-    int16_t* const values = keep       ? signal.data() + frames_done
-                            : in_place ? raw.data()
-                                       : analysed.data();
+    int16_t* const values = mapped != nullptr ? nullptr
+                            : keep            ? signal.data() + frames_done
+                            : in_place        ? raw.data()
+                                              : analysed.data();
     auto* const bytes = reinterpret_cast<uint8_t*>(in_place ? values : raw.data());
     const int32_t before = loader.reader.data_read;
-    const bool complete = read_samples(loader.reader, bytes, blocks * block_bytes);
+    const bool complete = mapped != nullptr
+                              ? pass_samples(loader.reader, blocks * block_bytes)
+                              : read_samples(loader.reader, bytes, blocks * block_bytes);
+    const int16_t* const scanned_values = mapped != nullptr ? mapped + frames_done : values;
     // A short read ends the data: the block holding its first missing byte is still scanned
     // (completed with silence), the blocks after it are not.
     const int32_t scanned =
@@ -568,9 +585,19 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
       decode_frames<D>(bytes, frames, align, layout, reading, first_differs, values, first.data(),
                        sums.data(), energy.data());
     }
-    scan_blocks(values, first_differs ? first.data() : nullptr, block_frames, scanned, layout.shift,
-                recording.envelope_high.data() + first_block,
-                recording.envelope_low.data() + first_block);
+    uint8_t* const high = recording.envelope_high.data() + first_block;
+    uint8_t* const low = recording.envelope_low.data() + first_block;
+    if (first_differs) {
+      // The analysed values' envelopes and the first channel's, each alone; the display shows the
+      // wider of the two.
+      scan_blocks(scanned_values, nullptr, block_frames, scanned, layout.shift,
+                  analysed_high.data(), analysed_low.data());
+      scan_blocks(first.data(), nullptr, block_frames, scanned, layout.shift, high, low);
+      widen_envelopes(analysed_high.data(), analysed_low.data(), scanned, high, low,
+                      recording.analysed_peaks.data() + first_block);
+    } else {
+      scan_blocks(scanned_values, nullptr, block_frames, scanned, layout.shift, high, low);
+    }
     frames_done += static_cast<size_t>(frames);
     if (!complete) {
       // The blocks never read are silence, which is the zero line in the envelopes; a zero there
@@ -582,8 +609,9 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
       break;
     }
   }
-  // The samples after the data (the capacity's margin) are silence.
-  if (keep) std::fill(signal.begin() + static_cast<ptrdiff_t>(frames_done), signal.end(), 0);
+  // The samples after the data (the capacity's margin) are silence (in a mapping already).
+  if (keep && mapped == nullptr)
+    std::fill(signal.begin() + static_cast<ptrdiff_t>(frames_done), signal.end(), 0);
 }
 
 // One pass over the data: both envelopes and the signal, block by block; `energy` receives the
@@ -618,38 +646,135 @@ ChannelReading channel_reading(const WaveFormat& format, int32_t channel) {
   return r;
 }
 
-// The loudest channel, when the default channel is silent beside it: all zero, or more than
-// 40 dB (a factor 10^4 in energy) below it over the whole file. -1 when the default stands.
-int replacement_for_silent(const std::vector<int64_t>& energy, int default_channel) {
-  const auto loudest =
-      static_cast<int>(std::max_element(energy.begin(), energy.end()) - energy.begin());
-  const double quiet = static_cast<double>(energy[static_cast<size_t>(default_channel)]);
-  if (loudest == default_channel || quiet * 1e4 >= static_cast<double>(energy[loudest])) return -1;
-  return loudest;
+// One channel's values of `frames` frames of `bytes` into `out`.
+void decode_one_channel(const SampleLayout& layout, const uint8_t* bytes, int32_t frames, int align,
+                        int channel, int16_t* out) {
+  const uint8_t* at = bytes + channel * layout.width + layout.msb_offset;
+  switch (layout.decoder) {
+    case Decoder::u8:
+      return decode_channel<Decoder::u8>(at, frames, align, out);
+    case Decoder::s16:
+      return decode_channel<Decoder::s16>(at, frames, align, out);
+    case Decoder::f32:
+      return decode_channel<Decoder::f32>(at, frames, align, out);
+    case Decoder::f64:
+      return decode_channel<Decoder::f64>(at, frames, align, out);
+    case Decoder::alaw:
+      return decode_channel<Decoder::alaw>(at, frames, align, out);
+    case Decoder::mulaw:
+      return decode_channel<Decoder::mulaw>(at, frames, align, out);
+  }
+}
+
+// The voiced frames the tracker finds in the survey's excerpts of channels `a` and `b`, read from
+// the file at the windows where the display envelopes peak highest, a tenth of a second of
+// silence between excerpts.
+std::pair<int32_t, int32_t> survey_voicing(Loader& loader, int32_t block_bytes, int a, int b) {
+  const Recording& r = loader.document.recording;
+  const WaveFormat& format = r.wave_format;
+  const SampleLayout layout = sample_layout(format);
+  const int align = format.nBlockAlign;
+  const auto window_blocks = static_cast<int32_t>(kSurveySeconds / r.block_seconds);
+  const std::vector<int32_t> windows =
+      survey_windows(r.envelope_high, r.envelope_low, window_blocks, kSurveyExcerpts);
+  const auto gap = static_cast<size_t>(format.nSamplesPerSec / 10);
+  std::vector<uint8_t> bytes(static_cast<size_t>(window_blocks) * block_bytes);
+  std::vector<int16_t> first;
+  std::vector<int16_t> second;
+  for (const int32_t window : windows) {
+    const int64_t offset = int64_t{window} * block_bytes;
+    const int64_t wanted =
+        std::min<int64_t>(static_cast<int64_t>(bytes.size()), int64_t{r.data_size} - offset);
+    if (wanted <= 0 || !loader.reader.stream_handle.seek(r.data_offset + offset)) break;
+    const size_t got = loader.reader.stream_handle.read(bytes.data(), static_cast<size_t>(wanted));
+    const auto frames = static_cast<int32_t>(got / static_cast<size_t>(align));
+    for (auto* channel : {&first, &second}) {
+      const size_t at = channel->size();
+      channel->resize(at + static_cast<size_t>(frames) + gap, 0);
+      decode_one_channel(layout, bytes.data(), frames, align, channel == &first ? a : b,
+                         channel->data() + at);
+    }
+  }
+  const auto rate = static_cast<int32_t>(format.nSamplesPerSec);
+  return {voiced_frames(first, rate), voiced_frames(second, rate)};
+}
+
+// The channel to read instead of the default one, and whether for lack of a voice rather than
+// of any sound; -1 when the default stands.
+struct Replacement {
+  int channel = -1;
+  bool unvoiced = false;
+};
+
+Replacement replacement_for_default(Loader& loader, int32_t block_bytes,
+                                    const std::vector<int64_t>& energy, int default_channel) {
+  const int loudest = loudest_channel(energy);
+  if (default_channel_is_silent(energy, default_channel, loudest)) return {loudest, false};
+  const int other = loudest_other_channel(energy, default_channel);
+  const auto [default_voiced, other_voiced] =
+      survey_voicing(loader, block_bytes, default_channel, other);
+  if (!lacks_voice(default_voiced, other_voiced)) return {};
+  return {other, true};
 }
 
 // The block loop with the channel the document asks for; with the default channel on a file of
-// several channels, a second pass over the loudest one when the default turned out silent.
+// several channels, a second pass over the loudest one when the default turned out silent or
+// without a voice.
 void read_channels(Loader& loader, int32_t block_bytes) {
   Recording& r = loader.document.recording;
   const WaveFormat& format = r.wave_format;
   const int32_t requested = loader.document.requested_channel;
   ChannelReading reading = channel_reading(format, requested);
   const bool judge = requested == kDefaultChannel && format.nChannels > 1;
-  reading.measure = judge;
-  std::vector<int64_t> energy(judge ? format.nChannels : 1, 0);
+  reading.measure = judge || reading.mix;
+  // Every channel's energy, and the mix's after them.
+  std::vector<int64_t> energy(reading.measure ? format.nChannels + 1 : 1, 0);
   r.analysed_channel = reading.mix      ? kMixedChannels
                        : requested >= 0 ? requested
                                         : (format.nChannels > 1 ? 1 : 0);
   r.replaced_silent_channel = -1;
+  r.replaced_unvoiced_channel = false;
+  r.mix_cancels = false;
   build_envelope(loader, block_bytes, reading, energy);
+  if (reading.mix) {
+    r.mix_cancels =
+        mix_cancels(energy.back(), std::span(energy).first(static_cast<size_t>(format.nChannels)));
+  }
   if (!judge) return;
-  const int replacement = replacement_for_silent(energy, 1);
-  if (replacement < 0 || !loader.reader.stream_handle.seek(r.data_offset)) return;
+  energy.pop_back();
+  const Replacement replacement = replacement_for_default(loader, block_bytes, energy, 1);
+  if (replacement.channel < 0 || !loader.reader.stream_handle.seek(r.data_offset)) return;
   loader.reader.data_read = 0;
   r.replaced_silent_channel = 1;
-  r.analysed_channel = replacement;
-  build_envelope(loader, block_bytes, channel_reading(format, replacement), energy);
+  r.replaced_unvoiced_channel = replacement.unvoiced;
+  r.analysed_channel = replacement.channel;
+  build_envelope(loader, block_bytes, channel_reading(format, replacement.channel), energy);
+}
+
+// Mono 16-bit samples in this machine's byte order, aligned in the file, are left where the file
+// has them: a read-only mapping of its data followed by the capacity's margin of silence, the
+// signal's storage. The mapping costs neither a copy nor memory the system has to clear first,
+// which for a long recording is most of a load; a file that shrinks while mapped reads as
+// silence where it was cut. False (the samples are read into memory then) for other files, or
+// when the file cannot be mapped.
+bool map_samples(const std::string& path, const Recording& r, const EnvelopeGeometry& g,
+                 pitch::SignalBuffer& signal) {
+  const WaveFormat& format = r.wave_format;
+  if (sample_layout(format).decoder != Decoder::s16 || format.nChannels != 1 ||
+      format.nBlockAlign != 2 || std::endian::native != std::endian::little ||
+      r.data_offset % 2 != 0 || r.data_size <= 0) {
+    return false;
+  }
+  auto mapping = std::make_shared<platform::FileMapping>();
+  const int64_t capacity_bytes = g.sample_capacity * 2;
+  if (!mapping->map(path.c_str(), r.data_offset, r.data_size,
+                    std::max<int64_t>(0, capacity_bytes - r.data_size))) {
+    return false;
+  }
+  signal.mapped_samples = static_cast<const int16_t*>(mapping->data());
+  signal.mapped_count = static_cast<size_t>(g.sample_capacity);
+  signal.mapping = std::move(mapping);
+  return true;
 }
 
 // Opening the streaming handle, the envelope geometry and the block loop.
@@ -665,9 +790,9 @@ Result attach_and_scan(Loader& loader) {
 
   const EnvelopeGeometry g =
       envelope_geometry(r.data_size, format.nAvgBytesPerSec, format.nBlockAlign);
-  if (g.block_bytes == 0) return refuse(document, MessageId::wave_too_short);
+  if (g.block_bytes == 0) return refuse(MessageId::wave_too_short);
   if (g.sample_capacity > std::numeric_limits<int32_t>::max()) {
-    return refuse(document, MessageId::wave_too_large);
+    return refuse(MessageId::wave_too_large);
   }
   r.duration = g.duration;
   r.max_zoom = g.max_zoom;
@@ -683,17 +808,20 @@ Result attach_and_scan(Loader& loader) {
     signal.first_sample = 0;
     signal.last_sample = signal.sample_count = static_cast<int32_t>(g.sample_capacity);
     signal.samples.clear();
-    // Filled in one pass, block by block: only the pages the samples land in are ever touched.
     signal.whole_samples.clear();
     signal.whole_samples.shrink_to_fit();
-    if (document.keep_signal) {
+    signal.mapped_samples = nullptr;
+    signal.mapped_count = 0;
+    signal.mapping.reset();
+    if (document.keep_signal && !map_samples(document.content.wave_path, r, g, signal)) {
+      // Filled in one pass, block by block, its pages given to it at once.
       signal.whole_samples.reserve(static_cast<size_t>(g.sample_capacity));
-      platform::prefer_large_pages(signal.whole_samples.data(),
-                                   signal.whole_samples.capacity() * sizeof(int16_t));
+      platform::populate_pages(signal.whole_samples.data(),
+                               signal.whole_samples.capacity() * sizeof(int16_t));
     }
     read_channels(loader, g.block_bytes);
   } catch (const std::bad_alloc&) {
-    return refuse(document, MessageId::wave_out_of_memory);
+    return refuse(MessageId::wave_out_of_memory);
   }
   return Result::ok();
 }
@@ -752,7 +880,12 @@ EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
   if (g.block_bytes == 0) return g;
   g.block_count = data_size / g.block_bytes + 1;
   g.block_seconds = static_cast<float>(g.block_bytes) / static_cast<float>(bytes_per_second);
-  g.sample_capacity = int64_t{g.block_count} * g.block_bytes / block_align + 1500;
+  // Silence after the data, so that the tracker's frames reach the end of the recording: its
+  // last frame needs about 37 ms after its start. 1500 samples are that up to 48 kHz; above, the
+  // same time as at 44.1 kHz.
+  const int64_t rate = bytes_per_second / block_align;
+  const int64_t padding = rate > 48000 ? (1500 * rate + 44099) / 44100 : 1500;
+  g.sample_capacity = int64_t{g.block_count} * g.block_bytes / block_align + padding;
   return g;
 }
 
@@ -760,47 +893,59 @@ Result load_wave(VoiceDocument& document, const char* path) {
   Loader loader{document, {}, {}};
   document.recording.wave_format = WaveFormat{};
   if (!copy_path(document.content.wave_path, path)) {
-    return refuse(document, MessageId::wave_path_too_long);
+    return refuse(MessageId::wave_path_too_long);
   }
   if (!open_wave_file(loader, path)) {
-    return refuse(document,
-                  names_no_file(path) ? MessageId::wave_not_a_file : MessageId::wave_not_found);
+    return refuse(names_no_file(path) ? MessageId::wave_not_a_file : MessageId::wave_not_found);
   }
   if (Result r = read_header_fields(loader); !r) return r;
   if (Result r = format_is_usable(document); !r) return r;
   return attach_and_scan(loader);
 }
 
-Result reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
-  Loader loader{document, {}, {}};
-  document.recording.wave_format = WaveFormat{};
-  if (!open_wave_file(loader, document.content.wave_path)) {
-    if (names_no_file(document.content.wave_path)) {
-      return refuse(document, MessageId::wave_not_a_file);
-    }
-    if (show_message(document, Owner::main_window, "WAVEファイルが見つかりません\n\n探しますか？",
-                     "Tavlenor", Buttons::ok_cancel) != Answer::ok) {
-      return Result::failed();
-    }
-    platform::FileDialogSpec spec;
-    spec.kind = platform::FileDialogSpec::Kind::open;
-    spec.title = "WAVEファイルを開く";
-    spec.filters = {{"Wave files(*.wav)", "*.wav"}, {"All Files(*.*)", "*.*"}};
-    spec.default_extension = "wav";
-    spec.must_exist = true;
-    const auto chosen = document_dialogs(document).file_dialog(Owner::main_window, spec);
-    if (!chosen) return Result::failed();
-    if (chosen->size() > 255 || !open_wave_file(loader, chosen->c_str())) {
-      return refuse(document, MessageId::wave_cannot_open_other);
-    }
-    copy_path(document.content.wave_path, chosen->c_str());
-  }
+namespace {
+
+// Reads the header of the file `loader` has open and rebuilds the recording from it, after
+// checking that its data chunk is the one the project names.
+Result reattach_opened(Loader& loader) {
+  VoiceDocument& document = loader.document;
   if (Result r = read_header_fields(loader); !r) return r;
-  if (document.recording.data_size != expected_data_size) {
-    return refuse(document, MessageId::wave_differs_from_project);
+  if (document.recording.data_size != document.project_data_size) {
+    return refuse(MessageId::wave_differs_from_project);
   }
   if (Result r = format_is_usable(document); !r) return r;
   return attach_and_scan(loader);
+}
+
+}  // namespace
+
+Result reattach_wave(VoiceDocument& document) {
+  Loader loader{document, {}, {}};
+  document.recording.wave_format = WaveFormat{};
+  if (!open_wave_file(loader, document.content.wave_path)) {
+    // Something that is no file at all is not looked for elsewhere.
+    return refuse(names_no_file(document.content.wave_path) ? MessageId::wave_not_a_file
+                                                            : MessageId::wave_missing);
+  }
+  return reattach_opened(loader);
+}
+
+Result reattach_wave_at(VoiceDocument& document, const char* path) {
+  Loader loader{document, {}, {}};
+  document.recording.wave_format = WaveFormat{};
+  if (std::strlen(path) > 255 || !open_wave_file(loader, path)) {
+    return refuse(MessageId::wave_cannot_open_other);
+  }
+  copy_path(document.content.wave_path, path);
+  return reattach_opened(loader);
+}
+
+bool pass_samples(SampleReader& reader, int32_t length) {
+  if (length <= 0) return true;
+  const int64_t remaining = int64_t{reader.stream_limit} - reader.data_read;
+  const int64_t passed = std::max<int64_t>(0, std::min<int64_t>(length, remaining));
+  reader.data_read += static_cast<int32_t>(passed);
+  return passed == length;
 }
 
 bool read_samples(SampleReader& reader, void* destination, int32_t length) {

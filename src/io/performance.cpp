@@ -22,15 +22,24 @@ double semitones(float hz) {
   return static_cast<double>(log_quotient) * static_cast<double>(kInvLn2) * 12.0;
 }
 
-int32_t frame_ticks(const FrameClock& clock, int64_t frame) {
-  using Wide = __int128;  // frame x step x 1200 can pass 64 bits for absurd periods
-  Wide ticks = Wide{frame} * 12;
+uint32_t microseconds_per_quarter(int32_t tempo) {
+  const auto bpm = static_cast<uint32_t>(std::max(tempo, 1));
+  return (60'000'000u + bpm / 2) / bpm;
+}
+
+int32_t frame_ticks(const FrameClock& clock, int64_t frame, int32_t tempo) {
+  using Wide = __int128;  // frame x step x 8 x tempo can pass 64 bits for absurd periods
+  // Ticks = frame x seconds per frame x 8 x tempo, as the fraction numerator / denominator.
+  const Wide per_second = Wide{8} * tempo;
+  Wide numerator = Wide{frame} * per_second;
+  Wide denominator = 100;
   if (!clock.ten_milliseconds()) {
-    const Wide numerator = Wide{frame} * clock.step() * 1200;
-    const Wide rate = clock.rate();
-    const Wide magnitude = ((numerator < 0 ? -numerator : numerator) * 2 + rate) / (2 * rate);
-    ticks = numerator < 0 ? -magnitude : magnitude;
+    numerator = Wide{frame} * clock.step() * per_second;
+    denominator = clock.rate();
   }
+  const Wide magnitude =
+      ((numerator < 0 ? -numerator : numerator) * 2 + denominator) / (2 * denominator);
+  const Wide ticks = numerator < 0 ? -magnitude : magnitude;
   return static_cast<int32_t>(std::clamp<Wide>(ticks, std::numeric_limits<int32_t>::min(),
                                                std::numeric_limits<int32_t>::max()));
 }
@@ -65,6 +74,51 @@ int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllab
     }
   }
   return note;
+}
+
+NotesOutOfRange notes_out_of_range(const VoiceDocument& document, const std::vector<int>& order,
+                                   int bin_count, int32_t highest_note) {
+  NotesOutOfRange out;
+  for (int index : order) {
+    const Syllable& s = document.content.syllables[static_cast<size_t>(index)];
+    int32_t inside = 0;
+    int32_t higher = 0;
+    int32_t lower = 0;
+    const int32_t end = std::min(s.end_frame, readable_frames(document));
+    for (int32_t f = std::max(s.start_frame, 0); f < end; ++f) {
+      const float f0 = document.content.analysis.f0_track[static_cast<size_t>(f)];
+      if (!(f0 > 0)) continue;
+      const int32_t bin = round_half_away(static_cast<float>(semitones(f0)));
+      if (bin >= bin_count) {
+        ++higher;
+      } else if (bin < 1) {
+        ++lower;
+      } else {
+        ++inside;
+      }
+    }
+    if (inside == 0 && higher + lower > 0) {
+      ++(higher >= lower ? out.above : out.below);
+    } else if (inside > 0 &&
+               most_frequent_note(document, s, bin_count, highest_note) > highest_note) {
+      ++out.above;
+    }
+  }
+  return out;
+}
+
+std::string out_of_range_text(const NotesOutOfRange& notes, const std::string& above_written_as,
+                              const std::string& below_written_as) {
+  std::string text;
+  const auto add = [&text](int32_t n, const char* where, const std::string& as) {
+    if (n <= 0) return;
+    if (!text.empty()) text += "; ";
+    text += std::to_string(n) + (n == 1 ? " note " : " notes ") + where + " the range " +
+            (n == 1 ? "was" : "were") + " written as " + as;
+  };
+  add(notes.above, "above", above_written_as);
+  add(notes.below, "below", below_written_as);
+  return text;
 }
 
 Notes assign_notes(const VoiceDocument& document, const std::vector<int>& order, int bin_count,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/document.h"
@@ -16,12 +17,18 @@ namespace tavlenor {
 // to single precision, times the single-precision 1/ln 2, times 12, in double.
 double semitones(float hz);
 
-// Both sequences count 480 ticks per quarter note of 0.4 s: 1200 ticks per second, 12 per 10 ms.
-// The tick of frame f from the start of the recording is the frame's time in ticks: 12 f on the
-// 10 ms grid (wherever the frame step is exact), otherwise f x step x 1200 / rate rounded to the
-// nearest tick (halves away from zero) in exact integer arithmetic, 11.97 f at 22.05 kHz, so that
-// notes and curves stay where they were sung. Saturates at the int32 limits.
-int32_t frame_ticks(const FrameClock& clock, int64_t frame);
+// Every sequence counts 480 ticks per quarter note, at the song's tempo: 8 x tempo ticks per
+// second, 1200 at the default 150, where a quarter note lasts 0.4 s and a 10 ms frame 12 ticks.
+inline constexpr int32_t kTicksPerQuarter = 480;
+// The MIDI tempo: microseconds per quarter note, 60,000,000 / tempo to the nearest whole one
+// (400,000 at 150).
+uint32_t microseconds_per_quarter(int32_t tempo);
+
+// The tick of frame f from the start of the recording is the frame's time in ticks: on the 10 ms
+// grid f x tempo x 8 / 100 (12 f at 150), otherwise f x step x 8 x tempo / rate, each rounded to
+// the nearest tick (halves away from zero) in exact integer arithmetic (11.97 f at 22.05 kHz and
+// 150), so that notes and curves stay where they were sung. Saturates at the int32 limits.
+int32_t frame_ticks(const FrameClock& clock, int64_t frame, int32_t tempo = kDefaultTempo);
 
 // The occupied syllables in order of their start frame (indices into the table).
 std::vector<int> syllables_in_time_order(const VoiceDocument& document);
@@ -40,6 +47,21 @@ using Notes = std::vector<int32_t>;
 // The most frequent note over `bin_count` bins of every syllable in `order`.
 Notes assign_notes(const VoiceDocument& document, const std::vector<int>& order, int bin_count,
                    int32_t uncounted);
+
+// Voiced syllables whose note the bins cannot hold: those with no frame in bins 1 .. bin_count - 1
+// (`above` when most of their frames lie above the bins, else `below`), and those whose note lies
+// above `highest_note`.
+struct NotesOutOfRange {
+  int32_t above = 0;
+  int32_t below = 0;
+};
+NotesOutOfRange notes_out_of_range(const VoiceDocument& document, const std::vector<int>& order,
+                                   int bin_count, int32_t highest_note);
+
+// One line saying how an exporter wrote such notes ("2 notes above the range were written as the
+// note before them"; both counts in one line, joined by "; "), empty when there are none.
+std::string out_of_range_text(const NotesOutOfRange& notes, const std::string& above_written_as,
+                              const std::string& below_written_as);
 
 // True when no frame of the syllable has an F0 above 0 Hz.
 bool is_unvoiced(const VoiceDocument& document, const Syllable& syllable);

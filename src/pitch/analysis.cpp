@@ -53,6 +53,14 @@ int Analysis::frames_in_buffer(int samples) const {
   return (samples - k_.overlap) / k_.step;
 }
 
+namespace {
+
+void stage_done(StageObserver* observer, TrackerStage stage, int work) {
+  if (observer != nullptr) observer->stage_done(stage, work);
+}
+
+}  // namespace
+
 int Analysis::track_buffer(const float* buffer, int R, int A, double rate, bool last_buffer) {
   written_ = &nothing_written_;
   const int B = frames_in_buffer(R);
@@ -67,27 +75,38 @@ int Analysis::track_buffer(const float* buffer, int R, int A, double rate, bool 
       report(messages_, "can't get downsampled data.");
       return 1;
     }
+    stage_done(observer_, TrackerStage::decimation, request);
   }
 
   const StationarityTrack& stat =
       stationarity_.measure_stationarity(buffer, rate, R, B, k_.step, first_buffer_);
+  stage_done(observer_, TrackerStage::stationarity, B);
 
   correlator_.prepare_references(buffer, k_.step, k_.corr_len, B);
+  frames_.resize(B);
+  int windows = 0;
   for (int i = 0; i < B; ++i) {
     TrackFrame* frame = path_.next_frame();
     if (frame == nullptr) return 1;
+    frames_[i] = frame;
     frame->rms = stat.frame_rms[i];
     const FrameCandidateResult found = find_candidates(
         correlator_, buffer, decimated, i, candidate_geometry_, frame->correlation,
         peak_values_.data(), peak_lags_.data(), params_, correlator_.references() + i);
+    windows += correlator_.searched_windows();
     path_.set_hypotheses(*frame, found.count, peak_values_.data(), peak_lags_.data(),
                          found.best_value);
-    path_.link(*frame, first_buffer_ && i == 0, stat.steadiness[i], stat.level_ratio[i]);
+  }
+  stage_done(observer_, TrackerStage::candidates, windows);
+
+  for (int i = 0; i < B; ++i) {
+    path_.link(*frames_[i], first_buffer_ && i == 0, stat.steadiness[i], stat.level_ratio[i]);
   }
   path_.frames_added(B);
   if (path_.pending_frames() >= k_.backtrack_min || last_buffer) {
     written_ = &path_.write_out(last_buffer, rate);
   }
+  stage_done(observer_, TrackerStage::path, 0);
   first_buffer_ = false;
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "pitch/path_search.h"
 #include "pitch/records.h"
 #include "pitch/signal_primitives.h"
+#include "pitch/stages.h"
 #include "pitch/stationarity.h"
 #include "platform/progress.h"
 
@@ -33,6 +34,9 @@ class Analysis {
   // out the frames that became final. 0 on success, 1 after a message.
   int track_buffer(const float* buffer, int R, int A, double rate, bool last_buffer);
 
+  // Tells `observer` (null: nobody) of every stage of the buffers tracked from now on.
+  void observe(StageObserver* observer) { observer_ = observer; }
+
   // The frames written out by the last track_buffer, newest first.
   const WrittenFrames& written() const { return *written_; }
 
@@ -48,8 +52,10 @@ class Analysis {
   PathSearch path_;
   std::vector<float> peak_values_;
   std::vector<int32_t> peak_lags_;
+  std::vector<TrackFrame*> frames_;  // the frames of the buffer in hand
   bool first_buffer_ = true;
   const WrittenFrames* written_;
+  StageObserver* observer_ = nullptr;
   WrittenFrames nothing_written_;
 };
 

@@ -66,14 +66,23 @@ void Correlator::crossf(const float* x, int size, int first_lag, int lag_count, 
   }
   sums_.resize(lag_count);
   dot_lags(y, y + first_lag, size, lag_count, sums_.data());
+  // Each lag's energy first (each follows from the one before), then the normalized values,
+  // which no longer wait on each other.
+  lag_energies_.resize(lag_count);
   double e_lag = lagged_energy(y + first_lag, size);
+  for (int k = 0; k < lag_count; ++k) {
+    const float* lagged = y + first_lag + k;
+    lag_energies_[k] = e_lag;
+    e_lag = e_lag - lagged[0] * lagged[0] + lagged[size] * lagged[size];
+    if (e_lag < 1) e_lag = 1;
+  }
+  const double ref_energy = e_ref;
+  for (int k = 0; k < lag_count; ++k) {
+    correl[k] = static_cast<float>(sums_[k] / std::sqrt(lag_energies_[k] * ref_energy));
+  }
   float best = 0;
   int best_at = -1;
   for (int k = 0; k < lag_count; ++k) {
-    const float* lagged = y + first_lag + k;
-    correl[k] = static_cast<float>(sums_[k] / std::sqrt(e_lag * e_ref));
-    e_lag = e_lag - lagged[0] * lagged[0] + lagged[size] * lagged[size];
-    if (e_lag < 1) e_lag = 1;
     if (correl[k] > best) {
       best = correl[k];
       best_at = first_lag + k;
@@ -136,17 +145,30 @@ void Correlator::crossfi(const float* x, int size, int first_lag, int total_lags
     }
   }
 
-  float best = 0;
-  int best_at = -1;
+  // As in crossf: the energies of every window's lags, the normalized values, then the values
+  // in place, later windows rewriting the lags they share with earlier ones.
+  lag_energies_.assign(sums_.size(), 1.0);
   for (int c = 0; c < windows; ++c) {
     double e_lag = energies_[c];
     for (int lag = starts_[c]; lag <= ends_[c]; ++lag) {
       const float* lagged = y + lag;
       if (e_lag < 1) e_lag = 1;
-      const auto value = static_cast<float>(sums_[c * per + (lag - starts_[c])] /
-                                            std::sqrt(e_lag * e_ref + 10000));
-      correl[lag - first_lag] = value;
+      lag_energies_[c * per + (lag - starts_[c])] = e_lag;
       e_lag = e_lag - lagged[0] * lagged[0] + lagged[size] * lagged[size];
+    }
+  }
+  const double ref_energy = e_ref;
+  normalized_.resize(sums_.size());
+  for (size_t v = 0; v < sums_.size(); ++v) {
+    normalized_[v] =
+        static_cast<float>(sums_[v] / std::sqrt(lag_energies_[v] * ref_energy + 10000));
+  }
+  float best = 0;
+  int best_at = -1;
+  for (int c = 0; c < windows; ++c) {
+    for (int lag = starts_[c]; lag <= ends_[c]; ++lag) {
+      const float value = normalized_[c * per + (lag - starts_[c])];
+      correl[lag - first_lag] = value;
       if (value > best) {
         best = value;
         best_at = lag;

@@ -54,6 +54,8 @@ class Correlator {
   // The lags the last crossfi filled, as ranges of correlation indices (lag - first_lag), in
   // increasing order, overlapping windows merged.
   const std::vector<std::pair<int, int>>& searched_ranges(int first_lag);
+  // How many windows of lags the last crossfi searched.
+  int searched_windows() const { return static_cast<int>(starts_.size()); }
 
  private:
   // Makes `scratch` hold `needed` floats; false after the message when it cannot grow.
@@ -64,6 +66,8 @@ class Correlator {
   std::vector<float> crossfi_scratch_;
   std::vector<float> sums_;
   std::vector<double> energies_;
+  std::vector<double> lag_energies_;
+  std::vector<float> normalized_;
   std::vector<int> starts_;
   std::vector<int> ends_;
   std::vector<ReferenceWindow> references_;

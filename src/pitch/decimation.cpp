@@ -69,17 +69,11 @@ void Decimator::do_fir(const float* x, int m, float* y, int* count, int history_
   const int outputs = regular + extra;
   const int taken_in = std::min(m, n + regular * d);
   const int length = std::max((outputs - 1) * d + taps, n - 1 + taken_in);
-  line_.assign(length, 0.0f);
-  std::copy(history_.begin(), history_.begin() + (n - 1), line_.begin());
-  std::copy(x, x + taken_in, line_.begin() + (n - 1));
 
   // The d phases of z side by side, with room for the vector lanes past the last output.
   const int stride = (length + d - 1) / d + 2 * kernel_width;
-  phases_.assign(static_cast<size_t>(stride) * d, 0.0f);
-  for (int r = 0; r < d; ++r) {
-    float* row = phases_.data() + static_cast<size_t>(r) * stride;
-    for (int i = 0, at = r; at < length; ++i, at += d) row[i] = line_[at];
-  }
+  phases_.resize(static_cast<size_t>(stride) * d);
+  split_phases(history_.data(), n - 1, x, taken_in, length, d, stride, phases_.data());
   polyphase_filter(f, taps, phases_.data(), stride, d, outputs, y);
   // Each sum moves half a unit away from zero; the value stays a float.
   for (int k = 0; k < outputs; ++k) y[k] = y[k] >= 0 ? y[k] + 0.5f : y[k] - 0.5f;

@@ -51,8 +51,7 @@ class Decimator {
   std::vector<float> half_filter_;
   std::vector<float> output_;
   std::vector<float> full_filter_;
-  std::vector<float> line_;    // the history followed by the buffer
-  std::vector<float> phases_;  // the same, split into its d phases
+  std::vector<float> phases_;  // the history followed by the buffer, split into its d phases
   std::vector<float> history_;
   int capacity_ = 0;
 };

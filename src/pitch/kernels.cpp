@@ -141,8 +141,13 @@ TAVLENOR_VECTOR_CLONES void polyphase_filter(const float* f, int taps, const flo
   for (; k + 8 * width <= count; k += 8 * width) {
     polyphase_block<8>(f, taps, phases, stride, d, k, out + k);
   }
+  // The rest with as few passes as the vectors allow: each pass over the taps waits on its
+  // additions, however few sums it carries.
   for (; k + 4 * width <= count; k += 4 * width) {
     polyphase_block<4>(f, taps, phases, stride, d, k, out + k);
+  }
+  for (; k + 2 * width <= count; k += 2 * width) {
+    polyphase_block<2>(f, taps, phases, stride, d, k, out + k);
   }
   for (; k + width <= count; k += width) polyphase_block<1>(f, taps, phases, stride, d, k, out + k);
   if (k < count) {
@@ -351,7 +356,49 @@ template <int V>
   *squares_out = squares;
 }
 
+// Eight samples of z from j on, z being head followed by body and zeros: straight from the body
+// where they all lie in it.
+[[gnu::always_inline]] inline Lanes load_joined(const float* head, int head_length,
+                                                const float* body, int body_length, int j) {
+  if (j >= head_length && j - head_length + width <= body_length) {
+    return load(body + (j - head_length));
+  }
+  Lanes v;
+  for (int l = 0; l < width; ++l) {
+    const int at = j + l;
+    v[l] = at < head_length                 ? head[at]
+           : at - head_length < body_length ? body[at - head_length]
+                                            : 0.0f;
+  }
+  return v;
+}
+
 }  // namespace
+
+TAVLENOR_VECTOR_CLONES void split_phases(const float* head, int head_length, const float* body,
+                                         int body_length, int length, int d, int stride,
+                                         float* phases) {
+  const int columns = (length + d - 1) / d;
+  // Eight columns at a time: eight samples of z from each of eight columns (eight phases) turned
+  // into eight phase rows of eight columns.
+  for (int i = 0; i < columns; i += width) {
+    for (int r = 0; r < d; r += width) {
+      Lanes block[width];
+      for (int c = 0; c < width; ++c) {
+        block[c] = load_joined(head, head_length, body, body_length, (i + c) * d + r);
+      }
+      transpose(block);
+      const int rows = std::min(width, d - r);
+      for (int t = 0; t < rows; ++t)
+        store(phases + static_cast<size_t>(r + t) * stride + i, block[t]);
+    }
+  }
+  // The rows' ends: zeros.
+  for (int r = 0; r < d; ++r) {
+    std::fill(phases + static_cast<size_t>(r) * stride + columns,
+              phases + static_cast<size_t>(r + 1) * stride, 0.0f);
+  }
+}
 
 int analysis_scratch_floats(int n, int w) {
   return std::max(n * kernel_width, n + std::max(n, w) + 2 * contiguous_pad);

@@ -31,6 +31,12 @@ void window_means_and_energies(const float* x, int step, int size, int count, fl
 void polyphase_filter(const float* f, int taps, const float* phases, int stride, int d, int count,
                       float* out);
 
+// The d phases of z side by side, z being `head` (head_length samples) followed by `body`
+// (body_length samples) and zeros: phases[r * stride + i] = z[i * d + r] for i < (length + d - 1)
+// / d, and 0 after that up to stride - 1 (stride >= that + kernel_width).
+void split_phases(const float* head, int head_length, const float* body, int body_length,
+                  int length, int d, int stride, float* phases);
+
 // LPC analysis of a window, as the stationarity measure makes it of every frame: the window
 // (with pre-emphasis), its normalized autocorrelation with the white-noise correction, the
 // Levinson-Durbin recursion, the autocorrelation of the predictor polynomial and the windowed RMS.

@@ -52,9 +52,11 @@ struct PitchParams {
 
 // The samples handed to the tracker, on the integer scale of the recording. A recording's loader
 // keeps them as 16-bit whole numbers (`whole_samples`, half the memory of floats; every coding the
-// loader reads lands on that scale); computed signals (resampled copies, synthetic test signals)
-// keep floats in `samples`. The tracker reads either through read_signal, and the conversion of a
-// 16-bit value to float is exact, so both forms give the same analysis.
+// loader reads lands on that scale), or, where the file's bytes already are those numbers, leaves
+// them in a read-only mapping of the file (`mapped_samples`, kept alive by `mapping`, which the
+// copies of the buffer share); computed signals (resampled copies, synthetic test signals) keep
+// floats in `samples`. The tracker reads any of them through read_signal, and the conversion of a
+// 16-bit value to float is exact, so every form gives the same analysis.
 struct SignalBuffer {
   int32_t sample_rate = 0;
   int32_t first_sample = 0;
@@ -62,16 +64,28 @@ struct SignalBuffer {
   int32_t sample_count = 0;
   std::vector<float> samples;
   std::vector<int16_t, UninitialisedAllocator<int16_t>> whole_samples;
+  const int16_t* mapped_samples = nullptr;
+  size_t mapped_count = 0;
+  std::shared_ptr<const void> mapping;
 
+  // The 16-bit samples of either kind, null (and 0) when there are none.
+  const int16_t* whole_data() const {
+    if (mapped_samples != nullptr) return mapped_samples;
+    return whole_samples.empty() ? nullptr : whole_samples.data();
+  }
+  size_t whole_count() const {
+    return mapped_samples != nullptr ? mapped_count : whole_samples.size();
+  }
   // The samples really stored (of either form), at most sample_count.
   int64_t held() const {
-    const size_t stored = whole_samples.empty() ? samples.size() : whole_samples.size();
+    const size_t stored = whole_data() == nullptr ? samples.size() : whole_count();
     return std::min<int64_t>(sample_count, static_cast<int64_t>(stored));
   }
   // Sample `i`, 0 <= i < held().
   float sample(int64_t i) const {
     const auto at = static_cast<size_t>(i);
-    return whole_samples.empty() ? samples[at] : static_cast<float>(whole_samples[at]);
+    const int16_t* whole = whole_data();
+    return whole == nullptr ? samples[at] : static_cast<float>(whole[at]);
   }
 };
 

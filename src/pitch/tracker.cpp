@@ -71,10 +71,11 @@ int32_t read_signal(const SignalBuffer& signal, int64_t position, float* destina
   const int64_t available = std::max<int64_t>(signal.held() - position, 0);
   const auto count = static_cast<int32_t>(std::min<int64_t>(n, available));
   if (count <= 0) return count;
-  if (signal.whole_samples.empty()) {
+  const int16_t* whole = signal.whole_data();
+  if (whole == nullptr) {
     std::copy_n(signal.samples.data() + position, count, destination);
   } else {
-    const int16_t* source = signal.whole_samples.data() + position;
+    const int16_t* source = whole + position;
     for (int32_t i = 0; i < count; ++i) destination[i] = static_cast<float>(source[i]);
   }
   return count;
@@ -155,6 +156,7 @@ int PitchTracker::analyse(platform::Reporting reporting) {
   if (total < (2 * double{params.frame_period} + params.corr_window) * rate) return 1;
 
   analysis_ = std::make_unique<Analysis>(reporting.messages, params, rate);
+  analysis_->observe(stage_observer);
   int64_t S = analysis_->buffer_size();
   const int64_t A = analysis_->advance();
   if (S > total) S = total;
@@ -169,6 +171,7 @@ int PitchTracker::analyse(platform::Reporting reporting) {
     const int32_t copied = s.read(position, buffer.data(), static_cast<int32_t>(R));
     // A signal holding fewer samples than it claims reads as silence past its end.
     std::fill(buffer.begin() + copied, buffer.begin() + R, 0.0f);
+    if (stage_observer != nullptr) stage_observer->stage_done(TrackerStage::input, copied);
     if (analysis_->track_buffer(buffer.data(), static_cast<int>(R), static_cast<int>(A), rate,
                                 last_buffer) != 0) {
       return 1;

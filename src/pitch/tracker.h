@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "pitch/records.h"
+#include "pitch/stages.h"
 #include "platform/progress.h"
 
 namespace tavlenor::pitch {
@@ -41,6 +42,7 @@ class PitchTracker {
 
   PitchParams params;
   TrackerOutput output;
+  StageObserver* stage_observer = nullptr;  // none by default
 
   bool check_params(double rate) const { return pitch::check_params(params, rate); }
 

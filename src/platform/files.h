@@ -38,13 +38,20 @@ std::filesystem::path native_path(const char* path);
 // Positions an open file at `offset` bytes from its start, past 2 GiB as well; false on failure.
 bool seek_file(std::FILE* file, int64_t offset);
 
+// Whether two paths name the same file, so that writing one would replace the other: the same
+// file on disk (a hard link or a symbolic link to it included), or, where a path names nothing
+// yet, the same name in the same folder. False when either cannot be looked at.
+bool same_file(const char* a, const char* b);
+
 // The size of an open regular file; -1 when it is something else (a device, a pipe) or unknown.
 int64_t regular_file_size(std::FILE* file);
 
-// Asks the system to back the memory at `data` (`bytes` long, about to be filled front to back)
-// with large pages where it can: a long recording's samples then cost a few hundred page faults
-// instead of hundreds of thousands. Only a hint; the memory is usable either way.
-void prefer_large_pages(void* data, size_t bytes);
+// Asks the system to back the memory at `data` (`bytes` long, about to be filled) with its pages
+// at once, in one call, instead of one page fault at a time as they are first written. Ordinary
+// pages: large pages would fault fewer times, but where the system has to clear them first
+// (memory that sat free for a while) a long recording loads several times slower. Only a hint;
+// the memory is usable either way.
+void populate_pages(void* data, size_t bytes);
 
 // The folder relative paths are resolved against; nothing when it cannot be named.
 std::optional<std::string> current_directory();
@@ -54,6 +61,31 @@ std::optional<std::string> current_directory();
 // Windows backslashes separate as well, and ".." is resolved as the system does. Nothing when the
 // current folder cannot be named.
 std::optional<std::string> absolute_path(const std::string& path);
+
+// A stretch of a file mapped read-only into memory, followed by zeros: the file's pages
+// themselves, neither copied nor cleared. Safe against the file shrinking while it is mapped:
+// what the file no longer holds reads as zeros instead of stopping the program.
+class FileMapping {
+ public:
+  FileMapping() = default;
+  ~FileMapping();
+  FileMapping(const FileMapping&) = delete;
+  FileMapping& operator=(const FileMapping&) = delete;
+
+  // Maps the `bytes` bytes from `offset` of the file at `path`, followed by `zeros` zero bytes;
+  // false (nothing mapped) when the file holds fewer or the system cannot map it.
+  bool map(const char* path, int64_t offset, int64_t bytes, int64_t zeros);
+  // The first mapped byte, aligned as `offset` is; null when nothing is mapped.
+  const void* data() const { return data_; }
+
+ private:
+  void release();
+
+  const void* data_ = nullptr;
+  void* region_ = nullptr;
+  size_t region_bytes_ = 0;
+  int slot_ = -1;  // where the region is registered for the handler of a shrunken file
+};
 
 // A file opened read-only for reading large stretches with few system calls.
 class ReadOnlyFile {

@@ -1,11 +1,14 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -62,20 +65,151 @@ int64_t regular_file_size(std::FILE* file) {
   return info.st_size;
 }
 
-void prefer_large_pages(void* data, size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  // Only whole large pages inside the block can be advised.
-  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+void populate_pages(void* data, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto begin = reinterpret_cast<uintptr_t>(data);
-  const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-  const uintptr_t last = (begin + bytes) & ~(kLargePage - 1);
-  if (last > first) {
-    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-  }
+  const uintptr_t first = begin & ~(page - 1);
+  const uintptr_t last = (begin + bytes + page - 1) & ~(page - 1);
+  // Older systems refuse the advice: the pages then fault in one by one.
+  if (bytes > 0) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #else
   (void)data;
   (void)bytes;
 #endif
+}
+
+namespace {
+
+// The file mappings in use, for the handler of the bus error a read past a shrunken file's end
+// raises: a fixed table the handler can read without locks.
+constexpr int kMappingSlots = 64;
+struct MappingSlot {
+  std::atomic<uintptr_t> begin{0};
+  std::atomic<uintptr_t> end{0};
+};
+MappingSlot mapping_slots[kMappingSlots];
+struct sigaction previous_bus_action;
+
+// A fault inside a registered mapping: the file has shrunk under it. The pages from the faulting
+// one to the mapping's end become zeros and the read is made again; any other fault goes to the
+// handler that was there before (by default: the program stops, as it would have).
+void on_bus_error(int signal, siginfo_t* info, void* context) {
+  const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+  for (MappingSlot& slot : mapping_slots) {
+    const uintptr_t begin = slot.begin.load(std::memory_order_acquire);
+    const uintptr_t end = slot.end.load(std::memory_order_acquire);
+    if (begin == 0 || address < begin || address >= end) continue;
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = address & ~(page - 1);
+    void* zeros = ::mmap(reinterpret_cast<void*>(from), end - from, PROT_READ,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (zeros != MAP_FAILED) return;
+  }
+  if (previous_bus_action.sa_flags & SA_SIGINFO) {
+    previous_bus_action.sa_sigaction(signal, info, context);
+    return;
+  }
+  if (previous_bus_action.sa_handler != SIG_DFL && previous_bus_action.sa_handler != SIG_IGN) {
+    previous_bus_action.sa_handler(signal);
+    return;
+  }
+  // The default action, at once: the program stops as it would have without this handler.
+  ::sigaction(SIGBUS, &previous_bus_action, nullptr);
+  ::raise(signal);
+}
+
+void install_bus_handler() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    struct sigaction action {};
+    action.sa_sigaction = on_bus_error;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, &previous_bus_action);
+  });
+}
+
+int register_mapping(uintptr_t begin, uintptr_t end) {
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> hold(lock);
+  for (int i = 0; i < kMappingSlots; ++i) {
+    if (mapping_slots[i].begin.load(std::memory_order_relaxed) != 0) continue;
+    mapping_slots[i].end.store(end, std::memory_order_release);
+    mapping_slots[i].begin.store(begin, std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+FileMapping::~FileMapping() { release(); }
+
+bool FileMapping::map(const char* path, int64_t offset, int64_t bytes, int64_t zeros) {
+  release();
+  if (offset < 0 || bytes <= 0 || zeros < 0) return false;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  const int64_t page = ::sysconf(_SC_PAGESIZE);
+  const int64_t start = offset / page * page;
+  const int64_t end = offset + bytes;
+  // Only the file's whole pages are mapped; the bytes of its last, partial page are copied into
+  // the zeros after them, so that nothing the file holds past `end` shows.
+  const int64_t whole = (end - start) / page * page;
+  const int64_t total = (end - start + zeros + page - 1) / page * page;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= end;
+  void* region = MAP_FAILED;
+  if (ok) {
+    region = ::mmap(nullptr, static_cast<size_t>(total), PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ok = region != MAP_FAILED;
+  }
+  if (ok) {
+    auto* base = static_cast<char*>(region);
+    for (int64_t at = whole; ok && at < end - start;) {
+      const ssize_t got = ::pread(fd, base + at, static_cast<size_t>(end - start - at), start + at);
+      if (got < 0 && errno == EINTR) continue;
+      ok = got > 0;
+      at += got > 0 ? got : 0;
+    }
+    ok = ok && ::mprotect(region, static_cast<size_t>(total), PROT_READ) == 0;
+    install_bus_handler();
+    if (ok && whole > 0) {
+      ok = ::mmap(region, static_cast<size_t>(whole), PROT_READ, MAP_PRIVATE | MAP_FIXED, fd,
+                  static_cast<off_t>(start)) != MAP_FAILED;
+    }
+    if (ok) {
+      slot_ = register_mapping(reinterpret_cast<uintptr_t>(region),
+                               reinterpret_cast<uintptr_t>(region) + static_cast<uintptr_t>(whole));
+      // Without a place in the table a shrinking file could not be caught: not mapped then.
+      ok = slot_ >= 0 || whole == 0;
+    }
+  }
+  ::close(fd);
+  if (region != MAP_FAILED) {
+    region_ = region;
+    region_bytes_ = static_cast<size_t>(total);
+  }
+  if (!ok) {
+    release();
+    return false;
+  }
+  data_ = static_cast<const char*>(region) + (offset - start);
+  return true;
+}
+
+void FileMapping::release() {
+  if (slot_ >= 0) {
+    mapping_slots[slot_].begin.store(0, std::memory_order_release);
+    mapping_slots[slot_].end.store(0, std::memory_order_release);
+    slot_ = -1;
+  }
+  if (region_ != nullptr) ::munmap(region_, region_bytes_);
+  region_ = nullptr;
+  region_bytes_ = 0;
+  data_ = nullptr;
 }
 
 std::optional<std::string> current_directory() {

@@ -50,9 +50,16 @@ int64_t regular_file_size(std::FILE* file) {
   return size.QuadPart;
 }
 
-void prefer_large_pages(void*, size_t) {
-  // Large pages need a privilege ordinary users lack; the default pages are used.
+void populate_pages(void*, size_t) {
+  // The pages are faulted in as they are written.
 }
+
+FileMapping::~FileMapping() { release(); }
+
+// Not mapped here: the loader reads the file instead.
+bool FileMapping::map(const char*, int64_t, int64_t, int64_t) { return false; }
+
+void FileMapping::release() {}
 
 std::optional<std::string> current_directory() {
   const DWORD needed = GetCurrentDirectoryW(0, nullptr);

@@ -7,6 +7,8 @@
 #include "core/syllables.h"
 #include "core/text.h"
 #include "core/track_edits.h"
+#include "core/wave.h"
+#include "edit/show_result.h"
 #include "import/audio_import.h"
 #include "io/project.h"
 #include "io/smf.h"
@@ -42,6 +44,29 @@ FileDialogSpec dialog_spec(FileDialogSpec::Kind kind, const char* title, const c
   spec.must_exist = kind == FileDialogSpec::Kind::open;
   spec.prompt_overwrite = kind == FileDialogSpec::Kind::save;
   return spec;
+}
+
+// True, after a message naming both, when writing `path` would replace the open recording or
+// (`project_too`, for exports and conversions) the open project file: its work would be lost.
+bool replaces_open_file(platform::Dialogs& dialogs, const VoiceDocument* document,
+                        const std::string& project_path, const std::string& path,
+                        bool project_too) {
+  const auto refuse = [&](const char* kind, const std::string& open) {
+    dialogs.message_box(Owner::main_window,
+                        "保存先が開いている" + std::string(kind) + "と同じファイルです:\n" + path +
+                            "\n" + open + "\n\n上書きすると失われるため保存しません",
+                        "ファイル保存", Buttons::ok);
+    return true;
+  };
+  if (document != nullptr && document->content.wave_path[0] != '\0' &&
+      platform::same_file(path.c_str(), document->content.wave_path)) {
+    return refuse("WAVEファイル", document->content.wave_path);
+  }
+  if (project_too && !project_path.empty() &&
+      platform::same_file(path.c_str(), project_path.c_str())) {
+    return refuse("tvlファイル", project_path);
+  }
+  return false;
 }
 
 }  // namespace
@@ -226,10 +251,10 @@ void Application::on_command(int id) {
       analyse_automatically();
       break;
     case IDM_AUTO_SEGMENT:
-      segment_automatically();
+      show_auto_report(segment_automatically());
       break;
     case IDM_FILL_LYRICS:
-      fill_lyrics();
+      show_auto_report(fill_lyrics());
       break;
     case IDM_UNDO:
     case IDM_REDO:
@@ -292,6 +317,11 @@ void Application::undo_or_redo(bool redo) {
   const float floor = a.f0_floor;
   const float ceiling = a.f0_ceiling;
   if (!(redo ? history_.redo(document->content) : history_.undo(document->content))) return;
+  // What the last automatic step said no longer describes the content.
+  if (!auto_note_.empty()) {
+    auto_note_.clear();
+    show_title(title_path_);
+  }
   // The limit boxes name the limits of the analysis shown, as after the re-run itself.
   if (a.f0_floor != floor || a.f0_ceiling != ceiling) {
     show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
@@ -335,8 +365,9 @@ bool Application::open_project_at(const std::string& path) {
 
 bool Application::load_project_file(const std::string& path) {
   project_path = path;
-  if (!create_document(
-          [this](VoiceDocument& d) { return load_project(d, project_path.c_str()); })) {
+  if (!create_document([this](VoiceDocument& d) {
+        return load_project_finding_wave(d, project_path.c_str(), project_path.c_str());
+      })) {
     return false;
   }
   enter_loaded_state();
@@ -385,7 +416,10 @@ std::optional<std::string> Application::wave_to_open(const std::string& chosen) 
   }
   const auto target =
       ask_file(FileDialogUse::save_converted_wave, import::default_wave_path(chosen));
-  if (!target || !path_fits(*target)) return std::nullopt;
+  if (!target || !path_fits(*target) ||
+      replaces_open_file(dialogs(), document.get(), project_path, *target, true)) {
+    return std::nullopt;
+  }
   const import::ConversionResult converted =
       import::convert_to_wave(chosen.c_str(), target->c_str());
   if (!converted.ok) {
@@ -409,9 +443,32 @@ void Application::reset_to_no_document() {
   show_title("");
 }
 
+Result Application::load_project_finding_wave(VoiceDocument& d, const char* path,
+                                              const char* home_path) {
+  Result loaded = load_project(d, path, home_path);
+  if (loaded.message() != MessageId::wave_missing) return loaded;
+  // The project is read; only its recording is not where it says. The user may point to it.
+  const MessageText question = message_text(loaded.messages.front());
+  if (dialogs().message_box(box_owner(question.owner), question.text, question.caption,
+                            Buttons::ok_cancel) != Answer::ok) {
+    return Result::failed();
+  }
+  const std::optional<std::string> chosen = ask_file(FileDialogUse::open_wave);
+  if (!chosen) return Result::failed();
+  return reattach_wave_at(d, chosen->c_str());
+}
+
+bool Application::report(const Result& result) {
+  show_result(dialogs(), result);
+  return result.done;
+}
+
 bool Application::save() {
   if (project_path.empty()) return save_as();
-  if (!save_project(*document, project_path.c_str())) return false;
+  if (replaces_open_file(dialogs(), document.get(), project_path, project_path, false)) {
+    return false;
+  }
+  if (!report(save_project(*document, project_path.c_str()))) return false;
   saved_content_ = document->content;
   forget_recovery();
   show_title(project_path);
@@ -420,9 +477,12 @@ bool Application::save() {
 
 bool Application::save_as() {
   const auto path = ask_file(FileDialogUse::save_project);
-  if (!path || !path_fits(*path)) return false;
+  if (!path || !path_fits(*path) ||
+      replaces_open_file(dialogs(), document.get(), project_path, *path, false)) {
+    return false;
+  }
   // A failed save leaves the project it was meant for: 保存 keeps its old target (or asks again).
-  if (!save_project(*document, path->c_str())) return false;
+  if (!report(save_project(*document, path->c_str()))) return false;
   project_path = *path;
   saved_content_ = document->content;
   forget_recovery();
@@ -434,12 +494,14 @@ bool Application::save_as() {
 void Application::export_file(int id) {
   const bool vsq = id == IDM_EXPORT_VSQ;
   const auto path = ask_file(vsq ? FileDialogUse::export_vsq : FileDialogUse::export_smf);
-  if (!path) return;
-  // A failed export has shown its message; the document is unchanged either way.
-  if (vsq) {
-    export_vsq(*document, path->c_str());
-  } else {
-    export_smf(*document, path->c_str());
+  if (!path || replaces_open_file(dialogs(), document.get(), project_path, *path, true)) return;
+  // The document is unchanged either way.
+  const bool done =
+      report(vsq ? export_vsq(*document, path->c_str()) : export_smf(*document, path->c_str()));
+  // Notes the format cannot hold are said, not silently written as others.
+  const std::string unwritten = vsq ? vsq_range_report(*document) : smf_range_report(*document);
+  if (done && !unwritten.empty()) {
+    dialogs().message_box(Owner::main_window, unwritten, kProgramName, Buttons::ok);
   }
 }
 
@@ -477,7 +539,7 @@ void Application::edit_tracks(int id) {
 void Application::recompute_f0() {
   const Result rerun =
       rerun_tracker(*document, control_text_bytes(IDC_MIN_F0), control_text_bytes(IDC_MAX_F0));
-  if (!rerun) return;  // the tracker has shown why; nothing changed
+  if (!report(rerun)) return;  // nothing changed
   // A syllable the shorter analysis left without frames is gone.
   if (selected_syllable >= 0 &&
       !document->content.syllables[static_cast<size_t>(selected_syllable)].occupied()) {
@@ -527,11 +589,7 @@ void Application::register_lyric() {
     const std::optional<std::string> lyric = lyric_box_bytes(window().control_text(IDC_LYRIC));
     if (lyric) {
       const Registration added = register_syllable(*document, sel_start, sel_end, *lyric);
-      if (added.result) {
-        selected_syllable = added.slot;
-      } else {
-        show_result(dialogs(), added.result);
-      }
+      if (report(added.result)) selected_syllable = added.slot;
     } else {
       dialogs().message_box(Owner::main_window, kUnencodableLyric, kProgramName, Buttons::ok);
     }

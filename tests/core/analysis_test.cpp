@@ -9,6 +9,8 @@
 #include "core/track_edits.h"
 #include "core/wave.h"
 #include "support/built_document.h"
+#include "support/result_texts.h"
+#include "support/takes.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 
@@ -218,20 +220,84 @@ TEST(OpenWave, AnalysesTheRecordingAndShowsTheDefaultLimits) {
   EXPECT_FALSE(fakes.dialogs.progress_open);
 }
 
-TEST(OpenWave, TrackerFailureFailsTheOpen) {
+TEST(OpenWave, TheVolumeReadsTheAnalysedChannelAloneWhileTheWaveformShowsBoth) {
+  // A backing drone on one channel and the voice on another: the volume in the voice's silences
+  // is the voice's (0) when the voice is analysed, the drone's when the drone is.
+  using testing::Part;
+  struct Case {
+    const char* name;
+    std::vector<Part> channels;
+    int32_t requested;
+    bool silent_between_notes;  // volume 0 between the notes (else the drone's level)
+  };
+  const Case cases[] = {
+      {"drone left, voice right", {Part::drone, Part::voice}, kDefaultChannel, true},
+      {"drone left, voice right, voice chosen", {Part::drone, Part::voice}, 1, true},
+      {"drone left, voice right, drone chosen", {Part::drone, Part::voice}, 0, false},
+      {"drone left, voice right, mixed", {Part::drone, Part::voice}, kMixedChannels, false},
+      {"voice left, drone right, voice chosen", {Part::voice, Part::drone}, 0, true},
+      {"four channels, voice on the fourth",
+       {Part::drone, Part::silence, Part::drone, Part::voice},
+       3,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    FakePorts fakes;
+    auto d = fakes.started_document();
+    d->requested_channel = c.requested;
+    ASSERT_TRUE(open_wave(*d, dir.write("take.wav", testing::take_wave(c.channels)).c_str()));
+    const std::vector<int8_t>& volume = d->content.analysis.volume_track;
+    for (int m = 30; m < 60; ++m) EXPECT_GT(volume[static_cast<size_t>(m)], 40) << m;
+    for (int m = 75; m < 105; ++m) {
+      if (c.silent_between_notes) {
+        EXPECT_EQ(volume[static_cast<size_t>(m)], 0) << m;
+      } else {
+        EXPECT_GT(volume[static_cast<size_t>(m)], 20) << m;
+      }
+    }
+    // The waveform still shows the first channel's drone between the notes.
+    const Recording& r = d->recording;
+    const auto between = r.envelope_high.begin() + static_cast<ptrdiff_t>(0.9f / r.block_seconds);
+    const ptrdiff_t period = static_cast<ptrdiff_t>(0.01f / r.block_seconds);
+    if (c.channels[0] == Part::drone) {
+      EXPECT_LT(*std::min_element(between, between + period), 60);
+      const auto low = r.envelope_low.begin() + (between - r.envelope_high.begin());
+      EXPECT_GT(*std::max_element(low, low + period), 70);
+    }
+    // Recomputing the volume gives it again.
+    const std::vector<int8_t> loaded = volume;
+    derive_volume(*d);
+    EXPECT_EQ(volume, loaded);
+  }
+}
+
+TEST(OpenWave, FramesReachTheEndOfTheRecordingAtEveryRate) {
+  // The silence after the data lasts as long above 48 kHz as at 44.1 kHz: a 4 s recording has
+  // frames to 3.99 s at every rate, and a 754-sample one at 96 kHz (once too short for the
+  // tracker) opens with frames over it.
+  for (const uint32_t rate : {44100u, 48000u, 88200u, 96000u, 192000u}) {
+    TempDir dir;
+    FakePorts fakes;
+    auto d = fakes.started_document();
+    const std::string path = dir.write(
+        "four.wav", wave_bytes(WaveSpec{}.with_sample_rate(rate),
+                               testing::pcm16_frames(static_cast<int>(4 * rate), 1,
+                                                     [](int frame, int) -> int16_t {
+                                                       return static_cast<int16_t>(frame % 7);
+                                                     })));
+    ASSERT_TRUE(open_wave(*d, path.c_str())) << rate;
+    EXPECT_EQ(d->content.analysis.frame_count, 400) << rate;
+  }
   TempDir dir;
   FakePorts fakes;
-  testing::ListenerSpy spy;
-  auto d = fakes.started_document(&spy);
-  // 754 samples at 96 kHz load (with 1500 samples of padding) but are shorter than the 0.03 s
-  // (2880 samples) the tracker needs.
+  auto d = fakes.started_document();
   const std::string path = dir.write(
       "short.wav", wave_bytes(WaveSpec{}.with_sample_rate(96000), std::vector<uint8_t>(1508, 0)));
-  EXPECT_FALSE(open_wave(*d, path.c_str()));
-  ASSERT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"error: get_f0()"});
-  EXPECT_EQ(fakes.dialogs.messages[0].caption, "Get_F0");
-  EXPECT_TRUE(spy.limits.empty());
-  EXPECT_TRUE(d->content.analysis.f0_track.empty());
+  ASSERT_TRUE(open_wave(*d, path.c_str()));
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_GE(d->content.analysis.frame_count, 1);
 }
 
 TEST(OpenWave, CancelledAnalysisFailsTheOpenWithoutAMessage) {
@@ -254,8 +320,10 @@ TEST(OpenWave, LoaderFailureStopsBeforeTheTracker) {
   FakePorts fakes;
   testing::ListenerSpy spy;
   auto d = fakes.started_document(&spy);
-  EXPECT_FALSE(open_wave(*d, dir.write("bad.wav", "RIFX").c_str()));
-  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"WAVE(PCM)ファイルではありません"});
+  const Result opened = open_wave(*d, dir.write("bad.wav", "RIFX").c_str());
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(testing::texts(opened), std::vector<std::string>{"WAVE(PCM)ファイルではありません"});
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_EQ(d->content.analysis, Analysis{});
   EXPECT_TRUE(spy.limits.empty());
 }

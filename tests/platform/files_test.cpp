@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,73 @@ TEST(Files, ReadOnlyFileReadsStretchesFromAnyOffset) {
   EXPECT_FALSE(file.seek(0));
 }
 
+#ifndef _WIN32
+
+// A file of `size` bytes, byte i being i * 7 (mod 256).
+std::string numbered_bytes(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7);
+  return bytes;
+}
+
+TEST(FileMapping, ShowsTheStretchThenZerosAndNothingElseOfTheFile) {
+  const ScratchFolder folder;
+  const std::string bytes = numbered_bytes(3 * 4096 + 300);
+  ASSERT_TRUE(write_all(folder.file("data.bin"), bytes));
+  // From an offset inside the first page to one inside the last: the file's bytes after the
+  // stretch must not show through the zeros.
+  const int64_t offset = 44;
+  const int64_t length = 3 * 4096 + 100 - offset;
+  const int64_t zeros = 5000;
+  FileMapping mapping;
+  ASSERT_TRUE(mapping.map(folder.file("data.bin").c_str(), offset, length, zeros));
+  const auto* data = static_cast<const char*>(mapping.data());
+  EXPECT_EQ(std::string(data, length), bytes.substr(offset, length));
+  EXPECT_EQ(std::string(data + length, zeros), std::string(zeros, '\0'));
+
+  // Shorter files, other files and nonsense are refused, leaving nothing mapped.
+  EXPECT_FALSE(mapping.map(folder.file("data.bin").c_str(), offset, bytes.size(), 0));
+  EXPECT_EQ(mapping.data(), nullptr);
+  EXPECT_FALSE(mapping.map(folder.file("none.bin").c_str(), 0, 10, 0));
+  EXPECT_FALSE(mapping.map(folder.file("").c_str(), 0, 10, 0));  // the folder itself
+  EXPECT_FALSE(mapping.map(folder.file("data.bin").c_str(), -1, 10, 0));
+  // A stretch within the first page only: copied, nothing of the file mapped.
+  ASSERT_TRUE(mapping.map(folder.file("data.bin").c_str(), 10, 20, 4));
+  EXPECT_EQ(std::string(static_cast<const char*>(mapping.data()), 24),
+            bytes.substr(10, 20) + std::string(4, '\0'));
+}
+
+TEST(FileMapping, AFileCutShortWhileMappedReadsAsZerosPastTheCut) {
+  const ScratchFolder folder;
+  const std::string bytes = numbered_bytes(16 * 4096);
+  ASSERT_TRUE(write_all(folder.file("voice.wav").c_str(), bytes));
+  FileMapping mapping;
+  ASSERT_TRUE(mapping.map(folder.file("voice.wav").c_str(), 0, bytes.size(), 100));
+  const auto* data = static_cast<const volatile char*>(mapping.data());
+  // Another program rewrites the file in place, shorter.
+  fs::resize_file(fs::u8path(folder.file("voice.wav")), 4096 + 10);
+  EXPECT_EQ(data[7 * 4096 + 3], 0);
+  EXPECT_EQ(data[15 * 4096], 0);
+  EXPECT_EQ(data[4096 + 5], bytes[4096 + 5]);
+  EXPECT_EQ(data[100], bytes[100]);
+  // A second mapping of the same file sees it as it is now.
+  FileMapping again;
+  EXPECT_FALSE(again.map(folder.file("voice.wav").c_str(), 0, bytes.size(), 0));
+}
+
+TEST(FileMappingDeathTest, ABusErrorElsewhereStillStopsTheProgram) {
+  const ScratchFolder folder;
+  ASSERT_TRUE(write_all(folder.file("data.bin"), numbered_bytes(3 * 4096)));
+  EXPECT_DEATH(
+      {
+        FileMapping mapping;
+        if (mapping.map(folder.file("data.bin").c_str(), 0, 3 * 4096, 0)) std::raise(SIGBUS);
+      },
+      "");
+}
+
+#endif
+
 TEST(Files, CurrentDirectoryIsTheOneRelativeNamesUse) {
   const std::optional<std::string> here = current_directory();
   ASSERT_TRUE(here);
@@ -139,6 +207,27 @@ TEST(Files, AbsolutePathsStartAtTheCurrentDirectory) {
   EXPECT_EQ(absolute_path("../a.wav"), joined + "../a.wav");
 #endif
   EXPECT_EQ(absolute_path(""), here);
+}
+
+TEST(Files, SameFileIsToldByTheFileNotByItsPath) {
+  const ScratchFolder folder;
+  ASSERT_TRUE(write_all(folder.file("声.wav"), "voice"));
+  ASSERT_TRUE(write_all(folder.file("other.wav"), "voice"));
+  fs::create_directory(native_path(folder.file("sub").c_str()));
+  const std::string spelled = folder.file("sub/../声.wav");
+  EXPECT_TRUE(same_file(folder.file("声.wav").c_str(), spelled.c_str()));
+  EXPECT_FALSE(same_file(folder.file("声.wav").c_str(), folder.file("other.wav").c_str()));
+  // Not there yet: the same name in the same folder.
+  EXPECT_TRUE(same_file(folder.file("new.tvl").c_str(), folder.file("sub/../new.tvl").c_str()));
+  EXPECT_FALSE(same_file(folder.file("new.tvl").c_str(), folder.file("sub/new.tvl").c_str()));
+  EXPECT_FALSE(same_file(folder.file("new.tvl").c_str(), folder.file("声.wav").c_str()));
+  EXPECT_FALSE(same_file(folder.file("none/a").c_str(), folder.file("none/a").c_str()));
+#ifndef _WIN32
+  ASSERT_EQ(::link(folder.file("声.wav").c_str(), folder.file("hard.wav").c_str()), 0);
+  ASSERT_EQ(::symlink(folder.file("声.wav").c_str(), folder.file("soft.wav").c_str()), 0);
+  EXPECT_TRUE(same_file(folder.file("hard.wav").c_str(), folder.file("声.wav").c_str()));
+  EXPECT_TRUE(same_file(folder.file("soft.wav").c_str(), folder.file("hard.wav").c_str()));
+#endif
 }
 
 TEST(OutputFile, ReplacesTheTargetOnlyWhenCommitted) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -135,6 +136,44 @@ TEST_F(ShellTest, FailedOpenResetsToNoDocument) {
   EXPECT_EQ(fakes.dialogs.texts().back(), "tvlファイルのバージョンが違います");
   EXPECT_TRUE(app.project_path.empty());
   expect_no_document_ui();
+}
+
+// A save or an export onto the open recording (or an export onto the open project file) would
+// lose it: refused with a message naming both, the files and the work as they were.
+TEST_F(ShellTest, ASaveOntoTheOpenRecordingOrProjectIsRefused) {
+  VoiceDocument& d = start_loaded();
+  const std::string recording = d.content.wave_path;
+  const std::string project = app.project_path;
+  const std::string link = dir.file("link.wav");
+  ASSERT_EQ(::link(recording.c_str(), link.c_str()), 0);
+  const std::string recording_bytes = read_file(recording);
+  const std::string project_bytes = read_file(project);
+  const auto refusal = [](const std::string& path, const char* kind, const std::string& open) {
+    return "保存先が開いている" + std::string(kind) + "と同じファイルです:\n" + path + "\n" + open +
+           "\n\n上書きすると失われるため保存しません";
+  };
+  struct Case {
+    int command;
+    std::string path;
+    std::string message;
+  };
+  for (const Case& c :
+       {Case{IDM_SAVE_AS, recording, refusal(recording, "WAVEファイル", recording)},
+        Case{IDM_SAVE_AS, link, refusal(link, "WAVEファイル", recording)},
+        Case{IDM_EXPORT_VSQ, recording, refusal(recording, "WAVEファイル", recording)},
+        Case{IDM_EXPORT_SMF, project, refusal(project, "tvlファイル", project)}}) {
+    fakes.dialogs.clear();
+    fakes.dialogs.chosen_paths.push_back(c.path);
+    app.on_command(c.command);
+    EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{c.message}) << c.path;
+    EXPECT_EQ(read_file(recording), recording_bytes);
+    EXPECT_EQ(read_file(project), project_bytes);
+    EXPECT_EQ(app.project_path, project);
+  }
+  // Saving the project to itself stays what it always was.
+  fakes.dialogs.clear();
+  app.on_command(IDM_SAVE);
+  EXPECT_TRUE(fakes.dialogs.texts().empty());
 }
 
 // A pipe or a folder chosen as a recording or a project is refused at once, never waited on; the
