@@ -145,4 +145,9 @@ Exporter exporter_for(std::string_view path) {
   return nullptr;
 }
 
+void report_unwritten_notes(const VoiceDocument& d, Exporter exporter) {
+  const std::string text = exporter == export_vsq ? vsq_range_report(d) : smf_range_report(d);
+  if (!text.empty()) std::fprintf(stderr, "tavlenor-cli: %s\n", text.c_str());
+}
+
 }  // namespace tavlenor::cli

@@ -446,16 +446,23 @@ void Application::reset_to_no_document() {
 Result Application::load_project_finding_wave(VoiceDocument& d, const char* path,
                                               const char* home_path) {
   Result loaded = load_project(d, path, home_path);
-  if (loaded.message() != MessageId::wave_missing) return loaded;
-  // The project is read; only its recording is not where it says. The user may point to it.
-  const MessageText question = message_text(loaded.messages.front());
-  if (dialogs().message_box(box_owner(question.owner), question.text, question.caption,
-                            Buttons::ok_cancel) != Answer::ok) {
-    return Result::failed();
+  // The project is read; only its recording is not where it says, or is another recording (what
+  // differs is named). The user may point to the right one, as often as it takes.
+  for (;;) {
+    const MessageId why = loaded.message();
+    if (why != MessageId::wave_missing && why != MessageId::wave_differs_from_project) {
+      return loaded;
+    }
+    MessageText question = message_text(loaded.messages.front());
+    if (why == MessageId::wave_differs_from_project) question.text += "\n\n探しますか？";
+    if (dialogs().message_box(box_owner(question.owner), question.text, question.caption,
+                              Buttons::ok_cancel) != Answer::ok) {
+      return Result::failed();
+    }
+    const std::optional<std::string> chosen = ask_file(FileDialogUse::open_wave);
+    if (!chosen) return Result::failed();
+    loaded = reattach_wave_at(d, chosen->c_str());
   }
-  const std::optional<std::string> chosen = ask_file(FileDialogUse::open_wave);
-  if (!chosen) return Result::failed();
-  return reattach_wave_at(d, chosen->c_str());
 }
 
 bool Application::report(const Result& result) {
@@ -496,7 +503,13 @@ void Application::export_file(int id) {
   const auto path = ask_file(vsq ? FileDialogUse::export_vsq : FileDialogUse::export_smf);
   if (!path || replaces_open_file(dialogs(), document.get(), project_path, *path, true)) return;
   // The document is unchanged either way.
-  report(vsq ? export_vsq(*document, path->c_str()) : export_smf(*document, path->c_str()));
+  const bool done =
+      report(vsq ? export_vsq(*document, path->c_str()) : export_smf(*document, path->c_str()));
+  // Notes the format cannot hold are said, not silently written as others.
+  const std::string unwritten = vsq ? vsq_range_report(*document) : smf_range_report(*document);
+  if (done && !unwritten.empty()) {
+    dialogs().message_box(Owner::main_window, unwritten, kProgramName, Buttons::ok);
+  }
 }
 
 void Application::edit_tracks(int id) {
