@@ -1,43 +1,30 @@
-// tavlenor-cli export-vsq IN.tvl OUT.vsq and export-smf IN.tvl OUT.mid: a project's syllables and
-// curves as a VSQ sequence file or a Standard MIDI File.
+// tavlenor-cli export-vsq IN.tvl OUT.vsq, export-smf IN.tvl OUT.mid and every other format of the
+// exporter registry (edit/exporters.h): a project's syllables and curves as a sequence file.
 
+#include <string>
 #include <string_view>
 
 #include "cli/commands.h"
 #include "cli/file_roles.h"
 #include "cli/session.h"
-#include "cli/steps.h"
-#include "io/project.h"
-#include "io/smf.h"
-#include "io/vsq.h"
 
 namespace tavlenor::cli {
-namespace {
 
-int export_project(Args args, std::string_view usage, Exporter exporter) {
-  if (args.size() != 2) return usage_error(usage);
+std::string export_usage(const Exporter& exporter) {
+  return std::string(exporter.cli_command) + " IN.tvl OUT." + exporter.extensions.front();
+}
+
+int run_export(const Exporter& exporter, Args args) {
+  if (args.size() != 2) return usage_error(export_usage(exporter));
   Session session;
-  auto document = session.new_document();
-  // Nothing here runs the tracker: the recording is re-attached without its signal.
-  if (document) document->keep_signal = false;
   // The project is loaded as the program loads it, the WAVE file re-attached from its stored path.
-  if (!document || !session.report(load_project(*document, args[0]))) return 1;
-  if (!outputs_replace_no_input(
-          {{args[0], "the project"}, {document->content.wave_path, "the project's recording"}},
-          {{args[1], "the sequence to write"}})) {
+  if (!session.open_project(args[0])) return 1;
+  if (!outputs_replace_no_input({{args[0], "the project"},
+                                 {session.document().content.wave_path, "the project's recording"}},
+                                {{args[1], "the sequence to write"}})) {
     return 1;
   }
-  return session.report(exporter(*document, args[1], ExportOptions{})) ? 0 : 1;
-}
-
-}  // namespace
-
-int run_export_vsq(Args args) {
-  return export_project(args, "export-vsq IN.tvl OUT.vsq", export_vsq);
-}
-
-int run_export_smf(Args args) {
-  return export_project(args, "export-smf IN.tvl OUT.mid", export_smf);
+  return session.report(exporter.write(session.document(), args[1], ExportOptions{})) ? 0 : 1;
 }
 
 }  // namespace tavlenor::cli

@@ -1,8 +1,8 @@
 // tavlenor-cli convert FILE.wav --lyrics LYRICS.txt -o OUT.vsq|OUT.mid [-p OUT.tvl]: from a
 // recording to a sequence in one command. Analyses the WAVE file with the automatic settings (as
 // analyze --auto), proposes the syllables (as segment), gives them the morae of the kana text (as
-// lyrics) and exports by the output's extension (.vsq, or .mid/.midi), saving the project too with
-// -p. A refused step writes nothing.
+// lyrics) and exports by the output's extension (any format of the exporter registry: .vsq, or
+// .mid/.midi, ...), saving the project too with -p. A refused step writes nothing.
 
 #include <cstdio>
 #include <filesystem>
@@ -15,10 +15,10 @@
 #include "cli/commands.h"
 #include "cli/file_roles.h"
 #include "cli/session.h"
-#include "cli/steps.h"
+#include "cli/text_file.h"
 #include "cli/wave_input.h"
-#include "core/analysis.h"
-#include "io/project.h"
+#include "edit/automatic.h"
+#include "edit/exporters.h"
 #include "platform/files.h"
 
 namespace tavlenor::cli {
@@ -43,6 +43,10 @@ std::optional<PipelineOptions> parse(Args args) {
 
 }  // namespace
 
+std::string pipeline_usage() {
+  return "convert FILE.wav --lyrics LYRICS.txt -o " + output_names() + " [-p OUT.tvl]";
+}
+
 bool is_pipeline_form(Args args) {
   for (const char* a : args) {
     const std::string_view arg = a;
@@ -53,9 +57,9 @@ bool is_pipeline_form(Args args) {
 
 int run_pipeline(Args args) {
   const std::optional<PipelineOptions> o = parse(args);
-  if (!o) return usage_error(kPipelineUsage);
-  const Exporter exporter = exporter_for(o->output);
-  if (exporter == nullptr) return usage_error(kPipelineUsage);
+  if (!o) return usage_error(pipeline_usage());
+  const Exporter* exporter = exporter_for_path(o->output);
+  if (exporter == nullptr) return usage_error(pipeline_usage());
   if (!outputs_replace_no_input(
           {{o->wave, "the recording"}, {o->lyrics, "the lyrics file"}},
           {{o->output, "the sequence to write"}, {o->project, "the project to write"}})) {
@@ -64,15 +68,20 @@ int run_pipeline(Args args) {
   const std::optional<std::string> text = read_text(o->lyrics);
   if (!text) return 1;
   Session session;
-  auto document = session.new_document();
-  if (!document || !accept_wave_input(session, o->wave)) return 1;
-  if (!open_wave_automatically(*document, o->wave, session)) return 1;
-  VoiceDocument& d = *document;
-  report_channel_choice(d);
-  segment_uncovered(d);
-  if (!fill_lyrics(d, o->lyrics, *text, std::nullopt)) return 1;
-  if (!session.report(exporter(d, o->output, ExportOptions{}))) return 1;
-  if (o->project != nullptr && !session.report(save_project(d, o->project))) {
+  if (!accept_wave_input(session, o->wave)) return 1;
+  const char* wave = o->wave;
+  if (!session.open([wave](VoiceDocument& d) { return open_wave_automatically(d, wave); })) {
+    return 1;
+  }
+  report_channel_choice(session.document());
+  Target everything;
+  if (!session.apply(kSegmentAutomatically, everything)) return 1;
+  // From the first syllable without a lyric.
+  Target kana;
+  kana.text = *text;
+  if (!session.apply(kFillLyrics, kana, o->lyrics)) return 1;
+  if (!session.report(exporter->write(session.document(), o->output, ExportOptions{}))) return 1;
+  if (o->project != nullptr && !session.save(o->project)) {
     // The sequence alone would pass for the whole conversion.
     std::error_code ignored;
     std::filesystem::remove(platform::native_path(o->output), ignored);

@@ -3,7 +3,10 @@
 // status; usage errors return 2, refused input 1.
 
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "edit/exporters.h"
 
 namespace tavlenor::cli {
 
@@ -11,9 +14,9 @@ using Args = std::span<const char* const>;
 
 int run_info(Args args);
 int run_convert(Args args);
-// convert's one-command pipeline, told from the format conversion by --lyrics or -o.
-constexpr const char* kPipelineUsage =
-    "convert FILE.wav --lyrics LYRICS.txt -o OUT.vsq|OUT.mid [-p OUT.tvl]";
+// convert's one-command pipeline, told from the format conversion by --lyrics or -o; its output
+// may be of any format of the exporter registry.
+std::string pipeline_usage();
 bool is_pipeline_form(Args args);
 int run_pipeline(Args args);
 int run_f0(Args args);
@@ -22,8 +25,9 @@ int run_syllables(Args args);
 int run_segment(Args args);
 int run_lyrics(Args args);
 int run_list(Args args);
-int run_export_vsq(Args args);
-int run_export_smf(Args args);
+// export-NAME IN.tvl OUT.EXT for each format of the exporter registry.
+std::string export_usage(const Exporter& exporter);
+int run_export(const Exporter& exporter, Args args);
 
 // Prints a usage line to stderr and returns 2.
 int usage_error(std::string_view usage);

@@ -3,40 +3,51 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "platform/command_line.h"
 
 namespace {
 
+using tavlenor::cli::Args;
+
 struct Command {
   const char* name;
-  int (*run)(tavlenor::cli::Args);
-  const char* usage;
+  int (*run)(Args);
+  // Its forms, as the help lists them (convert has two).
+  std::vector<std::string> usages;
 };
 
-constexpr Command kCommands[] = {
-    {"info", tavlenor::cli::run_info, "info FILE.wav"},
-    {"convert", tavlenor::cli::run_convert, "convert IN OUT.wav"},
-    {"convert", tavlenor::cli::run_convert, tavlenor::cli::kPipelineUsage},
-    {"f0", tavlenor::cli::run_f0,
-     "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix]"},
-    {"analyze", tavlenor::cli::run_analyze,
-     "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix] [-o OUT.tvl] "
-     "[--csv OUT.csv]"},
-    {"syllables", tavlenor::cli::run_syllables, "syllables IN.tvl LYRICS.txt -o OUT.tvl"},
-    {"segment", tavlenor::cli::run_segment, "segment IN.tvl -o OUT.tvl"},
-    {"lyrics", tavlenor::cli::run_lyrics, "lyrics IN.tvl LYRICS.txt [--from N] -o OUT.tvl"},
-    {"list", tavlenor::cli::run_list, "list IN.tvl"},
-    {"export-vsq", tavlenor::cli::run_export_vsq, "export-vsq IN.tvl OUT.vsq"},
-    {"export-smf", tavlenor::cli::run_export_smf, "export-smf IN.tvl OUT.mid"},
-};
+// The commands of their own; the exports follow, one per format of the exporter registry.
+std::vector<Command> own_commands() {
+  namespace cli = tavlenor::cli;
+  return {
+      {"info", cli::run_info, {"info FILE.wav"}},
+      {"convert", cli::run_convert, {"convert IN OUT.wav", cli::pipeline_usage()}},
+      {"f0", cli::run_f0, {"f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix]"}},
+      {"analyze",
+       cli::run_analyze,
+       {"analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix] [-o OUT.tvl] "
+        "[--csv OUT.csv]"}},
+      {"syllables", cli::run_syllables, {"syllables IN.tvl LYRICS.txt -o OUT.tvl"}},
+      {"segment", cli::run_segment, {"segment IN.tvl -o OUT.tvl"}},
+      {"lyrics", cli::run_lyrics, {"lyrics IN.tvl LYRICS.txt [--from N] -o OUT.tvl"}},
+      {"list", cli::run_list, {"list IN.tvl"}},
+  };
+}
 
 void print_help(std::FILE* out) {
   std::fprintf(out,
                "usage: tavlenor-cli COMMAND ARGS...\n       tavlenor-cli --help | --version\n");
   std::fprintf(out, "commands:\n");
-  for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.usage);
+  for (const Command& c : own_commands()) {
+    for (const std::string& usage : c.usages) std::fprintf(out, "  %s\n", usage.c_str());
+  }
+  for (const tavlenor::Exporter& e : tavlenor::exporters()) {
+    std::fprintf(out, "  %s\n", tavlenor::cli::export_usage(e).c_str());
+  }
 }
 
 int run(int argc, char** argv) {
@@ -52,10 +63,12 @@ int run(int argc, char** argv) {
     std::printf("tavlenor-cli %s\n", TAVLENOR_VERSION);
     return 0;
   }
-  for (const Command& c : kCommands) {
-    if (std::strcmp(argv[1], c.name) == 0) {
-      return c.run(std::span<const char* const>(argv + 2, static_cast<size_t>(argc - 2)));
-    }
+  const Args args(argv + 2, static_cast<size_t>(argc - 2));
+  for (const Command& c : own_commands()) {
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(args);
+  }
+  if (const tavlenor::Exporter* e = tavlenor::exporter_for_command(argv[1])) {
+    return tavlenor::cli::run_export(*e, args);
   }
   std::fprintf(stderr, "tavlenor-cli: unknown command '%s'\n", argv[1]);
   print_help(stderr);

@@ -43,6 +43,8 @@ enum class MessageId : uint8_t {
   lyric_not_shift_jis,
   syllables_overlap,
   too_many_syllables,
+  // The lyric box holds a character Shift-JIS has no form for.
+  lyric_box_not_shift_jis,
   // Project files and exports (their text carries the error number).
   project_not_saved,
   folder_not_writable,  // the folder in the detail
@@ -55,6 +57,20 @@ enum class MessageId : uint8_t {
   export_failed,
   vsq_text_too_long,
   export_buffer_full,
+  // The automatic steps. The reason of a message says in plain words what was chosen or found.
+  automatic_limits_chosen,  // the automatic analysis's limits are taken (the reason names them)
+  no_voice_found,           // the automatic analysis found no voiced frame: nothing is taken
+  syllables_added,          // number: how many
+  syllables_left_out,       // number: proposals the table had no room for, besides those added
+  nothing_to_segment,       // no voiced part without a syllable
+  syllable_table_full,      // number: the proposals, none of which fit
+  unknown_mora,             // number: the position of the mora in the text, detail: the mora
+  no_morae_given,           // the text held only blanks
+  no_syllable_to_fill,      // no syllable from where the filling starts
+  syllables_filled,         // number: how many
+  morae_left_over,          // number: morae after the last syllable
+  lyrics_kept,              // number: syllables that got no mora and keep their lyric
+  left_without_lyric,       // number: syllables that got no mora and have no lyric
 };
 
 // One thing to tell the user.
