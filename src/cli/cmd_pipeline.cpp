@@ -1,8 +1,9 @@
-// tavlenor-cli convert FILE.wav --lyrics LYRICS.txt -o OUT.vsq|OUT.mid [-p OUT.tvl]: from a
-// recording to a sequence in one command. Analyses the WAVE file with the automatic settings (as
+// tavlenor-cli convert FILE.wav --lyrics LYRICS.txt -o OUT [-p OUT.tvl] [sequence options]: from
+// a recording to a sequence in one command. Analyses the WAVE file with the automatic settings (as
 // analyze --auto), proposes the syllables (as segment), gives them the morae of the kana text (as
-// lyrics) and exports by the output's extension (any format of the exporter registry: .vsq, or
-// .mid/.midi, ...), saving the project too with -p. A refused step writes nothing.
+// lyrics), sets the tempo --tempo names, and exports by the output's extension (any format of the
+// exporter registry: .vsq, .mid/.midi, .musicxml/.mxl, .ust), saving the project too with -p. A
+// refused step writes nothing.
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/file_roles.h"
+#include "cli/sequence_options.h"
 #include "cli/session.h"
 #include "cli/text_file.h"
 #include "cli/wave_input.h"
@@ -29,22 +31,36 @@ struct PipelineOptions {
   const char* lyrics = nullptr;
   const char* output = nullptr;
   const char* project = nullptr;
+  SequenceOptions sequence;
 };
 
 std::optional<PipelineOptions> parse(Args args) {
   PipelineOptions o;
-  if (!scan_arguments(args, {{"--lyrics", &o.lyrics}, {"-o", &o.output}, {"-p", &o.project}},
-                      {&o.wave})) {
+  SequenceArguments given;
+  if (!scan_arguments(args,
+                      {{"--lyrics", &o.lyrics},
+                       {"-o", &o.output},
+                       {"-p", &o.project},
+                       {"--tempo", &given.tempo},
+                       {"--grid", &given.grid},
+                       {"--time", &given.time}},
+                      {&o.wave}, {{"--lyrics-in-smf", &given.lyrics_in_smf}})) {
     return std::nullopt;
   }
   if (o.wave == nullptr || o.lyrics == nullptr || o.output == nullptr) return std::nullopt;
+  std::optional<SequenceOptions> sequence = sequence_options(given);
+  if (!sequence) return std::nullopt;
+  o.sequence = *sequence;
   return o;
 }
 
 }  // namespace
 
 std::string pipeline_usage() {
-  return "convert FILE.wav --lyrics LYRICS.txt -o " + output_names() + " [-p OUT.tvl]";
+  unsigned every_setting = 0;
+  for (const Exporter& e : exporters()) every_setting |= e.settings;
+  return "convert FILE.wav --lyrics LYRICS.txt -o " + output_names() + " [-p OUT.tvl]" +
+         settings_usage(every_setting);
 }
 
 bool is_pipeline_form(Args args) {
@@ -80,7 +96,11 @@ int run_pipeline(Args args) {
   Target kana;
   kana.text = *text;
   if (!session.apply(kFillLyrics, kana, o->lyrics)) return 1;
-  if (!session.report(exporter->write(session.document(), o->output, ExportOptions{}))) return 1;
+  Target tempo = tempo_target(o->sequence);
+  if (!session.apply(kSetTempo, tempo)) return 1;
+  if (!session.report(exporter->write(session.document(), o->output, o->sequence.export_options))) {
+    return 1;
+  }
   if (o->project != nullptr && !session.save(o->project)) {
     // The sequence alone would pass for the whole conversion.
     std::error_code ignored;

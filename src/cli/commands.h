@@ -17,6 +17,7 @@ int run_convert(Args args);
 // convert's one-command pipeline, told from the format conversion by --lyrics or -o; its output
 // may be of any format of the exporter registry.
 std::string pipeline_usage();
+constexpr const char* kTempoUsage = "tempo IN.tvl [--tempo BPM|auto -o OUT.tvl]";
 bool is_pipeline_form(Args args);
 int run_pipeline(Args args);
 int run_f0(Args args);
@@ -25,9 +26,10 @@ int run_syllables(Args args);
 int run_segment(Args args);
 int run_lyrics(Args args);
 int run_list(Args args);
-// export-NAME IN.tvl OUT.EXT for each format of the exporter registry.
+// export-NAME IN.tvl OUT.EXT [options] for each format of the exporter registry.
 std::string export_usage(const Exporter& exporter);
 int run_export(const Exporter& exporter, Args args);
+int run_tempo(Args args);
 
 // Prints a usage line to stderr and returns 2.
 int usage_error(std::string_view usage);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,16 +15,16 @@ namespace {
 using tavlenor::cli::Args;
 
 struct Command {
-  const char* name;
-  int (*run)(Args);
+  std::string name;
+  std::function<int(Args)> run;
   // Its forms, as the help lists them (convert has two).
   std::vector<std::string> usages;
 };
 
-// The commands of their own; the exports follow, one per format of the exporter registry.
-std::vector<Command> own_commands() {
+// Every command in the order of the help; an export for each format of the exporter registry.
+std::vector<Command> commands() {
   namespace cli = tavlenor::cli;
-  return {
+  std::vector<Command> all = {
       {"info", cli::run_info, {"info FILE.wav"}},
       {"convert", cli::run_convert, {"convert IN OUT.wav", cli::pipeline_usage()}},
       {"f0", cli::run_f0, {"f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix]"}},
@@ -36,17 +37,21 @@ std::vector<Command> own_commands() {
       {"lyrics", cli::run_lyrics, {"lyrics IN.tvl LYRICS.txt [--from N] -o OUT.tvl"}},
       {"list", cli::run_list, {"list IN.tvl"}},
   };
+  for (const tavlenor::Exporter& e : tavlenor::exporters()) {
+    all.push_back({e.cli_command,
+                   [&e](Args args) { return cli::run_export(e, args); },
+                   {cli::export_usage(e)}});
+  }
+  all.push_back({"tempo", cli::run_tempo, {cli::kTempoUsage}});
+  return all;
 }
 
 void print_help(std::FILE* out) {
   std::fprintf(out,
                "usage: tavlenor-cli COMMAND ARGS...\n       tavlenor-cli --help | --version\n");
   std::fprintf(out, "commands:\n");
-  for (const Command& c : own_commands()) {
+  for (const Command& c : commands()) {
     for (const std::string& usage : c.usages) std::fprintf(out, "  %s\n", usage.c_str());
-  }
-  for (const tavlenor::Exporter& e : tavlenor::exporters()) {
-    std::fprintf(out, "  %s\n", tavlenor::cli::export_usage(e).c_str());
   }
 }
 
@@ -64,11 +69,8 @@ int run(int argc, char** argv) {
     return 0;
   }
   const Args args(argv + 2, static_cast<size_t>(argc - 2));
-  for (const Command& c : own_commands()) {
-    if (std::strcmp(argv[1], c.name) == 0) return c.run(args);
-  }
-  if (const tavlenor::Exporter* e = tavlenor::exporter_for_command(argv[1])) {
-    return tavlenor::cli::run_export(*e, args);
+  for (const Command& c : commands()) {
+    if (c.name == argv[1]) return c.run(args);
   }
   std::fprintf(stderr, "tavlenor-cli: unknown command '%s'\n", argv[1]);
   print_help(stderr);

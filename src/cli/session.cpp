@@ -64,6 +64,16 @@ bool print_own(const Message& message, const char* text_name) {
       std::fprintf(stderr, "tavlenor-cli: %d syllable%s got no mora and stay%s without a lyric\n",
                    n, plural(n), n == 1 ? "s" : "");
       return true;
+    case MessageId::tempo_estimated:
+      std::fprintf(stderr, "tavlenor-cli: tempo %d beats per minute (estimated, confidence %s)\n",
+                   n, message.detail.c_str());
+      return true;
+    case MessageId::tempo_not_estimated:
+      std::fprintf(stderr,
+                   "tavlenor-cli: too few syllables to estimate a tempo; keeping %d beats per "
+                   "minute\n",
+                   n);
+      return true;
     default:
       return false;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Opening a recording end to end (load, track F0, derive the volume) and the content's analysis:
-// the tracker's result taken over as a plain value, the volume curve derived from the envelopes.
+// the tracker's result taken over as a plain value, the volume curve derived from the analysed
+// channel's block peaks.
 
 #include <cstdint>
 #include <string>
@@ -28,7 +29,7 @@ Result run_tracker(const VoiceDocument& document, const pitch::PitchParams& para
                    Analysis& analysis);
 
 // Recomputes every entry of `volume_track` (which must already hold the document's frames) from
-// the display envelopes.
+// the peaks of the analysed channel (or the mix) alone.
 void derive_volume(VoiceDocument& document);
 
 // The same for frames first .. last - 1 only, leaving the others as they are; frames the track

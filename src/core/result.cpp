@@ -20,6 +20,8 @@ MessageText message_text(const Message& message) {
     case MessageId::syllables_filled:
     case MessageId::lyrics_kept:
     case MessageId::left_without_lyric:
+    case MessageId::tempo_estimated:
+    case MessageId::tempo_not_estimated:
       return {};
     case MessageId::sound_device_unavailable:
       return {"DirectSoundが生成できません\nDirectSoundの使用が不可能です", "", Owner::none};
@@ -92,6 +94,8 @@ MessageText message_text(const Message& message) {
       return {"tvlファイルのバージョンが違います", "ファイル読込"};
     case MessageId::export_failed:
       return {"midファイルを作成できません", "smf保存"};
+    case MessageId::export_file_failed:
+      return {std::string(detail) + "ファイルを作成できません", "ファイル保存"};
     case MessageId::vsq_text_too_long:
       return {"VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません" + detail,
               "VSQ输出"};

@@ -55,6 +55,7 @@ enum class MessageId : uint8_t {
   not_a_project,
   wrong_project_version,
   export_failed,
+  export_file_failed,  // a score or UTAU sequence; the detail names the kind of file
   vsq_text_too_long,
   export_buffer_full,
   // The automatic steps. The reason of a message says in plain words what was chosen or found.
@@ -71,6 +72,9 @@ enum class MessageId : uint8_t {
   morae_left_over,          // number: morae after the last syllable
   lyrics_kept,              // number: syllables that got no mora and keep their lyric
   left_without_lyric,       // number: syllables that got no mora and have no lyric
+  // The tempo the syllables suggest.
+  tempo_estimated,      // number: the tempo set, detail: how well the syllables fit it (0..1)
+  tempo_not_estimated,  // number: the tempo kept, the syllables being too few to suggest one
 };
 
 // One thing to tell the user.

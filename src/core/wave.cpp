@@ -551,6 +551,14 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
   std::vector<int16_t> analysed(in_place || keep ? 0 : read_frames);
   std::vector<int16_t> first(first_differs ? read_frames : 0);
   std::vector<int32_t> sums(reading.mix ? read_frames : 0);
+  // The envelopes of the analysed values alone, for their peaks, when the display shows more.
+  std::vector<uint8_t> analysed_high(first_differs ? blocks_per_read : 0);
+  std::vector<uint8_t> analysed_low(analysed_high.size());
+  if (first_differs) {
+    recording.analysed_peaks.assign(static_cast<size_t>(recording.block_count), 0);
+  } else {
+    recording.analysed_peaks = {};
+  }
   size_t frames_done = 0;
   for (int32_t first_block = 0; first_block < recording.block_count;
        first_block += blocks_per_read) {
@@ -574,9 +582,19 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
       decode_frames<D>(bytes, frames, align, layout, reading, first_differs, values, first.data(),
                        sums.data(), energy.data());
     }
-    scan_blocks(scanned_values, first_differs ? first.data() : nullptr, block_frames, scanned,
-                layout.shift, recording.envelope_high.data() + first_block,
-                recording.envelope_low.data() + first_block);
+    uint8_t* const high = recording.envelope_high.data() + first_block;
+    uint8_t* const low = recording.envelope_low.data() + first_block;
+    if (first_differs) {
+      // The analysed values' envelopes and the first channel's, each alone; the display shows the
+      // wider of the two.
+      scan_blocks(scanned_values, nullptr, block_frames, scanned, layout.shift,
+                  analysed_high.data(), analysed_low.data());
+      scan_blocks(first.data(), nullptr, block_frames, scanned, layout.shift, high, low);
+      widen_envelopes(analysed_high.data(), analysed_low.data(), scanned, high, low,
+                      recording.analysed_peaks.data() + first_block);
+    } else {
+      scan_blocks(scanned_values, nullptr, block_frames, scanned, layout.shift, high, low);
+    }
     frames_done += static_cast<size_t>(frames);
     if (!complete) {
       // The blocks never read are silence, which is the zero line in the envelopes; a zero there

@@ -11,21 +11,34 @@
 
 #include "core/document.h"
 #include "core/result.h"
-#include "io/smfbuf.h"
+#include "io/export_options.h"
 
 namespace tavlenor {
 
 using ExportWriter = Result (*)(const VoiceDocument& document, const char* path,
                                 const ExportOptions& options);
 
+// The settings of ExportOptions a format uses besides the tempo, as flags: the CLI offers the
+// options for them (--grid, --time, --lyrics-in-smf).
+enum ExportSetting : unsigned {
+  kGridSetting = 1,
+  kTimeSignatureSetting = 2,
+  kLyricsInSmfSetting = 4,
+};
+
 struct Exporter {
-  int menu_id = 0;                     // the 文件 menu item's command id (108..109, 130..149)
+  // The 文件 menu item's command id (108..109, 130..149) and text; 0 and null: the format has no
+  // menu item (yet), only its CLI command.
+  int menu_id = 0;
   const char* menu_text = nullptr;     // "输出VSQ(&V)"
   const char* dialog_title = nullptr;  // the save dialog's title, "VSQ输出"
   const char* filter_text = nullptr;   // the dialog's filter, "vsq files(*.vsq)"
-  // The file names' extensions without the dot, lower case; the first is the one a name gets.
+  // The file names' extensions without the dot, lower case, as usage lines name them; the first
+  // is the one a name gets. `aliases` are taken as well without being named.
   std::span<const char* const> extensions;
+  std::span<const char* const> aliases;
   const char* cli_command = nullptr;  // "export-vsq"
+  unsigned settings = 0;              // ExportSetting flags
   ExportWriter write = nullptr;
 };
 
@@ -37,7 +50,10 @@ const Exporter* exporter_with_id(int id);
 const Exporter* exporter_for_path(std::string_view path);
 // The exporter of CLI command `command`, or null.
 const Exporter* exporter_for_command(std::string_view command);
-// "OUT.vsq|OUT.mid": an output of each format, for usage lines.
+// "OUT.vsq|OUT.mid|...": the outputs of every format, or of `exporter` alone, for usage lines.
 std::string output_names();
+std::string output_names(const Exporter& exporter);
+// " [--tempo BPM|auto] [--grid G]...": the options of `settings`, for usage lines.
+std::string settings_usage(unsigned settings);
 
 }  // namespace tavlenor

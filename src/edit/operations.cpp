@@ -1,7 +1,10 @@
 #include "edit/operations.h"
 
+#include <cstdio>
+
 #include "core/syllables.h"
 #include "core/track_edits.h"
+#include "io/tempo.h"
 #include "platform/cp932.h"
 
 namespace tavlenor {
@@ -63,6 +66,17 @@ Result run_move_end(VoiceDocument& d, Target& t) {
   return Result::ok();
 }
 
+Result run_set_tempo(VoiceDocument& d, Target& t) {
+  if (t.tempo) d.content.tempo = *t.tempo;
+  if (!t.estimate_tempo) return Result::ok();
+  const TempoEstimate estimate = estimate_tempo(d);
+  if (!estimate.found) return Result::ok().tell(MessageId::tempo_not_estimated, d.content.tempo);
+  d.content.tempo = estimate.tempo;
+  char confidence[32];
+  std::snprintf(confidence, sizeof confidence, "%.2f", estimate.confidence);
+  return Result::ok().tell(MessageId::tempo_estimated, estimate.tempo, confidence);
+}
+
 Result run_recompute_f0(VoiceDocument& d, Target& t) {
   return rerun_tracker(d, t.min_f0, t.max_f0);
 }
@@ -113,6 +127,8 @@ const Operation kMoveSyllableStart{"移动音节边界",     Need::syllable, Ask
                                    Refresh::syllables, nullptr,        run_move_start};
 const Operation kMoveSyllableEnd{"移动音节边界",     Need::syllable, Ask::nothing, nullptr,
                                  Refresh::syllables, nullptr,        run_move_end};
+const Operation kSetTempo{"速度",  Need::document, Ask::nothing, nullptr, Refresh::syllables,
+                          "tempo", run_set_tempo};
 const Operation kRecomputeF0{"重计算",          Need::document, Ask::f0_boxes,   nullptr,
                              Refresh::analysis, "analyze",      run_recompute_f0};
 

@@ -49,7 +49,9 @@ struct Target {
   std::string text;  // UTF-8: the lyric box's text, or kana to give to the syllables
   std::string min_f0;
   std::string max_f0;
-  int32_t frame = 0;  // where a dragged edge goes
+  int32_t frame = 0;             // where a dragged edge goes
+  std::optional<int32_t> tempo;  // a tempo to set, quarter notes per minute
+  bool estimate_tempo = false;   // then the tempo the syllables suggest, where they suggest one
 };
 
 using OperationRun = Result (*)(VoiceDocument& document, Target& target);
@@ -90,6 +92,8 @@ extern const Operation kMoveSyllableEnd;
 // The F0 panel's buttons: the tracker again with the limits typed, the automatic analysis.
 extern const Operation kRecomputeF0;
 extern const Operation kAnalyseAutomatically;
+// The song's tempo, as given or as the syllables suggest it.
+extern const Operation kSetTempo;
 // 编辑's automatic steps (src/edit/automatic.cpp).
 extern const Operation kSegmentAutomatically;
 extern const Operation kFillLyrics;

@@ -24,5 +24,9 @@ void put_header_chunk(std::vector<uint8_t>& out, uint16_t format, uint16_t track
 Result write_export(const char* path, const std::vector<uint8_t>& image);
 // The same for an image in parts, written one after the other (a large buffer is not copied).
 Result write_export(const char* path, std::initializer_list<std::span<const uint8_t>> parts);
+// The same for a file that is not a MIDI file: the failure message names `kind` ("UST").
+Result write_export(const char* path, std::span<const uint8_t> bytes, const char* kind);
+// The failure of a file of `kind` ("...ファイルを作成できません").
+Result export_file_failure(const char* kind);
 
 }  // namespace tavlenor

@@ -22,6 +22,11 @@ namespace tavlenor {
 namespace {
 
 constexpr char kIdentification[10] = {'t', 'v', 'l', '0', '0', '.', '0', '1', 0, 0};
+// The last byte of the identification holds the tempo. Readers before it never looked at the
+// byte, and every project they wrote holds 0 there, which stands for the default tempo; so a
+// project at the default tempo is the same file as ever, and one at another tempo still opens in
+// an older program, at the default tempo.
+constexpr int kTempoByte = 9;
 constexpr int kHeaderBytes = 286;  // identification to the frame count
 constexpr int kFrameRecordBytes = 8;
 constexpr int kSyllableRecordBytes = 18;
@@ -66,6 +71,11 @@ std::array<char, size> terminated_field(const char (&text)[size]) {
 // ---------------------------------------------------------------------------------------------
 // Saving.
 
+uint8_t tempo_byte(int32_t tempo) {
+  if (tempo == kDefaultTempo || tempo < kSlowestTempo || tempo > kFastestTempo) return 0;
+  return static_cast<uint8_t>(tempo);
+}
+
 // The image of the project, with `wave_path` as the recording's path (at most 255 bytes).
 std::vector<uint8_t> project_bytes(const VoiceDocument& d, const std::string& wave_path) {
   // Before an analysis there are no limits: the tracker's defaults stand in.
@@ -87,6 +97,7 @@ std::vector<uint8_t> project_bytes(const VoiceDocument& d, const std::string& wa
   std::vector<uint8_t> out;
   out.reserve(kHeaderBytes + 4 + size_t{kFrameRecordBytes} * static_cast<size_t>(frames));
   out.insert(out.end(), std::begin(kIdentification), std::end(kIdentification));
+  out[kTempoByte] = tempo_byte(d.content.tempo);
   std::array<char, 256> path{};
   std::copy(wave_path.begin(), wave_path.end(), path.begin());
   out.insert(out.end(), path.begin(), path.end());
@@ -125,6 +136,10 @@ struct ProjectContents {
 };
 
 enum class ReadResult { ok, not_a_project, wrong_version };
+
+// 0, and anything this program does not write there, is the default tempo: the byte was never
+// checked, so a project may hold anything in it.
+int32_t tempo_from_byte(uint8_t byte) { return byte >= kSlowestTempo ? byte : kDefaultTempo; }
 
 bool read_exact(std::FILE* file, void* destination, size_t count) {
   return std::fread(destination, 1, count, file) == count;
@@ -196,6 +211,7 @@ ReadResult read_project(std::FILE* file, ProjectContents& c) {
     return ReadResult::not_a_project;
   }
   if (std::memcmp(identification + 3, "00.01", 5) != 0) return ReadResult::wrong_version;
+  c.content.tempo = tempo_from_byte(identification[kTempoByte]);
 
   uint8_t header[kHeaderBytes - 10];
   if (!read_exact(file, header, sizeof header)) return ReadResult::not_a_project;

@@ -7,20 +7,13 @@
 #include <span>
 #include <vector>
 
-namespace tavlenor {
+#include "io/export_options.h"
 
-// The most bytes an export may put into its buffer: a MIDI track's 32-bit length field counts
-// them and the 4 bytes of its end-of-track event.
-inline constexpr int64_t kSmfLimit = 0xFFFFFFFF - 4;
+namespace tavlenor {
 
 // The MIDI variable-length form of `value`: seven bits per byte, most significant group first,
 // leading zero groups left out, bit 7 set on every byte but the last. Returns the byte count.
 int varlen_bytes(uint32_t value, uint8_t (&bytes)[5]);
-
-// How an export runs: the most bytes its buffer may take (tests lower it).
-struct ExportOptions {
-  int64_t buffer_limit = kSmfLimit;
-};
 
 class SmfBuffer {
  public:

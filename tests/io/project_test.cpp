@@ -259,6 +259,37 @@ TEST_F(ProjectFile, BytesEightAndNineAreNotChecked) {
   EXPECT_TRUE(loaded);
 }
 
+// The tempo sits in the identification's last byte, which readers before it never looked at: at
+// the default tempo the file is the same as ever, at another only that byte differs.
+TEST_F(ProjectFile, TheTempoIsKeptInTheLastByteOfTheIdentification) {
+  auto d = analysed_document();
+  add_syllable(*d, 0, 10, 20, "\x82\xA9");
+  ASSERT_TRUE(save_project(*d, dir.file("default.tvl").c_str()));
+  d->content.tempo = 120;
+  ASSERT_TRUE(save_project(*d, dir.file("120.tvl").c_str()));
+  const std::string at_default = dir.read("default.tvl");
+  std::string at_120 = dir.read("120.tvl");
+  EXPECT_EQ(at_default[9], '\0');
+  EXPECT_EQ(static_cast<uint8_t>(at_120[9]), 120);
+  at_120[9] = '\0';
+  EXPECT_EQ(at_120, at_default);
+  EXPECT_EQ(load(dir.file("120.tvl"))->content.tempo, 120);
+  EXPECT_EQ(load(dir.file("default.tvl"))->content.tempo, kDefaultTempo);
+
+  // Bytes this program does not write there read as the default tempo.
+  for (const auto& [byte, tempo] : {std::pair{0, kDefaultTempo},
+                                    {1, kDefaultTempo},
+                                    {19, kDefaultTempo},
+                                    {20, 20},
+                                    {255, 255}}) {
+    ProjectImage image = valid_image();
+    image.identification[9] = static_cast<char>(byte);
+    auto loaded_document = load(dir.write("p.tvl", image.bytes()));
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(loaded_document->content.tempo, tempo) << byte;
+  }
+}
+
 // Every damaged file is refused with the kind message before anything in the document changes.
 struct Damage {
   const char* name;

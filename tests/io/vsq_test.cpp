@@ -41,7 +41,7 @@ std::string note_block(int j, int length, int note_number) {
 class VsqExport : public testing::ExportFixture {
  protected:
   // Exports and returns the metadata text (the file's structure checked on the way).
-  std::string exported_text() {
+  std::string exported_text(uint32_t quarter = 400000) {
     const std::string path = dir.file("out.vsq");
     const Content before = document->content;
     EXPECT_TRUE(exported(export_vsq(*document, path.c_str())))
@@ -49,7 +49,7 @@ class VsqExport : public testing::ExportFixture {
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(document->content, before);  // exporting leaves the document as it was
     file = testing::read_file(path);
-    return testing::vsq_text(file);
+    return testing::vsq_text(file, quarter);
   }
   // The lines of one section, without its header.
   std::string section(const std::string& text, const std::string& header) {
@@ -86,6 +86,24 @@ TEST_F(VsqExport, OneSyllableAt220Hz) {
                       "[PitchBendBPList]\n7680=0\n[PitchBendSensBPList]\n7680=1\n"
                       "[DynamicsBPList]\n7680=100\n");
   EXPECT_EQ(vsq_notes(*document)[0], 24);
+}
+
+// At another tempo the notes and curves lie on its ticks after the four pre-measures (960 ticks a
+// second at 120) and the master track's tempo says it.
+TEST_F(VsqExport, TheTicksAndTheTempoFollowTheSongsTempo) {
+  make_document(200);
+  add_syllable(0, 100, 150);
+  set_f0(100, 150, 220.0f);
+  document->content.tempo = 120;
+  const std::string text = exported_text(500000);
+  EXPECT_EQ(text, kCommonPart +
+                      "8640=ID#0001\n9600=EOS\n[ID#0000]\nType=Singer\n"
+                      "IconHandle=h#0000\n" +
+                      note_block(1, 480, 57) + kSingerHandle +
+                      "[h#0001]\nL0=\"\x82\xA9\",\"k a\",1.000000,64,0,0\n"
+                      "[PitchBendBPList]\n7680=0\n[PitchBendSensBPList]\n7680=1\n"
+                      "[DynamicsBPList]\n7680=100\n");
+  EXPECT_EQ(file.substr(38, 7), bytes_of({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}));
 }
 
 TEST_F(VsqExport, LyricLinesTakeTheTablesValueListsOrTheNotFoundForm) {
