@@ -156,6 +156,7 @@ int run_analyze(Args args) {
     // A refused run keeps the first analysis; writing it would pass it off as the one asked for.
     if (!session.apply(kRecomputeF0, limits)) return 1;
   }
+  report_unvoiced_analysis(d, used.f0_track);
 
   if (o->csv != nullptr) {
     if (!write_csv_file(d, o->csv)) return 1;

@@ -2,6 +2,7 @@
 // registry, edit/exporters.h) IN.tvl OUT: a project's syllables and curves as a sequence file, at
 // the project's tempo or the one --tempo names, with the options the format takes.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ namespace tavlenor::cli {
 std::string export_usage(const Exporter& exporter) {
   return std::string(exporter.cli_command) + " IN.tvl " + output_names(exporter) +
          settings_usage(exporter.settings);
+}
+
+void report_unwritten_notes(const VoiceDocument& document, const Exporter& exporter) {
+  if (exporter.notes_report == nullptr) return;
+  const std::string text = exporter.notes_report(document);
+  if (!text.empty()) std::fprintf(stderr, "tavlenor-cli: %s\n", text.c_str());
 }
 
 int run_export(const Exporter& exporter, Args args) {
@@ -45,8 +52,11 @@ int run_export(const Exporter& exporter, Args args) {
   }
   Target tempo = tempo_target(*options);
   if (!session.apply(kSetTempo, tempo)) return 1;
-  return session.report(exporter.write(session.document(), output, options->export_options)) ? 0
-                                                                                             : 1;
+  if (!session.report(exporter.write(session.document(), output, options->export_options))) {
+    return 1;
+  }
+  report_unwritten_notes(session.document(), exporter);
+  return 0;
 }
 
 }  // namespace tavlenor::cli

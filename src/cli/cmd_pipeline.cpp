@@ -89,7 +89,9 @@ int run_pipeline(Args args) {
   if (!session.open([wave](VoiceDocument& d) { return open_wave_automatically(d, wave); })) {
     return 1;
   }
-  report_channel_choice(session.document());
+  const VoiceDocument& d = session.document();
+  report_channel_choice(d);
+  report_unvoiced_analysis(d, d.content.analysis.f0_track);
   Target everything;
   if (!session.apply(kSegmentAutomatically, everything)) return 1;
   // From the first syllable without a lyric.
@@ -98,9 +100,8 @@ int run_pipeline(Args args) {
   if (!session.apply(kFillLyrics, kana, o->lyrics)) return 1;
   Target tempo = tempo_target(o->sequence);
   if (!session.apply(kSetTempo, tempo)) return 1;
-  if (!session.report(exporter->write(session.document(), o->output, o->sequence.export_options))) {
-    return 1;
-  }
+  if (!session.report(exporter->write(d, o->output, o->sequence.export_options))) return 1;
+  report_unwritten_notes(d, *exporter);
   if (o->project != nullptr && !session.save(o->project)) {
     // The sequence alone would pass for the whole conversion.
     std::error_code ignored;

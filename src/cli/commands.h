@@ -29,6 +29,8 @@ int run_list(Args args);
 // export-NAME IN.tvl OUT.EXT [options] for each format of the exporter registry.
 std::string export_usage(const Exporter& exporter);
 int run_export(const Exporter& exporter, Args args);
+// Says on stderr what `exporter` could not write of the notes as sung (nothing when it wrote all).
+void report_unwritten_notes(const VoiceDocument& document, const Exporter& exporter);
 int run_tempo(Args args);
 
 // Prints a usage line to stderr and returns 2.

@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/syllables.h"
 #include "edit/show_result.h"
@@ -18,7 +19,7 @@ void print_left_out(int count) {
 
 // Prints `message` in the tool's own words; false for a message it leaves to the console's
 // showing of the program's messages.
-bool print_own(const Message& message, const char* text_name) {
+bool print_own(const Message& message, const char* text_name, const std::string& adjustments) {
   const int n = message.number;
   switch (message.id) {
     case MessageId::automatic_limits_chosen:
@@ -50,8 +51,11 @@ bool print_own(const Message& message, const char* text_name) {
       std::printf("0 syllables filled\n");
       return true;
     case MessageId::syllables_filled:
-      std::printf("%d syllable%s filled\n", n, plural(n));
+      std::printf("%d syllable%s filled%s\n", n, plural(n), adjustments.c_str());
       return true;
+    case MessageId::syllables_split:
+    case MessageId::syllables_merged:
+      return true;  // said on the line of the syllables filled
     case MessageId::morae_left_over:
       std::fprintf(stderr, "tavlenor-cli: %d mora%s left over: no syllable for %s\n", n,
                    plural(n, "e"), n == 1 ? "it" : "them");
@@ -104,8 +108,17 @@ Result Session::apply_quietly(const Operation& operation, Target& target) {
 bool Session::save(const char* path) { return report(edit_.save(path)); }
 
 bool Session::report(const Result& result, const char* text_name) {
+  // ", 2 split, 1 merged into the one before": how the filling adjusted the syllables to the text.
+  std::string adjustments;
   for (const Message& message : result.messages) {
-    if (print_own(message, text_name)) continue;
+    if (message.id == MessageId::syllables_split) {
+      adjustments += ", " + std::to_string(message.number) + " split";
+    } else if (message.id == MessageId::syllables_merged) {
+      adjustments += ", " + std::to_string(message.number) + " merged into the one before";
+    }
+  }
+  for (const Message& message : result.messages) {
+    if (print_own(message, text_name, adjustments)) continue;
     Result one;
     one.messages.push_back(message);
     show_result(dialogs_, one);

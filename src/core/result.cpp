@@ -6,6 +6,35 @@ namespace tavlenor {
 
 using Owner = BoxOwner;
 
+namespace {
+
+int number_of(const Result& result, MessageId id) {
+  for (const Message& m : result.messages) {
+    if (m.id == id) return m.number;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string title_note(const Result& result) {
+  for (const Message& m : result.messages) {
+    if (m.id == MessageId::syllables_added) {
+      return "自動分割: 音節を" + std::to_string(m.number) + "個追加しました";
+    }
+    if (m.id == MessageId::syllables_filled) {
+      std::string line = "歌詞: " + std::to_string(m.number) + "個の音節に入れました";
+      const int split = number_of(result, MessageId::syllables_split);
+      const int merged = number_of(result, MessageId::syllables_merged);
+      if (split > 0 || merged > 0) {
+        line += "(分割" + std::to_string(split) + "、結合" + std::to_string(merged) + ")";
+      }
+      return line;
+    }
+  }
+  return {};
+}
+
 MessageText message_text(const Message& message) {
   const std::string number = std::to_string(message.number);
   const std::string& detail = message.detail;
@@ -18,6 +47,8 @@ MessageText message_text(const Message& message) {
     case MessageId::syllables_added:
     case MessageId::no_morae_given:
     case MessageId::syllables_filled:
+    case MessageId::syllables_split:
+    case MessageId::syllables_merged:
     case MessageId::lyrics_kept:
     case MessageId::left_without_lyric:
     case MessageId::tempo_estimated:

@@ -69,6 +69,8 @@ enum class MessageId : uint8_t {
   no_morae_given,           // the text held only blanks
   no_syllable_to_fill,      // no syllable from where the filling starts
   syllables_filled,         // number: how many
+  syllables_split,          // number: syllables the filling split where a note starts
+  syllables_merged,         // number: syllables the filling merged into the one before
   morae_left_over,          // number: morae after the last syllable
   lyrics_kept,              // number: syllables that got no mora and keep their lyric
   left_without_lyric,       // number: syllables that got no mora and have no lyric
@@ -116,6 +118,10 @@ struct MessageText {
   std::string_view caption;
   BoxOwner owner = BoxOwner::main_window;
 };
+
+// The line the window's title adds after an automatic step's result (what it did: how many
+// syllables it added or filled); empty for any other result.
+std::string title_note(const Result& result);
 
 // The text, caption and owner of `message` (with its number or detail where the text has one).
 // An empty text for MessageId::none, for the tracker's messages (which it words itself) and for

@@ -60,11 +60,14 @@ Result run_fill_lyrics(VoiceDocument& d, Target& t) {
     return refused;
   }
   if (split.morae.empty()) return Result::ok().tell(MessageId::no_morae_given);
-  const LyricFill fill = plan_lyric_fill(d.content.syllables, split.morae, t.syllable);
-  if (fill.assignments.empty()) return Result::ok().tell(MessageId::no_syllable_to_fill);
+  const LyricFill fill = plan_document_fill(d, split.morae, t.syllable);
+  if (fill.filled == 0) return Result::ok().tell(MessageId::no_syllable_to_fill);
   apply_lyric_fill(d.content.syllables, fill);
-  Result outcome =
-      Result::ok().tell(MessageId::syllables_filled, static_cast<int>(fill.assignments.size()));
+  // A split or merge changes which entries hold the syllables: the selection goes.
+  if (fill.adjusted()) t.syllable = -1;
+  Result outcome = Result::ok().tell(MessageId::syllables_filled, fill.filled);
+  if (fill.split > 0) outcome.tell(MessageId::syllables_split, fill.split);
+  if (fill.merged > 0) outcome.tell(MessageId::syllables_merged, fill.merged);
   if (fill.leftover_morae > 0) outcome.tell(MessageId::morae_left_over, fill.leftover_morae);
   if (fill.kept_lyrics > 0) outcome.tell(MessageId::lyrics_kept, fill.kept_lyrics);
   if (fill.left_without > 0) outcome.tell(MessageId::left_without_lyric, fill.left_without);

@@ -40,6 +40,9 @@ struct Exporter {
   const char* cli_command = nullptr;  // "export-vsq"
   unsigned settings = 0;              // ExportSetting flags
   ExportWriter write = nullptr;
+  // What the format cannot write of the notes as sung (notes out of its range), in a line for a
+  // report; empty when it writes them all. Null: nothing to say.
+  std::string (*notes_report)(const VoiceDocument& document) = nullptr;
 };
 
 // The rows, in the order of the menu.
