@@ -90,9 +90,9 @@ Session::Session() : edit_(DocumentPorts{&dialogs_, &progress_, nullptr}, 0) {}
 
 bool Session::open(const EditSession::Load& load) { return report(edit_.open(load)); }
 
-bool Session::open_project(const char* path, bool keep_signal) {
-  return open([path, keep_signal](VoiceDocument& d) {
-    d.keep_signal = keep_signal;
+bool Session::open_project(const char* path) {
+  return open([path](VoiceDocument& d) {
+    d.scan_samples = false;
     return load_project(d, path);
   });
 }

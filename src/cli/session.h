@@ -20,9 +20,9 @@ class Session {
 
   // Opens the document `load` fills; false after its message.
   bool open(const EditSession::Load& load);
-  // Opens a project as the program opens it, its recording re-attached from the stored path
-  // (with the tracker's signal only when `keep_signal`: most commands never run the tracker).
-  bool open_project(const char* path, bool keep_signal = false);
+  // Opens a project as the program opens it, its recording re-attached from the stored path.
+  // Nothing the project commands do reads the samples: the recording is checked by its header.
+  bool open_project(const char* path);
   // The open document; only after a successful open.
   const VoiceDocument& document() const { return *edit_.document(); }
 
