@@ -7,7 +7,6 @@
 
 #include "audio/stream_thread.h"
 #include "platform/files.h"
-#include "platform/silent_dialogs.h"
 
 namespace tavlenor {
 namespace {
@@ -36,8 +35,6 @@ bool playable(const WaveChunk& header) {
 }
 
 Result open_device(Player& player, const PlayerPorts& ports) {
-  platform::SilentDialogs silent;
-  platform::Dialogs& dialogs = ports.dialogs != nullptr ? *ports.dialogs : silent;
   player.sound_device = ports.sound ? ports.sound->open_default_device() : nullptr;
   Result result;
   if (!player.sound_device) {
@@ -45,7 +42,6 @@ Result open_device(Player& player, const PlayerPorts& ports) {
   } else if (!player.sound_device->set_cooperative_level()) {
     result = Result::failed(MessageId::sound_cooperation_failed);
   }
-  show_result(dialogs, result);
   return result;
 }
 

@@ -13,7 +13,6 @@
 #include "core/result.h"
 #include "core/wave.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
 #include "platform/sound.h"
 
 namespace tavlenor {
@@ -60,13 +59,12 @@ HeardTime heard_time(const PlayClock& timing);
 struct PlayerPorts {
   platform::SoundSystem* sound = nullptr;
   platform::Clock* clock = nullptr;
-  platform::Dialogs* dialogs = nullptr;  // for the device's failure messages
 };
 
 class Player {
  public:
   // Opens the default sound device and takes the clock's base; `result` tells whether the
-  // device can be used (its failure message has been shown).
+  // device can be used (with the failure's message for the caller to show).
   explicit Player(const PlayerPorts& ports);
   // Stops a running stream first.
   ~Player();

@@ -4,9 +4,9 @@
 
 namespace tavlenor::cli {
 
-bool scan_arguments(Args args, std::initializer_list<ValueOption> values,
+bool scan_arguments(Args args, std::span<const ValueOption> values,
                     std::initializer_list<const char**> positionals,
-                    std::initializer_list<FlagOption> flags) {
+                    std::span<const FlagOption> flags) {
   auto next_slot = positionals.begin();
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];

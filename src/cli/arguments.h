@@ -3,6 +3,7 @@
 // positional arguments in a fixed order.
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "cli/commands.h"
@@ -22,8 +23,14 @@ struct FlagOption {
 // Fills the options and, in order, the positional slots. False when an option is unknown, given
 // twice or missing its value, or when there are more positional arguments than slots; which of
 // them are required is the caller's to check.
-bool scan_arguments(Args args, std::initializer_list<ValueOption> values,
+bool scan_arguments(Args args, std::span<const ValueOption> values,
                     std::initializer_list<const char**> positionals,
-                    std::initializer_list<FlagOption> flags = {});
+                    std::span<const FlagOption> flags = {});
+inline bool scan_arguments(Args args, std::initializer_list<ValueOption> values,
+                           std::initializer_list<const char**> positionals,
+                           std::initializer_list<FlagOption> flags = {}) {
+  return scan_arguments(args, std::span(values.begin(), values.size()), positionals,
+                        std::span(flags.begin(), flags.size()));
+}
 
 }  // namespace tavlenor::cli

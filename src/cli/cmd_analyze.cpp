@@ -140,9 +140,8 @@ int run_analyze(Args args) {
   auto document = session.new_document();
   if (!document || !accept_wave_input(session, o->wave)) return 1;
   document->requested_channel = *channel;
-  const bool opened = o->automatic
-                          ? open_wave_automatically(*document, o->wave, session.reporting())
-                          : static_cast<bool>(open_wave(*document, o->wave));
+  const bool opened = o->automatic ? open_wave_automatically(*document, o->wave, session)
+                                   : session.report(open_wave(*document, o->wave));
   if (!opened) return 1;
   VoiceDocument& d = *document;
   report_channel_choice(d);
@@ -151,7 +150,7 @@ int run_analyze(Args args) {
   const std::string max_text = o->max_f0 ? o->max_f0 : format_f0_limit(used.f0_ceiling);
   if (parse_f0_limit(min_text) != used.f0_floor || parse_f0_limit(max_text) != used.f0_ceiling) {
     // A refused run keeps the first analysis; writing it would pass it off as the one asked for.
-    if (!rerun_tracker(d, min_text, max_text)) return 1;
+    if (!session.report(rerun_tracker(d, min_text, max_text))) return 1;
   }
 
   if (o->csv != nullptr) {
@@ -159,7 +158,7 @@ int run_analyze(Args args) {
   } else if (o->project == nullptr) {
     if (!write_csv(d, stdout) || std::fflush(stdout) != 0) return 1;
   }
-  if (o->project != nullptr && !save_project(d, o->project)) return 1;
+  if (o->project != nullptr && !session.report(save_project(d, o->project))) return 1;
   return 0;
 }
 

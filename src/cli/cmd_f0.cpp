@@ -109,7 +109,7 @@ int run_f0(Args args) {
   auto document = session.new_document();
   if (!document || !accept_wave_input(session, options->path)) return 1;
   document->requested_channel = options->channel;
-  if (!load_wave(*document, options->path)) return 1;
+  if (!session.report(load_wave(*document, options->path))) return 1;
   report_channel_choice(*document);
 
   if (options->automatic) return print_automatic(*document, options->params, session.reporting());

@@ -13,7 +13,9 @@ int run_info(Args args) {
   if (args.size() != 1) return usage_error("info FILE.wav");
   Session session;
   auto document = session.new_document();
-  if (!document || !accept_wave_input(session, args[0]) || !load_wave(*document, args[0])) return 1;
+  if (!document || !accept_wave_input(session, args[0]) ||
+      !session.report(load_wave(*document, args[0])))
+    return 1;
   report_channel_choice(*document);
   const Recording& d = document->recording;
   const WaveFormat& f = d.wave_format;

@@ -22,7 +22,7 @@ int run_list(Args args) {
   auto document = session.new_document();
   // Nothing here runs the tracker: the recording is re-attached without its signal.
   if (document) document->keep_signal = false;
-  if (!document || !load_project(*document, args[0])) return 1;
+  if (!document || !session.report(load_project(*document, args[0]))) return 1;
   const VoiceDocument& d = *document;
   const FrameClock clock = frame_clock(d);
   const int decimals = time_decimals(clock);

@@ -65,7 +65,7 @@ int run_lyrics(Args args) {
   auto document = session.new_document();
   // Nothing here runs the tracker: the recording is re-attached without its signal.
   if (document) document->keep_signal = false;
-  if (!document || !load_project(*document, o->project_in)) return 1;
+  if (!document || !session.report(load_project(*document, o->project_in))) return 1;
   VoiceDocument& d = *document;
   // The project itself may be rewritten: it has been read whole, and the save is atomic.
   if (!outputs_replace_no_input(
@@ -75,7 +75,7 @@ int run_lyrics(Args args) {
   }
 
   if (!fill_lyrics(d, o->text, *text, from)) return 1;
-  return save_project(d, o->project_out) ? 0 : 1;
+  return session.report(save_project(d, o->project_out)) ? 0 : 1;
 }
 
 }  // namespace tavlenor::cli

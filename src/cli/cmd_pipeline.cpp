@@ -1,8 +1,8 @@
-// tavlenor-cli convert FILE.wav --lyrics LYRICS.txt -o OUT.vsq|OUT.mid [-p OUT.tvl]: from a
-// recording to a sequence in one command. Analyses the WAVE file with the automatic settings (as
+// tavlenor-cli convert FILE.wav --lyrics LYRICS.txt -o OUT [-p OUT.tvl] [sequence options]: from
+// a recording to a sequence in one command. Analyses the WAVE file with the automatic settings (as
 // analyze --auto), proposes the syllables (as segment), gives them the morae of the kana text (as
-// lyrics) and exports by the output's extension (.vsq, or .mid/.midi), saving the project too with
-// -p. A refused step writes nothing.
+// lyrics), sets the tempo --tempo names, and exports by the output's extension (.vsq, .mid/.midi,
+// .musicxml/.mxl or .ust), saving the project too with -p. A refused step writes nothing.
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/file_roles.h"
+#include "cli/sequence_options.h"
 #include "cli/session.h"
 #include "cli/steps.h"
 #include "cli/wave_input.h"
@@ -29,15 +30,26 @@ struct PipelineOptions {
   const char* lyrics = nullptr;
   const char* output = nullptr;
   const char* project = nullptr;
+  SequenceOptions sequence;
 };
 
 std::optional<PipelineOptions> parse(Args args) {
   PipelineOptions o;
-  if (!scan_arguments(args, {{"--lyrics", &o.lyrics}, {"-o", &o.output}, {"-p", &o.project}},
-                      {&o.wave})) {
+  SequenceArguments given;
+  if (!scan_arguments(args,
+                      {{"--lyrics", &o.lyrics},
+                       {"-o", &o.output},
+                       {"-p", &o.project},
+                       {"--tempo", &given.tempo},
+                       {"--grid", &given.grid},
+                       {"--time", &given.time}},
+                      {&o.wave}, {{"--lyrics-in-smf", &given.lyrics_in_smf}})) {
     return std::nullopt;
   }
   if (o.wave == nullptr || o.lyrics == nullptr || o.output == nullptr) return std::nullopt;
+  std::optional<SequenceOptions> sequence = sequence_options(given);
+  if (!sequence) return std::nullopt;
+  o.sequence = *sequence;
   return o;
 }
 
@@ -66,13 +78,14 @@ int run_pipeline(Args args) {
   Session session;
   auto document = session.new_document();
   if (!document || !accept_wave_input(session, o->wave)) return 1;
-  if (!open_wave_automatically(*document, o->wave, session.reporting())) return 1;
+  if (!open_wave_automatically(*document, o->wave, session)) return 1;
   VoiceDocument& d = *document;
   report_channel_choice(d);
   segment_uncovered(d);
   if (!fill_lyrics(d, o->lyrics, *text, std::nullopt)) return 1;
-  if (!exporter(d, o->output, ExportOptions{})) return 1;
-  if (o->project != nullptr && !save_project(d, o->project)) {
+  apply_tempo(d, o->sequence);
+  if (!session.report(exporter(d, o->output, o->sequence.export_options))) return 1;
+  if (o->project != nullptr && !session.report(save_project(d, o->project))) {
     // The sequence alone would pass for the whole conversion.
     std::error_code ignored;
     std::filesystem::remove(platform::native_path(o->output), ignored);

@@ -53,7 +53,7 @@ int run_syllables(Args args) {
   auto document = session.new_document();
   // Nothing here runs the tracker: the recording is re-attached without its signal.
   if (document) document->keep_signal = false;
-  if (!document || !load_project(*document, project_in)) return 1;
+  if (!document || !session.report(load_project(*document, project_in))) return 1;
   VoiceDocument& d = *document;
   // The project itself may be rewritten: it has been read whole, and the save is atomic.
   if (!outputs_replace_no_input(
@@ -67,7 +67,7 @@ int run_syllables(Args args) {
     std::fprintf(stderr, "%s:%d: not registered: %s\n", lyrics_path, line.number,
                  line.reason.c_str());
   }
-  if (!save_project(d, project_out)) return 1;
+  if (!session.report(save_project(d, project_out))) return 1;
   return refused.empty() ? 0 : 1;
 }
 

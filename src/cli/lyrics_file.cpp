@@ -58,8 +58,10 @@ std::string register_line(VoiceDocument& d, std::string_view text) {
   if (!lyric) return "the lyric '" + line->lyric + "' has no Shift-JIS (CP932) form";
   const Registration added = register_syllable(d, line->start, line->end, *lyric);
   if (added.result) return {};
-  const MessageText why = message_text(added.result.message);
-  if (!why.text.empty()) return platform::console_line(why.caption, why.text);
+  if (!added.result.messages.empty()) {
+    const MessageText why = message_text(added.result.messages.front());
+    if (!why.text.empty()) return platform::console_line(why.caption, why.text);
+  }
   return "the range holds no frame of the recording";
 }
 

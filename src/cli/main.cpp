@@ -28,8 +28,11 @@ constexpr Command kCommands[] = {
     {"segment", tavlenor::cli::run_segment, "segment IN.tvl -o OUT.tvl"},
     {"lyrics", tavlenor::cli::run_lyrics, "lyrics IN.tvl LYRICS.txt [--from N] -o OUT.tvl"},
     {"list", tavlenor::cli::run_list, "list IN.tvl"},
-    {"export-vsq", tavlenor::cli::run_export_vsq, "export-vsq IN.tvl OUT.vsq"},
-    {"export-smf", tavlenor::cli::run_export_smf, "export-smf IN.tvl OUT.mid"},
+    {"export-vsq", tavlenor::cli::run_export_vsq, tavlenor::cli::kExportVsqUsage},
+    {"export-smf", tavlenor::cli::run_export_smf, tavlenor::cli::kExportSmfUsage},
+    {"export-musicxml", tavlenor::cli::run_export_musicxml, tavlenor::cli::kExportMusicXmlUsage},
+    {"export-ust", tavlenor::cli::run_export_ust, tavlenor::cli::kExportUstUsage},
+    {"tempo", tavlenor::cli::run_tempo, tavlenor::cli::kTempoUsage},
 };
 
 void print_help(std::FILE* out) {

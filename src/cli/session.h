@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/document.h"
+#include "core/result.h"
 #include "platform/console_dialogs.h"
 
 namespace tavlenor::cli {
@@ -15,6 +16,8 @@ class Session {
   std::unique_ptr<VoiceDocument> new_document(DocumentListener* listener = nullptr);
 
   platform::ConsoleDialogs& dialogs() { return dialogs_; }
+  // Prints the messages of `result` as the console shows messages; whether it is done.
+  bool report(const Result& result);
   // Where an analysis reports: no progress, messages on the console.
   platform::Reporting reporting() { return {progress_, dialogs_}; }
 

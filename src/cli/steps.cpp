@@ -15,20 +15,22 @@
 #include "core/analysis.h"
 #include "core/track_edits.h"
 #include "core/wave.h"
+#include "io/musicxml.h"
 #include "io/performance.h"
 #include "io/project.h"
 #include "io/smf.h"
+#include "io/ust.h"
 #include "io/vsq.h"
 #include "platform/files.h"
 
 namespace tavlenor::cli {
 
-bool open_wave_automatically(VoiceDocument& d, const char* path, platform::Reporting reporting) {
+bool open_wave_automatically(VoiceDocument& d, const char* path, Session& session) {
   // No analysis with the default limits first: the automatic one would replace it.
-  if (!load_wave(d, path)) return false;
+  if (!session.report(load_wave(d, path))) return false;
   const pitch::PitchParams defaults;
   const automatic::AutoAnalysis a =
-      automatic::analyse_automatically(d.recording.signal, defaults, reporting);
+      automatic::analyse_automatically(d.recording.signal, defaults, session.reporting());
   if (!a.ok) return false;
   std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
   d.content.analysis = automatic::content_analysis(a, defaults.frame_period);
@@ -122,6 +124,8 @@ Exporter exporter_for(std::string_view path) {
   };
   if (ends_with(".vsq")) return export_vsq;
   if (ends_with(".mid") || ends_with(".midi")) return export_smf;
+  if (ends_with(".musicxml") || ends_with(".mxl")) return export_musicxml;
+  if (ends_with(".ust")) return export_ust;
   return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/session.h"
 #include "core/document.h"
 #include "core/result.h"
 #include "io/smfbuf.h"
@@ -16,7 +17,7 @@ namespace tavlenor::cli {
 // Opens the WAVE file at `path` as open_wave does, but analysed once, with limits chosen from the
 // recording (the automatic analysis) instead of the default ones, and says on stderr what was
 // chosen. False after the loader's or a tracker run's message.
-bool open_wave_automatically(VoiceDocument& d, const char* path, platform::Reporting reporting);
+bool open_wave_automatically(VoiceDocument& d, const char* path, Session& session);
 
 // Proposes syllables over the voiced parts no syllable covers yet and adds them.
 void segment_uncovered(VoiceDocument& d);
@@ -36,7 +37,8 @@ bool fill_lyrics(VoiceDocument& d, const char* text_name, const std::string& tex
 
 using Exporter = Result (*)(const VoiceDocument&, const char*, const ExportOptions&);
 
-// The exporter an output file's extension names (.vsq; .mid or .midi), or null.
+// The exporter an output file's extension names (.vsq; .mid or .midi; .musicxml or .mxl; .ust),
+// or null.
 Exporter exporter_for(std::string_view path);
 
 }  // namespace tavlenor::cli

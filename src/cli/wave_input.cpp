@@ -13,8 +13,7 @@ namespace tavlenor::cli {
 bool names_a_file(Session& session, const char* path) {
   const platform::PathKind kind = platform::path_kind(path);
   if (kind != platform::PathKind::folder && kind != platform::PathKind::other) return true;
-  show_result(session.dialogs(), Result::failed(MessageId::wave_not_a_file));
-  return false;
+  return session.report(Result::failed(MessageId::wave_not_a_file));
 }
 
 bool accept_wave_input(Session& session, const char* path) {

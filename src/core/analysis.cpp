@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/analysis_constants.h"
+#include "core/block_scan.h"
 #include "core/wave.h"
 #include "pitch/tracker.h"
 
@@ -18,16 +19,27 @@ constexpr int32_t kMaxHalfWindow = 1 << 24;
 
 // The volume of one frame: the mean peak magnitude over the 2W blocks around the block at the
 // time of frame m + 1, as 40 x log10 of it.
+// The sum of the analysed channel's block peaks over blocks first .. end - 1: its own peaks where
+// the envelopes show more than that channel, the envelopes' otherwise.
+int64_t peak_sum(const Recording& d, int64_t first, int64_t end) {
+  int64_t sum = 0;
+  if (!d.analysed_peaks.empty()) {
+    for (int64_t j = first; j < end; ++j) sum += d.analysed_peaks[static_cast<size_t>(j)];
+    return sum;
+  }
+  for (int64_t j = first; j < end; ++j) {
+    const auto at = static_cast<size_t>(j);
+    sum += envelope_peak(d.envelope_high[at], d.envelope_low[at]);
+  }
+  return sum;
+}
+
 int8_t frame_volume(const Recording& d, const FrameClock& clock, int32_t m, int32_t half_window) {
   // Product and quotient in single precision: frame 99 of a 10 s, 44.1 kHz recording centres on
   // block 2450 (double precision would give 2449).
   const auto centre = static_cast<int64_t>(clock.seconds(m + 1) / d.block_seconds);
   const int64_t end = std::min<int64_t>(centre + half_window, d.block_count);
-  int64_t sum = 0;
-  for (int64_t j = std::max<int64_t>(centre - half_window, 1); j < end; ++j) {
-    sum += std::max(kEnvelopeZeroLevel - int{d.envelope_high[static_cast<size_t>(j)]},
-                    int{d.envelope_low[static_cast<size_t>(j)]} - kEnvelopeZeroLevel);
-  }
+  const int64_t sum = peak_sum(d, std::max<int64_t>(centre - half_window, 1), end);
   const auto level =
       static_cast<float>(static_cast<float>(sum) / static_cast<float>(half_window) * 0.5);
   // A level below 1 (and silence) would give a negative or undefined logarithm.
@@ -56,8 +68,10 @@ void derive_volume_frames(VoiceDocument& document, int32_t first, int32_t last) 
   last = std::min(last, held);
   const int32_t half_window = volume_half_window(r.block_seconds);
   const FrameClock clock = frame_clock(document);
-  const bool envelopes_complete = r.envelope_high.size() >= static_cast<size_t>(r.block_count) &&
-                                  r.envelope_low.size() >= static_cast<size_t>(r.block_count);
+  const auto blocks = static_cast<size_t>(std::max(r.block_count, 0));
+  const bool envelopes_complete = r.envelope_high.size() >= blocks &&
+                                  r.envelope_low.size() >= blocks &&
+                                  (r.analysed_peaks.empty() || r.analysed_peaks.size() >= blocks);
   for (int32_t m = first; m < last; ++m) {
     volume[static_cast<size_t>(m)] =
         half_window > 0 && envelopes_complete ? frame_volume(r, clock, m, half_window) : 0;
@@ -119,9 +133,10 @@ Result open_content(VoiceDocument& d, Content&& loaded, int32_t expected_data_si
   std::memcpy(d.content.wave_path, loaded.wave_path, sizeof d.content.wave_path);
   d.content.analysis = std::move(loaded.analysis);
   announce_limits(d);
-  if (Result r = reattach_wave(d, expected_data_size); !r) return r;
   d.content.syllables = loaded.syllables;
-  return Result::ok();
+  d.content.tempo = loaded.tempo;
+  d.project_data_size = expected_data_size;
+  return reattach_wave(d);
 }
 
 }  // namespace tavlenor

@@ -1,6 +1,7 @@
 #pragma once
 // Opening a recording end to end (load, track F0, derive the volume) and the content's analysis:
-// the tracker's result taken over as a plain value, the volume curve derived from the envelopes.
+// the tracker's result taken over as a plain value, the volume curve derived from the analysed
+// channel's block peaks.
 
 #include <cstdint>
 #include <string>
@@ -11,13 +12,13 @@
 namespace tavlenor {
 
 // Loads the WAVE file at `path` into a fresh document, runs the tracker with its default
-// parameters, shows its F0 limits (through the listener) and fills the analysis. Not done after
-// the loader's or the tracker's message, or when the user cancelled the analysis.
+// parameters, shows its F0 limits (through the listener) and fills the analysis. Not done with
+// the loader's message, after the tracker's, or when the user cancelled the analysis.
 Result open_wave(VoiceDocument& document, const char* path);
 
-// Takes over a project's content: its WAVE reference and analysis (showing the F0 limits), then
-// re-attaches the WAVE file (which must have `expected_data_size` bytes of data) and finally the
-// syllables. Not done after the loader's message or a declined question.
+// Takes over a project's content: its WAVE reference, analysis (showing the F0 limits) and
+// syllables, then re-attaches the WAVE file (which must have `expected_data_size` bytes of data).
+// Not done with the loader's message otherwise; see reattach_wave for a missing recording.
 Result open_content(VoiceDocument& document, Content&& loaded, int32_t expected_data_size);
 
 // Runs a fresh tracker with `params` on the recording's signal into `analysis` (F0 track of
@@ -28,7 +29,7 @@ Result run_tracker(const VoiceDocument& document, const pitch::PitchParams& para
                    Analysis& analysis);
 
 // Recomputes every entry of `volume_track` (which must already hold the document's frames) from
-// the display envelopes.
+// the peaks of the analysed channel (or the mix) alone.
 void derive_volume(VoiceDocument& document);
 
 // The same for frames first .. last - 1 only, leaving the others as they are; frames the track

@@ -34,6 +34,12 @@ void scan_one(const int16_t* values, const int16_t* also, int32_t count, int shi
 #if defined(__SSE2__)
 
 __m128i load(const int16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+__m128i load_bytes(const uint8_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+void store_bytes(uint8_t* at, __m128i bytes) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes);
+}
 
 struct Lanes {
   __m128i most;
@@ -115,6 +121,29 @@ void scan_four(const int16_t* values, const int16_t* also, int32_t block_frames,
 #endif
 
 }  // namespace
+
+void widen_envelopes(const uint8_t* other_high, const uint8_t* other_low, int32_t blocks,
+                     uint8_t* high, uint8_t* low, uint8_t* peaks) {
+  // An envelope byte falls as its extreme grows: the wider extreme is the smaller high byte and
+  // the larger low byte.
+  int32_t b = 0;
+#if defined(__SSE2__)
+  const __m128i zero_line = _mm_set1_epi8(kEnvelopeZeroLevel);
+  for (; b + 16 <= blocks; b += 16) {
+    const __m128i oh = load_bytes(other_high + b);
+    const __m128i ol = load_bytes(other_low + b);
+    store_bytes(high + b, _mm_min_epu8(load_bytes(high + b), oh));
+    store_bytes(low + b, _mm_max_epu8(load_bytes(low + b), ol));
+    store_bytes(peaks + b,
+                _mm_max_epu8(_mm_subs_epu8(zero_line, oh), _mm_subs_epu8(ol, zero_line)));
+  }
+#endif
+  for (; b < blocks; ++b) {
+    high[b] = std::min(high[b], other_high[b]);
+    low[b] = std::max(low[b], other_low[b]);
+    peaks[b] = envelope_peak(other_high[b], other_low[b]);
+  }
+}
 
 void scan_blocks(const int16_t* values, const int16_t* also, int32_t block_frames, int32_t blocks,
                  int shift, uint8_t* high, uint8_t* low) {

@@ -5,7 +5,7 @@
 // owners (ui, audio, io).
 //
 // Who writes what in a document (all on the main thread):
-//   wave_path        core/wave (load_wave; reattach_wave when the user picks another file) and
+//   wave_path        core/wave (load_wave; reattach_wave_at for a file the user picked) and
 //                    core/analysis (open_content, taking over a loaded project's content)
 //   analysis         core/analysis (open_wave, open_content, derive_volume) and
 //                    core/track_edits (the selection edits, recompute_volume, rerun_tracker)
@@ -13,6 +13,7 @@
 //                    core/track_edits (keeping syllables inside a shorter analysis), by
 //                    open_content and by the automatic steps of src/auto (proposed syllables,
 //                    lyric fill)
+//   tempo            core/tempo (set_tempo) and the project reader
 // The project reader (io/project) fills a Content value of its own and hands it to open_content.
 
 #include <array>
@@ -90,14 +91,22 @@ class SyllableTable {
   Entries entries_{};
 };
 
+// The song's tempo in quarter notes per minute: where the sequences put their beats and bars.
+// Whole numbers from kSlowestTempo to kFastestTempo (the project file keeps it in one byte); at
+// the default every sequence counts 1200 ticks per second, as it always has.
+inline constexpr int32_t kDefaultTempo = 150;
+inline constexpr int32_t kSlowestTempo = 20;
+inline constexpr int32_t kFastestTempo = 255;
+
 struct Content {
   char wave_path[256] = {};  // the recording's path as the file system's bytes, zero-terminated
   Analysis analysis;
   SyllableTable syllables;
+  int32_t tempo = kDefaultTempo;
 
   bool operator==(const Content& other) const {
     return std::memcmp(wave_path, other.wave_path, sizeof wave_path) == 0 &&
-           analysis == other.analysis && syllables == other.syllables;
+           analysis == other.analysis && syllables == other.syllables && tempo == other.tempo;
   }
 };
 

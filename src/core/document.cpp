@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "core/numeric.h"
-#include "platform/silent_dialogs.h"
 
 namespace tavlenor {
 
@@ -39,21 +38,21 @@ void SyllableTable::free_entry(int32_t index) {
   if (index >= 0 && index < kSyllableCapacity) entries_[static_cast<size_t>(index)] = Syllable{};
 }
 
-platform::Dialogs& document_dialogs(const VoiceDocument& document) {
-  static platform::SilentDialogs silent;
-  return document.ports.dialogs != nullptr ? *document.ports.dialogs : silent;
-}
+namespace {
+
+// Messages nobody sees.
+class UnheardMessages final : public platform::MessageSink {
+ public:
+  void show_message(std::string_view, std::string_view) override {}
+};
+
+}  // namespace
 
 platform::Reporting document_reporting(const VoiceDocument& document) {
   static platform::SilentProgress silent;
+  static UnheardMessages unheard;
   return {document.ports.progress != nullptr ? *document.ports.progress : silent,
-          document_dialogs(document)};
-}
-
-platform::Answer show_message(const VoiceDocument& document, platform::Owner owner,
-                              std::string_view text, std::string_view caption,
-                              platform::Buttons buttons) {
-  return document_dialogs(document).message_box(owner, text, caption, buttons);
+          document.ports.messages != nullptr ? *document.ports.messages : unheard};
 }
 
 int32_t frame_count(const VoiceDocument& document) { return document.content.analysis.frame_count; }

@@ -10,7 +10,7 @@
 #include "core/content.h"
 #include "core/recording.h"
 #include "pitch/records.h"
-#include "platform/dialogs.h"
+#include "platform/progress.h"
 
 namespace tavlenor {
 
@@ -25,7 +25,8 @@ class DocumentListener {
 
 // The services a document's operations use, in place of the instance and main-window handles.
 struct DocumentPorts {
-  platform::Dialogs* dialogs = nullptr;  // null: nothing is shown, every question is declined
+  // Where the tracker's own messages go (its failures, worded by itself); null: nowhere.
+  platform::MessageSink* messages = nullptr;
   platform::ProgressReporter* progress = nullptr;  // null: the analysis shows no progress
   DocumentListener* listener = nullptr;            // may be null
 };
@@ -47,6 +48,9 @@ class VoiceDocument {
   // (exports, syllable and lyric edits, listings) loads only the geometry and the envelopes; the
   // signal's rate and length are still set, its samples stay empty.
   bool keep_signal = true;
+  // The size of the recording's data chunk that a project being loaded names (set by
+  // open_content, checked by the re-attachment of its recording); -1 outside a project load.
+  int32_t project_data_size = -1;
 };
 
 // The number of frames of the open recording's analysis.
@@ -56,17 +60,9 @@ int32_t frame_count(const VoiceDocument& document);
 int32_t readable_frames(const Analysis& analysis);
 int32_t readable_frames(const VoiceDocument& document);
 
-// The dialogs a document's operations report through: its port, or the stand-in that shows
-// nothing and declines every question when it has none.
-platform::Dialogs& document_dialogs(const VoiceDocument& document);
-// Where a document's analysis reports: its progress port (or progress nobody sees) and its
-// dialogs.
+// Where a document's analysis reports: its progress port and its message sink, or stand-ins that
+// nobody sees for those it has not.
 platform::Reporting document_reporting(const VoiceDocument& document);
-
-// A message box through the document's dialogs, owned by the main window or by nobody.
-platform::Answer show_message(const VoiceDocument& document, platform::Owner owner,
-                              std::string_view text, std::string_view caption,
-                              platform::Buttons buttons = platform::Buttons::ok);
 
 // The time base of the frames. A frame lasts as long as the tracker's frame step: `step` samples
 // at the sample rate, the step being the frame period times the rate rounded to whole samples

@@ -1,7 +1,8 @@
 #pragma once
 // The open recording as the loader found it: the WAVE file's format and data chunk, the zoom
-// geometry, the two display envelopes and the signal the tracker reads. Written only by the WAVE
-// loader (core/wave: load_wave, reattach_wave) on the main thread; everything else reads it.
+// geometry, the two display envelopes, the analysed channel's peaks and the signal the tracker
+// reads. Written only by the WAVE loader (core/wave: load_wave, reattach_wave, reattach_wave_at)
+// on the main thread; everything else reads it.
 
 #include <cstdint>
 #include <vector>
@@ -41,6 +42,10 @@ struct Recording : WaveChunk {
   int32_t replaced_silent_channel = -1;  // the default channel, when it was silent and replaced
   std::vector<uint8_t> envelope_high;    // per block, 1..65 (1 = positive full scale)
   std::vector<uint8_t> envelope_low;     // per block, 65..130
+  // Per block, the largest magnitude of the analysed channel (or of the mix) alone, in envelope
+  // units (0..65): what the volume curve averages. Empty when the envelopes show nothing but the
+  // analysed values (a mono file, or the first channel analysed), whose magnitudes are the same.
+  std::vector<uint8_t> analysed_peaks;
   pitch::SignalBuffer signal;
   float duration = 0;  // seconds
   int32_t max_zoom = 0;

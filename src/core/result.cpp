@@ -4,11 +4,12 @@
 
 namespace tavlenor {
 
-using platform::Owner;
+using Owner = BoxOwner;
 
-MessageText message_text(MessageId id, int error_number, std::string_view detail) {
-  const std::string number = std::to_string(error_number);
-  switch (id) {
+MessageText message_text(const Message& message) {
+  const std::string number = std::to_string(message.number);
+  const std::string& detail = message.detail;
+  switch (message.id) {
     case MessageId::none:
     case MessageId::analysis_failed:
     case MessageId::analysis_cancelled:
@@ -38,6 +39,8 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
       return {"WAVEファイルを開けません", "Tavlenor"};
     case MessageId::wave_differs_from_project:
       return {"Waveファイルがtvlファイルの.wavと異なります", "Tavlenor"};
+    case MessageId::wave_missing:
+      return {"WAVEファイルが見つかりません\n\n探しますか？", "Tavlenor"};
     case MessageId::wave_bad_rate:
       return {
           "WAVEファイルのサンプリング周波数には対応していません\n\n4000～768000Hzのファイルを開けま"
@@ -46,7 +49,7 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
     case MessageId::wave_no_such_channel:
       return {"指定されたチャンネルがWAVEファイルにありません", "WAVE", Owner::none};
     case MessageId::wave_header_refused:
-      return {std::string(detail), "WAVE", Owner::none};
+      return {detail, "WAVE", Owner::none};
     case MessageId::lyric_too_long:
       return {std::string(kLyricTooLong), "Tavlenor"};
     case MessageId::lyric_forbidden_character:
@@ -60,7 +63,7 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
     case MessageId::project_not_saved:
       return {"ファイルが保存できません:" + number, "ファイル保存", Owner::none};
     case MessageId::folder_not_writable:
-      return {"保存先のフォルダに書き込めません:" + number + "\n" + std::string(detail) +
+      return {"保存先のフォルダに書き込めません:" + number + "\n" + detail +
                   "\n\n元のファイルはそのまま残っています",
               "ファイル保存", Owner::none};
     case MessageId::wave_path_too_long_to_save:
@@ -80,25 +83,15 @@ MessageText message_text(MessageId id, int error_number, std::string_view detail
       return {"tvlファイルのバージョンが違います", "ファイル読込"};
     case MessageId::export_failed:
       return {"midファイルを作成できません", "smf保存"};
+    case MessageId::export_file_failed:
+      return {std::string(detail) + "ファイルを作成できません", "ファイル保存"};
     case MessageId::vsq_text_too_long:
-      return {"VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません" +
-                  std::string(detail),
+      return {"VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません" + detail,
               "VSQ输出"};
     case MessageId::export_buffer_full:
       return {"smfbuf wroted over smfsize!", "Tavlenor"};
   }
   return {};
-}
-
-Result shown(platform::Dialogs& dialogs, Result refused) {
-  show_result(dialogs, refused);
-  return refused;
-}
-
-void show_result(platform::Dialogs& dialogs, const Result& result) {
-  const MessageText m = message_text(result.message, result.error_number, result.detail);
-  if (m.text.empty()) return;
-  dialogs.message_box(m.owner, m.text, m.caption, platform::Buttons::ok);
 }
 
 }  // namespace tavlenor

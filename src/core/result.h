@@ -1,15 +1,13 @@
 #pragma once
-// How a document operation ended. Operations that can refuse or fail return a Result: done, or
-// not done with the message that told the user why (none when there was nothing to tell, e.g.
-// the user declined a question or the operation had nothing to act on). The message has already
-// been shown through the document's dialogs where the operation shows its own messages; the
-// syllable operations leave showing it to the caller.
+// How a document operation ended: done or not, and what to tell the user about it. An operation
+// never shows its messages itself; the window shows them in boxes and the command-line tool
+// prints them, each in its own way. A result without a message has nothing to tell (the user
+// declined a question, the operation had nothing to act on).
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "platform/dialogs.h"
+#include <vector>
 
 namespace tavlenor {
 
@@ -29,6 +27,9 @@ enum class MessageId : uint8_t {
   wave_out_of_memory,
   wave_cannot_open_other,
   wave_differs_from_project,
+  // A project's recording is not where the project says: the caller may offer to look for it
+  // (see reattach_wave_at).
+  wave_missing,
   wave_bad_rate,
   wave_no_such_channel,
   wave_header_refused,  // the header reader's own wording, in the detail
@@ -52,40 +53,55 @@ enum class MessageId : uint8_t {
   not_a_project,
   wrong_project_version,
   export_failed,
+  export_file_failed,  // a score or UTAU sequence; the detail names the kind of file
   vsq_text_too_long,
   export_buffer_full,
 };
 
-struct Result {
-  bool done = true;
-  MessageId message = MessageId::none;
-  int error_number = 0;  // for the messages that show one
-  std::string detail;    // for the messages whose wording comes from elsewhere
-
-  static Result ok() { return {}; }
-  static Result failed(MessageId id = MessageId::none, int error_number = 0) {
-    return {false, id, error_number, {}};
-  }
-  explicit operator bool() const { return done; }
-  // Not done because the user cancelled the analysis: the operation left everything as it was.
-  bool cancelled() const { return message == MessageId::analysis_cancelled; }
+// One thing to tell the user.
+struct Message {
+  MessageId id = MessageId::none;
+  int number = 0;      // the error number, count or position its text shows
+  std::string detail;  // wording from elsewhere that its text shows (a reader's, a mora)
+  std::string reason;  // why, in a line of plain words, for a report without the window's boxes
 };
 
-// A message as the program shows it.
+struct Result {
+  bool done = true;
+  std::vector<Message> messages;  // in the order they are to be told
+
+  static Result ok() { return {}; }
+  static Result failed(MessageId id = MessageId::none, int number = 0, std::string detail = {}) {
+    Result result{false, {}};
+    if (id != MessageId::none) result.tell(id, number, std::move(detail));
+    return result;
+  }
+  // Adds a message to tell after those already there.
+  Result& tell(MessageId id, int number = 0, std::string detail = {}, std::string reason = {}) {
+    messages.push_back({id, number, std::move(detail), std::move(reason)});
+    return *this;
+  }
+  explicit operator bool() const { return done; }
+  // The first message's id; MessageId::none without one.
+  MessageId message() const { return messages.empty() ? MessageId::none : messages.front().id; }
+  // Not done because the user cancelled the analysis: the operation left everything as it was.
+  bool cancelled() const { return message() == MessageId::analysis_cancelled; }
+};
+
+// Which window a message's box belongs to: the main window's (it waits on the window) or none.
+enum class BoxOwner : uint8_t { none, main_window };
+
+// A message as the window shows it.
 struct MessageText {
   std::string text;
   std::string_view caption;
-  platform::Owner owner = platform::Owner::main_window;
+  BoxOwner owner = BoxOwner::main_window;
 };
 
-// The text, caption and owner of `id` (with the error number or the detail where its text has
-// one). An empty text for MessageId::none and for the tracker's messages, which it words itself.
-MessageText message_text(MessageId id, int error_number = 0, std::string_view detail = {});
-
-// Shows the message of a result that carries one.
-void show_result(platform::Dialogs& dialogs, const Result& result);
-
-// A refusal shown at once: shows `refused`'s message and returns it.
-Result shown(platform::Dialogs& dialogs, Result refused);
+// The text, caption and owner of `message` (with its number or detail where the text has one).
+// An empty text for MessageId::none, for the tracker's messages (which it words itself) and for
+// the messages only a report prints.
+MessageText message_text(const Message& message);
+inline MessageText message_text(MessageId id) { return message_text(Message{id, 0, {}, {}}); }
 
 }  // namespace tavlenor

@@ -20,10 +20,6 @@
 
 namespace tavlenor {
 
-using platform::Answer;
-using platform::Buttons;
-using platform::Owner;
-
 namespace {
 
 // The header reader's refusals, which it words itself (the coding's name goes into one of them).
@@ -300,18 +296,16 @@ struct Loader {
   SampleReader reader;
 };
 
-Result refuse(const VoiceDocument& document, MessageId id, std::string detail = {}) {
-  Result result = Result::failed(id);
-  result.detail = std::move(detail);
-  return shown(document_dialogs(document), std::move(result));
+Result refuse(MessageId id, std::string detail = {}) {
+  return Result::failed(id, 0, std::move(detail));
 }
 
 // Reads the header of the open `wave_file` into the recording: format, data size and offset.
 Result read_header_fields(Loader& loader) {
   const WaveHeaderResult r = read_wave_header(loader.wave_file.get());
-  if (!r.ok) return refuse(loader.document, MessageId::wave_header_refused, r.message);
+  if (!r.ok) return refuse(MessageId::wave_header_refused, r.message);
   if (!take_wave_header(loader.document.recording, r.header)) {
-    return refuse(loader.document, MessageId::wave_too_large);
+    return refuse(MessageId::wave_too_large);
   }
   return Result::ok();
 }
@@ -361,19 +355,19 @@ SampleLayout sample_layout(const WaveFormat& format) {
 Result format_is_usable(const VoiceDocument& document) {
   const WaveFormat& f = document.recording.wave_format;
   if (f.nChannels == 0 || f.nSamplesPerSec == 0 || f.nAvgBytesPerSec == 0 || f.nBlockAlign == 0) {
-    return refuse(document, MessageId::wave_bad_format);
+    return refuse(MessageId::wave_bad_format);
   }
   if (f.nSamplesPerSec < kLowestSampleRate || f.nSamplesPerSec > kHighestSampleRate) {
-    return refuse(document, MessageId::wave_bad_rate);
+    return refuse(MessageId::wave_bad_rate);
   }
   if (f.nAvgBytesPerSec > static_cast<uint32_t>(std::numeric_limits<int32_t>::max() / 2) ||
       f.nBlockAlign < f.nChannels * sample_layout(f).width) {
-    return refuse(document, MessageId::wave_bad_format);
+    return refuse(MessageId::wave_bad_format);
   }
   if (document.requested_channel >= f.nChannels) {
-    return refuse(document, MessageId::wave_no_such_channel);
+    return refuse(MessageId::wave_no_such_channel);
   }
-  if (document.recording.data_size < 0) return refuse(document, MessageId::wave_too_large);
+  if (document.recording.data_size < 0) return refuse(MessageId::wave_too_large);
   return Result::ok();
 }
 
@@ -557,6 +551,14 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
   std::vector<int16_t> analysed(in_place || keep ? 0 : read_frames);
   std::vector<int16_t> first(first_differs ? read_frames : 0);
   std::vector<int32_t> sums(reading.mix ? read_frames : 0);
+  // The envelopes of the analysed values alone, for their peaks, when the display shows more.
+  std::vector<uint8_t> analysed_high(first_differs ? blocks_per_read : 0);
+  std::vector<uint8_t> analysed_low(analysed_high.size());
+  if (first_differs) {
+    recording.analysed_peaks.assign(static_cast<size_t>(recording.block_count), 0);
+  } else {
+    recording.analysed_peaks = {};
+  }
   size_t frames_done = 0;
   for (int32_t first_block = 0; first_block < recording.block_count;
        first_block += blocks_per_read) {
@@ -580,9 +582,19 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
       decode_frames<D>(bytes, frames, align, layout, reading, first_differs, values, first.data(),
                        sums.data(), energy.data());
     }
-    scan_blocks(scanned_values, first_differs ? first.data() : nullptr, block_frames, scanned,
-                layout.shift, recording.envelope_high.data() + first_block,
-                recording.envelope_low.data() + first_block);
+    uint8_t* const high = recording.envelope_high.data() + first_block;
+    uint8_t* const low = recording.envelope_low.data() + first_block;
+    if (first_differs) {
+      // The analysed values' envelopes and the first channel's, each alone; the display shows the
+      // wider of the two.
+      scan_blocks(scanned_values, nullptr, block_frames, scanned, layout.shift,
+                  analysed_high.data(), analysed_low.data());
+      scan_blocks(first.data(), nullptr, block_frames, scanned, layout.shift, high, low);
+      widen_envelopes(analysed_high.data(), analysed_low.data(), scanned, high, low,
+                      recording.analysed_peaks.data() + first_block);
+    } else {
+      scan_blocks(scanned_values, nullptr, block_frames, scanned, layout.shift, high, low);
+    }
     frames_done += static_cast<size_t>(frames);
     if (!complete) {
       // The blocks never read are silence, which is the zero line in the envelopes; a zero there
@@ -704,9 +716,9 @@ Result attach_and_scan(Loader& loader) {
 
   const EnvelopeGeometry g =
       envelope_geometry(r.data_size, format.nAvgBytesPerSec, format.nBlockAlign);
-  if (g.block_bytes == 0) return refuse(document, MessageId::wave_too_short);
+  if (g.block_bytes == 0) return refuse(MessageId::wave_too_short);
   if (g.sample_capacity > std::numeric_limits<int32_t>::max()) {
-    return refuse(document, MessageId::wave_too_large);
+    return refuse(MessageId::wave_too_large);
   }
   r.duration = g.duration;
   r.max_zoom = g.max_zoom;
@@ -735,7 +747,7 @@ Result attach_and_scan(Loader& loader) {
     }
     read_channels(loader, g.block_bytes);
   } catch (const std::bad_alloc&) {
-    return refuse(document, MessageId::wave_out_of_memory);
+    return refuse(MessageId::wave_out_of_memory);
   }
   return Result::ok();
 }
@@ -801,47 +813,51 @@ Result load_wave(VoiceDocument& document, const char* path) {
   Loader loader{document, {}, {}};
   document.recording.wave_format = WaveFormat{};
   if (!copy_path(document.content.wave_path, path)) {
-    return refuse(document, MessageId::wave_path_too_long);
+    return refuse(MessageId::wave_path_too_long);
   }
   if (!open_wave_file(loader, path)) {
-    return refuse(document,
-                  names_no_file(path) ? MessageId::wave_not_a_file : MessageId::wave_not_found);
+    return refuse(names_no_file(path) ? MessageId::wave_not_a_file : MessageId::wave_not_found);
   }
   if (Result r = read_header_fields(loader); !r) return r;
   if (Result r = format_is_usable(document); !r) return r;
   return attach_and_scan(loader);
 }
 
-Result reattach_wave(VoiceDocument& document, int32_t expected_data_size) {
-  Loader loader{document, {}, {}};
-  document.recording.wave_format = WaveFormat{};
-  if (!open_wave_file(loader, document.content.wave_path)) {
-    if (names_no_file(document.content.wave_path)) {
-      return refuse(document, MessageId::wave_not_a_file);
-    }
-    if (show_message(document, Owner::main_window, "WAVEファイルが見つかりません\n\n探しますか？",
-                     "Tavlenor", Buttons::ok_cancel) != Answer::ok) {
-      return Result::failed();
-    }
-    platform::FileDialogSpec spec;
-    spec.kind = platform::FileDialogSpec::Kind::open;
-    spec.title = "WAVEファイルを開く";
-    spec.filters = {{"Wave files(*.wav)", "*.wav"}, {"All Files(*.*)", "*.*"}};
-    spec.default_extension = "wav";
-    spec.must_exist = true;
-    const auto chosen = document_dialogs(document).file_dialog(Owner::main_window, spec);
-    if (!chosen) return Result::failed();
-    if (chosen->size() > 255 || !open_wave_file(loader, chosen->c_str())) {
-      return refuse(document, MessageId::wave_cannot_open_other);
-    }
-    copy_path(document.content.wave_path, chosen->c_str());
-  }
+namespace {
+
+// Reads the header of the file `loader` has open and rebuilds the recording from it, after
+// checking that its data chunk is the one the project names.
+Result reattach_opened(Loader& loader) {
+  VoiceDocument& document = loader.document;
   if (Result r = read_header_fields(loader); !r) return r;
-  if (document.recording.data_size != expected_data_size) {
-    return refuse(document, MessageId::wave_differs_from_project);
+  if (document.recording.data_size != document.project_data_size) {
+    return refuse(MessageId::wave_differs_from_project);
   }
   if (Result r = format_is_usable(document); !r) return r;
   return attach_and_scan(loader);
+}
+
+}  // namespace
+
+Result reattach_wave(VoiceDocument& document) {
+  Loader loader{document, {}, {}};
+  document.recording.wave_format = WaveFormat{};
+  if (!open_wave_file(loader, document.content.wave_path)) {
+    // Something that is no file at all is not looked for elsewhere.
+    return refuse(names_no_file(document.content.wave_path) ? MessageId::wave_not_a_file
+                                                            : MessageId::wave_missing);
+  }
+  return reattach_opened(loader);
+}
+
+Result reattach_wave_at(VoiceDocument& document, const char* path) {
+  Loader loader{document, {}, {}};
+  document.recording.wave_format = WaveFormat{};
+  if (std::strlen(path) > 255 || !open_wave_file(loader, path)) {
+    return refuse(MessageId::wave_cannot_open_other);
+  }
+  copy_path(document.content.wave_path, path);
+  return reattach_opened(loader);
 }
 
 bool pass_samples(SampleReader& reader, int32_t length) {

@@ -18,13 +18,17 @@ namespace tavlenor {
 
 // Loads the WAVE file at `path` into a document without a recording. The channel the tracker
 // reads is the document's `requested_channel`; the signal is kept unless the document's
-// `keep_signal` is false. Refusals show their message.
+// `keep_signal` is false. Not done with the refusal's message otherwise.
 Result load_wave(VoiceDocument& document, const char* path);
 
-// Opens the content's `wave_path` again for a project (asking the user for another file when it
-// cannot be opened), checks that its data chunk has `expected_data_size` bytes and rebuilds the
-// recording. The tracker is not run.
-Result reattach_wave(VoiceDocument& document, int32_t expected_data_size);
+// Opens the content's `wave_path` again for a project, checks that its data chunk has the
+// document's `project_data_size` bytes and rebuilds the recording. The tracker is not run. Not
+// done with MessageId::wave_missing when the file cannot be opened: the caller may ask the user
+// for another one and hand it to reattach_wave_at.
+Result reattach_wave(VoiceDocument& document);
+// The same for the file at `path` that the user chose in place of the missing one; it becomes the
+// content's `wave_path` (MessageId::wave_cannot_open_other when it cannot be opened either).
+Result reattach_wave_at(VoiceDocument& document, const char* path);
 
 // A reader of a data chunk's sample bytes from a streaming handle: at most `stream_limit` bytes in
 // all, counted in `data_read`.

@@ -22,26 +22,37 @@ void put_header_chunk(std::vector<uint8_t>& out, uint16_t format, uint16_t track
   put_be(out, 480, 2);
 }
 
-Result report_export_failure(const VoiceDocument& document) {
-  return shown(document_dialogs(document), Result::failed(MessageId::export_failed));
+Result write_export(const char* path, const std::vector<uint8_t>& image) {
+  return write_export(path, {std::span<const uint8_t>(image)});
 }
 
-Result write_export(const VoiceDocument& document, const char* path,
-                    const std::vector<uint8_t>& image) {
-  return write_export(document, path, {std::span<const uint8_t>(image)});
-}
+namespace {
 
-Result write_export(const VoiceDocument& document, const char* path,
-                    std::initializer_list<std::span<const uint8_t>> parts) {
+// Writes the parts through a temporary file: done when every byte arrived, otherwise the
+// refusal of a folder that takes no new file, or `otherwise`.
+Result write_parts(const char* path, std::initializer_list<std::span<const uint8_t>> parts,
+                   Result otherwise) {
   OutputFile file;
   if (file.open(path)) {
     for (const std::span<const uint8_t> part : parts) file.write(part.data(), part.size());
     if (file.commit()) return Result::ok();
   }
-  if (file.folder_not_writable()) {
-    return shown(document_dialogs(document), save_refusal(file, MessageId::export_failed));
-  }
-  return report_export_failure(document);
+  if (file.folder_not_writable()) return save_refusal(file, MessageId::export_failed);
+  return otherwise;
+}
+
+}  // namespace
+
+Result write_export(const char* path, std::initializer_list<std::span<const uint8_t>> parts) {
+  return write_parts(path, parts, Result::failed(MessageId::export_failed));
+}
+
+Result export_file_failure(const char* kind) {
+  return Result::failed(MessageId::export_file_failed, 0, kind);
+}
+
+Result write_export(const char* path, std::span<const uint8_t> bytes, const char* kind) {
+  return write_parts(path, {bytes}, export_file_failure(kind));
 }
 
 }  // namespace tavlenor

@@ -12,9 +12,7 @@ using platform::OutputFile;
 // the error number.
 inline Result save_refusal(const OutputFile& file, MessageId otherwise) {
   if (!file.folder_not_writable()) return Result::failed(otherwise, file.error());
-  Result refused = Result::failed(MessageId::folder_not_writable, file.error());
-  refused.detail = file.folder();
-  return refused;
+  return Result::failed(MessageId::folder_not_writable, file.error(), file.folder());
 }
 
 }  // namespace tavlenor

@@ -22,15 +22,24 @@ double semitones(float hz) {
   return static_cast<double>(log_quotient) * static_cast<double>(kInvLn2) * 12.0;
 }
 
-int32_t frame_ticks(const FrameClock& clock, int64_t frame) {
-  using Wide = __int128;  // frame x step x 1200 can pass 64 bits for absurd periods
-  Wide ticks = Wide{frame} * 12;
+uint32_t microseconds_per_quarter(int32_t tempo) {
+  const auto bpm = static_cast<uint32_t>(std::max(tempo, 1));
+  return (60'000'000u + bpm / 2) / bpm;
+}
+
+int32_t frame_ticks(const FrameClock& clock, int64_t frame, int32_t tempo) {
+  using Wide = __int128;  // frame x step x 8 x tempo can pass 64 bits for absurd periods
+  // Ticks = frame x seconds per frame x 8 x tempo, as the fraction numerator / denominator.
+  const Wide per_second = Wide{8} * tempo;
+  Wide numerator = Wide{frame} * per_second;
+  Wide denominator = 100;
   if (!clock.ten_milliseconds()) {
-    const Wide numerator = Wide{frame} * clock.step() * 1200;
-    const Wide rate = clock.rate();
-    const Wide magnitude = ((numerator < 0 ? -numerator : numerator) * 2 + rate) / (2 * rate);
-    ticks = numerator < 0 ? -magnitude : magnitude;
+    numerator = Wide{frame} * clock.step() * per_second;
+    denominator = clock.rate();
   }
+  const Wide magnitude =
+      ((numerator < 0 ? -numerator : numerator) * 2 + denominator) / (2 * denominator);
+  const Wide ticks = numerator < 0 ? -magnitude : magnitude;
   return static_cast<int32_t>(std::clamp<Wide>(ticks, std::numeric_limits<int32_t>::min(),
                                                std::numeric_limits<int32_t>::max()));
 }

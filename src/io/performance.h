@@ -16,12 +16,18 @@ namespace tavlenor {
 // to single precision, times the single-precision 1/ln 2, times 12, in double.
 double semitones(float hz);
 
-// Both sequences count 480 ticks per quarter note of 0.4 s: 1200 ticks per second, 12 per 10 ms.
-// The tick of frame f from the start of the recording is the frame's time in ticks: 12 f on the
-// 10 ms grid (wherever the frame step is exact), otherwise f x step x 1200 / rate rounded to the
-// nearest tick (halves away from zero) in exact integer arithmetic, 11.97 f at 22.05 kHz, so that
-// notes and curves stay where they were sung. Saturates at the int32 limits.
-int32_t frame_ticks(const FrameClock& clock, int64_t frame);
+// Every sequence counts 480 ticks per quarter note, at the song's tempo: 8 x tempo ticks per
+// second, 1200 at the default 150, where a quarter note lasts 0.4 s and a 10 ms frame 12 ticks.
+inline constexpr int32_t kTicksPerQuarter = 480;
+// The MIDI tempo: microseconds per quarter note, 60,000,000 / tempo to the nearest whole one
+// (400,000 at 150).
+uint32_t microseconds_per_quarter(int32_t tempo);
+
+// The tick of frame f from the start of the recording is the frame's time in ticks: on the 10 ms
+// grid f x tempo x 8 / 100 (12 f at 150), otherwise f x step x 8 x tempo / rate, each rounded to
+// the nearest tick (halves away from zero) in exact integer arithmetic (11.97 f at 22.05 kHz and
+// 150), so that notes and curves stay where they were sung. Saturates at the int32 limits.
+int32_t frame_ticks(const FrameClock& clock, int64_t frame, int32_t tempo = kDefaultTempo);
 
 // The occupied syllables in order of their start frame (indices into the table).
 std::vector<int> syllables_in_time_order(const VoiceDocument& document);

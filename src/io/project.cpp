@@ -22,6 +22,11 @@ namespace tavlenor {
 namespace {
 
 constexpr char kIdentification[10] = {'t', 'v', 'l', '0', '0', '.', '0', '1', 0, 0};
+// The last byte of the identification holds the tempo. Readers before it never looked at the
+// byte, and every project they wrote holds 0 there, which stands for the default tempo; so a
+// project at the default tempo is the same file as ever, and one at another tempo still opens in
+// an older program, at the default tempo.
+constexpr int kTempoByte = 9;
 constexpr int kHeaderBytes = 286;  // identification to the frame count
 constexpr int kFrameRecordBytes = 8;
 constexpr int kSyllableRecordBytes = 18;
@@ -66,6 +71,11 @@ std::array<char, size> terminated_field(const char (&text)[size]) {
 // ---------------------------------------------------------------------------------------------
 // Saving.
 
+uint8_t tempo_byte(int32_t tempo) {
+  if (tempo == kDefaultTempo || tempo < kSlowestTempo || tempo > kFastestTempo) return 0;
+  return static_cast<uint8_t>(tempo);
+}
+
 // The image of the project, with `wave_path` as the recording's path (at most 255 bytes).
 std::vector<uint8_t> project_bytes(const VoiceDocument& d, const std::string& wave_path) {
   // Before an analysis there are no limits: the tracker's defaults stand in.
@@ -87,6 +97,7 @@ std::vector<uint8_t> project_bytes(const VoiceDocument& d, const std::string& wa
   std::vector<uint8_t> out;
   out.reserve(kHeaderBytes + 4 + size_t{kFrameRecordBytes} * static_cast<size_t>(frames));
   out.insert(out.end(), std::begin(kIdentification), std::end(kIdentification));
+  out[kTempoByte] = tempo_byte(d.content.tempo);
   std::array<char, 256> path{};
   std::copy(wave_path.begin(), wave_path.end(), path.begin());
   out.insert(out.end(), path.begin(), path.end());
@@ -125,6 +136,10 @@ struct ProjectContents {
 };
 
 enum class ReadResult { ok, not_a_project, wrong_version };
+
+// 0, and anything this program does not write there, is the default tempo: the byte was never
+// checked, so a project may hold anything in it.
+int32_t tempo_from_byte(uint8_t byte) { return byte >= kSlowestTempo ? byte : kDefaultTempo; }
 
 bool read_exact(std::FILE* file, void* destination, size_t count) {
   return std::fread(destination, 1, count, file) == count;
@@ -196,6 +211,7 @@ ReadResult read_project(std::FILE* file, ProjectContents& c) {
     return ReadResult::not_a_project;
   }
   if (std::memcmp(identification + 3, "00.01", 5) != 0) return ReadResult::wrong_version;
+  c.content.tempo = tempo_from_byte(identification[kTempoByte]);
 
   uint8_t header[kHeaderBytes - 10];
   if (!read_exact(file, header, sizeof header)) return ReadResult::not_a_project;
@@ -228,10 +244,6 @@ ReadResult read_project(std::FILE* file, ProjectContents& c) {
   return ReadResult::ok;
 }
 
-Result refuse(const VoiceDocument& document, MessageId id, int error_number = 0) {
-  return shown(document_dialogs(document), Result::failed(id, error_number));
-}
-
 // A recording that is not at its stored path but beside the project (moved with it) is taken from
 // there; otherwise the stored path stays and re-attaching reports it.
 void look_beside_project(Content& loaded, const char* project_path) {
@@ -256,13 +268,13 @@ ProjectImage project_image(const VoiceDocument& document) {
 
 Result save_project(const VoiceDocument& document, const char* path) {
   const ProjectImage image = project_image(document);
-  if (!image.result) return shown(document_dialogs(document), image.result);
+  if (!image.result) return image.result;
   OutputFile file;
   if (file.open(path)) {
     file.write(image.bytes.data(), image.bytes.size());
     if (file.commit()) return Result::ok();
   }
-  return shown(document_dialogs(document), save_refusal(file, MessageId::project_not_saved));
+  return save_refusal(file, MessageId::project_not_saved);
 }
 
 Result load_project(VoiceDocument& document, const char* path) {
@@ -277,17 +289,17 @@ Result load_project(VoiceDocument& document, const char* path, const char* home_
     const CFile file(platform::open_regular_file(path));
     if (!file) {
       if (platform::path_kind(path) == platform::PathKind::other) {
-        return refuse(document, MessageId::project_not_a_file);
+        return Result::failed(MessageId::project_not_a_file);
       }
-      return refuse(document, MessageId::project_not_read, errno);
+      return Result::failed(MessageId::project_not_read, errno);
     }
     switch (read_project(file.get(), contents)) {
       case ReadResult::ok:
         break;
       case ReadResult::not_a_project:
-        return refuse(document, MessageId::not_a_project);
+        return Result::failed(MessageId::not_a_project);
       case ReadResult::wrong_version:
-        return refuse(document, MessageId::wrong_project_version);
+        return Result::failed(MessageId::wrong_project_version);
     }
   }
   look_beside_project(contents.content, home_path);

@@ -11,11 +11,11 @@
 namespace tavlenor {
 
 // Done when every byte was written (the caller then shows the path in the title); otherwise not
-// done after the message with the error number.
+// done, with the message and the error number.
 Result save_project(const VoiceDocument& document, const char* path);
 
-// The bytes save_project writes for `document`, or, not done and without showing it, the refusal
-// save_project would show.
+// The bytes save_project writes for `document`, or, not done, the refusal save_project would
+// return.
 struct ProjectImage {
   Result result;
   std::vector<uint8_t> bytes;
@@ -23,7 +23,9 @@ struct ProjectImage {
 ProjectImage project_image(const VoiceDocument& document);
 
 // Loads a project into a fresh document; done when the document now holds it (the caller then
-// shows the path in the title). Refusals show their message.
+// shows the path in the title). Not done with the refusal's message otherwise; when only the
+// recording is missing (MessageId::wave_missing) the document holds the rest of the project and
+// the caller may look for the recording with reattach_wave_at.
 Result load_project(VoiceDocument& document, const char* path);
 // The same for a copy of the project at `home_path` kept elsewhere (a recovery file): a recording
 // that moved with the project is looked for beside `home_path` rather than beside the copy.

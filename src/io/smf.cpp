@@ -1,6 +1,7 @@
 #include "io/smf.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 #include "io/midi_file.h"
@@ -18,23 +19,30 @@ constexpr int32_t kUncountedNote = 49;
 constexpr int32_t kBendCentre = 8192;
 constexpr int32_t kLargestBend = 16383;  // two 7-bit data bytes
 
-// Puts events into the export's buffer with their delta times. Once the buffer is full (its
-// message has been shown) nothing more is put: a stream cut inside an event would make a broken
+// Puts events into the export's buffer with their delta times. Once the buffer is full nothing
+// more is put: a stream cut inside an event would make a broken
 // file, so the export then writes nothing.
 class EventStream {
  public:
-  EventStream(platform::Dialogs& dialogs, int64_t limit) : buffer_(dialogs, limit) {}
+  explicit EventStream(int64_t limit) : buffer_(limit) {}
 
   void event(uint32_t delta, std::initializer_list<int> bytes) {
-    uint8_t delta_bytes[5];
-    const int count = varlen_bytes(delta, delta_bytes);
-    for (int i = 0; i < count; ++i) put(delta_bytes[i]);
+    put_delta(delta);
+    for (int b : bytes) put(b);
+  }
+  void event(uint32_t delta, const std::vector<int>& bytes) {
+    put_delta(delta);
     for (int b : bytes) put(b);
   }
   bool full() const { return full_; }
   const SmfBuffer& buffer() const { return buffer_; }
 
  private:
+  void put_delta(uint32_t delta) {
+    uint8_t delta_bytes[5];
+    const int count = varlen_bytes(delta, delta_bytes);
+    for (int i = 0; i < count; ++i) put(delta_bytes[i]);
+  }
   void put(int byte) {
     if (!full_ && !buffer_.put_byte(byte)) full_ = true;
   }
@@ -58,8 +66,26 @@ void give_unvoiced_syllables_previous_notes(const VoiceDocument& d, const std::v
   }
 }
 
-void put_segment(EventStream& events, const VoiceDocument& d, const FrameClock& clock,
-                 const Segment& seg, int32_t note, const DynamicsScale& scale) {
+// A lyric meta event (FF 05) with the syllable's Shift-JIS bytes; nothing for an empty lyric.
+void put_lyric(EventStream& events, uint32_t delta, const Syllable& syllable) {
+  const size_t length = strnlen(syllable.lyric, kLyricBytes - 1);
+  if (length == 0) return;
+  std::vector<int> bytes = {0xFF, 0x05, static_cast<int>(length)};
+  for (size_t i = 0; i < length; ++i) bytes.push_back(static_cast<uint8_t>(syllable.lyric[i]));
+  events.event(delta, bytes);
+}
+
+struct SegmentContext {
+  const FrameClock& clock;
+  const DynamicsScale& scale;
+  int32_t tempo;
+  bool lyrics;
+};
+
+void put_segment(EventStream& events, const VoiceDocument& d, const SegmentContext& context,
+                 const Segment& seg, int32_t note) {
+  const FrameClock& clock = context.clock;
+  const DynamicsScale& scale = context.scale;
   const Syllable& syllable = d.content.syllables[seg.syllable];
   const int key = note + 33;
   const int32_t p = bend_sensitivity(d, seg, note);
@@ -74,7 +100,7 @@ void put_segment(EventStream& events, const VoiceDocument& d, const FrameClock& 
 
   const int32_t frames = readable_frames(d);
   // Deltas come from the frames' ticks: 12 a frame on the 10 ms grid, 11 or 12 at 22.05 kHz.
-  int32_t frame_tick = frame_ticks(clock, seg.first);
+  int32_t frame_tick = frame_ticks(clock, seg.first, context.tempo);
   uint32_t delta = 0;
   int32_t previous_bend = 0;
   int32_t previous_dynamics = 0;
@@ -95,10 +121,14 @@ void put_segment(EventStream& events, const VoiceDocument& d, const FrameClock& 
     }
     previous_dynamics = dynamics;
     if (f == syllable.start_frame) {
+      if (context.lyrics && syllable.lyric[0] != 0) {
+        put_lyric(events, delta, syllable);
+        delta = 0;
+      }
       events.event(delta, {0x90, key, 0x40});
       delta = 0;
     }
-    const int32_t next_tick = frame_ticks(clock, int64_t{f} + 1);
+    const int32_t next_tick = frame_ticks(clock, int64_t{f} + 1, context.tempo);
     delta += static_cast<uint32_t>(next_tick - frame_tick);
     frame_tick = next_tick;
   }
@@ -136,17 +166,23 @@ Result export_smf(const VoiceDocument& document, const char* path, const ExportO
   const std::vector<int> order = syllables_in_time_order(document);
   const Notes notes = smf_notes(document);
 
-  EventStream events(document_dialogs(document), options.buffer_limit);
-  events.event(0, {0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80});  // 400,000 µs per quarter note
+  EventStream events(options.buffer_limit);
+  const int32_t tempo = document.content.tempo;
+  const uint32_t quarter = microseconds_per_quarter(tempo);  // 400,000 µs at 150
+  events.event(0, {0xFF, 0x51, 0x03, static_cast<int>(quarter >> 16 & 0xFF),
+                   static_cast<int>(quarter >> 8 & 0xFF), static_cast<int>(quarter & 0xFF)});
   const DynamicsScale scale(document);
   const FrameClock clock = frame_clock(document);
+  const SegmentContext context{clock, scale, tempo, options.lyrics_in_smf};
   for (const Segment& seg : segments(document, order)) {
-    put_segment(events, document, clock, seg, notes[static_cast<size_t>(seg.syllable)], scale);
+    put_segment(events, document, context, seg, notes[static_cast<size_t>(seg.syllable)]);
   }
-  if (events.full()) return report_export_failure(document);
+  if (events.full()) {
+    return Result::failed(MessageId::export_buffer_full).tell(MessageId::export_failed);
+  }
   const SmfBuffer& buffer = events.buffer();
   const std::vector<uint8_t> head = file_head(buffer.used());
-  return write_export(document, path, {head, buffer.bytes(), kEndOfTrack});
+  return write_export(path, {head, buffer.bytes(), kEndOfTrack});
 }
 
 }  // namespace tavlenor

@@ -9,8 +9,8 @@
 
 namespace tavlenor {
 
-// Writes the document's syllables and curves as a format-0 Standard MIDI File; not done (after
-// the message) when the file could not be written. The document does not change.
+// Writes the document's syllables and curves as a format-0 Standard MIDI File; not done, with the
+// message, when the file could not be written. The document does not change.
 Result export_smf(const VoiceDocument& document, const char* path,
                   const ExportOptions& options = {});
 

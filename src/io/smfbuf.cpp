@@ -4,8 +4,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/result.h"
-
 namespace tavlenor {
 namespace {
 
@@ -13,10 +11,7 @@ constexpr size_t kFirstCapacity = 64 * 1024;
 
 }  // namespace
 
-SmfBuffer::SmfBuffer(platform::Dialogs& dialogs, int64_t limit)
-    : dialogs_(dialogs), smfbuf_limit(limit) {
-  smfbuf.reserve(kFirstCapacity);
-}
+SmfBuffer::SmfBuffer(int64_t limit) : smfbuf_limit(limit) { smfbuf.reserve(kFirstCapacity); }
 
 // Makes room for one more byte, doubling the memory up to the limit. False when the limit is
 // reached or the memory cannot be had.
@@ -36,7 +31,7 @@ bool SmfBuffer::room_for_a_byte() {
 
 bool SmfBuffer::put_byte(int value) {
   if (!room_for_a_byte()) {
-    show_result(dialogs_, Result::failed(MessageId::export_buffer_full));
+    overflowed_ = true;
     return false;
   }
   smfbuf.push_back(static_cast<uint8_t>(value & 0xff));

@@ -1,33 +1,24 @@
 #pragma once
 // The exporters' output buffer, local to one export. It grows as the export needs, up to its limit
 // (the 32-bit length of a MIDI track); a byte beyond that, or beyond the memory there is, is
-// refused with the overflow message.
+// refused, and the buffer remembers it: the export then reports the overflow.
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "platform/dialogs.h"
+#include "io/export_options.h"
 
 namespace tavlenor {
-
-// The most bytes an export may put into its buffer: a MIDI track's 32-bit length field counts
-// them and the 4 bytes of its end-of-track event.
-inline constexpr int64_t kSmfLimit = 0xFFFFFFFF - 4;
 
 // The MIDI variable-length form of `value`: seven bits per byte, most significant group first,
 // leading zero groups left out, bit 7 set on every byte but the last. Returns the byte count.
 int varlen_bytes(uint32_t value, uint8_t (&bytes)[5]);
 
-// How an export runs: the most bytes its buffer may take (tests lower it).
-struct ExportOptions {
-  int64_t buffer_limit = kSmfLimit;
-};
-
 class SmfBuffer {
  public:
-  // An empty buffer reporting its overflow through `dialogs`; `limit` is lowered by tests.
-  explicit SmfBuffer(platform::Dialogs& dialogs, int64_t limit = kSmfLimit);
+  // An empty buffer; `limit` is lowered by tests.
+  explicit SmfBuffer(int64_t limit = kSmfLimit);
 
   bool put_byte(int value);
   bool put_line(const char* text);
@@ -38,14 +29,16 @@ class SmfBuffer {
   std::span<const uint8_t> bytes() const { return smfbuf; }
   // The memory held now (it grows by doubling).
   size_t capacity() const { return smfbuf.capacity(); }
+  // Whether a byte was refused: the buffer does not hold all that was put into it.
+  bool overflowed() const { return overflowed_; }
 
  private:
   bool room_for_a_byte();
 
-  platform::Dialogs& dialogs_;
   std::vector<uint8_t> smfbuf;
   int64_t smfbuf_used = 0;
   int64_t smfbuf_limit;
+  bool overflowed_ = false;
 };
 
 }  // namespace tavlenor

@@ -30,36 +30,37 @@ constexpr const char* kUnwrittenLyric = "\x82\xA0";  // あ in Shift-JIS
 // Where the sequence puts the frames: four pre-measures, then the frame's time in ticks.
 class VsqTicks {
  public:
-  explicit VsqTicks(const FrameClock& clock) : clock_(clock) {}
+  VsqTicks(const FrameClock& clock, int32_t tempo) : clock_(clock), tempo_(tempo) {}
 
-  // The tick of frame f. On the 10 ms grid it is computed as it always was, from the times:
-  // f x 0.01 s x 480 / 0.4 s in double with the single-precision 0.01 and 0.4, rounded to single
-  // precision and then to the nearest integer (7680 + 12 f exactly up to frame 1 118 481, one tick
-  // less from there on). At other frame steps it is 7680 + frame_ticks(f).
+  // The tick of frame f. On the 10 ms grid at the default tempo it is computed as it always was,
+  // from the times: f x 0.01 s x 480 / 0.4 s in double with the single-precision 0.01 and 0.4,
+  // rounded to single precision and then to the nearest integer (7680 + 12 f exactly up to frame
+  // 1 118 481, one tick less from there on). Otherwise it is 7680 + frame_ticks(f).
   int32_t at(int32_t frame) const {
-    if (!clock_.ten_milliseconds()) {
-      return static_cast<int32_t>(
-          std::min<int64_t>(int64_t{kPreMeasureTicks} + frame_ticks(clock_, frame), INT32_MAX));
+    if (!clock_.ten_milliseconds() || tempo_ != kDefaultTempo) {
+      return static_cast<int32_t>(std::min<int64_t>(
+          int64_t{kPreMeasureTicks} + frame_ticks(clock_, frame, tempo_), INT32_MAX));
     }
     const double t = static_cast<double>(frame) * static_cast<double>(0.01f) * 480.0 /
                          static_cast<double>(0.4f) +
                      kPreMeasureTicks;
     return round_half_away(static_cast<float>(t));
   }
-  // The length of a note over frames first..end - 1 (12 ticks a frame on the 10 ms grid).
+  // The length of a note over frames first..end - 1 (12 ticks a frame on the 10 ms grid at 150).
   int32_t length(int32_t first, int32_t end) const {
-    return frame_ticks(clock_, end) - frame_ticks(clock_, first);
+    return frame_ticks(clock_, end, tempo_) - frame_ticks(clock_, first, tempo_);
   }
 
  private:
   FrameClock clock_;
+  int32_t tempo_;
 };
 
 // Collects the metadata text in the export's buffer, one line at a time, and stops taking lines
 // once the text is longer than a VSQ file can carry.
 class MetadataText {
  public:
-  MetadataText(platform::Dialogs& dialogs, int64_t limit) : buffer_(dialogs, limit) {}
+  explicit MetadataText(int64_t limit) : buffer_(limit) {}
 
   void line(const char* text) {
     if (too_long()) return;
@@ -229,7 +230,7 @@ MetadataText build_text(const VoiceDocument& document, const VsqTicks& tick,
                         const std::vector<int>& order, const Notes& counted, int64_t limit) {
   Notes notes = counted;
   replace_high_notes(notes, order);
-  MetadataText text(document_dialogs(document), limit);
+  MetadataText text(limit);
   put_common_part(text);
   put_event_list(text, document, tick, order);
   put_notes(text, document, tick, order, notes);
@@ -271,14 +272,15 @@ std::string too_long_text(const FrameClock& clock, int32_t end_frame) {
 
 }  // namespace
 
-std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size) {
+std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size, int32_t tempo) {
   std::vector<uint8_t> out;
   put_header_chunk(out, 1, 2);
   put_text(out, "MTrk");
   put_be(out, 35, 4);
   out.insert(out.end(), {0x00, 0xFF, 0x03, 0x0C});
   put_text(out, "Master Track");
-  out.insert(out.end(), {0x00, 0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80});
+  out.insert(out.end(), {0x00, 0xFF, 0x51, 0x03});
+  put_be(out, microseconds_per_quarter(tempo), 3);  // 400,000 µs at 150
   out.insert(out.end(), {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
   out.insert(out.end(), {0x00, 0xFF, 0x2F, 0x00});
   put_text(out, "MTrk");
@@ -302,17 +304,18 @@ Result export_vsq(const VoiceDocument& document, const char* path, const ExportO
   const std::vector<int> order = syllables_in_time_order(document);
   const Notes counted = assign_notes(document, order, kNoteBins, kUncountedNote);
   const FrameClock clock = frame_clock(document);
-  const VsqTicks tick(clock);
+  const VsqTicks tick(clock, document.content.tempo);
   const MetadataText text = build_text(document, tick, order, counted, options.buffer_limit);
   if (text.too_long()) {
     const int32_t reach = fitting_end_frame(document, tick, order, counted, options.buffer_limit);
-    Result refused = Result::failed(MessageId::vsq_text_too_long);
-    refused.detail = too_long_text(clock, reach);
-    return shown(document_dialogs(document), std::move(refused));
+    return Result::failed(MessageId::vsq_text_too_long, 0, too_long_text(clock, reach));
   }
+  // Only a buffer without memory for the text can overflow here: a cut text would make a file
+  // that ends in the middle of a line.
+  if (text.buffer().overflowed()) return Result::failed(MessageId::export_buffer_full);
   const SmfBuffer& buffer = text.buffer();
-  return write_export(document, path,
-                      vsq_file_image(buffer.data(), static_cast<int32_t>(buffer.used())));
+  return write_export(path, vsq_file_image(buffer.data(), static_cast<int32_t>(buffer.used()),
+                                           document.content.tempo));
 }
 
 }  // namespace tavlenor

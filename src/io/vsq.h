@@ -9,7 +9,7 @@
 
 namespace tavlenor {
 
-// Writes the document's syllables and curves as a VSQ sequence file; not done (after the message)
+// Writes the document's syllables and curves as a VSQ sequence file; not done, with the message,
 // when the file could not be written or the text would be too long. The document does not change.
 Result export_vsq(const VoiceDocument& document, const char* path,
                   const ExportOptions& options = {});
@@ -22,8 +22,9 @@ Notes vsq_notes(const VoiceDocument& document);
 // text than this cannot be written; the export refuses it.
 constexpr int32_t kLongestVsqText = 1'190'000;
 
-// The whole file around a metadata text of `size` bytes: header, master track and the text cut
-// into numbered text events.
-std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size);
+// The whole file around a metadata text of `size` bytes: header, master track (with `tempo`) and
+// the text cut into numbered text events.
+std::vector<uint8_t> vsq_file_image(const uint8_t* text, int32_t size,
+                                    int32_t tempo = kDefaultTempo);
 
 }  // namespace tavlenor

@@ -60,8 +60,8 @@ bool Application::create_document(const LoadOperation& load) {
 }
 
 bool Application::build_document(const LoadOperation& load) {
-  player = std::make_unique<Player>(PlayerPorts{ports_.sound, ports_.clock, ports_.dialogs});
-  if (!player->open_result()) {
+  player = std::make_unique<Player>(PlayerPorts{ports_.sound, ports_.clock});
+  if (!report(player->open_result())) {
     player.reset();
     return false;
   }
@@ -69,7 +69,7 @@ bool Application::build_document(const LoadOperation& load) {
   view = ViewState{};
   view.surfaces = create_surfaces();
   selected_syllable = -1;
-  if (!load(*document)) {
+  if (!report(load(*document))) {
     document.reset();
     player.reset();
     return false;

@@ -96,8 +96,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void end_by_signal();
 
   using LoadOperation = std::function<Result(VoiceDocument&)>;
-  // Makes a fresh document and runs one load operation on it; on any failure (already reported
-  // by the failing step) the document is thrown away and the result is false.
+  // Makes a fresh document and runs one load operation on it; on any failure (its message shown)
+  // the document is thrown away and the result is false.
   bool create_document(const LoadOperation& load);
   // Controls 200..217 and the document menu items (106..114, 117..118).
   void enable_document_ui(bool enabled);
@@ -150,6 +150,11 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // Loads a project while there is no document; on failure nothing else changes (project_path
   // keeps the path, as after a failed command line).
   bool load_project_file(const std::string& path);
+  // load_project, and when the project's recording is missing, the question whether to look for
+  // it and the file dialog to do so.
+  Result load_project_finding_wave(VoiceDocument& d, const char* path, const char* home_path);
+  // Shows the messages of `result`; whether it is done.
+  bool report(const Result& result);
   // Menu items IDM_RECENT_FIRST..IDM_RECENT_LAST.
   void open_recent(int id);
   // A successful open or save names a file to list first.

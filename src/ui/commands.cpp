@@ -7,6 +7,8 @@
 #include "core/syllables.h"
 #include "core/text.h"
 #include "core/track_edits.h"
+#include "core/wave.h"
+#include "edit/show_result.h"
 #include "import/audio_import.h"
 #include "io/project.h"
 #include "io/smf.h"
@@ -358,8 +360,9 @@ bool Application::open_project_at(const std::string& path) {
 
 bool Application::load_project_file(const std::string& path) {
   project_path = path;
-  if (!create_document(
-          [this](VoiceDocument& d) { return load_project(d, project_path.c_str()); })) {
+  if (!create_document([this](VoiceDocument& d) {
+        return load_project_finding_wave(d, project_path.c_str(), project_path.c_str());
+      })) {
     return false;
   }
   enter_loaded_state();
@@ -435,12 +438,32 @@ void Application::reset_to_no_document() {
   show_title("");
 }
 
+Result Application::load_project_finding_wave(VoiceDocument& d, const char* path,
+                                              const char* home_path) {
+  Result loaded = load_project(d, path, home_path);
+  if (loaded.message() != MessageId::wave_missing) return loaded;
+  // The project is read; only its recording is not where it says. The user may point to it.
+  const MessageText question = message_text(loaded.messages.front());
+  if (dialogs().message_box(box_owner(question.owner), question.text, question.caption,
+                            Buttons::ok_cancel) != Answer::ok) {
+    return Result::failed();
+  }
+  const std::optional<std::string> chosen = ask_file(FileDialogUse::open_wave);
+  if (!chosen) return Result::failed();
+  return reattach_wave_at(d, chosen->c_str());
+}
+
+bool Application::report(const Result& result) {
+  show_result(dialogs(), result);
+  return result.done;
+}
+
 bool Application::save() {
   if (project_path.empty()) return save_as();
   if (replaces_open_file(dialogs(), document.get(), project_path, project_path, false)) {
     return false;
   }
-  if (!save_project(*document, project_path.c_str())) return false;
+  if (!report(save_project(*document, project_path.c_str()))) return false;
   saved_content_ = document->content;
   forget_recovery();
   show_title(project_path);
@@ -454,7 +477,7 @@ bool Application::save_as() {
     return false;
   }
   // A failed save leaves the project it was meant for: 保存 keeps its old target (or asks again).
-  if (!save_project(*document, path->c_str())) return false;
+  if (!report(save_project(*document, path->c_str()))) return false;
   project_path = *path;
   saved_content_ = document->content;
   forget_recovery();
@@ -467,12 +490,8 @@ void Application::export_file(int id) {
   const bool vsq = id == IDM_EXPORT_VSQ;
   const auto path = ask_file(vsq ? FileDialogUse::export_vsq : FileDialogUse::export_smf);
   if (!path || replaces_open_file(dialogs(), document.get(), project_path, *path, true)) return;
-  // A failed export has shown its message; the document is unchanged either way.
-  if (vsq) {
-    export_vsq(*document, path->c_str());
-  } else {
-    export_smf(*document, path->c_str());
-  }
+  // The document is unchanged either way.
+  report(vsq ? export_vsq(*document, path->c_str()) : export_smf(*document, path->c_str()));
 }
 
 void Application::edit_tracks(int id) {
@@ -509,7 +528,7 @@ void Application::edit_tracks(int id) {
 void Application::recompute_f0() {
   const Result rerun =
       rerun_tracker(*document, control_text_bytes(IDC_MIN_F0), control_text_bytes(IDC_MAX_F0));
-  if (!rerun) return;  // the tracker has shown why; nothing changed
+  if (!report(rerun)) return;  // nothing changed
   // A syllable the shorter analysis left without frames is gone.
   if (selected_syllable >= 0 &&
       !document->content.syllables[static_cast<size_t>(selected_syllable)].occupied()) {
@@ -559,11 +578,7 @@ void Application::register_lyric() {
     const std::optional<std::string> lyric = lyric_box_bytes(window().control_text(IDC_LYRIC));
     if (lyric) {
       const Registration added = register_syllable(*document, sel_start, sel_end, *lyric);
-      if (added.result) {
-        selected_syllable = added.slot;
-      } else {
-        show_result(dialogs(), added.result);
-      }
+      if (report(added.result)) selected_syllable = added.slot;
     } else {
       dialogs().message_box(Owner::main_window, kUnencodableLyric, kProgramName, Buttons::ok);
     }

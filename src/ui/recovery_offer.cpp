@@ -30,9 +30,9 @@ std::string local_time_text(std::filesystem::file_time_type written) {
 
 // The recovery file itself could not be read (as opposed to its recording, which may come back).
 bool recovery_file_unreadable(const Result& loaded) {
-  return loaded.message == MessageId::project_not_read ||
-         loaded.message == MessageId::not_a_project ||
-         loaded.message == MessageId::wrong_project_version;
+  const MessageId why = loaded.message();
+  return why == MessageId::project_not_read || why == MessageId::not_a_project ||
+         why == MessageId::wrong_project_version;
 }
 
 }  // namespace
@@ -86,8 +86,8 @@ bool Application::restore_recovery(const LeftRecovery& left) {
   Result loaded;
   destroy_document();
   const bool opened = create_document([&](VoiceDocument& d) {
-    loaded = load_project(d, left.content_path.c_str(),
-                          home.empty() ? left.content_path.c_str() : home.c_str());
+    loaded = load_project_finding_wave(d, left.content_path.c_str(),
+                                       home.empty() ? left.content_path.c_str() : home.c_str());
     return loaded;
   });
   if (!opened) {

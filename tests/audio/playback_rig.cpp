@@ -24,7 +24,7 @@ Player& PlaybackRig::load(const WaveSpec& spec, const std::vector<uint8_t>& byte
   data = bytes;
   path = dir.write("take.wav", wave_bytes(spec, bytes) + trailing);
   player.reset();
-  player = std::make_unique<Player>(PlayerPorts{&sound, &clock, &dialogs});
+  player = std::make_unique<Player>(PlayerPorts{&sound, &clock});
   EXPECT_TRUE(player->open_result());
   document = std::make_unique<VoiceDocument>(DocumentPorts{&dialogs, &dialogs, nullptr});
   EXPECT_TRUE(load_wave(*document, path.c_str()));

@@ -358,12 +358,11 @@ TEST(Playback, TheHeaderReadAgainTakesTheLengthTheFileHolds) {
 TEST(Playback, RunsOnTheSilentDeviceInItsClockTime) {
   ManualClock clock(true, ManualClock::Pace::by_stream);
   platform::SilentSoundSystem silent(clock);
-  FakeDialogs dialogs;
   TempDir dir;
   const std::string path =
       dir.write("take.wav",
                 wave_bytes(WaveSpec().with_bits(8).with_sample_rate(kRate), numbered_bytes(12000)));
-  Player doc(PlayerPorts{&silent, &clock, &dialogs});
+  Player doc(PlayerPorts{&silent, &clock});
   ASSERT_TRUE(doc.open_result());
   ASSERT_TRUE(start_playback(doc, path.c_str(), 0.0f, 0.5f));
   wait_for_stream_end(doc);
@@ -374,7 +373,7 @@ TEST(Playback, RunsOnTheSilentDeviceInItsClockTime) {
 
 TEST(Player, TakesTheClockBaseOfThePerformanceCounter) {
   FakePorts fakes;
-  Player player(PlayerPorts{&fakes.sound, &fakes.clock, &fakes.dialogs});
+  Player player(PlayerPorts{&fakes.sound, &fakes.clock});
   EXPECT_TRUE(player.open_result());
   EXPECT_TRUE(player.timing.has_perf_counter);
   EXPECT_FLOAT_EQ(player.timing.seconds_per_count, 1e-6f);
@@ -397,13 +396,15 @@ TEST(Player, ReportsSoundDeviceFailures) {
     FakePorts fakes;
     fakes.sound.open_fails = c.open_fails;
     fakes.sound.cooperative_level_fails = c.cooperative_fails;
-    const Player player(PlayerPorts{&fakes.sound, &fakes.clock, &fakes.dialogs});
+    const Player player(PlayerPorts{&fakes.sound, &fakes.clock});
     EXPECT_FALSE(player.open_result());
-    EXPECT_EQ(player.open_result().message, c.id);
-    ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-    EXPECT_EQ(fakes.dialogs.messages[0].text, c.message);
-    EXPECT_EQ(fakes.dialogs.messages[0].caption, "");
-    EXPECT_EQ(fakes.dialogs.messages[0].owner, platform::Owner::none);
+    EXPECT_EQ(player.open_result().message(), c.id);
+    // The player shows nothing itself; its owner shows the message.
+    EXPECT_TRUE(fakes.dialogs.messages.empty());
+    const MessageText text = message_text(player.open_result().messages.at(0));
+    EXPECT_EQ(text.text, c.message);
+    EXPECT_EQ(text.caption, "");
+    EXPECT_EQ(text.owner, BoxOwner::none);
   }
 }
 

@@ -115,9 +115,8 @@ TEST(ServerPlayback, TheSinkPlaysTheSelectedStretchWhenTheCursorSaysSo) {
       "take.wav",
       testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(kRate), testing::pcm16(source)));
   platform::SteadyClock clock;
-  testing::FakeDialogs dialogs;
   platform::SdlSoundSystem sound;
-  Player player(PlayerPorts{&sound, &clock, &dialogs});
+  Player player(PlayerPorts{&sound, &clock});
   ASSERT_TRUE(player.open_result()) << platform::SdlSoundSystem::last_error();
 
   testing::MonitorRecording recording(server, kRate, dir, &steady_now);

@@ -9,6 +9,8 @@
 #include "core/track_edits.h"
 #include "core/wave.h"
 #include "support/built_document.h"
+#include "support/result_texts.h"
+#include "support/takes.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 
@@ -218,6 +220,59 @@ TEST(OpenWave, AnalysesTheRecordingAndShowsTheDefaultLimits) {
   EXPECT_FALSE(fakes.dialogs.progress_open);
 }
 
+TEST(OpenWave, TheVolumeReadsTheAnalysedChannelAloneWhileTheWaveformShowsBoth) {
+  // A backing drone on one channel and the voice on another: the volume in the voice's silences
+  // is the voice's (0) when the voice is analysed, the drone's when the drone is.
+  using testing::Part;
+  struct Case {
+    const char* name;
+    std::vector<Part> channels;
+    int32_t requested;
+    bool silent_between_notes;  // volume 0 between the notes (else the drone's level)
+  };
+  const Case cases[] = {
+      {"drone left, voice right", {Part::drone, Part::voice}, kDefaultChannel, true},
+      {"drone left, voice right, voice chosen", {Part::drone, Part::voice}, 1, true},
+      {"drone left, voice right, drone chosen", {Part::drone, Part::voice}, 0, false},
+      {"drone left, voice right, mixed", {Part::drone, Part::voice}, kMixedChannels, false},
+      {"voice left, drone right, voice chosen", {Part::voice, Part::drone}, 0, true},
+      {"four channels, voice on the fourth",
+       {Part::drone, Part::silence, Part::drone, Part::voice},
+       3,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    FakePorts fakes;
+    auto d = fakes.started_document();
+    d->requested_channel = c.requested;
+    ASSERT_TRUE(open_wave(*d, dir.write("take.wav", testing::take_wave(c.channels)).c_str()));
+    const std::vector<int8_t>& volume = d->content.analysis.volume_track;
+    for (int m = 30; m < 60; ++m) EXPECT_GT(volume[static_cast<size_t>(m)], 40) << m;
+    for (int m = 75; m < 105; ++m) {
+      if (c.silent_between_notes) {
+        EXPECT_EQ(volume[static_cast<size_t>(m)], 0) << m;
+      } else {
+        EXPECT_GT(volume[static_cast<size_t>(m)], 20) << m;
+      }
+    }
+    // The waveform still shows the first channel's drone between the notes.
+    const Recording& r = d->recording;
+    const auto between = r.envelope_high.begin() + static_cast<ptrdiff_t>(0.9f / r.block_seconds);
+    const ptrdiff_t period = static_cast<ptrdiff_t>(0.01f / r.block_seconds);
+    if (c.channels[0] == Part::drone) {
+      EXPECT_LT(*std::min_element(between, between + period), 60);
+      const auto low = r.envelope_low.begin() + (between - r.envelope_high.begin());
+      EXPECT_GT(*std::max_element(low, low + period), 70);
+    }
+    // Recomputing the volume gives it again.
+    const std::vector<int8_t> loaded = volume;
+    derive_volume(*d);
+    EXPECT_EQ(volume, loaded);
+  }
+}
+
 TEST(OpenWave, TrackerFailureFailsTheOpen) {
   TempDir dir;
   FakePorts fakes;
@@ -254,8 +309,10 @@ TEST(OpenWave, LoaderFailureStopsBeforeTheTracker) {
   FakePorts fakes;
   testing::ListenerSpy spy;
   auto d = fakes.started_document(&spy);
-  EXPECT_FALSE(open_wave(*d, dir.write("bad.wav", "RIFX").c_str()));
-  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"WAVE(PCM)ファイルではありません"});
+  const Result opened = open_wave(*d, dir.write("bad.wav", "RIFX").c_str());
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(testing::texts(opened), std::vector<std::string>{"WAVE(PCM)ファイルではありません"});
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_EQ(d->content.analysis, Analysis{});
   EXPECT_TRUE(spy.limits.empty());
 }

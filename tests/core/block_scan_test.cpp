@@ -78,6 +78,28 @@ TEST(BlockScan, EveryBlockSizeAndCountGivesTheExtremesOfItsOwnValues) {
           ASSERT_EQ(low, want_low) << "shift " << shift << ", " << block_frames << " x " << blocks
                                    << (with_also ? ", two series" : "");
         }
+        // Each series alone, the second widened by the first: the envelopes of both, and the
+        // first one's own peaks.
+        const size_t n = static_cast<size_t>(blocks);
+        std::vector<uint8_t> own_high(n + 1, 0xEE);
+        std::vector<uint8_t> own_low(n + 1, 0xEE);
+        std::vector<uint8_t> high(n + 1, 0xEE);
+        std::vector<uint8_t> low(n + 1, 0xEE);
+        std::vector<uint8_t> peaks(n + 1, 0xEE);
+        scan_blocks(values.data(), nullptr, block_frames, blocks, shift, own_high.data(),
+                    own_low.data());
+        scan_blocks(also.data(), nullptr, block_frames, blocks, shift, high.data(), low.data());
+        widen_envelopes(own_high.data(), own_low.data(), blocks, high.data(), low.data(),
+                        peaks.data());
+        std::vector<uint8_t> want_high(n + 1, 0xEE);
+        std::vector<uint8_t> want_low(n + 1, 0xEE);
+        reference_scan(values, &also, block_frames, blocks, shift, want_high, want_low);
+        ASSERT_EQ(high, want_high) << block_frames << " x " << blocks << ", widened";
+        ASSERT_EQ(low, want_low) << block_frames << " x " << blocks << ", widened";
+        for (size_t b = 0; b < n; ++b) {
+          ASSERT_EQ(peaks[b], std::max(65 - own_high[b], own_low[b] - 65)) << b;
+        }
+        ASSERT_EQ(peaks[n], 0xEE);
       }
     }
   }

@@ -5,11 +5,10 @@
 #include <string>
 
 #include "support/built_document.h"
+#include "support/result_texts.h"
 
 namespace tavlenor {
 namespace {
-
-using platform::Owner;
 
 constexpr std::string_view kCollision = "すでにある音節と重なります";
 constexpr std::string_view kTableFull =
@@ -44,7 +43,7 @@ class Syllables : public ::testing::Test {
     if (added.result) {
       selected = added.slot;
     } else {
-      show_result(fakes.dialogs, added.result);
+      for (MessageText& box : testing::boxes(added.result)) shown.push_back(std::move(box));
     }
   }
   void delete_selected() {
@@ -68,6 +67,7 @@ class Syllables : public ::testing::Test {
   testing::FakePorts fakes;
   std::unique_ptr<VoiceDocument> d;
   int32_t selected = -1;
+  std::vector<MessageText> shown;  // the boxes the shell would have shown
   float syl_sel_start = 0;
   float syl_sel_end = 0;
 };
@@ -81,25 +81,24 @@ TEST_F(Syllables, RangesMayTouchButNotOverlap) {
        {Case{150, 180, true}, Case{60, 100, true}, Case{149, 160, false}, Case{90, 101, false},
         Case{80, 200, false}, Case{100, 150, false}, Case{110, 120, false}}) {
     SetUp();
-    fakes.dialogs.clear();
+    shown.clear();
     place(0, 100, 150);
     ASSERT_EQ(time_to_frame(*d, at(c.start)), c.start);
     ASSERT_EQ(time_to_frame(*d, at(c.end)), c.end);
     register_lyric(at(c.start), at(c.end), "\x82\xa9");  // か
     const Syllable& added = d->content.syllables[1];
     if (c.accepted) {
-      EXPECT_TRUE(fakes.dialogs.messages.empty()) << c.start << ".." << c.end;
+      EXPECT_TRUE(shown.empty()) << c.start << ".." << c.end;
       EXPECT_EQ(added.start_frame, c.start);
       EXPECT_EQ(added.end_frame, c.end);
       EXPECT_STREQ(added.lyric, "\x82\xa9");
       EXPECT_EQ(selected, 1);
     } else {
-      ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << c.start << ".." << c.end;
-      const testing::MessageCall& m = fakes.dialogs.messages[0];
+      ASSERT_EQ(shown.size(), 1u) << c.start << ".." << c.end;
+      const MessageText& m = shown[0];
       EXPECT_EQ(m.text, kCollision);
       EXPECT_EQ(m.caption, "やり直して下さい");
-      EXPECT_EQ(m.owner, Owner::main_window);
-      EXPECT_EQ(m.buttons, platform::Buttons::ok);
+      EXPECT_EQ(m.owner, BoxOwner::main_window);
       EXPECT_FALSE(added.occupied());
       EXPECT_EQ(selected, -1);
     }
@@ -115,7 +114,7 @@ TEST_F(Syllables, SelectionIsClampedToTheRecording) {
   register_lyric(at(2990), 40.0f, "");  // past the end: ends on the last frame
   EXPECT_EQ(d->content.syllables[1].start_frame, 2990);
   EXPECT_EQ(d->content.syllables[1].end_frame, 2999);
-  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(Syllables, SelectionsThatLeaveNoFramesRegisterNothingSilently) {
@@ -131,7 +130,7 @@ TEST_F(Syllables, SelectionsThatLeaveNoFramesRegisterNothingSilently) {
     register_lyric(c.a, c.b, "\x82\xa9");
     EXPECT_EQ(occupied(), 0) << c.a << ".." << c.b;
   }
-  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_TRUE(shown.empty());
   EXPECT_EQ(selected, -1);
 }
 
@@ -142,7 +141,7 @@ TEST_F(Syllables, NothingCanBeRegisteredWithoutFrames) {
   d->content.analysis = Analysis{};
   register_lyric(-1.0f, 1.0f, "");
   EXPECT_EQ(occupied(), 0);
-  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(Syllables, LyricLongerThanNineBytesIsRefusedWhole) {
@@ -152,13 +151,13 @@ TEST_F(Syllables, LyricLongerThanNineBytesIsRefusedWhole) {
   EXPECT_EQ(std::string(d->content.syllables[0].lyric),
             "\x82\xa9\x82\xa9\x82\xa9\x82\xa9"
             "a");
-  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_TRUE(shown.empty());
 
   register_lyric(at(30), at(40), "\x82\xa9\x82\xa9\x82\xa9\x82\xa9\x82\xa9");  // 10 bytes
-  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-  EXPECT_EQ(fakes.dialogs.messages[0].text, kLyricTooLong);
-  EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
-  EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, kLyricTooLong);
+  EXPECT_EQ(shown[0].caption, "Tavlenor");
+  EXPECT_EQ(shown[0].owner, BoxOwner::main_window);
   EXPECT_EQ(occupied(), 1);
   EXPECT_EQ(selected, 0);
 
@@ -198,40 +197,40 @@ TEST_F(Syllables, LyricThatWouldBreakTheExportsIsRefused) {
   };
   for (const Case& c : cases) {
     SetUp();
-    fakes.dialogs.clear();
+    shown.clear();
     register_lyric(at(10), at(20), c.lyric);
     EXPECT_EQ(lyric_refusal(c.lyric).value_or(""), c.message) << c.name;
     if (c.message.empty()) {
-      EXPECT_TRUE(fakes.dialogs.messages.empty()) << c.name;
+      EXPECT_TRUE(shown.empty()) << c.name;
       EXPECT_EQ(std::string(d->content.syllables[0].lyric), c.lyric) << c.name;
       continue;
     }
     EXPECT_EQ(occupied(), 0) << c.name;
-    ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << c.name;
-    EXPECT_EQ(fakes.dialogs.messages[0].text, c.message) << c.name;
-    EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor") << c.name;
-    EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window) << c.name;
+    ASSERT_EQ(shown.size(), 1u) << c.name;
+    EXPECT_EQ(shown[0].text, c.message) << c.name;
+    EXPECT_EQ(shown[0].caption, "Tavlenor") << c.name;
+    EXPECT_EQ(shown[0].owner, BoxOwner::main_window) << c.name;
   }
 }
 
 TEST_F(Syllables, FullTableRefusesTheThousandAndFirstAndReusesFreedEntries) {
   for (int i = 0; i < kSyllableCapacity; ++i) place(i, 2 * i, 2 * i + 1);
   register_lyric(at(2500), at(2510), "");
-  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-  EXPECT_EQ(fakes.dialogs.messages[0].text, kTableFull);
-  EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
-  EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, kTableFull);
+  EXPECT_EQ(shown[0].caption, "Tavlenor");
+  EXPECT_EQ(shown[0].owner, BoxOwner::main_window);
 
   // Colliding while the table is full: the collision is what the user hears about.
   register_lyric(at(10), at(12), "");
-  ASSERT_EQ(fakes.dialogs.messages.size(), 2u);
-  EXPECT_EQ(fakes.dialogs.messages[1].text, kCollision);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].text, kCollision);
 
   EXPECT_FALSE(click(1000));  // entry 500 covers 1000..1001
   ASSERT_EQ(selected, 500);
   delete_selected();
   register_lyric(at(2500), at(2510), "\x82\xa0");
-  EXPECT_EQ(fakes.dialogs.messages.size(), 2u);
+  EXPECT_EQ(shown.size(), 2u);
   EXPECT_EQ(d->content.syllables[500].start_frame, 2500);
   EXPECT_EQ(selected, 500);
 }

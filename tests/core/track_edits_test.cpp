@@ -196,7 +196,7 @@ TEST_F(Rerun, RefusedLimitsChangeNothing) {
     fakes.dialogs.clear();
     const Result rerun = rerun_tracker(*d, min_text, max_text);
     EXPECT_FALSE(rerun);
-    EXPECT_EQ(rerun.message, MessageId::analysis_failed);
+    EXPECT_EQ(rerun.message(), MessageId::analysis_failed);
     EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"error: get_f0()"}) << min_text;
     EXPECT_EQ(fakes.dialogs.messages[0].caption, "Get_F0");
     EXPECT_EQ(d->content.analysis, before);

@@ -8,6 +8,7 @@
 #include "core/analysis.h"
 #include "core/wave.h"
 #include "support/document_fixture.h"
+#include "support/result_texts.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 #include "support/wave_layouts.h"
@@ -203,16 +204,18 @@ TEST_F(WaveLayouts, EachOpensWithTheRightAnalysisOrIsRefusedSayingWhy) {
     const testing::BuiltLayout built = testing::build_layout(row.spec);
     const std::string path = dir.write(std::string(row.name) + ".wav", built.bytes);
     auto d = fakes.started_document();
-    const bool opened = static_cast<bool>(open_wave(*d, path.c_str()));
+    const Result opened = open_wave(*d, path.c_str());
+    EXPECT_TRUE(fakes.dialogs.messages.empty());  // the loader shows nothing itself
     if (row.refusal != nullptr) {
       EXPECT_FALSE(opened);
-      ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-      EXPECT_EQ(fakes.dialogs.messages[0].text, row.refusal);
-      EXPECT_EQ(fakes.dialogs.messages[0].caption, "WAVE");
+      const std::vector<MessageText> boxes = testing::boxes(opened);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, row.refusal);
+      EXPECT_EQ(boxes[0].caption, "WAVE");
       continue;
     }
     ASSERT_TRUE(opened);
-    EXPECT_TRUE(fakes.dialogs.texts().empty());
+    EXPECT_TRUE(opened.messages.empty());
     const ToneSpec& t = row.spec.tone;
     EXPECT_EQ(d->recording.data_offset, built.data_offset);
     EXPECT_EQ(d->recording.data_size, row.data_size >= 0 ? row.data_size : built.data_bytes);
@@ -272,8 +275,9 @@ TEST_F(WaveLayouts, DataLargerThanTheProgramCanHoldIsRefused) {
     std::filesystem::resize_file(path, static_cast<uintmax_t>(built.data_offset) + 0x90000000ull);
     testing::FakePorts fakes;
     auto d = fakes.started_document();
-    EXPECT_FALSE(load_wave(*d, path.c_str()));
-    EXPECT_EQ(fakes.dialogs.texts(),
+    const Result loaded = load_wave(*d, path.c_str());
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(testing::texts(loaded),
               std::vector<std::string>{"WAVEファイルのデータが大きすぎます"});
     std::filesystem::remove(path);
   }
@@ -312,8 +316,9 @@ TEST_F(WaveLayouts, ChannelCanBeChosen) {
   testing::FakePorts fakes;
   auto d = fakes.started_document();
   d->requested_channel = 4;
-  EXPECT_FALSE(load_wave(*d, path.c_str()));
-  EXPECT_EQ(fakes.dialogs.texts(),
+  const Result loaded = load_wave(*d, path.c_str());
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(testing::texts(loaded),
             std::vector<std::string>{"指定されたチャンネルがWAVEファイルにありません"});
 }
 

@@ -9,14 +9,13 @@
 #include <random>
 
 #include "support/document_fixture.h"
+#include "support/result_texts.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 
 namespace tavlenor {
 namespace {
 
-using platform::Answer;
-using platform::Owner;
 using testing::FakePorts;
 using testing::TempDir;
 using testing::wave_bytes;
@@ -30,13 +29,19 @@ class WaveLoading : public ::testing::Test {
   }
   bool load_path(const std::string& path) {
     document = fakes.started_document();
-    return static_cast<bool>(load_wave(*document, path.c_str()));
+    last = load_wave(*document, path.c_str());
+    return last.done;
   }
-  std::vector<std::string> messages() const { return fakes.dialogs.texts(); }
+  // The texts of the last load's messages. The loader itself shows none.
+  std::vector<std::string> messages() const {
+    EXPECT_TRUE(fakes.dialogs.messages.empty());
+    return testing::texts(last);
+  }
 
   TempDir dir;
   FakePorts fakes;
   std::unique_ptr<VoiceDocument> document;
+  Result last;
 };
 
 std::vector<uint8_t> silence16(int frames, int channels = 1) {
@@ -418,8 +423,8 @@ TEST_F(WaveLoading, RefusesFilesItCannotRead) {
     EXPECT_FALSE(load_path(dir.write("bad.wav", c.bytes))) << c.what;
     ASSERT_EQ(messages().size(), 1u) << c.what;
     EXPECT_EQ(messages()[0], c.message) << c.what;
-    EXPECT_EQ(fakes.dialogs.messages[0].caption, "WAVE") << c.what;
-    EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::none) << c.what;
+    EXPECT_EQ(testing::boxes(last)[0].caption, "WAVE") << c.what;
+    EXPECT_EQ(testing::boxes(last)[0].owner, BoxOwner::none) << c.what;
   }
   EXPECT_TRUE(load({}, silence16(754)));  // exactly one block's worth is enough
 }
@@ -428,9 +433,8 @@ TEST_F(WaveLoading, MissingFileAndOverlongPath) {
   EXPECT_FALSE(load_path(dir.file("absent.wav")));
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0], "WAVEファイルが見つかりません");
-  EXPECT_EQ(fakes.dialogs.messages[0].caption, "WAVE打开");
+  EXPECT_EQ(testing::boxes(last)[0].caption, "WAVE打开");
 
-  fakes.dialogs.clear();
   EXPECT_FALSE(load_path(std::string(300, 'a') + ".wav"));
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0], "WAVEファイルのパスが長すぎます");
@@ -463,7 +467,13 @@ class Reattaching : public WaveLoading {
   bool reattach(const std::string& stored_path, int32_t expected) {
     document = fakes.started_document();
     std::strcpy(document->content.wave_path, stored_path.c_str());
-    return static_cast<bool>(reattach_wave(*document, expected));
+    document->project_data_size = expected;
+    last = reattach_wave(*document);
+    return last.done;
+  }
+  bool reattach_chosen(const std::string& chosen) {
+    last = reattach_wave_at(*document, chosen.c_str());
+    return last.done;
   }
 };
 
@@ -475,7 +485,6 @@ TEST_F(Reattaching, SameSizeIsAcceptedAndRebuildsTheEnvelopes) {
   EXPECT_EQ(document->recording.envelope_high.size(),
             static_cast<size_t>(document->recording.block_count));
   EXPECT_EQ(document->content.analysis, Analysis{});
-  EXPECT_TRUE(fakes.dialogs.file_dialogs.empty());
 }
 
 TEST_F(Reattaching, DifferentSizeIsRefused) {
@@ -483,47 +492,40 @@ TEST_F(Reattaching, DifferentSizeIsRefused) {
   EXPECT_FALSE(reattach(path, 10002));
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0], "Waveファイルがtvlファイルの.wavと異なります");
-  EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
-  EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+  EXPECT_EQ(testing::boxes(last)[0].caption, "Tavlenor");
+  EXPECT_EQ(testing::boxes(last)[0].owner, BoxOwner::main_window);
 }
 
-TEST_F(Reattaching, MissingFileAsksAndCanBeDeclined) {
-  fakes.dialogs.answers = {Answer::cancel};
+// The loader asks nothing: a missing file is a result its caller may act on by asking the user.
+TEST_F(Reattaching, AMissingFileIsReportedForTheCallerToLookFor) {
   EXPECT_FALSE(reattach(dir.file("moved.wav"), 10000));
-  ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0], "WAVEファイルが見つかりません\n\n探しますか？");
-  EXPECT_EQ(fakes.dialogs.messages[0].buttons, platform::Buttons::ok_cancel);
+  EXPECT_EQ(last.message(), MessageId::wave_missing);
+  EXPECT_EQ(messages(), std::vector<std::string>{"WAVEファイルが見つかりません\n\n探しますか？"});
   EXPECT_TRUE(fakes.dialogs.file_dialogs.empty());
 }
 
-TEST_F(Reattaching, MissingFileCanBeLookedForAndIsRemembered) {
+TEST_F(Reattaching, AChosenFileOfTheProjectsSizeTakesTheMissingOnesPlace) {
   const std::string found = dir.write("found.wav", wave_bytes({}, silence16(5000)));
-  fakes.dialogs.answers = {Answer::ok};
-  fakes.dialogs.chosen_paths = {found};
-  ASSERT_TRUE(reattach(dir.file("moved.wav"), 10000));
+  ASSERT_FALSE(reattach(dir.file("moved.wav"), 10000));
+  ASSERT_TRUE(reattach_chosen(found));
+  EXPECT_TRUE(messages().empty());
   EXPECT_STREQ(document->content.wave_path, found.c_str());
-  ASSERT_EQ(fakes.dialogs.file_dialogs.size(), 1u);
-  const platform::FileDialogSpec& spec = fakes.dialogs.file_dialogs[0].spec;
-  EXPECT_EQ(spec.title, "WAVEファイルを開く");
-  ASSERT_EQ(spec.filters.size(), 2u);
-  EXPECT_EQ(spec.filters[0].text, "Wave files(*.wav)");
-  EXPECT_EQ(spec.filters[1].pattern, "*.*");
-  EXPECT_EQ(spec.default_extension, "wav");
-  EXPECT_TRUE(spec.must_exist);
+  EXPECT_GT(document->recording.block_count, 0);
 }
 
-TEST_F(Reattaching, CancelledDialogOrUnreadableChoiceFails) {
-  fakes.dialogs.answers = {Answer::ok};
-  EXPECT_FALSE(reattach(dir.file("moved.wav"), 10000));  // no path chosen
-  EXPECT_EQ(messages().size(), 1u);
-
-  fakes.dialogs.clear();
-  fakes.dialogs.answers = {Answer::ok};
-  fakes.dialogs.chosen_paths = {dir.file("also-missing.wav")};
-  EXPECT_FALSE(reattach(dir.file("moved.wav"), 10000));
-  ASSERT_EQ(messages().size(), 2u);
-  EXPECT_EQ(messages()[1], "WAVEファイルを開けません");
-  EXPECT_EQ(fakes.dialogs.messages[1].caption, "Tavlenor");
+TEST_F(Reattaching, AChosenFileThatCannotBeOpenedOrDiffersIsRefused) {
+  const std::string other = dir.write("other.wav", wave_bytes({}, silence16(4000)));
+  struct Case {
+    std::string chosen;
+    const char* message;
+  };
+  for (const Case& c : {Case{dir.file("also-missing.wav"), "WAVEファイルを開けません"},
+                        Case{std::string(300, 'x'), "WAVEファイルを開けません"},
+                        Case{other, "Waveファイルがtvlファイルの.wavと異なります"}}) {
+    ASSERT_FALSE(reattach(dir.file("moved.wav"), 10000));
+    EXPECT_FALSE(reattach_chosen(c.chosen)) << c.chosen;
+    EXPECT_EQ(messages(), std::vector<std::string>{c.message}) << c.chosen;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "fuzz_support.h"
 #include "platform/cp932.h"
 #include "support/document_fixture.h"
+#include "support/result_texts.h"
 #include "ui/commands.h"
 
 using namespace tavlenor;
@@ -38,19 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     testing::default_limits(d->content.analysis);
     return d;
   }();
-  fakes.dialogs.clear();
   document->content.syllables.free_entry(0);
-  // As the shell registers: a refusal's message is shown.
   const Registration added = register_syllable(*document, 0.1f, 0.2f, *bytes);
-  if (!added.result) show_result(fakes.dialogs, added.result);
+  // Registration shows nothing itself; the shell shows a refusal's message.
+  fuzz::require(fakes.dialogs.messages.empty(), "registration showed a box itself");
+  const size_t shown = testing::boxes(added.result).size();
   const Syllable& s = document->content.syllables[0];
   const std::string_view stored = std::string_view(*bytes).substr(0, bytes->find('\0'));
   if (s.occupied()) {
-    fuzz::require(fakes.dialogs.messages.empty(), "a registration with a message");
+    fuzz::require(added.result && shown == 0, "a registration with a message");
     fuzz::require(std::string_view(s.lyric) == stored, "the stored lyric differs from the box");
     fuzz::require(!lyric_refusal(s.lyric), "a stored lyric registration would refuse");
   } else {
-    fuzz::require(fakes.dialogs.messages.size() == 1, "a refusal without its one message");
+    fuzz::require(!added.result && shown == 1, "a refusal without its one message");
     fuzz::require(lyric_refusal(stored).has_value(), "an acceptable lyric refused");
   }
   return 0;

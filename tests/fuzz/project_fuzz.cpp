@@ -82,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       with_harness_wave(std::string(reinterpret_cast<const char*>(data), size), scratch.wave));
 
   testing::FakePorts fakes;
-  fakes.dialogs.default_answer = platform::Answer::cancel;  // a missing recording is not looked for
   auto document = fakes.started_document();
-  if (!load_project(*document, input.c_str())) {
-    fuzz::require(!fakes.dialogs.messages.empty(), "a project refused without a message");
+  const Result loaded = load_project(*document, input.c_str());
+  if (!loaded) {
+    fuzz::require(loaded.message() != MessageId::none, "a project refused without a message");
     return 0;
   }
   check_document(*document);

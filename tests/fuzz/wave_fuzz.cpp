@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <type_traits>
 
 #include "core/analysis.h"
 #include "core/wave.h"
@@ -35,15 +34,11 @@ void check_loaded(const VoiceDocument& d) {
                 "signal shorter than its sample count");
 }
 
-// The loaders report how it went as a bool or as a result value that converts to one; a refusal
-// reported as a bool must have shown its message.
-template <typename Result>
-bool succeeded(const Result& result, const testing::FakePorts& fakes) {
-  const bool ok = static_cast<bool>(result);
-  if constexpr (std::is_same_v<Result, bool>) {
-    fuzz::require(ok || !fakes.dialogs.messages.empty(), "a WAVE file refused without a message");
-  }
-  return ok;
+// A refusal carries the message that tells why (a failure of the tracker is one it words itself).
+bool succeeded(const Result& result) {
+  fuzz::require(result.done || result.message() != MessageId::none,
+                "a WAVE file refused without a message");
+  return result.done;
 }
 
 }  // namespace
@@ -54,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       dir.write("input.wav", std::string(reinterpret_cast<const char*>(data), size));
   testing::FakePorts fakes;
   auto document = fakes.started_document();
-  if (!succeeded(load_wave(*document, path.c_str()), fakes)) return 0;
+  if (!succeeded(load_wave(*document, path.c_str()))) return 0;
   check_loaded(*document);
   ui::ViewCache views;
   views.refresh_f0_axis(document->content.analysis);
@@ -63,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (document->recording.signal.sample_count <= kAnalysedSamples) {
     auto analysed = fakes.started_document();
-    if (succeeded(open_wave(*analysed, path.c_str()), fakes)) {
+    if (succeeded(open_wave(*analysed, path.c_str()))) {
       const Analysis& a = analysed->content.analysis;
       fuzz::require(a.f0_track.size() == static_cast<size_t>(frame_count(*analysed)) &&
                         a.volume_track.size() == a.f0_track.size(),

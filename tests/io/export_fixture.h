@@ -12,6 +12,7 @@
 
 #include "core/document.h"
 #include "support/document_fixture.h"
+#include "support/result_texts.h"
 #include "support/temp_dir.h"
 
 namespace tavlenor::testing {
@@ -43,10 +44,21 @@ class ExportFixture : public ::testing::Test {
     document->content.syllables.put(entry, s);
     return document->content.syllables[static_cast<size_t>(entry)];
   }
+  // Keeps an export's result for shown(); whether it is done.
+  bool exported(Result result) {
+    last = std::move(result);
+    return last.done;
+  }
+  // The boxes the shell shows for the last export; the exporters themselves show none.
+  std::vector<MessageText> shown() const {
+    EXPECT_TRUE(fakes.dialogs.messages.empty());
+    return testing::boxes(last);
+  }
 
   TempDir dir;
   FakePorts fakes;
   std::unique_ptr<VoiceDocument> document;
+  Result last;
 };
 
 inline std::string bytes_of(std::initializer_list<int> values) {
@@ -62,13 +74,15 @@ inline uint32_t be32(const std::string& s, size_t at) {
 }
 
 // The metadata text of a VSQ file, put together from its numbered pieces; every structural part of
-// the file is checked on the way.
-inline std::string vsq_text(const std::string& file) {
-  const std::string master = bytes_of({'M',  'T', 'h', 'd', 0,   0, 0, 6, 0,    1, 0,    2, 1,
-                                       0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 0x23, 0, 0xFF, 3, 0x0C}) +
-                             "Master Track" +
-                             bytes_of({0, 0xFF, 0x51, 3, 6, 0x1A, 0x80, 0, 0xFF, 0x58, 4, 4, 2,
-                                       0x18, 8, 0, 0xFF, 0x2F, 0});
+// the file is checked on the way, the tempo being `quarter` microseconds a quarter note.
+inline std::string vsq_text(const std::string& file, uint32_t quarter = 400000) {
+  const std::string master =
+      bytes_of({'M',  'T', 'h', 'd', 0,   0, 0, 6, 0,    1, 0,    2, 1,
+                0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 0x23, 0, 0xFF, 3, 0x0C}) +
+      "Master Track" +
+      bytes_of({0, 0xFF, 0x51, 3, static_cast<int>(quarter >> 16),
+                static_cast<int>(quarter >> 8 & 0xFF), static_cast<int>(quarter & 0xFF), 0, 0xFF,
+                0x58, 4, 4, 2, 0x18, 8, 0, 0xFF, 0x2F, 0});
   EXPECT_EQ(file.substr(0, 57), master);
   EXPECT_EQ(file.substr(57, 4), "MTrk");
   const uint32_t length = be32(file, 61);
@@ -133,10 +147,18 @@ inline std::vector<SequenceNote> vsq_notes(const std::string& text) {
   return notes;
 }
 
-// The notes of an SMF event stream as smf_events gives it (every status byte in full, as the
-// exporter writes them), from note on to note off.
-inline std::vector<SequenceNote> smf_notes(const std::string& events) {
-  std::vector<SequenceNote> notes;
+// A channel event of an SMF event stream: its tick, status byte and two data bytes.
+struct ChannelEvent {
+  int64_t tick = 0;
+  int status = 0;
+  int first = 0;
+  int second = 0;
+};
+
+// The channel events of an SMF event stream as smf_events gives it (every status byte in full, as
+// the exporter writes them), meta events left out.
+inline std::vector<ChannelEvent> smf_channel_events(const std::string& events) {
+  std::vector<ChannelEvent> found;
   int64_t tick = 0;
   size_t at = 0;
   const auto byte = [&events, &at]() {
@@ -160,12 +182,21 @@ inline std::vector<SequenceNote> smf_notes(const std::string& events) {
       continue;
     }
     const int first = byte();
-    byte();
-    if (status == 0x90) notes.push_back({tick, 0, first});
-    if (status == 0x80) {
+    const int second = byte();
+    found.push_back({tick, status, first, second});
+  }
+  return found;
+}
+
+// The notes of an SMF event stream, from note on to note off.
+inline std::vector<SequenceNote> smf_notes(const std::string& events) {
+  std::vector<SequenceNote> notes;
+  for (const ChannelEvent& e : smf_channel_events(events)) {
+    if (e.status == 0x90) notes.push_back({e.tick, 0, e.first});
+    if (e.status == 0x80) {
       for (auto note = notes.rbegin(); note != notes.rend(); ++note) {
-        if (note->key == first && note->length == 0) {
-          note->length = tick - note->tick;
+        if (note->key == e.first && note->length == 0) {
+          note->length = e.tick - note->tick;
           break;
         }
       }

@@ -10,6 +10,7 @@
 #include "io/smf.h"
 #include "io/vsq.h"
 #include "support/document_fixture.h"
+#include "support/result_texts.h"
 
 namespace {
 
@@ -50,15 +51,18 @@ int main(int argc, char** argv) {
     d->content.analysis.volume_track[f] = static_cast<int8_t>(20 + (f / 10) % 30);
 
   const std::string dir = argv[1];
-  bool ok = tavlenor::export_vsq(*d, (dir + "/sample.vsq").c_str()) &&
-            tavlenor::export_smf(*d, (dir + "/sample.mid").c_str());
   // One syllable the user gave no lyric.
   tavlenor::testing::FakePorts more_fakes;
   auto unnamed = more_fakes.started_document();
   unnamed->content.analysis = d->content.analysis;
   add_syllable(*unnamed, 0, 100, 150, "");
-  ok = ok && tavlenor::export_vsq(*unnamed, (dir + "/no-lyric.vsq").c_str());
-  for (const std::string& message : fakes.dialogs.texts())
-    std::fprintf(stderr, "%s\n", message.c_str());
-  return ok ? 0 : 1;
+  for (const tavlenor::Result& exported :
+       {tavlenor::export_vsq(*d, (dir + "/sample.vsq").c_str()),
+        tavlenor::export_smf(*d, (dir + "/sample.mid").c_str()),
+        tavlenor::export_vsq(*unnamed, (dir + "/no-lyric.vsq").c_str())}) {
+    for (const std::string& message : tavlenor::testing::texts(exported))
+      std::fprintf(stderr, "%s\n", message.c_str());
+    if (!exported) return 1;
+  }
+  return 0;
 }

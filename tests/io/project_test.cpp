@@ -15,6 +15,7 @@
 #include "io/smf.h"
 #include "io/vsq.h"
 #include "support/document_fixture.h"
+#include "support/result_texts.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 #include "support/wave_builder.h"
@@ -22,7 +23,6 @@
 namespace tavlenor {
 namespace {
 
-using platform::Answer;
 using platform::Owner;
 using testing::FakePorts;
 using testing::ProjectImage;
@@ -84,10 +84,19 @@ class ProjectFile : public ::testing::Test {
   }
 
   std::unique_ptr<VoiceDocument> load(const std::string& path) {
-    fakes.dialogs.clear();
     auto d = fakes.started_document(&listener);
-    loaded = static_cast<bool>(load_project(*d, path.c_str()));
+    last = load_project(*d, path.c_str());
+    loaded = last.done;
     return d;
+  }
+  bool save(const VoiceDocument& d, const char* path) {
+    last = save_project(d, path);
+    return last.done;
+  }
+  // The boxes the shell shows for the last load or save; the file code itself shows none.
+  std::vector<MessageText> shown() const {
+    EXPECT_TRUE(fakes.dialogs.messages.empty());
+    return testing::boxes(last);
   }
 
   TempDir dir;
@@ -95,6 +104,7 @@ class ProjectFile : public ::testing::Test {
   RecordingListener listener;
   std::string wave_path;
   bool loaded = false;
+  Result last;
 };
 
 uint32_t u32_at(const std::string& bytes, size_t offset) {
@@ -108,8 +118,8 @@ TEST_F(ProjectFile, SavesTheStatedLayout) {
   add_syllable(*d, 1, 10, 20, "\x82\xA9");
   add_syllable(*d, 2, 5, 8, "\x82\xAB\x82\xE1");
   const std::string path = dir.file("p.tvl");
-  ASSERT_TRUE(save_project(*d, path.c_str()));
-  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  ASSERT_TRUE(save(*d, path.c_str()));
+  EXPECT_TRUE(shown().empty());
   const std::string bytes = testing::read_file(path);
   ASSERT_EQ(bytes.size(), 290u + 8 * kFrames + 18 * 2);
   EXPECT_EQ(bytes.substr(0, 10), std::string("tvl00.01\0\0", 10));
@@ -148,7 +158,7 @@ TEST_F(ProjectFile, SavesTheStatedLayout) {
 TEST_F(ProjectFile, WithoutSyllablesTheFileHas290Plus8NBytes) {
   auto d = analysed_document();
   const std::string path = dir.file("p.tvl");
-  ASSERT_TRUE(save_project(*d, path.c_str()));
+  ASSERT_TRUE(save(*d, path.c_str()));
   const std::string bytes = testing::read_file(path);
   ASSERT_EQ(bytes.size(), 290u + 8 * kFrames);
   EXPECT_EQ(u32_at(bytes, 286 + 8 * kFrames), 0u);
@@ -165,8 +175,8 @@ TEST_F(ProjectFile, RoundTripKeepsEveryEdit) {
   ASSERT_TRUE(save_project(*original, path.c_str()));
 
   auto d = load(path);
-  ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
-  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  ASSERT_TRUE(loaded) << ::testing::PrintToString(testing::texts(last));
+  EXPECT_TRUE(shown().empty());
   EXPECT_EQ(d->content.analysis.f0_track, original->content.analysis.f0_track);
   EXPECT_EQ(d->content.analysis.volume_track, original->content.analysis.volume_track);
   EXPECT_EQ(frame_count(*d), kFrames);
@@ -194,7 +204,7 @@ TEST_F(ProjectFile, RoundTripKeepsEveryEdit) {
 
   // Saving the loaded project again gives the same bytes.
   const std::string again = dir.file("again.tvl");
-  ASSERT_TRUE(save_project(*d, again.c_str()));
+  ASSERT_TRUE(save(*d, again.c_str()));
   EXPECT_EQ(testing::read_file(again), testing::read_file(path));
 }
 
@@ -216,7 +226,7 @@ TEST_F(ProjectFile, LoadsWithoutAListener) {
 
 TEST_F(ProjectFile, AValidImageLoads) {
   auto d = load(dir.write("p.tvl", valid_image().bytes()));
-  ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+  ASSERT_TRUE(loaded) << ::testing::PrintToString(testing::texts(last));
   EXPECT_EQ(d->content.syllables[0].start_frame, 10);
   EXPECT_EQ(d->content.syllables[1].end_frame, 30);
   EXPECT_EQ(d->content.syllables[2].start_frame, -1);
@@ -225,10 +235,10 @@ TEST_F(ProjectFile, AValidImageLoads) {
 TEST_F(ProjectFile, MissingFileReportsTheErrorNumber) {
   auto d = load(dir.file("absent.tvl"));
   EXPECT_FALSE(loaded);
-  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-  EXPECT_EQ(fakes.dialogs.messages[0].text, "ファイルが読み込めません:2");
-  EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル読込");
-  EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0].text, "ファイルが読み込めません:2");
+  EXPECT_EQ(shown()[0].caption, "ファイル読込");
+  EXPECT_EQ(shown()[0].owner, BoxOwner::main_window);
 }
 
 TEST_F(ProjectFile, OtherVersionIsRefusedWithTheVersionMessage) {
@@ -236,10 +246,10 @@ TEST_F(ProjectFile, OtherVersionIsRefusedWithTheVersionMessage) {
   image.identification = std::string("tvl01.00\0\0", 10);
   auto d = load(dir.write("p.tvl", image.bytes()));
   EXPECT_FALSE(loaded);
-  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-  EXPECT_EQ(fakes.dialogs.messages[0].text, "tvlファイルのバージョンが違います");
-  EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル読込");
-  EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0].text, "tvlファイルのバージョンが違います");
+  EXPECT_EQ(shown()[0].caption, "ファイル読込");
+  EXPECT_EQ(shown()[0].owner, BoxOwner::main_window);
 }
 
 TEST_F(ProjectFile, BytesEightAndNineAreNotChecked) {
@@ -247,6 +257,37 @@ TEST_F(ProjectFile, BytesEightAndNineAreNotChecked) {
   image.identification = std::string("tvl00.01xy", 10);
   load(dir.write("p.tvl", image.bytes()));
   EXPECT_TRUE(loaded);
+}
+
+// The tempo sits in the identification's last byte, which readers before it never looked at: at
+// the default tempo the file is the same as ever, at another only that byte differs.
+TEST_F(ProjectFile, TheTempoIsKeptInTheLastByteOfTheIdentification) {
+  auto d = analysed_document();
+  add_syllable(*d, 0, 10, 20, "\x82\xA9");
+  ASSERT_TRUE(save_project(*d, dir.file("default.tvl").c_str()));
+  d->content.tempo = 120;
+  ASSERT_TRUE(save_project(*d, dir.file("120.tvl").c_str()));
+  const std::string at_default = dir.read("default.tvl");
+  std::string at_120 = dir.read("120.tvl");
+  EXPECT_EQ(at_default[9], '\0');
+  EXPECT_EQ(static_cast<uint8_t>(at_120[9]), 120);
+  at_120[9] = '\0';
+  EXPECT_EQ(at_120, at_default);
+  EXPECT_EQ(load(dir.file("120.tvl"))->content.tempo, 120);
+  EXPECT_EQ(load(dir.file("default.tvl"))->content.tempo, kDefaultTempo);
+
+  // Bytes this program does not write there read as the default tempo.
+  for (const auto& [byte, tempo] : {std::pair{0, kDefaultTempo},
+                                    {1, kDefaultTempo},
+                                    {19, kDefaultTempo},
+                                    {20, 20},
+                                    {255, 255}}) {
+    ProjectImage image = valid_image();
+    image.identification[9] = static_cast<char>(byte);
+    auto loaded_document = load(dir.write("p.tvl", image.bytes()));
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(loaded_document->content.tempo, tempo) << byte;
+  }
 }
 
 // Every damaged file is refused with the kind message before anything in the document changes.
@@ -268,10 +309,10 @@ TEST_P(DamagedProject, IsRefusedAsNotAProject) {
   if (GetParam().cut != 0) bytes.resize(GetParam().cut);
   auto d = load(dir.write("p.tvl", bytes));
   EXPECT_FALSE(loaded);
-  ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << ::testing::PrintToString(fakes.dialogs.texts());
-  EXPECT_EQ(fakes.dialogs.messages[0].text, "Tavlenor用ファイルではありません");
-  EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル読込");
-  EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+  ASSERT_EQ(shown().size(), 1u) << ::testing::PrintToString(testing::texts(last));
+  EXPECT_EQ(shown()[0].text, "Tavlenor用ファイルではありません");
+  EXPECT_EQ(shown()[0].caption, "ファイル読込");
+  EXPECT_EQ(shown()[0].owner, BoxOwner::main_window);
   // Nothing was taken over and the WAVE file was never opened.
   EXPECT_STREQ(d->content.wave_path, "");
   EXPECT_EQ(d->content.analysis, Analysis{});
@@ -347,7 +388,7 @@ TEST_F(ProjectFile, AFrameCountOfZeroAndNoSyllablesIsAccepted) {
   image.volume.clear();
   image.syllables.clear();
   auto d = load(dir.write("p.tvl", image.bytes()));
-  EXPECT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_TRUE(loaded) << ::testing::PrintToString(testing::texts(last));
   EXPECT_EQ(frame_count(*d), 0);
 }
 
@@ -364,7 +405,7 @@ TEST_F(ProjectFile, TheLimitsOfStoredValuesAreAccepted) {
   image.syllables[0].lyric = "";
   image.syllables[1].lyric = "\x82\xab\x82\xe1\xb6";  // kana and a half-width katakana
   auto d = load(dir.write("p.tvl", image.bytes()));
-  ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+  ASSERT_TRUE(loaded) << ::testing::PrintToString(testing::texts(last));
   EXPECT_EQ(d->content.analysis.f0_track[2], 1e30f);
   EXPECT_EQ(d->content.analysis.volume_track[4], 72);
   EXPECT_STREQ(d->content.syllables[1].lyric, "\x82\xab\x82\xe1\xb6");
@@ -394,13 +435,13 @@ TEST_F(ProjectFile, ALoadedProjectCountsInTheFramesOfItsRecordingsRate) {
     image.data_size = data_size;
     const std::string path = dir.write("p.tvl", image.bytes());
     auto d = load(path);
-    ASSERT_TRUE(loaded) << c.rate << ::testing::PrintToString(fakes.dialogs.texts());
+    ASSERT_TRUE(loaded) << c.rate << ::testing::PrintToString(testing::texts(last));
     const FrameClock clock = frame_clock(*d);
     EXPECT_EQ(clock.step(), c.step) << c.rate;
     EXPECT_EQ(clock.interval(), static_cast<float>(c.step / static_cast<double>(c.rate)));
     EXPECT_EQ(clock.ten_milliseconds(), c.step * 100 == static_cast<int32_t>(c.rate)) << c.rate;
     const std::string again = dir.file("again.tvl");
-    ASSERT_TRUE(save_project(*d, again.c_str()));
+    ASSERT_TRUE(save(*d, again.c_str()));
     EXPECT_EQ(testing::read_file(again), testing::read_file(path)) << c.rate;
   }
 }
@@ -410,28 +451,32 @@ TEST_F(ProjectFile, WaveOfAnotherSizeIsRefusedWithTheWaveMessage) {
   image.data_size = 16002;
   auto d = load(dir.write("p.tvl", image.bytes()));
   EXPECT_FALSE(loaded);
-  EXPECT_EQ(fakes.dialogs.texts(),
+  EXPECT_EQ(testing::texts(last),
             std::vector<std::string>{"Waveファイルがtvlファイルの.wavと異なります"});
 }
 
-TEST_F(ProjectFile, MissingWaveAsksAndACancelFailsTheLoad) {
+// Loading asks nothing: a missing recording is a result the caller may act on. The project's
+// content is then in the document, waiting for the recording the user may point to.
+TEST_F(ProjectFile, AMissingWaveFailsTheLoadWithItsOwnMessage) {
   ProjectImage image = valid_image();
   image.wave_path = dir.file("moved.wav");
-  fakes.dialogs.answers = {Answer::cancel};
   auto d = load(dir.write("p.tvl", image.bytes()));
   EXPECT_FALSE(loaded);
-  EXPECT_EQ(fakes.dialogs.texts(),
+  EXPECT_EQ(last.message(), MessageId::wave_missing);
+  EXPECT_EQ(testing::texts(last),
             std::vector<std::string>{"WAVEファイルが見つかりません\n\n探しますか？"});
+  EXPECT_EQ(d->content.syllables.occupied_count(), 2);
 }
 
 TEST_F(ProjectFile, MovedWaveChosenByTheUserIsAttachedAndRemembered) {
   ProjectImage image = valid_image();
   image.wave_path = dir.file("moved.wav");
-  fakes.dialogs.answers = {Answer::ok};
-  fakes.dialogs.chosen_paths = {wave_path};
   auto d = load(dir.write("p.tvl", image.bytes()));
-  ASSERT_TRUE(loaded);
+  ASSERT_EQ(last.message(), MessageId::wave_missing);
+  ASSERT_TRUE(reattach_wave_at(*d, wave_path.c_str()));
   EXPECT_STREQ(d->content.wave_path, wave_path.c_str());
+  EXPECT_EQ(d->content.analysis.frame_count, kFrames);
+  EXPECT_EQ(d->content.syllables.occupied_count(), 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -464,8 +509,7 @@ class WaveLocation : public ProjectFile {
     auto d = fakes.started_document();
     EXPECT_TRUE(load_wave(*d, wave.c_str()));
     testing::default_limits(d->content.analysis);
-    EXPECT_TRUE(save_project(*d, project.c_str()))
-        << ::testing::PrintToString(fakes.dialogs.texts());
+    EXPECT_TRUE(save(*d, project.c_str())) << ::testing::PrintToString(testing::texts(last));
     return project;
   }
 };
@@ -493,7 +537,7 @@ TEST_F(WaveLocation, AProjectSavedInOneFolderOpensFromAnother) {
   const std::string project = save_opened_from(dir.path(), "voice.wav", "p.tvl");
   const WorkingFolder in(elsewhere);
   auto d = load(dir.file("p.tvl"));
-  ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+  ASSERT_TRUE(loaded) << ::testing::PrintToString(testing::texts(last));
   EXPECT_STREQ(d->content.wave_path, wave_path.c_str());
 }
 
@@ -508,10 +552,10 @@ TEST_F(WaveLocation, AProjectMovedWithItsRecordingFindsItBesideItself) {
     const WorkingFolder in(folder);
     // Named as the user would: absolute from the test folder, relative from the project's.
     auto d = load(folder == after ? "p.tvl" : (after / "p.tvl").string());
-    ASSERT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+    ASSERT_TRUE(loaded) << ::testing::PrintToString(testing::texts(last));
     EXPECT_STREQ(d->content.wave_path, (after / "voice.wav").c_str());
     // Saved again, the project remembers where the recording is now.
-    ASSERT_TRUE(save_project(*d, (after / "again.tvl").c_str()));
+    ASSERT_TRUE(save(*d, (after / "again.tvl").c_str()));
     EXPECT_EQ(stored_path((after / "again.tvl").string()), (after / "voice.wav").string());
   }
 }
@@ -523,22 +567,21 @@ TEST_F(WaveLocation, TheStoredPathComesFirstAndABackslashPathIsLookedUpByItsName
   std::ofstream(other / "voice.wav") << "not this one";
   ProjectImage image = valid_image();
   auto d = load(dir.write("other/p.tvl", image.bytes()));
-  EXPECT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_TRUE(loaded) << ::testing::PrintToString(testing::texts(last));
   EXPECT_STREQ(d->content.wave_path, wave_path.c_str());
   // A path written on Windows finds the file of its last name beside the project.
   image.wave_path = "C:\\takes\\voice.wav";
   d = load(dir.write("p2.tvl", image.bytes()));
-  EXPECT_TRUE(loaded) << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_TRUE(loaded) << ::testing::PrintToString(testing::texts(last));
   EXPECT_STREQ(d->content.wave_path, wave_path.c_str());
 }
 
-TEST_F(WaveLocation, WithNeitherTheStoredPathNorAFileBesideTheUserIsAsked) {
+TEST_F(WaveLocation, WithNeitherTheStoredPathNorAFileBesideTheRecordingIsMissing) {
   ProjectImage image = valid_image();
   image.wave_path = "/nowhere/voice2.wav";
-  fakes.dialogs.answers = {Answer::cancel};
   auto d = load(dir.write("p.tvl", image.bytes()));
   EXPECT_FALSE(loaded);
-  EXPECT_EQ(fakes.dialogs.texts(),
+  EXPECT_EQ(testing::texts(last),
             std::vector<std::string>{"WAVEファイルが見つかりません\n\n探しますか？"});
 }
 
@@ -553,11 +596,11 @@ TEST_F(WaveLocation, AnAbsolutePathLongerThanTheFieldRefusesTheSave) {
   const WorkingFolder in(deep);
   auto d = fakes.started_document();
   ASSERT_TRUE(load_wave(*d, "voice.wav"));
-  EXPECT_FALSE(save_project(*d, project.c_str()));
-  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-  EXPECT_EQ(fakes.dialogs.messages[0].text,
+  EXPECT_FALSE(save(*d, project.c_str()));
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0].text,
             "WAVEファイルの絶対パスが長すぎます(255バイトまで)\n\nファイルが保存できません");
-  EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル保存");
+  EXPECT_EQ(shown()[0].caption, "ファイル保存");
   EXPECT_EQ(testing::read_file(project), "the previous project");
 }
 
@@ -567,10 +610,10 @@ TEST_F(WaveLocation, AnAbsolutePathLongerThanTheFieldRefusesTheSave) {
 class FailedSave : public ProjectFile {
  protected:
   void expect_save_message(const std::string& text) {
-    ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-    EXPECT_EQ(fakes.dialogs.messages[0].text, text);
-    EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル保存");
-    EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::none);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, text);
+    EXPECT_EQ(shown()[0].caption, "ファイル保存");
+    EXPECT_EQ(shown()[0].owner, BoxOwner::none);
   }
   std::vector<std::string> directory_entries() const {
     std::vector<std::string> names;
@@ -584,22 +627,19 @@ class FailedSave : public ProjectFile {
 
 TEST_F(FailedSave, MissingDirectoryReportsErrorTwo) {
   auto d = analysed_document();
-  fakes.dialogs.clear();
-  EXPECT_FALSE(save_project(*d, dir.file("no/such/dir/p.tvl").c_str()));
+  EXPECT_FALSE(save(*d, dir.file("no/such/dir/p.tvl").c_str()));
   expect_save_message("ファイルが保存できません:2");
 }
 
 TEST_F(FailedSave, FullDeviceIsReportedInsteadOfSuccess) {
   auto d = analysed_document();
-  fakes.dialogs.clear();
-  EXPECT_FALSE(save_project(*d, "/dev/full"));
+  EXPECT_FALSE(save(*d, "/dev/full"));
   expect_save_message("ファイルが保存できません:28");  // no space left on device
 }
 
 TEST_F(FailedSave, DirectoryAsTargetIsRefused) {
   auto d = analysed_document();
-  fakes.dialogs.clear();
-  EXPECT_FALSE(save_project(*d, dir.path().c_str()));
+  EXPECT_FALSE(save(*d, dir.path().c_str()));
   expect_save_message("ファイルが保存できません:21");
 }
 
@@ -609,13 +649,12 @@ TEST_F(FailedSave, WriteFailureKeepsThePreviousFile) {
   auto d = analysed_document();
   const std::string path = dir.write("p.tvl", "the previous project");
   const auto before = directory_entries();
-  fakes.dialogs.clear();
 
   bool saved_ok = true;
   {
     const testing::FileSizeLimit limit(300);  // less than the 290 + 8 * 100 bytes of the project
     ASSERT_TRUE(limit.in_force());
-    saved_ok = static_cast<bool>(save_project(*d, path.c_str()));
+    saved_ok = static_cast<bool>(save(*d, path.c_str()));
   }
   EXPECT_FALSE(saved_ok);
   expect_save_message("ファイルが保存できません:27");  // file too large
@@ -629,10 +668,8 @@ TEST_F(FailedSave, ReadOnlyTargetIsNotReplaced) {
   testing::hand_to_unprivileged(path);
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   const int status = testing::run_unprivileged([&] {
-    fakes.dialogs.clear();
-    const bool saved = static_cast<bool>(save_project(*d, path.c_str()));
-    return !saved &&
-                   fakes.dialogs.texts() == std::vector<std::string>{"ファイルが保存できません:13"}
+    const bool saved = save(*d, path.c_str());
+    return !saved && testing::texts(last) == std::vector<std::string>{"ファイルが保存できません:13"}
                ? 0
                : 1;
   });
@@ -666,11 +703,12 @@ TEST_F(FailedSave, AFolderThatTakesNoNewFileRefusesEverySaveAndKeepsTheFile) {
   for (const Case& c : cases) {
     for (const std::string& target : {existing, (locked / "new.out").string()}) {
       const int status = testing::run_unprivileged([&] {
-        fakes.dialogs.clear();
-        if (c.save(target.c_str())) return 1;
-        if (fakes.dialogs.messages.size() != 1) return 2;
-        const auto& m = fakes.dialogs.messages[0];
-        return m.text == folder_message && m.caption == "ファイル保存" && m.owner == Owner::none
+        const Result saved = c.save(target.c_str());
+        if (saved) return 1;
+        const std::vector<MessageText> boxes = testing::boxes(saved);
+        if (boxes.size() != 1 || !fakes.dialogs.messages.empty()) return 2;
+        const MessageText& m = boxes[0];
+        return m.text == folder_message && m.caption == "ファイル保存" && m.owner == BoxOwner::none
                    ? 0
                    : 3;
       });
@@ -691,7 +729,7 @@ TEST_F(ProjectFile, SavingThroughALinkReplacesTheFileItPointsTo) {
   ASSERT_EQ(chmod(target.c_str(), 0640), 0);
   const std::string link = dir.file("link.tvl");
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-  ASSERT_TRUE(save_project(*d, link.c_str()));
+  ASSERT_TRUE(save(*d, link.c_str()));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(testing::read_file(target).size(), 290u + 8 * kFrames);
   struct stat info {};

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/analysis.h"
 #include "io/export_fixture.h"
 #include "io/performance.h"
 #include "io/smfbuf.h"
 #include "io/vsq.h"
+#include "support/takes.h"
 
 namespace tavlenor {
 namespace {
@@ -21,12 +23,12 @@ std::string sensitivity(int p) {
 
 class SmfExport : public testing::ExportFixture {
  protected:
-  std::string exported_events() {
+  std::string exported_events(const ExportOptions& options = {}) {
     const std::string path = dir.file("out.mid");
     const Content before = document->content;
-    EXPECT_TRUE(export_smf(*document, path.c_str()))
-        << ::testing::PrintToString(fakes.dialogs.texts());
-    EXPECT_TRUE(fakes.dialogs.messages.empty());
+    EXPECT_TRUE(exported(export_smf(*document, path.c_str(), options)))
+        << ::testing::PrintToString(testing::texts(last));
+    EXPECT_TRUE(shown().empty());
     EXPECT_EQ(document->content, before);  // exporting leaves the document as it was
     return testing::smf_events(testing::read_file(path));
   }
@@ -35,7 +37,7 @@ class SmfExport : public testing::ExportFixture {
 TEST_F(SmfExport, WithoutSyllablesTheTrackHasTheTempoAndTheEnd) {
   make_document(100);
   const std::string path = dir.file("out.mid");
-  ASSERT_TRUE(export_smf(*document, path.c_str()));
+  ASSERT_TRUE(exported(export_smf(*document, path.c_str())));
   EXPECT_EQ(testing::read_file(path), bytes_of({'M', 'T', 'h',  'd', 0,   0,   0,   6, 0, 0, 0,
                                                 1,   1,   0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 11}) +
                                           kTempo + bytes_of({0, 0xFF, 0x2F, 0}));
@@ -51,6 +53,45 @@ TEST_F(SmfExport, OneSyllableAt220Hz) {
                 bytes_of({0x89, 0x30, 0x90, 0x39, 0x40}) +                  // tick 1200: note on
                 bytes_of({0x84, 0x58, 0x80, 0x39, 0x40}));                  // tick 1800: note off
   EXPECT_EQ(smf_notes(*document)[0], 24);
+}
+
+// At another tempo the frames lie on that tempo's ticks (960 a second at 120) and the tempo event
+// says it.
+TEST_F(SmfExport, TheTicksAndTheTempoEventFollowTheSongsTempo) {
+  make_document(200);
+  add_syllable(0, 100, 150);
+  set_f0(100, 150, 220.0f);
+  document->content.tempo = 120;
+  EXPECT_EQ(exported_events(),
+            bytes_of({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}) +  // 500,000 µs
+                sensitivity(1) + bytes_of({0x00, 0xE0, 0x00, 0x40, 0x00, 0xB0, 0x0B, 100}) +
+                bytes_of({0x87, 0x40, 0x90, 0x39, 0x40}) +  // tick 960: note on
+                bytes_of({0x83, 0x60, 0x80, 0x39, 0x40}));  // tick 1440: note off
+}
+
+// On request each note's lyric comes as a lyric event just before its note-on; a syllable without
+// a lyric has none. Without the request the file is the same as ever.
+TEST_F(SmfExport, LyricEventsComeBeforeTheirNotesOnRequest) {
+  make_document(200);
+  add_syllable(0, 100, 150, "\x82\xAB\x82\xE1");  // きゃ
+  set_f0(100, 150, 220.0f);
+  add_syllable(1, 150, 160, "");
+  const std::string plain = exported_events();
+  ExportOptions options;
+  options.lyrics_in_smf = true;
+  const std::string with_lyrics = exported_events(options);
+  const std::string note_on = bytes_of({0x90, 0x39, 0x40});
+  const std::string lyric = bytes_of({0xFF, 0x05, 4, 0x82, 0xAB, 0x82, 0xE1});
+  EXPECT_EQ(plain.find(bytes_of({0xFF, 0x05})), std::string::npos);
+  // The delta of the note-on goes to the lyric; the note-on follows at once.
+  const size_t at = with_lyrics.find(lyric);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(with_lyrics.substr(at - 2, 2), bytes_of({0x89, 0x30}));  // tick 1200
+  EXPECT_EQ(with_lyrics.substr(at + lyric.size(), 4), bytes_of({0x00}) + note_on);
+  EXPECT_EQ(with_lyrics.find(bytes_of({0xFF, 0x05}), at + 1), std::string::npos);
+  std::string without = with_lyrics;
+  without.erase(at, lyric.size() + 1);  // the lyric event and the note-on's own delta 0
+  EXPECT_EQ(without, plain);
 }
 
 TEST_F(SmfExport, EventsOfAFrameComeInTheOrderBendExpressionNoteOn) {
@@ -102,6 +143,36 @@ TEST_F(SmfExport, UnvoicedSyllablesTakeTheNotesTheyHaveInTheVsq) {
     EXPECT_EQ(notes, c.notes);
     ASSERT_TRUE(export_vsq(*document, dir.file("out.vsq").c_str()));
     for (int j = 0; j < n; ++j) EXPECT_EQ(vsq_notes(*document)[n - 1 - j], c.notes[j]) << j;
+  }
+}
+
+TEST_F(SmfExport, ExpressionBetweenNotesFollowsTheAnalysedVoiceNotABackingDrone) {
+  // A drone on the left channel, the voice on the right: between the two sung notes the voice is
+  // silent, and so is the expression.
+  using testing::Part;
+  document = fakes.started_document();
+  const std::string take = dir.write("take.wav", testing::take_wave({Part::drone, Part::voice}));
+  ASSERT_TRUE(open_wave(*document, take.c_str()));
+  add_syllable(0, testing::kFirstNoteFrames[0], testing::kFirstNoteFrames[1]);
+  add_syllable(1, testing::kSecondNoteFrames[0], testing::kSecondNoteFrames[1]);
+  const std::string events = exported_events();
+  const std::vector<testing::SequenceNote> notes = testing::smf_notes(events);
+  ASSERT_EQ(notes.size(), 2u);
+  // The expression in effect at a tick: the last controller 11 event up to it.
+  const auto expression_at = [&events](int64_t tick) {
+    int value = -1;
+    for (const testing::ChannelEvent& e : testing::smf_channel_events(events)) {
+      if (e.tick > tick) break;
+      if (e.status == 0xB0 && e.first == 0x0B) value = e.second;
+    }
+    return value;
+  };
+  const int64_t gap_start = notes[0].tick + notes[0].length;
+  EXPECT_GT(expression_at(notes[0].tick + notes[0].length / 2), 50);
+  EXPECT_GT(expression_at(notes[1].tick + notes[1].length / 2), 50);
+  // The windows of the volume reach about 20 ms (24 ticks) into the gap from either side.
+  for (int64_t tick = gap_start + 36; tick < notes[1].tick - 36; tick += 12) {
+    EXPECT_EQ(expression_at(tick), 0) << tick;
   }
 }
 
@@ -219,22 +290,21 @@ TEST_F(SmfExportFailure, AStreamPastTheLimitIsNotWrittenCut) {
   const std::string path = dir.write("out.mid", "previous export");
   ExportOptions lowered;
   lowered.buffer_limit = 5000;  // the real limit, 4 GiB, stands lowered
-  EXPECT_FALSE(export_smf(*document, path.c_str(), lowered));
-  EXPECT_EQ(fakes.dialogs.texts(), (std::vector<std::string>{"smfbuf wroted over smfsize!",
-                                                             "midファイルを作成できません"}));
-  EXPECT_EQ(fakes.dialogs.messages[1].caption, "smf保存");
-  EXPECT_EQ(fakes.dialogs.messages[1].owner, Owner::main_window);
+  EXPECT_FALSE(exported(export_smf(*document, path.c_str(), lowered)));
+  EXPECT_EQ(testing::texts(last), (std::vector<std::string>{"smfbuf wroted over smfsize!",
+                                                            "midファイルを作成できません"}));
+  EXPECT_EQ(shown()[1].caption, "smf保存");
+  EXPECT_EQ(shown()[1].owner, BoxOwner::main_window);
   EXPECT_EQ(testing::read_file(path), "previous export");
 }
 
 TEST_F(SmfExportFailure, FailedOpenAndFullDiskAreReported) {
   make_document(10);
   for (const std::string& path : {dir.file("missing/out.mid"), std::string("/dev/full")}) {
-    fakes.dialogs.clear();
-    EXPECT_FALSE(export_smf(*document, path.c_str())) << path;
-    ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << path;
-    EXPECT_EQ(fakes.dialogs.messages[0].text, "midファイルを作成できません");
-    EXPECT_EQ(fakes.dialogs.messages[0].caption, "smf保存");
+    EXPECT_FALSE(exported(export_smf(*document, path.c_str()))) << path;
+    ASSERT_EQ(shown().size(), 1u) << path;
+    EXPECT_EQ(shown()[0].text, "midファイルを作成できません");
+    EXPECT_EQ(shown()[0].caption, "smf保存");
   }
 }
 

@@ -9,17 +9,14 @@
 namespace tavlenor {
 namespace {
 
-using platform::Owner;
-
 using Buffer = ::tavlenor::SmfBuffer;
 
 class SmfBuffer : public ::testing::Test {
  protected:
-  void fresh() { buffer = std::make_unique<Buffer>(fakes.dialogs); }
+  void fresh() { buffer = std::make_unique<Buffer>(); }
   std::vector<uint8_t> stored() const { return {buffer->data(), buffer->data() + buffer->used()}; }
 
-  testing::FakePorts fakes;
-  std::unique_ptr<Buffer> buffer = std::make_unique<Buffer>(fakes.dialogs);
+  std::unique_ptr<Buffer> buffer = std::make_unique<Buffer>();
 };
 
 TEST_F(SmfBuffer, ANewBufferIsEmptyAndMayGrowToTheLengthOfAMidiTrack) {
@@ -32,7 +29,6 @@ TEST_F(SmfBuffer, ANewBufferIsEmptyAndMayGrowToTheLengthOfAMidiTrack) {
 TEST_F(SmfBuffer, GrowsFarPastTwoMegabytes) {
   constexpr int32_t kBytes = 5 * 1024 * 1024 + 3;
   for (int32_t i = 0; i < kBytes; ++i) ASSERT_TRUE(buffer->put_byte(i * 7));
-  EXPECT_TRUE(fakes.dialogs.messages.empty());
   ASSERT_EQ(buffer->used(), kBytes);
   ASSERT_EQ(buffer->bytes().size(), size_t{kBytes});
   for (int32_t i = 0; i < kBytes; i += 4099) ASSERT_EQ(buffer->data()[i], (i * 7) & 0xFF) << i;
@@ -73,35 +69,31 @@ TEST_F(SmfBuffer, ABytePutKeepsItsLowEightBits) {
 // The limit lowered (as tests may) to a size past the first allocation.
 constexpr int32_t kLimit = 200'000;
 
-TEST_F(SmfBuffer, HoldsExactlyItsLimitThenRefusesEachByteWithTheMessage) {
-  buffer = std::make_unique<Buffer>(fakes.dialogs, kLimit);
+TEST_F(SmfBuffer, HoldsExactlyItsLimitThenRefusesEachByteAndRemembersIt) {
+  buffer = std::make_unique<Buffer>(kLimit);
   for (int32_t i = 0; i < kLimit; ++i) ASSERT_TRUE(buffer->put_byte(i));
-  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_FALSE(buffer->overflowed());
   EXPECT_FALSE(buffer->put_byte(1));
+  EXPECT_TRUE(buffer->overflowed());
   EXPECT_EQ(buffer->used(), kLimit);
-  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-  EXPECT_EQ(fakes.dialogs.messages[0].text, "smfbuf wroted over smfsize!");
-  EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
-  EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
   EXPECT_EQ(buffer->data()[kLimit - 1], (kLimit - 1) & 0xFF);
 }
 
 TEST_F(SmfBuffer, ALineThatDoesNotFitIsStoredUpToTheLimit) {
-  buffer = std::make_unique<Buffer>(fakes.dialogs, kLimit);
+  buffer = std::make_unique<Buffer>(kLimit);
   for (int32_t i = 0; i < kLimit - 3; ++i) buffer->put_byte('x');
   EXPECT_FALSE(buffer->put_line("abcdef"));
+  EXPECT_TRUE(buffer->overflowed());
   EXPECT_EQ(buffer->used(), kLimit);
   EXPECT_EQ(buffer->data()[kLimit - 3], 'a');
   EXPECT_EQ(buffer->data()[kLimit - 1], 'c');
-  // d, e, f and the line feed each raise the message.
-  EXPECT_EQ(fakes.dialogs.messages.size(), 4u);
   EXPECT_FALSE(buffer->put_varlen(0x4000));
-  EXPECT_EQ(fakes.dialogs.messages.size(), 7u);
+  EXPECT_EQ(buffer->used(), kLimit);
 }
 
 TEST_F(SmfBuffer, EveryExportHasABufferOfItsOwn) {
   buffer->put_line("abc");
-  const Buffer other(fakes.dialogs);
+  const Buffer other;
   EXPECT_EQ(other.used(), 0);
   EXPECT_TRUE(other.bytes().empty());
   EXPECT_EQ(stored(), (std::vector<uint8_t>{'a', 'b', 'c', 0x0A}));

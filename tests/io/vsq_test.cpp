@@ -41,15 +41,15 @@ std::string note_block(int j, int length, int note_number) {
 class VsqExport : public testing::ExportFixture {
  protected:
   // Exports and returns the metadata text (the file's structure checked on the way).
-  std::string exported_text() {
+  std::string exported_text(uint32_t quarter = 400000) {
     const std::string path = dir.file("out.vsq");
     const Content before = document->content;
-    EXPECT_TRUE(export_vsq(*document, path.c_str()))
-        << ::testing::PrintToString(fakes.dialogs.texts());
-    EXPECT_TRUE(fakes.dialogs.messages.empty());
+    EXPECT_TRUE(exported(export_vsq(*document, path.c_str())))
+        << ::testing::PrintToString(testing::texts(last));
+    EXPECT_TRUE(shown().empty());
     EXPECT_EQ(document->content, before);  // exporting leaves the document as it was
     file = testing::read_file(path);
-    return testing::vsq_text(file);
+    return testing::vsq_text(file, quarter);
   }
   // The lines of one section, without its header.
   std::string section(const std::string& text, const std::string& header) {
@@ -86,6 +86,24 @@ TEST_F(VsqExport, OneSyllableAt220Hz) {
                       "[PitchBendBPList]\n7680=0\n[PitchBendSensBPList]\n7680=1\n"
                       "[DynamicsBPList]\n7680=100\n");
   EXPECT_EQ(vsq_notes(*document)[0], 24);
+}
+
+// At another tempo the notes and curves lie on its ticks after the four pre-measures (960 ticks a
+// second at 120) and the master track's tempo says it.
+TEST_F(VsqExport, TheTicksAndTheTempoFollowTheSongsTempo) {
+  make_document(200);
+  add_syllable(0, 100, 150);
+  set_f0(100, 150, 220.0f);
+  document->content.tempo = 120;
+  const std::string text = exported_text(500000);
+  EXPECT_EQ(text, kCommonPart +
+                      "8640=ID#0001\n9600=EOS\n[ID#0000]\nType=Singer\n"
+                      "IconHandle=h#0000\n" +
+                      note_block(1, 480, 57) + kSingerHandle +
+                      "[h#0001]\nL0=\"\x82\xA9\",\"k a\",1.000000,64,0,0\n"
+                      "[PitchBendBPList]\n7680=0\n[PitchBendSensBPList]\n7680=1\n"
+                      "[DynamicsBPList]\n7680=100\n");
+  EXPECT_EQ(file.substr(38, 7), bytes_of({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}));
 }
 
 TEST_F(VsqExport, LyricLinesTakeTheTablesValueListsOrTheNotFoundForm) {
@@ -309,10 +327,10 @@ class VsqExportFailure : public testing::ExportFixture {
   // The file's own failure keeps the caption of the MIDI save; the refusal of a text too long
   // for VSQ is captioned as the VSQ export.
   void expect_one_message(const std::string& text) {
-    ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << ::testing::PrintToString(fakes.dialogs.texts());
-    EXPECT_EQ(fakes.dialogs.messages[0].text, text);
-    EXPECT_EQ(fakes.dialogs.messages[0].caption, text.starts_with("VSQ") ? "VSQ输出" : "smf保存");
-    EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+    ASSERT_EQ(shown().size(), 1u) << ::testing::PrintToString(testing::texts(last));
+    EXPECT_EQ(shown()[0].text, text);
+    EXPECT_EQ(shown()[0].caption, text.starts_with("VSQ") ? "VSQ输出" : "smf保存");
+    EXPECT_EQ(shown()[0].owner, BoxOwner::main_window);
   }
 };
 
@@ -329,7 +347,7 @@ TEST_F(VsqExportFailure, ATextLongerThanThePiecesCanNumberIsRefusedBeforeTheFile
   add_syllable(0, 0, 59999);
   make_dense_curves(*document, 60000);
   const std::string path = dir.write("out.vsq", "previous export");
-  EXPECT_FALSE(export_vsq(*document, path.c_str()));
+  EXPECT_FALSE(exported(export_vsq(*document, path.c_str())));
   // The one syllable alone is too long: nothing fits.
   expect_one_message(
       "VSQのテキストが1190000バイトを超えるため\nVSQファイルを作成できません\n\n"
@@ -346,9 +364,9 @@ TEST_F(VsqExportFailure, TheRefusalSaysUpToWhichTimeTheSyllablesFit) {
   for (int entry = 0; entry < 699; ++entry) add_syllable(entry, 100 * entry, 100 * entry + 99);
   set_f0(0, 99, 0.0f);
   const std::string path = dir.write("out.vsq", "previous export");
-  EXPECT_FALSE(export_vsq(*document, path.c_str()));
-  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-  const std::string text = fakes.dialogs.messages[0].text;
+  EXPECT_FALSE(exported(export_vsq(*document, path.c_str())));
+  ASSERT_EQ(shown().size(), 1u);
+  const std::string text = shown()[0].text;
   int seconds = 0, hundredths = 0;
   ASSERT_EQ(std::sscanf(text.c_str() + text.find("収まるのは") + std::strlen("収まるのは"), "%d.%d",
                         &seconds, &hundredths),
@@ -370,38 +388,37 @@ TEST_F(VsqExportFailure, TheRefusalSaysUpToWhichTimeTheSyllablesFit) {
   // The syllables up to that time export; one more syllable is refused again.
   for (int entry = reach / 100 + 1; entry < 699; ++entry)
     document->content.syllables.free_entry(entry);
-  fakes.dialogs.clear();
-  EXPECT_TRUE(export_vsq(*document, path.c_str()))
-      << ::testing::PrintToString(fakes.dialogs.texts());
+  EXPECT_TRUE(exported(export_vsq(*document, path.c_str())))
+      << ::testing::PrintToString(testing::texts(last));
   add_syllable(reach / 100 + 1, reach + 1, reach + 100);
-  EXPECT_FALSE(export_vsq(*document, path.c_str()));
+  EXPECT_FALSE(exported(export_vsq(*document, path.c_str())));
 }
 
 TEST_F(VsqExportFailure, AnOutputThatCannotBeCreatedIsReportedAndTheNotesStay) {
   make_document(50);
   add_syllable(0, 10, 20);
   set_f0(10, 20, 440.0f);
-  EXPECT_FALSE(export_vsq(*document, dir.file("missing/out.vsq").c_str()));
+  EXPECT_FALSE(exported(export_vsq(*document, dir.file("missing/out.vsq").c_str())));
   expect_one_message("midファイルを作成できません");
   EXPECT_EQ(vsq_notes(*document)[0], 36);
 }
 
 TEST_F(VsqExportFailure, AFullDiskIsReportedInsteadOfSuccess) {
   make_document(50);
-  EXPECT_FALSE(export_vsq(*document, "/dev/full"));
+  EXPECT_FALSE(exported(export_vsq(*document, "/dev/full")));
   expect_one_message("midファイルを作成できません");
 }
 
 TEST_F(VsqExportFailure, AWriteThatFailsHalfWayKeepsThePreviousFile) {
   make_document(50);
   const std::string path = dir.write("out.vsq", "previous export");
-  bool exported = true;
+  bool done = true;
   {
     const testing::FileSizeLimit limit(100);
     ASSERT_TRUE(limit.in_force());
-    exported = static_cast<bool>(export_vsq(*document, path.c_str()));
+    done = exported(export_vsq(*document, path.c_str()));
   }
-  EXPECT_FALSE(exported);
+  EXPECT_FALSE(done);
   expect_one_message("midファイルを作成できません");
   EXPECT_EQ(testing::read_file(path), "previous export");
   int entries = 0;

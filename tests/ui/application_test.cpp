@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 
 #include "platform/cp932.h"
@@ -123,6 +124,42 @@ TEST_F(ShellTest, FailedSetUpThrowsTheDocumentAway) {
   EXPECT_EQ(app.document, nullptr);
   EXPECT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_TRUE(window.titles.empty());
+}
+
+// A project whose recording has moved: the shell asks whether to look for it and opens its own
+// dialog for recordings; declining or cancelling leaves no document.
+TEST_F(ShellTest, AMovedRecordingIsLookedForWithTheShellsOwnDialog) {
+  const std::string project = write_project();
+  const std::string moved = dir.file("elsewhere.wav");
+  std::filesystem::rename(project + ".wav", moved);
+  struct Case {
+    std::vector<platform::Answer> answers;
+    std::deque<std::string> chosen;
+    bool opened;
+    size_t file_dialogs;
+  };
+  for (const Case& c :
+       {Case{{platform::Answer::cancel}, {}, false, 0}, Case{{platform::Answer::ok}, {}, false, 1},
+        Case{{platform::Answer::ok}, {moved}, true, 1}}) {
+    fakes.dialogs.clear();
+    fakes.dialogs.answers.assign(c.answers.begin(), c.answers.end());
+    fakes.dialogs.chosen_paths = c.chosen;
+    app.on_drop_files({project});
+    EXPECT_EQ(fakes.dialogs.texts(),
+              std::vector<std::string>{"WAVEファイルが見つかりません\n\n探しますか？"});
+    EXPECT_EQ(fakes.dialogs.messages[0].buttons, platform::Buttons::ok_cancel);
+    EXPECT_EQ(fakes.dialogs.messages[0].owner, platform::Owner::main_window);
+    ASSERT_EQ(fakes.dialogs.file_dialogs.size(), c.file_dialogs);
+    if (c.file_dialogs > 0) {
+      const platform::FileDialogSpec& spec = fakes.dialogs.file_dialogs[0].spec;
+      EXPECT_EQ(spec.title, "WAVE打开");
+      EXPECT_EQ(spec.kind, platform::FileDialogSpec::Kind::open);
+      EXPECT_TRUE(spec.must_exist);
+    }
+    ASSERT_EQ(app.document != nullptr, c.opened);
+  }
+  EXPECT_STREQ(app.document->content.wave_path, moved.c_str());
+  EXPECT_EQ(app.project_path, project);
 }
 
 TEST_F(ShellTest, ListenerShowsLimitsAndAnF0EditRedrawsTheScale) {

@@ -27,7 +27,7 @@ constexpr int32_t kBlocksPerPixel = 33;
 class PlayColumn : public ::testing::Test {
  protected:
   void SetUp() override {
-    player = std::make_unique<Player>(PlayerPorts{&fakes.sound, &fakes.clock, &fakes.dialogs});
+    player = std::make_unique<Player>(PlayerPorts{&fakes.sound, &fakes.clock});
     axis.block_seconds = kBlockSeconds;
     axis.blocks_per_pixel = kBlocksPerPixel;
   }
@@ -108,7 +108,7 @@ TEST(PlayColumnClock, WithoutAPerformanceCounterTheMillisecondClockIsUsed) {
   FakePorts fakes;
   ManualClock millisecond_clock(false);
   millisecond_clock.advance_ms(4294967291.0);  // five milliseconds before the clock wraps
-  Player player(PlayerPorts{&fakes.sound, &millisecond_clock, &fakes.dialogs});
+  Player player(PlayerPorts{&fakes.sound, &millisecond_clock});
   EXPECT_FALSE(player.timing.has_perf_counter);
   EXPECT_EQ(player.timing.seconds_per_count, 0.001f);
   TimeAxis axis;

@@ -1,0 +1,41 @@
+#pragma once
+// The options of the commands that write sequences: the tempo (--tempo BPM or auto), the grid
+// (--grid), the time signature of a score (--time) and lyrics in a Standard MIDI File
+// (--lyrics-in-smf).
+
+#include <optional>
+#include <string>
+
+#include "cli/arguments.h"
+#include "core/document.h"
+#include "io/export_options.h"
+
+namespace tavlenor::cli {
+
+// The arguments as given (null when absent), filled by scan_arguments.
+struct SequenceArguments {
+  const char* tempo = nullptr;
+  const char* grid = nullptr;
+  const char* time = nullptr;
+  bool lyrics_in_smf = false;
+};
+
+struct SequenceOptions {
+  ExportOptions export_options;
+  std::optional<int32_t> tempo;  // a tempo to set
+  bool estimate_tempo = false;   // --tempo auto
+};
+
+// "1/8", "1/16", "1/32", "1/8t", "1/16t".
+std::optional<Grid> parse_grid(std::string_view text);
+// A whole number from kSlowestTempo to kFastestTempo.
+std::optional<int32_t> parse_tempo(std::string_view text);
+
+// The options of the arguments, or nothing after a line on stderr saying what is wrong with one.
+std::optional<SequenceOptions> sequence_options(const SequenceArguments& arguments);
+
+// Sets the tempo the options name (the estimate for auto, saying on stderr what it chose; the
+// project's own when the syllables suggest none). Without --tempo the document keeps its own.
+void apply_tempo(VoiceDocument& document, const SequenceOptions& options);
+
+}  // namespace tavlenor::cli

@@ -1,0 +1,15 @@
+#pragma once
+// What the window would show of a result: the messages of it that have a text.
+
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace tavlenor::testing {
+
+std::vector<MessageText> boxes(const Result& result);
+// Only the texts, for compact assertions.
+std::vector<std::string> texts(const Result& result);
+
+}  // namespace tavlenor::testing
