@@ -212,21 +212,27 @@ def frame_levels(x, rate):
 
 def sounded_cents(x, rate, t, hz):
     """Where the dry signal's period lies near the note's at time t: the cents (within a
-    semitone either way) of the best normalized autocorrelation over 30 ms, and its value."""
+    semitone either way) of the best normalized autocorrelation over 30 ms, its lag refined by a
+    parabola through its neighbours, and its value."""
     n = int(0.03 * rate)
     a = int(t * rate)
-    cents = np.arange(-100, 101, 10)
-    lags = np.round(rate / (hz * 2 ** (cents / 1200))).astype(int)
-    if a + n + lags.max() >= len(x):
+    shortest = int(np.floor(rate / (hz * 2 ** (1 / 12)))) - 1
+    longest = int(np.ceil(rate / (hz / 2 ** (1 / 12)))) + 1
+    if a + n + longest + 1 >= len(x) or shortest < 2:
         return 0.0, 0.0
     ref = x[a: a + n]
     values = []
-    for lag in lags:
+    for lag in range(shortest - 1, longest + 2):
         other = x[a + lag: a + lag + n]
         d = np.sqrt(np.dot(ref, ref) * np.dot(other, other)) or 1.0
         values.append(np.dot(ref, other) / d)
-    k = int(np.argmax(values))
-    return float(cents[k]), float(values[k])
+    values = np.array(values)
+    k = 1 + int(np.argmax(values[1:-1]))
+    y0, y1, y2 = values[k - 1], values[k], values[k + 1]
+    bend = y0 - 2 * y1 + y2
+    offset = float(np.clip(0.5 * (y0 - y2) / bend, -0.5, 0.5)) if bend < 0 else 0.0
+    lag = shortest - 1 + k + offset
+    return float(1200 * np.log2(rate / lag / hz)), float(y1)
 
 
 def truth_of(x, rate, f0, notes):

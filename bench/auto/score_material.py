@@ -10,7 +10,8 @@ figures, over the frames the truth judges (state 1 voiced or 0 silent; -1 frames
   VFA  voicing false alarms: silent truth frames the tracker calls voiced
   GE   gross error: frames voiced in both more than 20 % off, of the frames voiced in both
   OCT  octave errors: frames voiced in both within 50 cents of half or twice the truth
-  TOP  the melody's highest note: the median tracked F0 over its frames, in semitones off
+  TOP  the melody's highest note: the median tracked F0 over its judged frames, in semitones
+       off (the largest of the files' figures; "nan" where no frame of it was judged)
 
 Usage: bench/auto/score_material.py MATERIAL_DIR [--cli PATH] [--limits FLOOR CEILING]
        [--only SUBSTRING] [--files]
@@ -71,7 +72,7 @@ def score_file(track, truth):
     # the tracker's frame f at time t covers t .. t + 20 ms or so; the truth's row at t is the
     # level over t .. t + 20 ms: compare each truth row with the frame nearest its time
     by_time = {round(t, 2): f0 for t, f0 in track}
-    top_hz = max((hz for _, hz, st in truth if st == 1), default=0)
+    top_hz = max((hz for _, hz, st in truth if hz > 0), default=0)
     top_cents = []
     for t, hz, st in truth:
         f0 = by_time.get(round(t, 2))

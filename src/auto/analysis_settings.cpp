@@ -200,6 +200,28 @@ float median_of(std::vector<float> v) {
 
 }  // namespace
 
+void smooth_voiced_runs(std::vector<float>& f0, int32_t width) {
+  const auto n = static_cast<int64_t>(f0.size());
+  const int64_t half = width / 2;
+  if (half <= 0) return;
+  const std::vector<float> raw = f0;
+  std::vector<float> window;
+  int64_t f = 0;
+  while (f < n) {
+    if (!(raw[static_cast<size_t>(f)] > 0)) {
+      ++f;
+      continue;
+    }
+    int64_t end = f;
+    while (end < n && raw[static_cast<size_t>(end)] > 0) ++end;
+    for (int64_t g = f; g < end; ++g) {
+      window.assign(raw.begin() + std::max(f, g - half), raw.begin() + std::min(end, g + half + 1));
+      f0[static_cast<size_t>(g)] = median_of(window);
+    }
+    f = end;
+  }
+}
+
 F0Range voiced_range(const std::vector<float>& f0, float low_quantile, float high_quantile) {
   std::vector<float> voiced;
   for (float v : f0) {
@@ -508,7 +530,11 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
     ++a.octaves_moved;
   }
 
-  // 6. Quiet frames.
+  // 6. Frame-to-frame jitter (a detuned chorus, a breathy voice: a 10 ms window reads such a note
+  // up to half a semitone either way from one frame to the next) smoothed by a median.
+  smooth_voiced_runs(a.f0, s.median_frames);
+
+  // 7. Quiet frames.
   const auto radius = static_cast<int32_t>(s.phrase_seconds / own_grid.frame_seconds);
   a.quiet_frames_unvoiced = unvoice_quiet_frames(a.f0, a.voicing, a.rms, radius, s.quiet_db);
   a.reason = describe(a, range, rate);

@@ -33,7 +33,8 @@
 //      energy at the odd multiples of the F0 against that at the even ones, and at the half
 //      multiples against the whole ones, measured on the recording itself), and moved an octave
 //      where the evidence says the tracker took the sub-octave or the octave above;
-//   6. frames far below the level of the phrase around them (decaying tails, reverberation) are
+//   6. the F0 of each voiced run smoothed by a median of five frames;
+//   7. frames far below the level of the phrase around them (decaying tails, reverberation) are
 //      made unvoiced.
 // Everything is a function of plain inputs; nothing here reads or writes a document.
 
@@ -83,8 +84,10 @@ struct AutoAnalysisSettings {
   // Octave check: a stretch is moved an octave up when the energy at the odd multiples of its F0
   // is below octave_up_ratio of that at the even ones, down when the energy at the half multiples
   // exceeds octave_down_ratio of that at the whole ones.
-  float octave_up_ratio = 0.1f;
+  float octave_up_ratio = 0.02f;
   float octave_down_ratio = 0.5f;
+  // Voiced runs are smoothed by a median over this many frames.
+  int32_t median_frames = 5;
   // Frames this far below the loudest voiced frame within phrase_seconds either side are made
   // unvoiced; 0 leaves the voicing as the tracker gave it.
   float quiet_db = 30.0f;
@@ -176,6 +179,10 @@ std::vector<int32_t> nearest_frames(int32_t to_count, int32_t to_step, int32_t t
 // sample positions: +1 when the harmonics say the F0 is an octave higher, -1 lower, 0 as it is.
 int octave_verdict(const pitch::SignalBuffer& signal, const std::vector<int64_t>& positions,
                    float f0, const AutoAnalysisSettings& settings);
+
+// Replaces each voiced frame's F0 by the median of the `width` frames around it, within its run of
+// voiced frames (a run's ends take the median of the frames the run has there).
+void smooth_voiced_runs(std::vector<float>& f0, int32_t width);
 
 // Makes voiced frames whose RMS lies more than quiet_db below the loudest voiced frame within
 // `radius` frames unvoiced (f0 and voicing 0). Returns how many were changed.

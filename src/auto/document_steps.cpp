@@ -1,6 +1,7 @@
 #include "auto/document_steps.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 namespace tavlenor::automatic {
@@ -29,13 +30,48 @@ Analysis content_analysis(const AutoAnalysis& a, float frame_period) {
 
 namespace tavlenor {
 
-SyllableProposal propose_uncovered(const VoiceDocument& d) {
+namespace {
+
+// The document's tracks, with the evidence of its signal when the samples are there (a project
+// opened only to be listed or exported has none).
+struct DocumentTracks {
+  std::optional<NoteEvidence> evidence;
+  SegmentationTracks tracks;
+};
+
+DocumentTracks tracks_of(const VoiceDocument& d) {
   const auto frames = static_cast<size_t>(std::max(readable_frames(d), 0));
-  const SegmentationTracks tracks{std::span(d.content.analysis.f0_track).first(frames),
-                                  std::span(d.content.analysis.volume_track).first(frames),
-                                  frame_clock(d).interval()};
-  return propose_syllables(tracks, occupied_ranges(d.content.syllables),
+  const FrameClock clock = frame_clock(d);
+  DocumentTracks t;
+  if (d.recording.signal.held() > 0)
+    t.evidence =
+        measure_note_evidence(d.recording.signal, clock.step(), static_cast<int32_t>(frames));
+  t.tracks = {std::span(d.content.analysis.f0_track).first(frames),
+              std::span(d.content.analysis.volume_track).first(frames), clock.interval(),
+              t.evidence ? &*t.evidence : nullptr};
+  return t;
+}
+
+}  // namespace
+
+SyllableProposal propose_uncovered(const VoiceDocument& d) {
+  const DocumentTracks t = tracks_of(d);
+  return propose_syllables(t.tracks, occupied_ranges(d.content.syllables),
                            free_entries(d.content.syllables));
+}
+
+LyricFill plan_document_fill(const VoiceDocument& d, std::span<const Mora> morae, int first) {
+  const SyllableTable& table = d.content.syllables;
+  const std::vector<int> order = syllables_to_fill(table, first);
+  std::vector<FrameRange> ranges;
+  for (int i : order) {
+    const Syllable& s = table[static_cast<size_t>(i)];
+    ranges.push_back({s.start_frame, s.end_frame});
+  }
+  const DocumentTracks t = tracks_of(d);
+  const std::vector<SyllableEvidence> evidence =
+      t.tracks.f0.empty() ? std::vector<SyllableEvidence>{} : describe_syllables(t.tracks, ranges);
+  return plan_lyric_fill(table, morae, first, evidence);
 }
 
 }  // namespace tavlenor

@@ -4,6 +4,7 @@
 // syllables proposed over its tracks. None of them changes the document.
 
 #include "auto/analysis_settings.h"
+#include "auto/lyric_fill.h"
 #include "auto/segmentation.h"
 #include "core/document.h"
 #include "platform/progress.h"
@@ -26,5 +27,9 @@ namespace tavlenor {
 // Syllables proposed over the voiced frames of the document that no syllable covers, as many as
 // the table's free entries hold.
 SyllableProposal propose_uncovered(const VoiceDocument& document);
+
+// The fill of `morae` into the document's syllables from the one at table index `first` (or the
+// first without a lyric), aligned with what the recording says about them.
+LyricFill plan_document_fill(const VoiceDocument& document, std::span<const Mora> morae, int first);
 
 }  // namespace tavlenor

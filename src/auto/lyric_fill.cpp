@@ -1,10 +1,243 @@
 #include "auto/lyric_fill.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
+#include <limits>
+#include <string_view>
 
 namespace tavlenor {
 namespace {
+
+// The costs of the alignment, in nats.
+constexpr double kWithoutMora = 5.0;      // a syllable left without a mora
+constexpr double kWithoutSyllable = 6.0;  // a mora no syllable gets
+constexpr double kBeyondEnd = 0.5;        // a syllable past the text's end
+constexpr double kPhraseOffRest = 3.0;    // a phrase of the text starting on no rest
+constexpr double kRestInPhrase = 1.5;     // a rest inside a phrase of the text (a breath)
+constexpr double kVoicelessLegato = 1.0;  // a voiceless consonant's mora on a legato entry
+constexpr double kVowelAfterHiss = 1.0;   // a vowel-only mora after a consonant's hiss
+constexpr double kVoicelessHiss = -0.3;   // a voiceless consonant's mora after a hiss
+constexpr double kSplit = 3.5;            // a syllable split, less the evidence there (at most 3)
+constexpr double kSplitEvidence = 3.0;
+// A note's length against the take's usual one: (ln of their ratio)^2 / (2 x 0.7^2), at most 1.5.
+constexpr double kLengthSpread = 0.7;
+constexpr double kLengthMost = 1.5;
+constexpr double kMerge = 2.0;          // a syllable merged into the one before
+constexpr double kMergeEvidence = 0.3;  // per nat of onset evidence at the boundary removed
+constexpr double kMergePitch = 1.5;     // the two syllables' semitones differ
+constexpr double kUnreachable = std::numeric_limits<double>::infinity();
+
+enum class Onset { voiceless, voiced, vowel };
+
+// How a mora starts, from its first phoneme symbol.
+Onset onset_of(const Mora& m) {
+  const std::string_view p = m.phoneme;
+  const std::string_view first = p.substr(0, p.find(' '));
+  if (first == "a" || first == "i" || first == "M" || first == "e" || first == "o")
+    return Onset::vowel;
+  if (first.empty()) return Onset::voiced;
+  switch (first[0]) {
+    case 'k':
+    case 's':
+    case 'S':
+    case 't':
+    case 'h':
+    case 'C':
+    case 'p':
+    case '\\':
+      return Onset::voiceless;
+    default:
+      return Onset::voiced;
+  }
+}
+
+// How surely a syllable follows a rest, 0..1: a stretch without voice, or the voice before it
+// faded well down (a release that rings into the next phrase).
+double rest_of(const SyllableEvidence& e) {
+  return std::max(std::clamp((e.rest_before - 0.1) / 0.2, 0.0, 1.0),
+                  std::clamp((e.fade_before - 12.0) / 12.0, 0.0, 1.0));
+}
+
+enum class Step : uint8_t {
+  none,
+  match,
+  split2,
+  split3,
+  merge2,
+  merge3,
+  without_mora,
+  without_syllable
+};
+
+class Aligner {
+ public:
+  Aligner(std::span<const Mora> morae, std::span<const SyllableEvidence> evidence, bool adjust)
+      : morae_(morae), evidence_(evidence), adjust_(adjust) {
+    phrases_ = std::any_of(morae.begin() + (morae.empty() ? 0 : 1), morae.end(),
+                           [](const Mora& m) { return m.phrase_start; });
+    std::vector<double> lengths;
+    for (const SyllableEvidence& e : evidence) lengths.push_back(e.range.end - e.range.start);
+    if (!lengths.empty()) {
+      std::nth_element(lengths.begin(),
+                       lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2),
+                       lengths.end());
+      typical_length_ = std::max(1.0, lengths[lengths.size() / 2]);
+    }
+  }
+
+  // How unusual a note of `frames` is for the take.
+  double length_cost(double frames) const {
+    const double x = std::log(std::max(frames, 1.0) / typical_length_);
+    return std::min(kLengthMost, x * x / (2 * kLengthSpread * kLengthSpread));
+  }
+
+  // Mora j on syllable i (or on a later piece of it when `piece` > 0), the note `frames` long.
+  double pair(size_t i, size_t j, int piece, double frames) const {
+    if (evidence_.empty()) return 0;
+    const SyllableEvidence& e = evidence_[i];
+    const Mora& m = morae_[j];
+    double cost = length_cost(frames);
+    const double rest = piece == 0 ? rest_of(e) : 0.0;
+    if (phrases_) cost += m.phrase_start ? kPhraseOffRest * (1 - rest) : kRestInPhrase * rest;
+    if (piece == 0) {
+      const Onset onset = onset_of(m);
+      if (onset == Onset::voiceless)
+        cost += e.legato_entry ? kVoicelessLegato : e.hiss_before ? kVoicelessHiss : 0.0;
+      if (onset == Onset::vowel && e.hiss_before) cost += kVowelAfterHiss;
+    }
+    return cost;
+  }
+
+  double length(size_t i) const {
+    return evidence_.empty() ? 0.0 : evidence_[i].range.end - evidence_[i].range.start;
+  }
+
+  // The lengths of the pieces a split at the strongest points makes.
+  std::vector<double> piece_lengths(size_t i, int pieces) const {
+    const SyllableEvidence& e = evidence_[i];
+    std::vector<int32_t> cuts;
+    for (int k = 0; k < pieces - 1; ++k) cuts.push_back(e.splits[static_cast<size_t>(k)].frame);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.push_back(e.range.end);
+    std::vector<double> out;
+    int32_t from = e.range.start;
+    for (int32_t to : cuts) {
+      out.push_back(to - from);
+      from = to;
+    }
+    return out;
+  }
+
+  double split_cost(size_t i, int pieces) const {
+    const SyllableEvidence& e = evidence_[i];
+    if (static_cast<int>(e.splits.size()) < pieces - 1) return kUnreachable;
+    double cost = 0;
+    for (int k = 0; k < pieces - 1; ++k)
+      cost += kSplit - std::min(kSplitEvidence, e.splits[static_cast<size_t>(k)].strength);
+    return cost;
+  }
+
+  double merge_cost(size_t i, int count) const {
+    double cost = 0;
+    for (int k = 1; k < count; ++k) {
+      const SyllableEvidence& e = evidence_[i + static_cast<size_t>(k)];
+      if (!e.legato_entry) return kUnreachable;
+      cost += kMerge + kMergeEvidence * e.entry_strength;
+      if (e.key != evidence_[i + static_cast<size_t>(k) - 1].key) cost += kMergePitch;
+    }
+    return cost;
+  }
+
+  // The cheapest path through the grid of (syllables, morae) consumed; its steps from the start.
+  std::vector<Step> align(size_t syllables) const {
+    const size_t m = morae_.size();
+    const size_t width = m + 1;
+    std::vector<double> cost((syllables + 1) * width, kUnreachable);
+    std::vector<Step> step(cost.size(), Step::none);
+    cost[0] = 0;
+    const auto relax = [&](size_t i, size_t j, double c, Step s) {
+      const size_t at = i * width + j;
+      if (c < cost[at]) {
+        cost[at] = c;
+        step[at] = s;
+      }
+    };
+    for (size_t i = 0; i <= syllables; ++i) {
+      for (size_t j = 0; j <= m; ++j) {
+        const double here = cost[i * width + j];
+        if (here == kUnreachable) continue;
+        // A hair dearer the earlier they come, so that among equal paths the one that leaves
+        // the last syllables or morae over wins (as a fill in time order would).
+        const double early = 1e-6 * static_cast<double>(syllables - i + m - j);
+        // Syllables past the text's last mora are simply not reached (a text for part of the
+        // take): cheap. Morae past the last syllable are still the user's word for notes sung.
+        if (j < m) relax(i, j + 1, here + kWithoutSyllable + early, Step::without_syllable);
+        if (i == syllables) continue;
+        relax(i + 1, j, here + (j == m ? kBeyondEnd : kWithoutMora) + early, Step::without_mora);
+        if (j == m) continue;
+        relax(i + 1, j + 1, here + pair(i, j, 0, length(i)), Step::match);
+        if (!adjust_) continue;
+        for (int pieces = 2; pieces <= 3 && j + static_cast<size_t>(pieces) <= m; ++pieces) {
+          double c = here + split_cost(i, pieces);
+          if (c == kUnreachable) continue;
+          const std::vector<double> parts = piece_lengths(i, pieces);
+          for (int k = 0; k < pieces; ++k)
+            c += pair(i, j + static_cast<size_t>(k), k, parts[static_cast<size_t>(k)]);
+          relax(i + 1, j + static_cast<size_t>(pieces), c,
+                pieces == 2 ? Step::split2 : Step::split3);
+        }
+        for (int count = 2; count <= 3 && i + static_cast<size_t>(count) <= syllables; ++count) {
+          const double merged =
+              evidence_[i + static_cast<size_t>(count) - 1].range.end - evidence_[i].range.start;
+          relax(i + static_cast<size_t>(count), j + 1,
+                here + merge_cost(i, count) + pair(i, j, 0, merged),
+                count == 2 ? Step::merge2 : Step::merge3);
+        }
+      }
+    }
+    std::vector<Step> path;
+    size_t i = syllables, j = m;
+    while (i > 0 || j > 0) {
+      const Step s = step[i * width + j];
+      path.push_back(s);
+      switch (s) {
+        case Step::match:
+          --i, --j;
+          break;
+        case Step::split2:
+          --i, j -= 2;
+          break;
+        case Step::split3:
+          --i, j -= 3;
+          break;
+        case Step::merge2:
+          i -= 2, --j;
+          break;
+        case Step::merge3:
+          i -= 3, --j;
+          break;
+        case Step::without_mora:
+          --i;
+          break;
+        case Step::without_syllable:
+          --j;
+          break;
+        case Step::none:
+          i = j = 0;
+          break;
+      }
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+  }
+
+ private:
+  std::span<const Mora> morae_;
+  std::span<const SyllableEvidence> evidence_;
+  bool adjust_;
+  bool phrases_ = false;
+  double typical_length_ = 1;  // frames: the median syllable's
+};
 
 std::vector<int> in_time_order(const SyllableTable& syllables) {
   std::vector<int> order;
@@ -18,9 +251,75 @@ std::vector<int> in_time_order(const SyllableTable& syllables) {
   return order;
 }
 
+// The plan along `path` over the syllables `order` (table entries) and their evidence.
+LyricFill follow(const SyllableTable& table, std::span<const int> order,
+                 std::span<const Mora> morae, std::span<const SyllableEvidence> evidence,
+                 const std::vector<Step>& path) {
+  LyricFill fill;
+  size_t i = 0, j = 0;
+  const auto range_of = [&](size_t k) {
+    const Syllable& s = table[static_cast<size_t>(order[k])];
+    return FrameRange{s.start_frame, s.end_frame};
+  };
+  for (const Step s : path) {
+    switch (s) {
+      case Step::match:
+        fill.pieces.push_back({range_of(i), morae[j].lyric, order[i]});
+        ++i, ++j;
+        break;
+      case Step::split2:
+      case Step::split3: {
+        const int pieces = s == Step::split2 ? 2 : 3;
+        std::vector<int32_t> cuts;
+        for (int k = 0; k < pieces - 1; ++k)
+          cuts.push_back(evidence[i].splits[static_cast<size_t>(k)].frame);
+        std::sort(cuts.begin(), cuts.end());
+        const FrameRange whole = range_of(i);
+        int32_t from = whole.start;
+        cuts.push_back(whole.end);
+        for (int k = 0; k < pieces; ++k) {
+          const int32_t to = cuts[static_cast<size_t>(k)];
+          fill.pieces.push_back(
+              {{from, to}, morae[j + static_cast<size_t>(k)].lyric, k == 0 ? order[i] : -1});
+          from = to;
+        }
+        ++fill.split;
+        ++i, j += static_cast<size_t>(pieces);
+        break;
+      }
+      case Step::merge2:
+      case Step::merge3: {
+        const size_t count = s == Step::merge2 ? 2 : 3;
+        fill.pieces.push_back(
+            {{range_of(i).start, range_of(i + count - 1).end}, morae[j].lyric, order[i]});
+        for (size_t k = 1; k < count; ++k) fill.freed.push_back(order[i + k]);
+        fill.merged += static_cast<int>(count) - 1;
+        i += count, ++j;
+        break;
+      }
+      case Step::without_mora:
+        fill.pieces.push_back({range_of(i), {}, order[i]});
+        ++(table[static_cast<size_t>(order[i])].lyric[0] != '\0' ? fill.kept_lyrics
+                                                                 : fill.left_without);
+        ++i;
+        break;
+      case Step::without_syllable:
+        ++fill.leftover_morae;
+        ++j;
+        break;
+      case Step::none:
+        break;
+    }
+  }
+  fill.filled =
+      static_cast<int>(std::count_if(fill.pieces.begin(), fill.pieces.end(),
+                                     [](const LyricPiece& p) { return !p.lyric.empty(); }));
+  return fill;
+}
+
 }  // namespace
 
-LyricFill plan_lyric_fill(const SyllableTable& syllables, std::span<const Mora> morae, int first) {
+std::vector<int> syllables_to_fill(const SyllableTable& syllables, int first) {
   const std::vector<int> order = in_time_order(syllables);
   auto from = std::find(order.begin(), order.end(), first);
   if (from == order.end()) {
@@ -28,22 +327,42 @@ LyricFill plan_lyric_fill(const SyllableTable& syllables, std::span<const Mora> 
       return syllables[static_cast<size_t>(i)].lyric[0] == '\0';
     });
   }
-  LyricFill fill;
-  size_t next = 0;
-  for (auto it = from; it != order.end(); ++it) {
-    if (next == morae.size()) {
-      ++(syllables[static_cast<size_t>(*it)].lyric[0] != '\0' ? fill.kept_lyrics
-                                                              : fill.left_without);
-      continue;
-    }
-    fill.assignments.push_back({*it, morae[next++].lyric});
+  return {from, order.end()};
+}
+
+LyricFill plan_lyric_fill(const SyllableTable& syllables, std::span<const Mora> morae, int first,
+                          std::span<const SyllableEvidence> evidence) {
+  const std::vector<int> order = syllables_to_fill(syllables, first);
+  const bool described = evidence.size() == order.size() && !order.empty();
+  if (!described) evidence = {};
+  LyricFill fill = follow(syllables, order, morae, evidence,
+                          Aligner(morae, evidence, described).align(order.size()));
+  // Splits need free entries for their later parts; without enough, nothing is split.
+  const auto added = std::count_if(fill.pieces.begin(), fill.pieces.end(),
+                                   [](const LyricPiece& p) { return p.entry < 0; });
+  const auto room =
+      kSyllableCapacity - syllables.occupied_count() + static_cast<int>(fill.freed.size());
+  if (added > room) {
+    fill = follow(syllables, order, morae, evidence,
+                  Aligner(morae, evidence, false).align(order.size()));
   }
-  fill.leftover_morae = static_cast<int>(morae.size() - next);
   return fill;
 }
 
 void apply_lyric_fill(SyllableTable& syllables, const LyricFill& fill) {
-  for (const LyricAssignment& a : fill.assignments) syllables.set_lyric(a.syllable, a.lyric);
+  for (int entry : fill.freed) syllables.free_entry(entry);
+  for (const LyricPiece& p : fill.pieces) {
+    int entry = p.entry;
+    if (entry < 0) {
+      entry = syllables.first_free();
+      if (entry < 0) continue;
+      syllables.put(entry, Syllable{p.range.start, p.range.end, {}});
+    } else {
+      syllables.set_start(entry, p.range.start);
+      syllables.set_end(entry, p.range.end);
+    }
+    if (!p.lyric.empty()) syllables.set_lyric(entry, p.lyric);
+  }
 }
 
 }  // namespace tavlenor

@@ -1,5 +1,7 @@
 #include "auto/morae.h"
 
+#include <utility>
+
 #include "core/lyric.h"
 #include "io/kana.h"
 #include "platform/cp932.h"
@@ -62,9 +64,10 @@ std::string utf8(char32_t c) {
   return out;
 }
 
-bool ignored(char32_t c) {
+// What separates phrases: blanks, line breaks and the Japanese comma and full stop.
+bool separates(char32_t c) {
   return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == U'\v' || c == U'\f' ||
-         c == U'\u3000' || c == U'\uFEFF';
+         c == U'\u3000' || c == U'\u3001' || c == U'\u3002';
 }
 
 // Katakana as the same hiragana; anything else unchanged.
@@ -107,6 +110,7 @@ struct RawMora {
   std::u32string kana;  // hiragana; empty for a ー
   int position = 0;
   bool joinable = false;  // a single kana that a small one may still join
+  bool phrase_start = false;
 };
 
 MoraSplit refused(int position, std::string text, std::string reason) {
@@ -122,13 +126,18 @@ MoraSplit split_morae(std::string_view text) {
   int position = 0;
   // A byte order mark is no character of the text: positions count from the one after it.
   const size_t first = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  bool phrase_start = true;
   for (size_t at = first; at < text.size();) {
     ++position;
     const std::optional<char32_t> read = next_code_point(text, at);
     if (!read) return refused(position, {}, "the text is not UTF-8");
-    if (ignored(*read)) continue;
+    if (*read == U'\uFEFF') continue;
+    if (separates(*read)) {
+      phrase_start = true;
+      continue;
+    }
     if (*read == kLongVowel) {
-      raw.push_back({{}, position, false});
+      raw.push_back({{}, position, false, std::exchange(phrase_start, false)});
       continue;
     }
     const char32_t kana = as_hiragana(*read);
@@ -138,7 +147,8 @@ MoraSplit split_morae(std::string_view text) {
       raw.back().joinable = false;
       continue;
     }
-    raw.push_back({std::u32string(1, kana), position, kana != kSmallTsu});
+    raw.push_back(
+        {std::u32string(1, kana), position, kana != kSmallTsu, std::exchange(phrase_start, false)});
   }
 
   MoraSplit split;
@@ -161,7 +171,7 @@ MoraSplit split_morae(std::string_view text) {
     if (!row) return refused(m.position, text_utf8, "the kana table has no such mora");
     previous_phoneme = row->phoneme;
     previous_is_tsu = kana.size() == 1 && kana[0] == kSmallTsu;
-    split.morae.push_back({std::move(text_utf8), *lyric, m.position});
+    split.morae.push_back({std::move(text_utf8), *lyric, m.position, row->phoneme, m.phrase_start});
   }
   return split;
 }

@@ -2,8 +2,9 @@
 // Splitting kana text into morae, one lyric per sung note.
 //
 // The text is UTF-8 hiragana or katakana (katakana is taken as the same hiragana). Spaces (also
-// the ideographic space), tabs and line breaks are ignored, and so is a byte order mark at the
-// start (which is not counted in the positions). Every other kana begins a mora, except:
+// the ideographic space), tabs, line breaks and the marks 、。 are no morae: they end a phrase
+// (the next mora starts a new one). A byte order mark at the start is ignored (and not counted in
+// the positions). Every other kana begins a mora, except:
 // - a small ゃゅょぁぃぅぇぉゎ joins the kana before it (きゃ, ふぁ, いぇ); one at the very start
 //   is a mora of its own, which the kana table knows only for ぁぃぅぇぉ;
 // - っ is a mora of its own: the kana table sings it ("tS M"), so it takes a note like any other;
@@ -24,9 +25,11 @@
 namespace tavlenor {
 
 struct Mora {
-  std::string text;   // UTF-8 hiragana, as looked up
-  std::string lyric;  // the same in Shift-JIS: what a syllable's lyric field holds
-  int position = 0;   // 1-based index in the text (in characters) of its first character
+  std::string text;           // UTF-8 hiragana, as looked up
+  std::string lyric;          // the same in Shift-JIS: what a syllable's lyric field holds
+  int position = 0;           // 1-based index in the text (in characters) of its first character
+  std::string phoneme;        // its row of the kana table, e.g. "k a"
+  bool phrase_start = false;  // the first mora, or one after a line break, blank, 、 or 。
 };
 
 struct MoraRefusal {

@@ -152,6 +152,7 @@ int run_analyze(Args args) {
     // A refused run keeps the first analysis; writing it would pass it off as the one asked for.
     if (!session.report(rerun_tracker(d, min_text, max_text))) return 1;
   }
+  report_unvoiced_analysis(d, used.f0_track);
 
   if (o->csv != nullptr) {
     if (!write_csv_file(d, o->csv)) return 1;

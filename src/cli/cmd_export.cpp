@@ -53,7 +53,9 @@ int export_project(Args args, std::string_view usage, Exporter exporter, Accepts
     return 1;
   }
   apply_tempo(*document, *options);
-  return session.report(exporter(*document, output, options->export_options)) ? 0 : 1;
+  if (!session.report(exporter(*document, output, options->export_options))) return 1;
+  report_unwritten_notes(*document, exporter);
+  return 0;
 }
 
 }  // namespace

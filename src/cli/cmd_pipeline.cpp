@@ -81,10 +81,12 @@ int run_pipeline(Args args) {
   if (!open_wave_automatically(*document, o->wave, session)) return 1;
   VoiceDocument& d = *document;
   report_channel_choice(d);
+  report_unvoiced_analysis(d, d.content.analysis.f0_track);
   segment_uncovered(d);
   if (!fill_lyrics(d, o->lyrics, *text, std::nullopt)) return 1;
   apply_tempo(d, o->sequence);
   if (!session.report(exporter(d, o->output, o->sequence.export_options))) return 1;
+  report_unwritten_notes(d, exporter);
   if (o->project != nullptr && !session.report(save_project(d, o->project))) {
     // The sequence alone would pass for the whole conversion.
     std::error_code ignored;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "auto/document_steps.h"
@@ -24,6 +25,22 @@
 #include "platform/files.h"
 
 namespace tavlenor::cli {
+namespace {
+
+std::string plural(int count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "12 syllables filled" and, when the alignment adjusted the syllables to the text,
+// ", 2 split, 1 merged into the one before".
+std::string fill_summary(const LyricFill& fill) {
+  std::string line = plural(fill.filled, "syllable", "syllables") + " filled";
+  if (fill.split > 0) line += ", " + std::to_string(fill.split) + " split";
+  if (fill.merged > 0) line += ", " + std::to_string(fill.merged) + " merged into the one before";
+  return line;
+}
+
+}  // namespace
 
 bool open_wave_automatically(VoiceDocument& d, const char* path, Session& session) {
   // No analysis with the default limits first: the automatic one would replace it.
@@ -91,10 +108,9 @@ bool fill_lyrics(VoiceDocument& d, const char* text_name, const std::string& tex
     }
     first = order[static_cast<size_t>(*from - 1)];
   }
-  const LyricFill fill = plan_lyric_fill(d.content.syllables, split.morae, first);
+  const LyricFill fill = plan_document_fill(d, split.morae, first);
   apply_lyric_fill(d.content.syllables, fill);
-  const size_t filled = fill.assignments.size();
-  std::printf("%zu syllable%s filled\n", filled, filled == 1 ? "" : "s");
+  std::printf("%s\n", fill_summary(fill).c_str());
   if (fill.leftover_morae > 0) {
     const bool one = fill.leftover_morae == 1;
     std::fprintf(stderr, "tavlenor-cli: %d mora%s left over: no syllable for %s\n",
@@ -127,6 +143,11 @@ Exporter exporter_for(std::string_view path) {
   if (ends_with(".musicxml") || ends_with(".mxl")) return export_musicxml;
   if (ends_with(".ust")) return export_ust;
   return nullptr;
+}
+
+void report_unwritten_notes(const VoiceDocument& d, Exporter exporter) {
+  const std::string text = exporter == export_vsq ? vsq_range_report(d) : smf_range_report(d);
+  if (!text.empty()) std::fprintf(stderr, "tavlenor-cli: %s\n", text.c_str());
 }
 
 }  // namespace tavlenor::cli

@@ -41,4 +41,7 @@ using Exporter = Result (*)(const VoiceDocument&, const char*, const ExportOptio
 // or null.
 Exporter exporter_for(std::string_view path);
 
+// Says on stderr how `exporter` wrote the notes it cannot represent (nothing when there are none).
+void report_unwritten_notes(const VoiceDocument& d, Exporter exporter);
+
 }  // namespace tavlenor::cli

@@ -38,10 +38,14 @@ struct WaveChunk {
 };
 
 struct Recording : WaveChunk {
-  int32_t analysed_channel = 0;          // what the loader read, or kMixedChannels
-  int32_t replaced_silent_channel = -1;  // the default channel, when it was silent and replaced
-  std::vector<uint8_t> envelope_high;    // per block, 1..65 (1 = positive full scale)
-  std::vector<uint8_t> envelope_low;     // per block, 65..130
+  int32_t analysed_channel = 0;  // what the loader read, or kMixedChannels
+  // The default channel, when it was silent (or, with replaced_unvoiced_channel, held no voice
+  // beside a louder channel that has one) and another was read instead; -1 otherwise.
+  int32_t replaced_silent_channel = -1;
+  bool replaced_unvoiced_channel = false;
+  bool mix_cancels = false;  // the channels of a mix cancel out (opposite phase): it is silent
+  std::vector<uint8_t> envelope_high;  // per block, 1..65 (1 = positive full scale)
+  std::vector<uint8_t> envelope_low;   // per block, 65..130
   // Per block, the largest magnitude of the analysed channel (or of the mix) alone, in envelope
   // units (0..65): what the volume curve averages. Empty when the envelopes show nothing but the
   // analysed values (a mono file, or the first channel analysed), whose magnitudes are the same.

@@ -15,6 +15,7 @@
 
 #include "core/analysis_constants.h"
 #include "core/block_scan.h"
+#include "core/channel_choice.h"
 #include "platform/files.h"
 #include "platform/g711.h"
 
@@ -402,7 +403,8 @@ int decode(const uint8_t* p) {
 
 // Which values of each frame the block loop reads: the first channel for the envelope, the
 // analysed channel (or the mean of all) for the envelope and the signal, and, while the default
-// channel is still to be judged, the energy of every channel.
+// channel is still to be judged or a mix is to be checked, the energy of every channel (and then
+// of the mix, after them).
 struct ChannelReading {
   int channels = 1;
   int first_offset = 0;
@@ -517,7 +519,12 @@ void decode_frames(const uint8_t* bytes, int32_t frames, int align, const Sample
   if (r.mix) {
     // Every decoder gives a value on the 16-bit scale, and so does the mean of several; the sum
     // of at most 65535 of them fits in 32 bits.
-    for (int32_t i = 0; i < frames; ++i) analysed[i] = static_cast<int16_t>(sums[i] / r.channels);
+    int64_t mix_energy = 0;
+    for (int32_t i = 0; i < frames; ++i) {
+      analysed[i] = static_cast<int16_t>(sums[i] / r.channels);
+      mix_energy += int64_t{analysed[i]} * analysed[i];
+    }
+    if (r.measure) energy[r.channels] += mix_energy;
   }
 }
 
@@ -643,38 +650,109 @@ ChannelReading channel_reading(const WaveFormat& format, int32_t channel) {
   return r;
 }
 
-// The loudest channel, when the default channel is silent beside it: all zero, or more than
-// 40 dB (a factor 10^4 in energy) below it over the whole file. -1 when the default stands.
-int replacement_for_silent(const std::vector<int64_t>& energy, int default_channel) {
-  const auto loudest =
-      static_cast<int>(std::max_element(energy.begin(), energy.end()) - energy.begin());
-  const double quiet = static_cast<double>(energy[static_cast<size_t>(default_channel)]);
-  if (loudest == default_channel || quiet * 1e4 >= static_cast<double>(energy[loudest])) return -1;
-  return loudest;
+// One channel's values of `frames` frames of `bytes` into `out`.
+void decode_one_channel(const SampleLayout& layout, const uint8_t* bytes, int32_t frames, int align,
+                        int channel, int16_t* out) {
+  const uint8_t* at = bytes + channel * layout.width + layout.msb_offset;
+  switch (layout.decoder) {
+    case Decoder::u8:
+      return decode_channel<Decoder::u8>(at, frames, align, out);
+    case Decoder::s16:
+      return decode_channel<Decoder::s16>(at, frames, align, out);
+    case Decoder::f32:
+      return decode_channel<Decoder::f32>(at, frames, align, out);
+    case Decoder::f64:
+      return decode_channel<Decoder::f64>(at, frames, align, out);
+    case Decoder::alaw:
+      return decode_channel<Decoder::alaw>(at, frames, align, out);
+    case Decoder::mulaw:
+      return decode_channel<Decoder::mulaw>(at, frames, align, out);
+  }
+}
+
+// The voiced frames the tracker finds in the survey's excerpts of channels `a` and `b`, read from
+// the file at the windows where the display envelopes peak highest, a tenth of a second of
+// silence between excerpts.
+std::pair<int32_t, int32_t> survey_voicing(Loader& loader, int32_t block_bytes, int a, int b) {
+  const Recording& r = loader.document.recording;
+  const WaveFormat& format = r.wave_format;
+  const SampleLayout layout = sample_layout(format);
+  const int align = format.nBlockAlign;
+  const auto window_blocks = static_cast<int32_t>(kSurveySeconds / r.block_seconds);
+  const std::vector<int32_t> windows =
+      survey_windows(r.envelope_high, r.envelope_low, window_blocks, kSurveyExcerpts);
+  const auto gap = static_cast<size_t>(format.nSamplesPerSec / 10);
+  std::vector<uint8_t> bytes(static_cast<size_t>(window_blocks) * block_bytes);
+  std::vector<int16_t> first;
+  std::vector<int16_t> second;
+  for (const int32_t window : windows) {
+    const int64_t offset = int64_t{window} * block_bytes;
+    const int64_t wanted =
+        std::min<int64_t>(static_cast<int64_t>(bytes.size()), int64_t{r.data_size} - offset);
+    if (wanted <= 0 || !loader.reader.stream_handle.seek(r.data_offset + offset)) break;
+    const size_t got = loader.reader.stream_handle.read(bytes.data(), static_cast<size_t>(wanted));
+    const auto frames = static_cast<int32_t>(got / static_cast<size_t>(align));
+    for (auto* channel : {&first, &second}) {
+      const size_t at = channel->size();
+      channel->resize(at + static_cast<size_t>(frames) + gap, 0);
+      decode_one_channel(layout, bytes.data(), frames, align, channel == &first ? a : b,
+                         channel->data() + at);
+    }
+  }
+  const auto rate = static_cast<int32_t>(format.nSamplesPerSec);
+  return {voiced_frames(first, rate), voiced_frames(second, rate)};
+}
+
+// The channel to read instead of the default one, and whether for lack of a voice rather than
+// of any sound; -1 when the default stands.
+struct Replacement {
+  int channel = -1;
+  bool unvoiced = false;
+};
+
+Replacement replacement_for_default(Loader& loader, int32_t block_bytes,
+                                    const std::vector<int64_t>& energy, int default_channel) {
+  const int loudest = loudest_channel(energy);
+  if (default_channel_is_silent(energy, default_channel, loudest)) return {loudest, false};
+  const int other = loudest_other_channel(energy, default_channel);
+  const auto [default_voiced, other_voiced] =
+      survey_voicing(loader, block_bytes, default_channel, other);
+  if (!lacks_voice(default_voiced, other_voiced)) return {};
+  return {other, true};
 }
 
 // The block loop with the channel the document asks for; with the default channel on a file of
-// several channels, a second pass over the loudest one when the default turned out silent.
+// several channels, a second pass over the loudest one when the default turned out silent or
+// without a voice.
 void read_channels(Loader& loader, int32_t block_bytes) {
   Recording& r = loader.document.recording;
   const WaveFormat& format = r.wave_format;
   const int32_t requested = loader.document.requested_channel;
   ChannelReading reading = channel_reading(format, requested);
   const bool judge = requested == kDefaultChannel && format.nChannels > 1;
-  reading.measure = judge;
-  std::vector<int64_t> energy(judge ? format.nChannels : 1, 0);
+  reading.measure = judge || reading.mix;
+  // Every channel's energy, and the mix's after them.
+  std::vector<int64_t> energy(reading.measure ? format.nChannels + 1 : 1, 0);
   r.analysed_channel = reading.mix      ? kMixedChannels
                        : requested >= 0 ? requested
                                         : (format.nChannels > 1 ? 1 : 0);
   r.replaced_silent_channel = -1;
+  r.replaced_unvoiced_channel = false;
+  r.mix_cancels = false;
   build_envelope(loader, block_bytes, reading, energy);
+  if (reading.mix) {
+    r.mix_cancels =
+        mix_cancels(energy.back(), std::span(energy).first(static_cast<size_t>(format.nChannels)));
+  }
   if (!judge) return;
-  const int replacement = replacement_for_silent(energy, 1);
-  if (replacement < 0 || !loader.reader.stream_handle.seek(r.data_offset)) return;
+  energy.pop_back();
+  const Replacement replacement = replacement_for_default(loader, block_bytes, energy, 1);
+  if (replacement.channel < 0 || !loader.reader.stream_handle.seek(r.data_offset)) return;
   loader.reader.data_read = 0;
   r.replaced_silent_channel = 1;
-  r.analysed_channel = replacement;
-  build_envelope(loader, block_bytes, channel_reading(format, replacement), energy);
+  r.replaced_unvoiced_channel = replacement.unvoiced;
+  r.analysed_channel = replacement.channel;
+  build_envelope(loader, block_bytes, channel_reading(format, replacement.channel), energy);
 }
 
 // Mono 16-bit samples in this machine's byte order, aligned in the file, are left where the file
@@ -805,7 +883,12 @@ EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
   if (g.block_bytes == 0) return g;
   g.block_count = data_size / g.block_bytes + 1;
   g.block_seconds = static_cast<float>(g.block_bytes) / static_cast<float>(bytes_per_second);
-  g.sample_capacity = int64_t{g.block_count} * g.block_bytes / block_align + 1500;
+  // Silence after the data, so that the tracker's frames reach the end of the recording: its
+  // last frame needs about 37 ms after its start. 1500 samples are that up to 48 kHz; above, the
+  // same time as at 44.1 kHz.
+  const int64_t rate = bytes_per_second / block_align;
+  const int64_t padding = rate > 48000 ? (1500 * rate + 44099) / 44100 : 1500;
+  g.sample_capacity = int64_t{g.block_count} * g.block_bytes / block_align + padding;
   return g;
 }
 

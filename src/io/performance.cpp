@@ -76,6 +76,51 @@ int32_t most_frequent_note(const VoiceDocument& document, const Syllable& syllab
   return note;
 }
 
+NotesOutOfRange notes_out_of_range(const VoiceDocument& document, const std::vector<int>& order,
+                                   int bin_count, int32_t highest_note) {
+  NotesOutOfRange out;
+  for (int index : order) {
+    const Syllable& s = document.content.syllables[static_cast<size_t>(index)];
+    int32_t inside = 0;
+    int32_t higher = 0;
+    int32_t lower = 0;
+    const int32_t end = std::min(s.end_frame, readable_frames(document));
+    for (int32_t f = std::max(s.start_frame, 0); f < end; ++f) {
+      const float f0 = document.content.analysis.f0_track[static_cast<size_t>(f)];
+      if (!(f0 > 0)) continue;
+      const int32_t bin = round_half_away(static_cast<float>(semitones(f0)));
+      if (bin >= bin_count) {
+        ++higher;
+      } else if (bin < 1) {
+        ++lower;
+      } else {
+        ++inside;
+      }
+    }
+    if (inside == 0 && higher + lower > 0) {
+      ++(higher >= lower ? out.above : out.below);
+    } else if (inside > 0 &&
+               most_frequent_note(document, s, bin_count, highest_note) > highest_note) {
+      ++out.above;
+    }
+  }
+  return out;
+}
+
+std::string out_of_range_text(const NotesOutOfRange& notes, const std::string& above_written_as,
+                              const std::string& below_written_as) {
+  std::string text;
+  const auto add = [&text](int32_t n, const char* where, const std::string& as) {
+    if (n <= 0) return;
+    if (!text.empty()) text += "; ";
+    text += std::to_string(n) + (n == 1 ? " note " : " notes ") + where + " the range " +
+            (n == 1 ? "was" : "were") + " written as " + as;
+  };
+  add(notes.above, "above", above_written_as);
+  add(notes.below, "below", below_written_as);
+  return text;
+}
+
 Notes assign_notes(const VoiceDocument& document, const std::vector<int>& order, int bin_count,
                    int32_t uncounted) {
   Notes notes(kSyllableCapacity, 0);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/document.h"
@@ -46,6 +47,21 @@ using Notes = std::vector<int32_t>;
 // The most frequent note over `bin_count` bins of every syllable in `order`.
 Notes assign_notes(const VoiceDocument& document, const std::vector<int>& order, int bin_count,
                    int32_t uncounted);
+
+// Voiced syllables whose note the bins cannot hold: those with no frame in bins 1 .. bin_count - 1
+// (`above` when most of their frames lie above the bins, else `below`), and those whose note lies
+// above `highest_note`.
+struct NotesOutOfRange {
+  int32_t above = 0;
+  int32_t below = 0;
+};
+NotesOutOfRange notes_out_of_range(const VoiceDocument& document, const std::vector<int>& order,
+                                   int bin_count, int32_t highest_note);
+
+// One line saying how an exporter wrote such notes ("2 notes above the range were written as the
+// note before them"; both counts in one line, joined by "; "), empty when there are none.
+std::string out_of_range_text(const NotesOutOfRange& notes, const std::string& above_written_as,
+                              const std::string& below_written_as);
 
 // True when no frame of the syllable has an F0 above 0 Hz.
 bool is_unvoiced(const VoiceDocument& document, const Syllable& syllable);

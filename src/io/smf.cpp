@@ -162,6 +162,14 @@ Notes smf_notes(const VoiceDocument& document) {
   return notes;
 }
 
+std::string smf_range_report(const VoiceDocument& document) {
+  const NotesOutOfRange out =
+      notes_out_of_range(document, syllables_in_time_order(document), kNoteBins, kNoteBins - 1);
+  // Such a syllable keeps the note an uncounted one gets: key kUncountedNote + 33.
+  const std::string as = "MIDI note " + std::to_string(kUncountedNote + 33);
+  return out_of_range_text(out, as, as);
+}
+
 Result export_smf(const VoiceDocument& document, const char* path, const ExportOptions& options) {
   const std::vector<int> order = syllables_in_time_order(document);
   const Notes notes = smf_notes(document);

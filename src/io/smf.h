@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/document.h"
@@ -16,6 +17,10 @@ Result export_smf(const VoiceDocument& document, const char* path,
 
 // The notes the SMF export writes for the occupied syllables, indexed like the table.
 Notes smf_notes(const VoiceDocument& document);
+
+// What the SMF export does with notes it cannot write (no frame in its note range), in one line;
+// empty when every note is written as sung.
+std::string smf_range_report(const VoiceDocument& document);
 
 // The whole file around a track's event stream of `size` bytes (at most kSmfLimit): header,
 // track header with the length and the end-of-track event.

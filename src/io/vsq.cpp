@@ -300,6 +300,12 @@ Notes vsq_notes(const VoiceDocument& document) {
   return notes;
 }
 
+std::string vsq_range_report(const VoiceDocument& document) {
+  const NotesOutOfRange out =
+      notes_out_of_range(document, syllables_in_time_order(document), kNoteBins, kHighestNote);
+  return out_of_range_text(out, "the note before them", "the note before them");
+}
+
 Result export_vsq(const VoiceDocument& document, const char* path, const ExportOptions& options) {
   const std::vector<int> order = syllables_in_time_order(document);
   const Notes counted = assign_notes(document, order, kNoteBins, kUncountedNote);

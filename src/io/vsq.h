@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/document.h"
@@ -17,6 +18,10 @@ Result export_vsq(const VoiceDocument& document, const char* path,
 // The notes the VSQ export writes for the occupied syllables, indexed like the table (a note too
 // high for the synthesizer already replaced by the previous one).
 Notes vsq_notes(const VoiceDocument& document);
+
+// What the VSQ export does with notes it cannot write (above its highest note, or with no frame in
+// its note range), in one line; empty when every note is written as sung.
+std::string vsq_range_report(const VoiceDocument& document);
 
 // The metadata text travels in numbered pieces of 119 bytes with four-digit numbers, so a longer
 // text than this cannot be written; the export refuses it.

@@ -32,6 +32,15 @@ namespace tavlenor::ui {
 class RecoveryKeeper;
 struct LeftRecovery;
 
+// What an automatic step did, for the window to say: the syllables added (自动分割) or filled
+// (填入歌词…), those the fill split or merged, and the line that says so.
+struct AutoStepReport {
+  int added = 0;
+  int filled = 0;
+  int adjusted = 0;
+  std::string line;
+};
+
 struct ShellPorts {
   platform::Window* window = nullptr;
   platform::Dialogs* dialogs = nullptr;
@@ -49,9 +58,10 @@ struct ShellPorts {
 // Paths are kept in 256-byte fields (the project file stores the WAVE path that way).
 inline constexpr size_t kMaxPathBytes = 255;
 
-// What the title adds when the recording's default channel was silent and another one was
-// analysed; empty otherwise.
-std::string silent_channel_note(const VoiceDocument& document);
+// What the title adds about the analysed channel of a recording of several channels: that the
+// default one was silent or held no voice and which one was analysed instead, that a mix cancels
+// out, that the analysis has no voiced frame; empty when there is nothing to say.
+std::string channel_note(const VoiceDocument& document);
 
 class Application final : public platform::WindowEvents, public DocumentListener {
  public:
@@ -191,10 +201,13 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // A press in the syllable lane away from the selected syllable's edges.
   void select_syllable_under(int x);
   void recompute_f0();
-  // The automatic steps (auto_commands.cpp): 自动, 自动分割 and 填入歌词….
+  // The automatic steps (auto_commands.cpp): 自动, 自动分割 and 填入歌词…. The last two report
+  // what they did (empty when they did nothing).
   void analyse_automatically();
-  void segment_automatically();
-  void fill_lyrics();
+  AutoStepReport segment_automatically();
+  AutoStepReport fill_lyrics();
+  // Shows a step's report in the title until the next step, undo, redo or file.
+  void show_auto_report(const AutoStepReport& report);
   void show_about();
   // After a successful Open or Open WAVE.
   void enter_loaded_state();
@@ -250,6 +263,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // The path the title names; empty for none.
   std::string title_path_;
   std::string shown_title_;
+  // The last automatic step's report, shown after the path.
+  std::string auto_note_;
   // 退出 asked already; the window's close needs no second question.
   bool exit_confirmed_ = false;
   // What was last typed into 填入歌词…'s box in this session, offered again the next time.

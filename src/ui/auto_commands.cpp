@@ -1,8 +1,8 @@
 // The automatic steps of the main window: 自动 (analysis settings chosen from the recording),
 // 编辑 → 自动分割 (syllables over the voiced time no syllable covers) and 编辑 → 填入歌词… (kana
-// text given to the syllables one mora each). Each is one step of the undo history: on_command
-// records it when the content changed, and a step that is refused or has nothing to do changes
-// nothing.
+// text aligned with the syllables, which it may split or merge). Each is one step of the undo
+// history: on_command records it when the content changed, and a step that is refused or has
+// nothing to do changes nothing. 自动分割 and 填入歌词… report what they did in the title.
 
 #include <string>
 
@@ -49,46 +49,72 @@ void Application::analyse_automatically() {
   show_other_content();
 }
 
-void Application::segment_automatically() {
+std::string segment_report_text(int added) {
+  return "自動分割: 音節を" + std::to_string(added) + "個追加しました";
+}
+
+std::string fill_report_text(int filled, int split, int merged) {
+  std::string line = "歌詞: " + std::to_string(filled) + "個の音節に入れました";
+  if (split > 0 || merged > 0)
+    line += "(分割" + std::to_string(split) + "、結合" + std::to_string(merged) + ")";
+  return line;
+}
+
+AutoStepReport Application::segment_automatically() {
   const SyllableProposal proposal = propose_uncovered(*document);
   if (proposal.ranges.empty()) {
     dialogs().message_box(Owner::main_window,
                           proposal.left_out > 0 ? kSyllableTableFull : kNothingToSegment,
                           kAutoSegmentCaption, Buttons::ok);
-    return;
+    return {};
   }
-  add_syllables(document->content.syllables, proposal.ranges);
+  AutoStepReport report;
+  report.added = add_syllables(document->content.syllables, proposal.ranges);
+  report.line = segment_report_text(report.added);
   render();
   if (proposal.left_out > 0) {
     dialogs().message_box(Owner::main_window, syllables_left_out_text(proposal.left_out),
                           kAutoSegmentCaption, Buttons::ok);
   }
+  return report;
 }
 
-void Application::fill_lyrics() {
+void Application::show_auto_report(const AutoStepReport& report) {
+  if (report.line.empty()) return;
+  auto_note_ = report.line;
+  show_title(title_path_);
+}
+
+AutoStepReport Application::fill_lyrics() {
   const std::optional<std::string> typed =
       dialogs().text_input(Owner::main_window, kFillLyricsCaption, kFillLyricsLabel, typed_lyrics_);
-  if (!typed) return;
+  if (!typed) return {};
   typed_lyrics_ = *typed;
   const MoraSplit split = split_morae(*typed);
   if (split.refusal) {
     dialogs().message_box(Owner::main_window, unknown_mora_text(*split.refusal), kFillLyricsCaption,
                           Buttons::ok);
-    return;
+    return {};
   }
-  if (split.morae.empty()) return;  // only blanks: nothing to fill
-  const LyricFill fill =
-      plan_lyric_fill(document->content.syllables, split.morae, selected_syllable);
-  if (fill.assignments.empty()) {
+  if (split.morae.empty()) return {};  // only blanks: nothing to fill
+  const LyricFill fill = plan_document_fill(*document, split.morae, selected_syllable);
+  if (fill.filled == 0) {
     dialogs().message_box(Owner::main_window, kNoSyllableToFill, kFillLyricsCaption, Buttons::ok);
-    return;
+    return {};
   }
   apply_lyric_fill(document->content.syllables, fill);
+  // A split or merge changes which entries hold the syllables: the selection goes.
+  if (fill.adjusted()) selected_syllable = -1;
+  AutoStepReport report;
+  report.filled = fill.filled;
+  report.adjusted = fill.split + fill.merged;
+  report.line = fill_report_text(fill.filled, fill.split, fill.merged);
   render();
   if (fill.leftover_morae > 0) {
     dialogs().message_box(Owner::main_window, leftover_morae_text(fill.leftover_morae),
                           kFillLyricsCaption, Buttons::ok);
   }
+  return report;
 }
 
 }  // namespace tavlenor::ui

@@ -29,5 +29,10 @@ inline constexpr const char* kNoSyllableToFill = "歌詞を入れる音節があ
 std::string unknown_mora_text(const MoraRefusal& refusal);
 // Every syllable from the first filled one on got a mora and `count` were left over.
 std::string leftover_morae_text(int count);
+// The line the title shows after 自动分割: "自動分割: 音節を12個追加しました".
+std::string segment_report_text(int added);
+// After 填入歌词…: "歌詞: 12個の音節に入れました" and, when the syllables were adjusted to the
+// text, "(分割2、結合1)".
+std::string fill_report_text(int filled, int split, int merged);
 
 }  // namespace tavlenor::ui

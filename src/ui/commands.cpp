@@ -251,10 +251,10 @@ void Application::on_command(int id) {
       analyse_automatically();
       break;
     case IDM_AUTO_SEGMENT:
-      segment_automatically();
+      show_auto_report(segment_automatically());
       break;
     case IDM_FILL_LYRICS:
-      fill_lyrics();
+      show_auto_report(fill_lyrics());
       break;
     case IDM_UNDO:
     case IDM_REDO:
@@ -317,6 +317,11 @@ void Application::undo_or_redo(bool redo) {
   const float floor = a.f0_floor;
   const float ceiling = a.f0_ceiling;
   if (!(redo ? history_.redo(document->content) : history_.undo(document->content))) return;
+  // What the last automatic step said no longer describes the content.
+  if (!auto_note_.empty()) {
+    auto_note_.clear();
+    show_title(title_path_);
+  }
   // The limit boxes name the limits of the analysis shown, as after the re-run itself.
   if (a.f0_floor != floor || a.f0_ceiling != ceiling) {
     show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
@@ -491,7 +496,13 @@ void Application::export_file(int id) {
   const auto path = ask_file(vsq ? FileDialogUse::export_vsq : FileDialogUse::export_smf);
   if (!path || replaces_open_file(dialogs(), document.get(), project_path, *path, true)) return;
   // The document is unchanged either way.
-  report(vsq ? export_vsq(*document, path->c_str()) : export_smf(*document, path->c_str()));
+  const bool done =
+      report(vsq ? export_vsq(*document, path->c_str()) : export_smf(*document, path->c_str()));
+  // Notes the format cannot hold are said, not silently written as others.
+  const std::string unwritten = vsq ? vsq_range_report(*document) : smf_range_report(*document);
+  if (done && !unwritten.empty()) {
+    dialogs().message_box(Owner::main_window, unwritten, kProgramName, Buttons::ok);
+  }
 }
 
 void Application::edit_tracks(int id) {

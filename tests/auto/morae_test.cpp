@@ -56,6 +56,17 @@ TEST(SplitMorae, EachMoraCarriesItsShiftJisLyricAndPosition) {
   EXPECT_EQ(split.morae[2].position, 5);
 }
 
+TEST(SplitMorae, LinesBlanksAndJapanesePunctuationStartPhrases) {
+  const MoraSplit split = split_morae("かえる、のう。た\nがき こえ\r\n\nて");
+  ASSERT_FALSE(split.refusal);
+  std::string starts;
+  for (const Mora& m : split.morae) starts += m.phrase_start ? '|' : '.';
+  // か え る | の う | た | が き | こ え | て
+  EXPECT_EQ(starts, "|..|.||.|.|");
+  EXPECT_EQ(split.morae[0].phoneme, "k a");
+  EXPECT_EQ(split.morae[3].position, 5);  // the comma counts as a character
+}
+
 TEST(SplitMorae, RefusesWhatNoSyllableCanSingWithItsPosition) {
   struct Case {
     const char* text;

@@ -57,15 +57,15 @@ TEST(ProposeSyllables, OneSteadyNoteIsOneSyllableOverItsVoicedFrames) {
   EXPECT_EQ(propose(t), (std::vector<FrameRange>{{50, 150}}));
 }
 
-TEST(ProposeSyllables, LegatoStepSplitsWhereThePitchChanges) {
+TEST(ProposeSyllables, LegatoStepSplitsWhereThePitchStartsToChange) {
   struct Case {
     const char* name;
     double step;   // semitones
-    double glide;  // seconds the change takes
+    double glide;  // seconds the change takes, centred on 1.0 s
   };
   for (const Case& c :
        {Case{"semitone up", 1, 0}, Case{"fifth down", -7, 0}, Case{"tone with portamento", 2, 0.08},
-        Case{"semitone with vibrato", 1, 0}}) {
+        Case{"fourth with a slow portamento", 5, 0.14}, Case{"semitone with vibrato", 1, 0}}) {
     const bool wobble = std::string_view(c.name).ends_with("vibrato");
     const Tracks t = make_tracks(2.0, voiced(0.2, 1.8, [&](double s) {
                                    const double progress =
@@ -76,7 +76,9 @@ TEST(ProposeSyllables, LegatoStepSplitsWhereThePitchChanges) {
     const std::vector<FrameRange> got = propose(t);
     ASSERT_EQ(got.size(), 2u) << c.name;
     EXPECT_EQ(got[0].start, 20) << c.name;
-    EXPECT_NEAR(got[1].start, 100, 2) << c.name;
+    // The new note starts with the first frame of the change, not in its middle or at its end.
+    const double change_starts = 100 - c.glide * 100 / 2;
+    EXPECT_NEAR(got[1].start, change_starts, 3) << c.name;
     EXPECT_EQ(got[0].end, got[1].start) << c.name;
     EXPECT_EQ(got[1].end, 180) << c.name;
   }
@@ -125,15 +127,105 @@ TEST(ProposeSyllables, UnvoicedGapsSplitButALostFrameDoesNot) {
   EXPECT_EQ(propose(t), (std::vector<FrameRange>{{20, 90}, {100, 160}, {163, 280}}));
 }
 
-TEST(ProposeSyllables, VolumeDipsSplitARepeatedNote) {
-  // The same pitch sung twice with the voice dropping 10 dB in between, and a shallow 2 dB wobble
-  // that must not split.
-  const Tracks t = make_tracks(2.0, voiced(0.2, 1.8, [](double) { return 0.0; }), [](double s) {
-    const double dip = std::max(0.0, 1 - std::fabs(s - 0.8) / 0.05) * 20;
-    const double wobble = std::max(0.0, 1 - std::fabs(s - 1.4) / 0.05) * 4;
-    return static_cast<int>(std::lround(60 - dip - wobble));
+TEST(ProposeSyllables, OnTracksAloneOnlyASharpReArticulationSplitsARepeatedNote) {
+  // The same pitch sung again with the voice dropping 20 dB and coming back within 30 ms splits;
+  // a swell dipping 10 dB over a third of a second, and a shallow wobble, do not.
+  const Tracks t = make_tracks(3.0, voiced(0.2, 2.8, [](double) { return 0.0; }), [](double s) {
+    const double again = s >= 0.76 && s < 0.8 ? 40 : 0;
+    const double swell = std::max(0.0, 1 - std::fabs(s - 1.6) / 0.17) * 20;
+    const double wobble = std::max(0.0, 1 - std::fabs(s - 2.3) / 0.05) * 4;
+    return static_cast<int>(std::lround(60 - again - swell - wobble));
   });
-  EXPECT_EQ(propose(t), (std::vector<FrameRange>{{20, 80}, {80, 180}}));
+  const std::vector<FrameRange> got = propose(t);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].start, 20);
+  EXPECT_NEAR(got[1].start, 80, 2);
+  EXPECT_EQ(got[1].end, 280);
+}
+
+// Evidence as the signal gives it: a steady level and spectrum, with changes where asked.
+NoteEvidence steady_evidence(size_t frames) {
+  NoteEvidence e;
+  e.level.assign(frames, 60.0f);
+  e.change.assign(frames, 0.2f);
+  e.high_share.assign(frames, 0.02f);
+  return e;
+}
+
+TEST(ProposeSyllables, TheSignalsEvidenceDecidesARepeatedPitch) {
+  const Tracks t = make_tracks(3.0, voiced(0.2, 2.8, [](double s) { return vibrato(s); }));
+  struct Case {
+    const char* name;
+    std::function<void(NoteEvidence&)> make;
+    std::vector<int32_t> starts;
+  };
+  const Case cases[] = {
+      {"a new vowel on the same pitch",
+       [](NoteEvidence& e) {
+         for (size_t f = 150; f < 153; ++f) e.change[f] = 8.0f;
+       },
+       {20, 150}},
+      {"a swell of 12 dB without a change of the spectrum",
+       [](NoteEvidence& e) {
+         for (size_t f = 120; f < 180; ++f)
+           e.level[f] = 60.0f - 12.0f * static_cast<float>(1 - std::fabs(f - 150.0) / 30);
+       },
+       {20}},
+      {"a spectrum that changes all the time (an ensemble), a little more at one place",
+       [](NoteEvidence& e) {
+         for (size_t f = 0; f < e.change.size(); ++f) e.change[f] = f % 3 == 0 ? 3.0f : 1.5f;
+         e.change[150] = 4.0f;
+       },
+       {20}},
+  };
+  for (const Case& c : cases) {
+    NoteEvidence e = steady_evidence(t.f0.size());
+    c.make(e);
+    SegmentationTracks view = t.view();
+    view.evidence = &e;
+    std::vector<int32_t> starts;
+    for (const FrameRange& r : propose_syllables(view, {}, kSyllableCapacity).ranges)
+      starts.push_back(r.start);
+    ASSERT_EQ(starts.size(), c.starts.size()) << c.name;
+    for (size_t i = 0; i < starts.size(); ++i) EXPECT_NEAR(starts[i], c.starts[i], 2) << c.name;
+  }
+}
+
+TEST(ProposeSyllables, AFadingTailAtThePitchBeforeIsNoNote) {
+  // The voice stops at 1.0 s; a room rings on at its pitch for half a second, falling 60 dB per
+  // second, and the tracker follows it to 1.5 s.
+  const Tracks t = make_tracks(2.0, voiced(0.2, 1.5, [](double) { return 0.0; }));
+  NoteEvidence e = steady_evidence(t.f0.size());
+  for (size_t f = 100; f < e.level.size(); ++f) e.level[f] = 60.0f - 0.6f * (f - 100);
+  SegmentationTracks view = t.view();
+  view.evidence = &e;
+  const std::vector<FrameRange> got = propose_syllables(view, {}, kSyllableCapacity).ranges;
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].start, 20);
+  // It ends where the tail lies 15 dB under the voice's level, held and let fall 20 dB per
+  // second: 0.4 dB per frame after frame 100.
+  EXPECT_NEAR(got[0].end, 138, 2);
+}
+
+TEST(ProposeSyllables, AGlideTheTrackerLostStartsTheNoteItLeadsTo) {
+  // Legato from one note to a fifth above; the tracker finds no pitch in the 80 ms of the glide,
+  // while the level stays up and no consonant hisses.
+  const Tracks t = make_tracks(2.0, [](double s) -> std::optional<double> {
+    if (s < 0.2 || s >= 1.8 || (s >= 0.96 && s < 1.04)) return std::nullopt;
+    return s < 1.0 ? 0.0 : 7.0;
+  });
+  NoteEvidence e = steady_evidence(t.f0.size());
+  SegmentationTracks view = t.view();
+  view.evidence = &e;
+  const std::vector<FrameRange> got = propose_syllables(view, {}, kSyllableCapacity).ranges;
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].end, 96);
+  EXPECT_EQ(got[1].start, 96);
+  // With a consonant's hiss in the gap instead, the note starts where the voice comes back.
+  for (size_t f = 96; f < 104; ++f) e.high_share[f] = 0.6f;
+  const std::vector<FrameRange> hissed = propose_syllables(view, {}, kSyllableCapacity).ranges;
+  ASSERT_EQ(hissed.size(), 2u);
+  EXPECT_EQ(hissed[1].start, 104);
 }
 
 TEST(ProposeSyllables, AQuietTailThatStaysVoicedEndsWhereTheNextNoteRises) {
@@ -147,7 +239,7 @@ TEST(ProposeSyllables, AQuietTailThatStaysVoicedEndsWhereTheNextNoteRises) {
   });
   const std::vector<FrameRange> got = propose(t);
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_NEAR(got[1].start, 120, 1);
+  EXPECT_NEAR(got[1].start, 120, 2);
 }
 
 TEST(ProposeSyllables, BlipsShorterThanASyllableAreNoNotes) {

@@ -165,6 +165,12 @@ const char* room_name(Room room) {
       return "noise";
     case Room::breathy:
       return "breathy";
+    case Room::noise10:
+      return "noise10";
+    case Room::pink:
+      return "pink";
+    case Room::pink10:
+      return "pink10";
   }
   return "";
 }
@@ -235,9 +241,9 @@ std::vector<float> render_melody(const SungMelody& m, int32_t rate, Room room, u
       wet = std::move(y);
     }
     for (size_t s = 0; s < count; ++s) out[s] = dry[s] + 0.5 * wet[s];
-  } else if (room == Room::noise || room == Room::breathy) {
-    // White noise 20 dB below the voice's level while it sings, or breath noise 12 dB below it
-    // that comes and goes with the voice.
+  } else if (room != Room::dry) {
+    // White or pink noise 20 or 10 dB below the voice's level while it sings, or breath noise
+    // 12 dB below it that comes and goes with the voice.
     double power = 0;
     size_t voiced = 0;
     for (size_t s = 0; s < count; ++s) {
@@ -248,10 +254,27 @@ std::vector<float> render_melody(const SungMelody& m, int32_t rate, Room room, u
     }
     const double rms = voiced > 0 ? std::sqrt(power / static_cast<double>(voiced)) : 1000;
     Random random(seed);
+    std::vector<double> noise(count);
+    for (double& v : noise) v = random.gaussian();
+    if (room == Room::pink || room == Room::pink10) {
+      // White noise through a three-pole approximation of a -3 dB/octave filter (Kellet's), made
+      // unit-RMS again.
+      double b0 = 0, b1 = 0, b2 = 0, power_pink = 0;
+      for (double& v : noise) {
+        b0 = 0.99765 * b0 + v * 0.0990460;
+        b1 = 0.96300 * b1 + v * 0.2965164;
+        b2 = 0.57000 * b2 + v * 1.0526913;
+        v = b0 + b1 + b2 + v * 0.1848;
+        power_pink += v * v;
+      }
+      const double scale = count > 0 ? 1 / std::sqrt(power_pink / static_cast<double>(count)) : 1;
+      for (double& v : noise) v *= scale;
+    }
     for (size_t s = 0; s < count; ++s) {
-      const double gain =
-          room == Room::noise ? 0.1 : 0.25 * sung_level(m, static_cast<double>(s) / rate);
-      out[s] += gain * rms * random.gaussian();
+      double gain = 0.1;
+      if (room == Room::noise10 || room == Room::pink10) gain = 0.316;
+      if (room == Room::breathy) gain = 0.25 * sung_level(m, static_cast<double>(s) / rate);
+      out[s] += gain * rms * noise[s];
     }
   }
   std::vector<float> samples(count);

@@ -49,7 +49,8 @@ struct FrameTruth {
 FrameTruth frame_truth(const SungMelody& melody, int64_t frame, int32_t step, int32_t corr_len,
                        int32_t rate);
 
-enum class Room { dry, reverb, noise, breathy };
+// noise10: white noise 10 dB below the voice; pink, pink10: pink noise 20 and 10 dB below it.
+enum class Room { dry, reverb, noise, breathy, noise10, pink, pink10 };
 const char* room_name(Room room);
 
 // The melody sung at `rate` (peak about 12000 on the 16-bit scale), in the given room.

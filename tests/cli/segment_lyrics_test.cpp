@@ -179,14 +179,15 @@ TEST_F(SegmentAndFill, LyricsFillTheSyllablesInTimeOrder) {
        "1 syllable filled\n",
        "tavlenor-cli: 3 syllables got no mora and stay without a lyric\n",
        {"か", "", "", ""}},
-      // From the third syllable on, with more morae than syllables: the rest are counted.
+      // From the third syllable on, with more morae than syllables: the text says three notes
+      // were sung there, and one syllable is split.
       {"filled.tvl",
        "あいう",
        "--from 3",
        "from.tvl",
-       "2 syllables filled\n",
-       "tavlenor-cli: 1 mora left over: no syllable for it\n",
-       {"きゃ", "っ", "あ", "い"}},
+       "3 syllables filled, 1 split\n",
+       "",
+       {"きゃ", "っ", "あ", "い", "う"}},
       // Fewer morae than syllables: the others keep their lyrics, and that is said.
       {"filled.tvl",
        "か",

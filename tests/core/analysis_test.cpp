@@ -273,20 +273,31 @@ TEST(OpenWave, TheVolumeReadsTheAnalysedChannelAloneWhileTheWaveformShowsBoth) {
   }
 }
 
-TEST(OpenWave, TrackerFailureFailsTheOpen) {
+TEST(OpenWave, FramesReachTheEndOfTheRecordingAtEveryRate) {
+  // The silence after the data lasts as long above 48 kHz as at 44.1 kHz: a 4 s recording has
+  // frames to 3.99 s at every rate, and a 754-sample one at 96 kHz (once too short for the
+  // tracker) opens with frames over it.
+  for (const uint32_t rate : {44100u, 48000u, 88200u, 96000u, 192000u}) {
+    TempDir dir;
+    FakePorts fakes;
+    auto d = fakes.started_document();
+    const std::string path = dir.write(
+        "four.wav", wave_bytes(WaveSpec{}.with_sample_rate(rate),
+                               testing::pcm16_frames(static_cast<int>(4 * rate), 1,
+                                                     [](int frame, int) -> int16_t {
+                                                       return static_cast<int16_t>(frame % 7);
+                                                     })));
+    ASSERT_TRUE(open_wave(*d, path.c_str())) << rate;
+    EXPECT_EQ(d->content.analysis.frame_count, 400) << rate;
+  }
   TempDir dir;
   FakePorts fakes;
-  testing::ListenerSpy spy;
-  auto d = fakes.started_document(&spy);
-  // 754 samples at 96 kHz load (with 1500 samples of padding) but are shorter than the 0.03 s
-  // (2880 samples) the tracker needs.
+  auto d = fakes.started_document();
   const std::string path = dir.write(
       "short.wav", wave_bytes(WaveSpec{}.with_sample_rate(96000), std::vector<uint8_t>(1508, 0)));
-  EXPECT_FALSE(open_wave(*d, path.c_str()));
-  ASSERT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"error: get_f0()"});
-  EXPECT_EQ(fakes.dialogs.messages[0].caption, "Get_F0");
-  EXPECT_TRUE(spy.limits.empty());
-  EXPECT_TRUE(d->content.analysis.f0_track.empty());
+  ASSERT_TRUE(open_wave(*d, path.c_str()));
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_GE(d->content.analysis.frame_count, 1);
 }
 
 TEST(OpenWave, CancelledAnalysisFailsTheOpenWithoutAMessage) {

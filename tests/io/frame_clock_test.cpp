@@ -145,3 +145,45 @@ TEST(FrameTicks, AreTheFramesTimesInTicksRoundedHalfAway) {
 
 }  // namespace
 }  // namespace tavlenor
+
+namespace tavlenor {
+namespace {
+
+class UnwrittenNotes : public testing::ExportFixture {};
+
+TEST_F(UnwrittenNotes, AreReportedBesideTheExport) {
+  // Notes the bins cannot hold are said, in one line per format; the exports still write.
+  struct Case {
+    std::vector<float> f0s;  // one syllable of 20 frames each
+    std::string vsq;
+    std::string smf;
+  };
+  const std::vector<Case> cases = {
+      {{220.0f, 1318.5f}, "", ""},
+      // 2.6 kHz: above the VSQ's highest note, still in the SMF's bins.
+      {{220.0f, 2600.0f}, "1 note above the range was written as the note before them", ""},
+      // 4 kHz and 40 Hz: outside both formats' bins.
+      {{220.0f, 4000.0f, 40.0f, 45.0f},
+       "1 note above the range was written as the note before them; 2 notes below the range were "
+       "written as the note before them",
+       "1 note above the range was written as MIDI note 82; 2 notes below the range were written "
+       "as MIDI note 82"},
+  };
+  for (const Case& c : cases) {
+    make_document(200);
+    for (size_t i = 0; i < c.f0s.size(); ++i) {
+      const auto start = static_cast<int32_t>(20 + 30 * i);
+      add_syllable(static_cast<int>(i), start, start + 20);
+      set_f0(start, start + 20, c.f0s[i]);
+    }
+    EXPECT_EQ(vsq_range_report(*document), c.vsq);
+    EXPECT_EQ(smf_range_report(*document), c.smf);
+    const std::string vsq = dir.file("out.vsq");
+    const std::string smf = dir.file("out.mid");
+    EXPECT_TRUE(export_vsq(*document, vsq.c_str()));
+    EXPECT_TRUE(export_smf(*document, smf.c_str()));
+  }
+}
+
+}  // namespace
+}  // namespace tavlenor

@@ -286,3 +286,40 @@ TEST_F(AutoCommandsTest, FillLyricsThatCannotOrNeedNotFillChangesNothing) {
 
 }  // namespace
 }  // namespace tavlenor::testing
+
+namespace tavlenor::testing {
+namespace {
+
+bool title_says(const FakeWindow& window, const std::string& line) {
+  return window.title.find(line) != std::string::npos;
+}
+
+TEST_F(AutoCommandsTest, TheTitleSaysWhatTheAutomaticStepsDidUntilTheNextUndo) {
+  start_loaded({2.0, {{40, 70, sjis("か")}}});
+  app.on_command(IDM_AUTO_SEGMENT);
+  const int added = app.document->content.syllables.occupied_count() - 1;
+  ASSERT_GT(added, 0);
+  EXPECT_TRUE(title_says(window, segment_report_text(added))) << window.title;
+
+  // More morae than syllables: the fill may split some, and says how many it filled and
+  // adjusted; the whole fill is one step.
+  const Content segmented = app.document->content;
+  app.selected_syllable = -1;
+  fakes.dialogs.typed_texts.push_back("あいうえおかきくけこさしすせそ");
+  app.on_command(IDM_FILL_LYRICS);
+  EXPECT_TRUE(title_says(window, "個の音節に入れました")) << window.title;
+  EXPECT_FALSE(title_says(window, segment_report_text(added)));  // the fill's line replaced it
+  app.on_command(IDM_UNDO);
+  EXPECT_EQ(app.document->content, segmented);
+  EXPECT_EQ(window.title.find("歌詞: "), std::string::npos) << window.title;
+  EXPECT_FALSE(title_says(window, segment_report_text(added)));
+}
+
+TEST(AutoReportTexts, SayWhatWasAddedFilledAndAdjusted) {
+  EXPECT_EQ(segment_report_text(12), "自動分割: 音節を12個追加しました");
+  EXPECT_EQ(fill_report_text(12, 0, 0), "歌詞: 12個の音節に入れました");
+  EXPECT_EQ(fill_report_text(12, 2, 1), "歌詞: 12個の音節に入れました(分割2、結合1)");
+}
+
+}  // namespace
+}  // namespace tavlenor::testing
