@@ -16,8 +16,6 @@ MessageText message_text(const Message& message) {
       return {};
     case MessageId::sound_device_unavailable:
       return {"DirectSoundが生成できません\nDirectSoundの使用が不可能です", "", Owner::none};
-    case MessageId::sound_cooperation_failed:
-      return {"DirectSoundの協調に失敗しました", "", Owner::none};
     case MessageId::wave_path_too_long:
       return {"WAVEファイルのパスが長すぎます", "WAVE打开", Owner::none};
     case MessageId::wave_not_found:

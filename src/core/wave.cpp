@@ -27,10 +27,6 @@ namespace {
 const std::string kNotPcm = message_text(MessageId::wave_not_pcm).text;
 const std::string kBadFormat = message_text(MessageId::wave_bad_format).text;
 
-constexpr uint16_t kTagPcm = 0x0001;
-constexpr uint16_t kTagFloat = 0x0003;
-constexpr uint16_t kTagAlaw = 0x0006;
-constexpr uint16_t kTagMulaw = 0x0007;
 constexpr uint16_t kTagExtensible = 0xFFFE;
 
 uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -324,17 +320,17 @@ struct SampleLayout {
 
 SampleLayout sample_layout(const WaveFormat& format) {
   SampleLayout layout;
-  switch (format.wFormatTag) {
-    case kTagFloat:
+  switch (sample_coding(format)) {
+    case SampleCoding::ieee_float:
       layout.width = format.wBitsPerSample / 8;
       layout.decoder = layout.width == 8 ? Decoder::f64 : Decoder::f32;
       return layout;
-    case kTagAlaw:
-    case kTagMulaw:
+    case SampleCoding::alaw:
+    case SampleCoding::mulaw:
       layout.width = 1;
-      layout.decoder = format.wFormatTag == kTagAlaw ? Decoder::alaw : Decoder::mulaw;
+      layout.decoder = sample_coding(format) == SampleCoding::alaw ? Decoder::alaw : Decoder::mulaw;
       return layout;
-    default:
+    case SampleCoding::integer:
       break;
   }
   if (format.wBitsPerSample > 16) {
@@ -856,16 +852,17 @@ bool take_wave_header(WaveChunk& chunk, const WaveHeader& header) {
 }
 
 uint8_t silence_byte(const WaveFormat& format) {
-  switch (format.wFormatTag) {
-    case kTagAlaw:
+  switch (sample_coding(format)) {
+    case SampleCoding::alaw:
       return 0xD5;
-    case kTagMulaw:
+    case SampleCoding::mulaw:
       return 0xFF;
-    case kTagFloat:
+    case SampleCoding::ieee_float:
       return 0;
-    default:
-      return format.wBitsPerSample == 8 ? 128 : 0;
+    case SampleCoding::integer:
+      break;
   }
+  return format.wBitsPerSample == 8 ? 128 : 0;
 }
 
 EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,

@@ -51,7 +51,7 @@ uint8_t silence_byte(const WaveFormat& format);
 
 // What the RIFF header of a WAVE file says, read by walking its chunk list.
 struct WaveHeader {
-  WaveFormat format;        // wFormatTag: 1 integer PCM, 3 IEEE float, 6 A-law, 7 mu-law
+  WaveFormat format;        // wFormatTag: one of the kTag codings (see sample_coding)
   int64_t data_offset = 0;  // file offset of the first sample byte
   // The bytes of sample data the file really holds: the data chunk's size, or (when that size is
   // 0, a streaming writer's placeholder or reaches past the end of the file) the whole sample
