@@ -36,7 +36,10 @@ MessageText message_text(const Message& message) {
     case MessageId::wave_cannot_open_other:
       return {"WAVEファイルを開けません", "Tavlenor"};
     case MessageId::wave_differs_from_project:
-      return {"Waveファイルがtvlファイルの.wavと異なります", "Tavlenor"};
+      // The detail names what differs, one line each.
+      return {"Waveファイルがtvlファイルの.wavと異なります" +
+                  (detail.empty() ? std::string() : "\n\n" + detail),
+              "Tavlenor"};
     case MessageId::wave_missing:
       return {"WAVEファイルが見つかりません\n\n探しますか？", "Tavlenor"};
     case MessageId::wave_bad_rate:

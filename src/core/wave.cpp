@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/analysis_constants.h"
 #include "core/block_scan.h"
 #include "core/channel_choice.h"
+#include "pitch/tracker.h"
 #include "platform/files.h"
 #include "platform/g711.h"
 
@@ -783,8 +785,9 @@ Result attach_and_scan(Loader& loader) {
   Recording& r = document.recording;
   const WaveFormat& format = r.wave_format;
   SampleReader& reader = loader.reader;
-  const bool opened = reader.stream_handle.open(document.content.wave_path) &&
-                      reader.stream_handle.seek(r.data_offset);
+  const bool opened =
+      !document.scan_samples || (reader.stream_handle.open(document.content.wave_path) &&
+                                 reader.stream_handle.seek(r.data_offset));
   loader.wave_file.reset();
   if (!opened) return Result::failed();
 
@@ -800,6 +803,18 @@ Result attach_and_scan(Loader& loader) {
   r.block_seconds = g.block_seconds;
   reader.stream_limit = r.data_size;
   reader.silence = silence_byte(format);
+  if (!document.scan_samples) {
+    // The header's account of the samples, none of them read.
+    r.envelope_high.clear();
+    r.envelope_low.clear();
+    pitch::SignalBuffer& signal = r.signal;
+    signal = pitch::SignalBuffer{};
+    signal.sample_rate = static_cast<int32_t>(format.nSamplesPerSec);
+    signal.last_sample = signal.sample_count = static_cast<int32_t>(g.sample_capacity);
+    // No channel is chosen: none is read.
+    r.replaced_silent_channel = -1;
+    return Result::ok();
+  }
   try {
     r.envelope_high.assign(static_cast<size_t>(g.block_count), 0);
     r.envelope_low.assign(static_cast<size_t>(g.block_count), 0);
@@ -905,15 +920,52 @@ Result load_wave(VoiceDocument& document, const char* path) {
 
 namespace {
 
+// What tells the recording whose header was just read from the one the project was made of: its
+// data size, or the frames the tracker makes of it with the project's parameters (which follow
+// from its rate and length). One line per difference; empty when it is the project's recording.
+std::string difference_from_project(const VoiceDocument& document) {
+  const Recording& r = document.recording;
+  const Analysis& a = document.content.analysis;
+  std::string lines;
+  if (r.data_size != document.project_data_size) {
+    lines += "データのサイズ: " + std::to_string(r.data_size) + "バイト(tvlファイルでは" +
+             std::to_string(document.project_data_size) + "バイト)";
+  }
+  const EnvelopeGeometry g =
+      envelope_geometry(r.data_size, r.wave_format.nAvgBytesPerSec, r.wave_format.nBlockAlign);
+  // Without an analysis there are no frames to compare; a recording too short for any is refused
+  // as such when it is scanned.
+  if (a.frame_period > 0 && g.block_bytes > 0 &&
+      g.sample_capacity <= std::numeric_limits<int32_t>::max()) {
+    pitch::PitchParams params;
+    params.f0_floor = a.f0_floor;
+    params.f0_ceiling = a.f0_ceiling;
+    params.frame_period = a.frame_period;
+    const auto capacity = static_cast<int32_t>(g.sample_capacity);
+    const int32_t frames = pitch::frames_of_run(
+        params, static_cast<int32_t>(r.wave_format.nSamplesPerSec), 0, capacity, capacity);
+    if (frames != a.frame_count) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(g.duration));
+      if (!lines.empty()) lines += "\n";
+      lines += "フレーム数: " + std::to_string(frames) + "(" +
+               std::to_string(r.wave_format.nSamplesPerSec) + "Hz、" + seconds +
+               "秒)(tvlファイルでは" + std::to_string(a.frame_count) + ")";
+    }
+  }
+  return lines;
+}
+
 // Reads the header of the file `loader` has open and rebuilds the recording from it, after
-// checking that its data chunk is the one the project names.
+// checking that it is the project's recording: another take of the same size, or one of another
+// rate or length, would put the project's frames at the wrong times.
 Result reattach_opened(Loader& loader) {
   VoiceDocument& document = loader.document;
   if (Result r = read_header_fields(loader); !r) return r;
-  if (document.recording.data_size != document.project_data_size) {
-    return refuse(MessageId::wave_differs_from_project);
-  }
   if (Result r = format_is_usable(document); !r) return r;
+  if (std::string difference = difference_from_project(document); !difference.empty()) {
+    return refuse(MessageId::wave_differs_from_project, std::move(difference));
+  }
   return attach_and_scan(loader);
 }
 

@@ -21,10 +21,13 @@ namespace tavlenor {
 // `keep_signal` is false. Not done with the refusal's message otherwise.
 Result load_wave(VoiceDocument& document, const char* path);
 
-// Opens the content's `wave_path` again for a project, checks that its data chunk has the
-// document's `project_data_size` bytes and rebuilds the recording. The tracker is not run. Not
-// done with MessageId::wave_missing when the file cannot be opened: the caller may ask the user
-// for another one and hand it to reattach_wave_at.
+// Opens the content's `wave_path` again for a project, checks that it is the project's recording
+// (its data chunk has the document's `project_data_size` bytes, and its rate and length give the
+// content's frame count with the content's frame period and F0 limits) and rebuilds the recording,
+// from the header alone when the document does not scan its samples. The tracker is not run. Not
+// done with MessageId::wave_missing when the file cannot be opened, or with
+// MessageId::wave_differs_from_project (what differs in its detail) when it is another recording:
+// the caller may ask the user for another one and hand it to reattach_wave_at.
 Result reattach_wave(VoiceDocument& document);
 // The same for the file at `path` that the user chose in place of the missing one; it becomes the
 // content's `wave_path` (MessageId::wave_cannot_open_other when it cannot be opened either).
