@@ -4,8 +4,10 @@
 // folder, then:
 //   read:      reading the whole file (from the page cache) in 1 MiB pieces
 //   load:      load_wave of it in this process, signal kept, and without the signal
-//   analyze, export-vsq, list:  the tool run as a child on it (and on the project analyze wrote):
-//              its CPU time and peak resident memory, also per sample frame (not with --load-only)
+//   analyze, info, export-vsq, list:  the tool run as a child on it (and on the project analyze
+//              wrote): its CPU time and peak resident memory, also per sample frame (not with
+//              --load-only); the project commands' time also against that of info, which loads
+//              the recording (they read only its header); the best of the rounds for those three
 // Times are CPU seconds (user + system), the best of N rounds (default 3); each round reads the
 // file and then loads it both ways, so that a machine busy with other work slows all three alike.
 //   usage: tavlenor_load_bench [--load-only] [--formats] [--rounds N] [MINUTES...]
@@ -227,10 +229,25 @@ ChildRun run_tool(const std::string& tool, const std::vector<std::string>& args)
   return {cpu_seconds(u), u.ru_maxrss};
 }
 
-void report_tool(const char* name, const ChildRun& run, int64_t frames) {
-  std::printf("  %-11s cpu %7.3f s   peak %8.1f MB   %.3f bytes per frame\n", name, run.cpu,
+void report_tool(const char* name, const ChildRun& run, int64_t frames,
+                 const ChildRun* against = nullptr) {
+  std::printf("  %-11s cpu %7.3f s   peak %8.1f MB   %.3f bytes per frame", name, run.cpu,
               static_cast<double>(run.max_rss_kb) / 1024,
               static_cast<double>(run.max_rss_kb) * 1024 / static_cast<double>(frames));
+  if (against != nullptr && against->cpu > 0) {
+    std::printf("   %.3f x info's cpu", run.cpu / against->cpu);
+  }
+  std::printf("\n");
+}
+
+// The run with the least CPU time of `rounds`.
+ChildRun best_run(const std::string& tool, const std::vector<std::string>& args, int rounds) {
+  ChildRun best = run_tool(tool, args);
+  for (int i = 1; i < rounds; ++i) {
+    const ChildRun again = run_tool(tool, args);
+    if (again.cpu < best.cpu) best = again;
+  }
+  return best;
 }
 
 }  // namespace
@@ -281,9 +298,12 @@ int main(int argc, char** argv) {
       print_load_times(t);
       if (load_only) continue;
       report_tool("analyze", run_tool(tool, {"analyze", wave, "-o", project}), frames);
+      const ChildRun info = best_run(tool, {"info", wave}, rounds);
+      report_tool("info", info, frames);
       report_tool("export-vsq",
-                  run_tool(tool, {"export-vsq", project, (folder / "voice.vsq").string()}), frames);
-      report_tool("list", run_tool(tool, {"list", project}), frames);
+                  best_run(tool, {"export-vsq", project, (folder / "voice.vsq").string()}, rounds),
+                  frames, &info);
+      report_tool("list", best_run(tool, {"list", project}, rounds), frames, &info);
     }
   }
   std::filesystem::remove_all(folder);

@@ -43,8 +43,8 @@ int export_project(Args args, std::string_view usage, Exporter exporter, Accepts
   if (!options) return usage_error(usage);
   Session session;
   auto document = session.new_document();
-  // Nothing here runs the tracker: the recording is re-attached without its signal.
-  if (document) document->keep_signal = false;
+  // Nothing here reads the samples: the recording is checked by its header alone.
+  if (document) document->scan_samples = false;
   // The project is loaded as the program loads it, the WAVE file re-attached from its stored path.
   if (!document || !session.report(load_project(*document, input))) return 1;
   if (!outputs_replace_no_input(

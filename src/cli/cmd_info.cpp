@@ -32,11 +32,7 @@ int run_info(Args args) {
   std::printf("data_size: %d\n", d.data_size);
   std::printf("data_offset: %d\n", d.data_offset);
   std::printf("sample_count: %d\n", d.signal.sample_count);
-  const char* coding = f.wFormatTag == 3   ? "float"
-                       : f.wFormatTag == 6 ? "a-law"
-                       : f.wFormatTag == 7 ? "mu-law"
-                                           : "pcm";
-  std::printf("coding: %s\n", coding);
+  std::printf("coding: %s\n", sample_coding_name(sample_coding(f)));
   if (d.analysed_channel == kMixedChannels) {
     std::printf("analysed_channel: mix\n");
   } else {

@@ -20,8 +20,8 @@ int run_list(Args args) {
   }
   Session session;
   auto document = session.new_document();
-  // Nothing here runs the tracker: the recording is re-attached without its signal.
-  if (document) document->keep_signal = false;
+  // Nothing here reads the samples: the recording is checked by its header alone.
+  if (document) document->scan_samples = false;
   if (!document || !session.report(load_project(*document, args[0]))) return 1;
   const VoiceDocument& d = *document;
   const FrameClock clock = frame_clock(d);

@@ -63,8 +63,8 @@ int run_lyrics(Args args) {
   if (!text) return 1;
   Session session;
   auto document = session.new_document();
-  // Nothing here runs the tracker: the recording is re-attached without its signal.
-  if (document) document->keep_signal = false;
+  // Nothing here reads the samples: the recording is checked by its header alone.
+  if (document) document->scan_samples = false;
   if (!document || !session.report(load_project(*document, o->project_in))) return 1;
   VoiceDocument& d = *document;
   // The project itself may be rewritten: it has been read whole, and the save is atomic.

@@ -26,8 +26,9 @@ int run_tempo(Args args) {
   if (!options) return usage_error(kTempoUsage);
   Session session;
   auto document = session.new_document();
-  if (document) document->keep_signal = false;
-  if (!document || !load_project(*document, input)) return 1;
+  // Nothing here reads the samples: the recording is checked by its header alone.
+  if (document) document->scan_samples = false;
+  if (!document || !session.report(load_project(*document, input))) return 1;
   const TempoEstimate estimate = estimate_tempo(*document);
   std::printf("tempo: %d\n", document->content.tempo);
   if (estimate.found) {

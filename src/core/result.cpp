@@ -16,8 +16,6 @@ MessageText message_text(const Message& message) {
       return {};
     case MessageId::sound_device_unavailable:
       return {"DirectSoundが生成できません\nDirectSoundの使用が不可能です", "", Owner::none};
-    case MessageId::sound_cooperation_failed:
-      return {"DirectSoundの協調に失敗しました", "", Owner::none};
     case MessageId::wave_path_too_long:
       return {"WAVEファイルのパスが長すぎます", "WAVE打开", Owner::none};
     case MessageId::wave_not_found:
@@ -38,7 +36,10 @@ MessageText message_text(const Message& message) {
     case MessageId::wave_cannot_open_other:
       return {"WAVEファイルを開けません", "Tavlenor"};
     case MessageId::wave_differs_from_project:
-      return {"Waveファイルがtvlファイルの.wavと異なります", "Tavlenor"};
+      // The detail names what differs, one line each.
+      return {"Waveファイルがtvlファイルの.wavと異なります" +
+                  (detail.empty() ? std::string() : "\n\n" + detail),
+              "Tavlenor"};
     case MessageId::wave_missing:
       return {"WAVEファイルが見つかりません\n\n探しますか？", "Tavlenor"};
     case MessageId::wave_bad_rate:

@@ -15,7 +15,6 @@ enum class MessageId : uint8_t {
   none,
   // The sound device.
   sound_device_unavailable,
-  sound_cooperation_failed,
   // Opening a WAVE file.
   wave_path_too_long,
   wave_not_found,
