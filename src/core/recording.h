@@ -68,16 +68,18 @@ inline const char* sample_coding_name(SampleCoding coding) {
 }
 
 // Which channel of a recording the tracker and the volume curve read, as asked before a load.
-// 0, 1, ...: that channel. kDefaultChannel: the second channel (a mono file's only one), or the
-// loudest channel when that one is silent. kMixedChannels: the mean of all channels.
+// 0, 1, ...: that channel. kDefaultChannel: the second channel (a mono file's only one, a surround
+// file's centre), or another when that one is silent or holds no voice (core/channel_choice).
+// kMixedChannels: the mean of all channels.
 inline constexpr int32_t kDefaultChannel = -2;
 inline constexpr int32_t kMixedChannels = -1;
 
 // Where a WAVE file's samples lie and how they are coded.
 struct WaveChunk {
   WaveFormat wave_format;
-  int32_t data_size = 0;    // bytes of the data chunk (-1: more than 32 bits hold)
-  int32_t data_offset = 0;  // file offset of its first byte
+  int32_t data_size = 0;      // bytes of the data chunk (-1: more than 32 bits hold)
+  int32_t data_offset = 0;    // file offset of its first byte
+  uint32_t channel_mask = 0;  // the speakers its format chunk names (EXTENSIBLE), 0 for none
 };
 
 struct Recording : WaveChunk {

@@ -214,6 +214,7 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
   uint64_t ds64_data_size = 0;
   bool have_ds64 = false;
   bool have_peaks = false;
+  uint32_t channel_mask = 0;
   WaveFormat format;
   // Chunk by chunk: an id, a 32-bit size, the payload and a pad byte after an odd size.
   int64_t pos = 12;
@@ -228,6 +229,7 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
       if (body + static_cast<int64_t>(wanted) > size || !read_at(f, body, payload, wanted)) break;
       have_format = true;
       format_problem = parse_format_chunk(payload, chunk_size, format, result.unsupported_coding);
+      if (le16(payload) == kTagExtensible && chunk_size >= 40) channel_mask = le32(payload + 20);
     } else if (std::memcmp(head, "ds64", 4) == 0 && rf64 && chunk_size >= 16) {
       unsigned char payload[16];
       if (!read_at(f, body, payload, sizeof payload)) break;
@@ -276,6 +278,7 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
   result.header.format = format;
   result.header.data_offset = data_offset;
   result.header.data_size = static_cast<int64_t>(data_size);
+  result.header.channel_mask = channel_mask;
   return result;
 }
 
@@ -637,13 +640,14 @@ void build_envelope(Loader& document, int32_t block_bytes, const ChannelReading&
   }
 }
 
-ChannelReading channel_reading(const WaveFormat& format, int32_t channel) {
+// The reading of `channel` (a channel, kMixedChannels, or the default channel `otherwise`).
+ChannelReading channel_reading(const WaveFormat& format, int32_t channel, int32_t otherwise) {
   const SampleLayout layout = sample_layout(format);
   ChannelReading r;
   r.channels = format.nChannels;
   r.first_offset = layout.msb_offset;
   r.mix = channel == kMixedChannels && format.nChannels > 1;
-  const int analysed = channel >= 0 ? channel : format.nChannels > 1 ? 1 : 0;
+  const int analysed = channel >= 0 ? channel : otherwise;
   r.analysed_offset = analysed * layout.width + layout.msb_offset;
   return r;
 }
@@ -726,14 +730,13 @@ void read_channels(Loader& loader, int32_t block_bytes) {
   Recording& r = loader.document.recording;
   const WaveFormat& format = r.wave_format;
   const int32_t requested = loader.document.requested_channel;
-  ChannelReading reading = channel_reading(format, requested);
+  const int32_t by_default = default_channel(r);
+  ChannelReading reading = channel_reading(format, requested, by_default);
   const bool judge = requested == kDefaultChannel && format.nChannels > 1;
   reading.measure = judge || reading.mix;
   // Every channel's energy, and the mix's after them.
   std::vector<int64_t> energy(reading.measure ? format.nChannels + 1 : 1, 0);
-  r.analysed_channel = reading.mix      ? kMixedChannels
-                       : requested >= 0 ? requested
-                                        : (format.nChannels > 1 ? 1 : 0);
+  r.analysed_channel = reading.mix ? kMixedChannels : requested >= 0 ? requested : by_default;
   r.replaced_silent_channel = -1;
   r.replaced_unvoiced_channel = false;
   r.mix_cancels = false;
@@ -744,13 +747,14 @@ void read_channels(Loader& loader, int32_t block_bytes) {
   }
   if (!judge) return;
   energy.pop_back();
-  const Replacement replacement = replacement_for_default(loader, block_bytes, energy, 1);
+  const Replacement replacement = replacement_for_default(loader, block_bytes, energy, by_default);
   if (replacement.channel < 0 || !loader.reader.stream_handle.seek(r.data_offset)) return;
   loader.reader.data_read = 0;
-  r.replaced_silent_channel = 1;
+  r.replaced_silent_channel = by_default;
   r.replaced_unvoiced_channel = replacement.unvoiced;
   r.analysed_channel = replacement.channel;
-  build_envelope(loader, block_bytes, channel_reading(format, replacement.channel), energy);
+  build_envelope(loader, block_bytes,
+                 channel_reading(format, replacement.channel, replacement.channel), energy);
 }
 
 // Mono 16-bit samples in this machine's byte order, aligned in the file, are left where the file
@@ -863,7 +867,20 @@ bool take_wave_header(WaveChunk& chunk, const WaveHeader& header) {
                         ? -1
                         : static_cast<int32_t>(header.data_size);
   chunk.data_offset = static_cast<int32_t>(header.data_offset);
+  chunk.channel_mask = header.channel_mask;
   return true;
+}
+
+int32_t default_channel(const WaveChunk& chunk) {
+  const int channels = chunk.wave_format.nChannels;
+  if (channels <= 1) return 0;
+  constexpr uint32_t kFrontCentre = 0x4;
+  if (channels > 2 && (chunk.channel_mask & kFrontCentre) != 0) {
+    // The speakers come in the order of the mask's bits: the centre follows those below it.
+    const int centre = std::popcount(chunk.channel_mask & (kFrontCentre - 1));
+    if (centre < channels) return centre;
+  }
+  return 1;
 }
 
 uint8_t silence_byte(const WaveFormat& format) {

@@ -60,6 +60,7 @@ struct WaveHeader {
   // 0, a streaming writer's placeholder or reaches past the end of the file) the whole sample
   // frames up to the end of the file.
   int64_t data_size = 0;
+  uint32_t channel_mask = 0;  // the speakers of an EXTENSIBLE format chunk; 0 when none are named
 };
 
 // Reads the header of the open `file`. On failure, nothing and the message to show.
@@ -75,6 +76,11 @@ WaveHeaderResult read_wave_header(std::FILE* file);
 // (-1 when it exceeds what 32 bits hold) and the data offset. False, touching nothing, when the
 // data starts beyond a 32-bit offset.
 bool take_wave_header(WaveChunk& chunk, const WaveHeader& header);
+
+// The channel analysed when none is asked for: the only one of a mono file, the centre of a file
+// of more than two channels whose speakers include one (where surround mixes put the voice), the
+// second otherwise.
+int32_t default_channel(const WaveChunk& chunk);
 
 // Whether the first bytes of `file` are those of a RIFF/RF64/BW64 WAVE file.
 bool looks_like_wave(std::FILE* file);
