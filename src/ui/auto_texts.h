@@ -22,8 +22,8 @@ std::string syllables_left_out_text(int count);
 
 inline constexpr const char* kFillLyricsCaption = "填入歌词";
 inline constexpr const char* kFillLyricsLabel =
-    "ひらがなかカタカナで入力してください(空白と改行は無視されます)\n"
-    "選択した音節(なければ歌詞のない最初の音節)から時間順に一音ずつ入ります";
+    "ひらがなかカタカナで入力してください(改行・空白・、。でフレーズを区切ります)\n"
+    "選択した音節(なければ歌詞のない最初の音節)から時間順に合わせて入ります";
 inline constexpr const char* kNoSyllableToFill = "歌詞を入れる音節がありません";
 // The text holds a mora no syllable can sing: where, and that nothing was filled.
 std::string unknown_mora_text(const MoraRefusal& refusal);
