@@ -275,6 +275,21 @@ float effective_ceiling(const pitch::PitchParams& params, int32_t sample_rate, f
   return std::min({shortest, band, params.f0_ceiling});
 }
 
+HiddenVoice hidden_by_limits(const F0Limits& limits, const F0Range& range, int32_t rate,
+                             const AutoAnalysisSettings& s) {
+  HiddenVoice h;
+  if (range.voiced == 0 || rate <= 0) return h;
+  pitch::PitchParams p;
+  p.f0_floor = limits.floor;
+  p.f0_ceiling = limits.ceiling;
+  if (!pitch::check_params(p, rate)) return h;
+  h.lowest_found = effective_floor(p, rate);
+  h.highest_found = effective_ceiling(p, rate, s.coarse_band);
+  h.below = h.lowest_found > range.low;
+  h.above = h.highest_found < range.high;
+  return h;
+}
+
 pitch::PitchParams told_params(const pitch::PitchParams& base, const PassPlan& plan) {
   pitch::PitchParams p = base;
   if (plan.told_rate == plan.rate) {

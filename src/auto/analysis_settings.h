@@ -184,6 +184,17 @@ int octave_verdict(const pitch::SignalBuffer& signal, const std::vector<int64_t>
 // voiced frames (a run's ends take the median of the frames the run has there).
 void smooth_voiced_runs(std::vector<float>& f0, int32_t width);
 
+// Where limits typed for an analysis at the file's rate would hide a voice of this range: the
+// lowest F0 they find lies above the range's low end, or the highest below its high end.
+struct HiddenVoice {
+  bool below = false;  // notes from range.low up to lowest_found are not found
+  bool above = false;  // notes from highest_found up to range.high are not found
+  float lowest_found = 0;
+  float highest_found = 0;
+};
+HiddenVoice hidden_by_limits(const F0Limits& limits, const F0Range& range, int32_t rate,
+                             const AutoAnalysisSettings& settings = {});
+
 // Makes voiced frames whose RMS lies more than quiet_db below the loudest voiced frame within
 // `radius` frames unvoiced (f0 and voicing 0). Returns how many were changed.
 int32_t unvoice_quiet_frames(std::vector<float>& f0, std::vector<float>& voicing,
