@@ -61,28 +61,70 @@ F0Limits seen_band(const PassPlan& plan, const pitch::PitchParams& base,
 }
 
 // The survey's range: the quantiles of its reliable frames (all voiced frames when too few are).
+float median_of(std::vector<float> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
 F0Range survey_range(const pitch::TrackerOutput& out, float frame_seconds,
                      const AutoAnalysisSettings& s) {
   const auto n = static_cast<int64_t>(out.f0.size());
   const auto radius = static_cast<int64_t>(1.0f / frame_seconds);
   const auto ratio =
       static_cast<float>(std::pow(10.0, -static_cast<double>(s.survey_level_db) / 20));
+  // The loudest voiced frame within a second of each frame.
+  std::vector<float> loudest(out.f0.size(), 0.0f);
+  for (int64_t f = 0; f < n; ++f) {
+    for (int64_t g = std::max<int64_t>(f - radius, 0); g <= std::min(f + radius, n - 1); ++g) {
+      if (out.f0[static_cast<size_t>(g)] > 0) {
+        loudest[static_cast<size_t>(f)] =
+            std::max(loudest[static_cast<size_t>(f)], out.rms[static_cast<size_t>(g)]);
+      }
+    }
+  }
+  const auto loud = [&](int64_t f) {
+    return out.rms[static_cast<size_t>(f)] >= loudest[static_cast<size_t>(f)] * ratio;
+  };
   std::vector<float> reliable(out.f0.size(), 0.0f);
   int64_t kept = 0;
   for (int64_t f = 0; f < n; ++f) {
     const auto i = static_cast<size_t>(f);
-    if (!(out.f0[i] > 0) || out.peak[i] < s.survey_peak) continue;
-    float loudest = 0;
-    for (int64_t g = std::max<int64_t>(f - radius, 0); g <= std::min(f + radius, n - 1); ++g) {
-      if (out.f0[static_cast<size_t>(g)] > 0)
-        loudest = std::max(loudest, out.rms[static_cast<size_t>(g)]);
-    }
-    if (out.rms[i] < loudest * ratio) continue;
+    if (!(out.f0[i] > 0) || out.peak[i] < s.survey_peak || !loud(f)) continue;
     reliable[i] = out.f0[i];
     ++kept;
   }
-  if (kept < 10) return voiced_range(out.f0, s.low_quantile, s.high_quantile);
-  return voiced_range(reliable, s.low_quantile, s.high_quantile);
+  F0Range range = kept < 10 ? voiced_range(out.f0, s.low_quantile, s.high_quantile)
+                            : voiced_range(reliable, s.low_quantile, s.high_quantile);
+  if (range.voiced == 0) return range;
+  // Held notes widen the range: runs of loud voiced frames within a semitone of their first for
+  // held_seconds (noise and breaths hold no pitch that long). In noise the high notes' correlation
+  // peaks fall below survey_peak, and a top note sung once is less than the top quantile's share.
+  const auto held = std::max<int64_t>(static_cast<int64_t>(s.held_seconds / frame_seconds), 2);
+  int64_t f = 0;
+  while (f < n) {
+    if (!(out.f0[static_cast<size_t>(f)] > 0) || !loud(f)) {
+      ++f;
+      continue;
+    }
+    const float first = out.f0[static_cast<size_t>(f)];
+    int64_t end = f + 1;
+    while (end < n && out.f0[static_cast<size_t>(end)] > 0 && loud(end) &&
+           std::fabs(std::log2(out.f0[static_cast<size_t>(end)] / first)) < 1.0 / 12) {
+      ++end;
+    }
+    if (end - f >= held) {
+      std::vector<float> values(out.f0.begin() + f, out.f0.begin() + end);
+      std::vector<float> peaks(out.peak.begin() + f, out.peak.begin() + end);
+      if (median_of(peaks) >= s.held_peak) {
+        const float note = median_of(values);
+        range.low = std::min(range.low, note);
+        range.high = std::max(range.high, note);
+      }
+    }
+    f = end;
+  }
+  return range;
 }
 
 std::string describe(const AutoAnalysis& a, const F0Range& range, int32_t file_rate) {
@@ -190,12 +232,6 @@ std::vector<std::pair<int32_t, int32_t>> voiced_stretches(const std::vector<floa
     f = g;
   }
   return stretches;
-}
-
-float median_of(std::vector<float> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace

@@ -55,12 +55,16 @@ struct AutoAnalysisSettings {
   // A ceiling this high makes the coarse search start at its first lag (the band it can follow
   // then reaches about 1.5 kHz); the voice's notes set the chosen limits, not this.
   float survey_ceiling = 2700.0f;
-  float survey_frame_period = 0.04f;
+  float survey_frame_period = 0.049f;
   int32_t survey_candidates = 8;
   // Survey frames count for the range when their correlation peak reaches survey_peak and their
   // RMS lies within survey_level_db of the loudest voiced frame within a second.
   float survey_peak = 0.8f;
   float survey_level_db = 30.0f;
+  // Notes held this long on loud frames (correlation peak held_peak or more, median) widen the
+  // range to take them in.
+  float held_seconds = 0.2f;
+  float held_peak = 0.5f;
   // The part of the reliable survey frames the chosen range must hold: quantiles of their F0.
   float low_quantile = 0.02f;
   float high_quantile = 0.98f;
