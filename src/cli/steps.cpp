@@ -146,7 +146,10 @@ Exporter exporter_for(std::string_view path) {
 }
 
 void report_unwritten_notes(const VoiceDocument& d, Exporter exporter) {
-  const std::string text = exporter == export_vsq ? vsq_range_report(d) : smf_range_report(d);
+  // The formats with note bins of their own; the others write every note as sung.
+  std::string text;
+  if (exporter == export_vsq) text = vsq_range_report(d);
+  if (exporter == export_smf) text = smf_range_report(d);
   if (!text.empty()) std::fprintf(stderr, "tavlenor-cli: %s\n", text.c_str());
 }
 

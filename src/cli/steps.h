@@ -41,7 +41,8 @@ using Exporter = Result (*)(const VoiceDocument&, const char*, const ExportOptio
 // or null.
 Exporter exporter_for(std::string_view path);
 
-// Says on stderr how `exporter` wrote the notes it cannot represent (nothing when there are none).
+// Says on stderr how `exporter` (VSQ or SMF) wrote the notes it cannot represent (nothing when
+// there are none, or for the other formats).
 void report_unwritten_notes(const VoiceDocument& d, Exporter exporter);
 
 }  // namespace tavlenor::cli
