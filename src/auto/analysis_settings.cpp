@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 #include "auto/resampled_source.h"
 #include "pitch/decimation.h"
@@ -67,8 +68,11 @@ float median_of(std::vector<float> v) {
   return v[v.size() / 2];
 }
 
+// `held_multiple(first, end, note)`: the factor by which a held note of the survey's frames
+// [first, end) was read too low (1 when it was not).
 F0Range survey_range(const pitch::TrackerOutput& out, float frame_seconds,
-                     const AutoAnalysisSettings& s) {
+                     const AutoAnalysisSettings& s,
+                     const std::function<int(int64_t, int64_t, float)>& held_multiple) {
   const auto n = static_cast<int64_t>(out.f0.size());
   const auto radius = static_cast<int64_t>(1.0f / frame_seconds);
   const auto ratio =
@@ -117,7 +121,8 @@ F0Range survey_range(const pitch::TrackerOutput& out, float frame_seconds,
       std::vector<float> values(out.f0.begin() + f, out.f0.begin() + end);
       std::vector<float> peaks(out.peak.begin() + f, out.peak.begin() + end);
       if (median_of(peaks) >= s.held_peak) {
-        const float note = median_of(values);
+        const float note =
+            median_of(values) * static_cast<float>(held_multiple(f, end, median_of(values)));
         range.low = std::min(range.low, note);
         range.high = std::max(range.high, note);
       }
@@ -397,6 +402,37 @@ std::vector<int32_t> nearest_frames(int32_t to_count, int32_t to_step, int32_t t
   return map;
 }
 
+int harmonic_multiple(const pitch::SignalBuffer& signal, const std::vector<int64_t>& positions,
+                      float f0, float ratio) {
+  if (!(f0 > 0) || signal.sample_rate <= 0 || positions.empty()) return 1;
+  const int32_t stride = std::max(signal.sample_rate / 12000, 1);
+  const double top = std::min(5000.0, 0.45 * signal.sample_rate / stride);
+  const auto n = static_cast<int32_t>(std::clamp(
+      4.0 * signal.sample_rate / f0, 0.03 * signal.sample_rate, 0.04 * signal.sample_rate));
+  double frequencies[9];
+  int highest = 0;
+  for (int k = 1; k <= 9 && k * f0 < top; ++k) {
+    frequencies[k - 1] = k * static_cast<double>(f0);
+    highest = k;
+  }
+  if (highest < 6) return 1;
+  double energy[10] = {};
+  std::vector<float> x;
+  for (int64_t centre : positions) {
+    windowed(signal, centre - n / 2, n, stride, x);
+    energies_at(x, frequencies, highest, static_cast<double>(signal.sample_rate) / stride,
+                energy + 1);
+  }
+  double thirds = 0, others = 0, odd = 0, even = 0;
+  for (int k = 1; k <= highest; ++k) {
+    (k % 3 == 0 ? thirds : others) += energy[k];
+    (k % 2 == 0 ? even : odd) += energy[k];
+  }
+  if (others < ratio * thirds) return 3;
+  if (odd < ratio * even) return 2;
+  return 1;
+}
+
 int octave_verdict(const pitch::SignalBuffer& signal, const std::vector<int64_t>& positions,
                    float f0, const AutoAnalysisSettings& s) {
   if (!(f0 > 0) || signal.sample_rate <= 0 || positions.empty()) return 0;
@@ -499,7 +535,20 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   }
   if (!found.ok) found.output = pitch::TrackerOutput{};
   for (float& v : found.output.f0) v = in_true_hz(v, survey);
-  const F0Range range = survey_range(found.output, s.survey_frame_period, s);
+  // A held note of the survey is checked against its harmonics on the recording (a high note
+  // alone can be read a twelfth or an octave low by the survey's long lag range).
+  const pitch::AnalysisConstants survey_grid =
+      pitch::derive_constants(told_params(survey_base, survey), survey.told_rate);
+  const auto held_multiple = [&](int64_t first, int64_t end, float note) {
+    std::vector<int64_t> positions;
+    for (int64_t f : {first + (end - first) / 4, first + (3 * (end - first)) / 4}) {
+      positions.push_back(
+          static_cast<int64_t>(static_cast<double>(f) * survey_grid.step / survey.rate * rate) +
+          rate / 200);
+    }
+    return harmonic_multiple(signal, positions, note, s.octave_up_ratio);
+  };
+  const F0Range range = survey_range(found.output, s.survey_frame_period, s, held_multiple);
   a.voice_found = range.voiced > 0;
   a.range_low = range.low;
   a.range_high = range.high;

@@ -184,6 +184,13 @@ std::vector<int32_t> nearest_frames(int32_t to_count, int32_t to_step, int32_t t
 int octave_verdict(const pitch::SignalBuffer& signal, const std::vector<int64_t>& positions,
                    float f0, const AutoAnalysisSettings& settings);
 
+// Whether a note read as `f0` (Hz) is a subharmonic of the voice's (harmonic summation at the
+// multiples of f0 up to the ninth, below 5 kHz): 3 when the multiples not divisible by three carry
+// less than `ratio` of the energy of those that are (the tracker took a twelfth below), 2 when the
+// odd ones carry less than that of the even ones (an octave below), else 1.
+int harmonic_multiple(const pitch::SignalBuffer& signal, const std::vector<int64_t>& positions,
+                      float f0, float ratio);
+
 // Replaces each voiced frame's F0 by the median of the `width` frames around it, within its run of
 // voiced frames (a run's ends take the median of the frames the run has there).
 void smooth_voiced_runs(std::vector<float>& f0, int32_t width);

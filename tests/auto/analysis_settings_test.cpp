@@ -406,7 +406,7 @@ namespace {
 
 TEST(AutoAnalysis, SteadyNotesAcrossTheSingingRangeKeepTheirOctave) {
   for (const int32_t rate : {16000, 22050, 44100, 48000, 96000}) {
-    for (const double hz : {65.0, 110.0, 220.0, 440.0, 830.0, 1174.7, 1318.5}) {
+    for (const double hz : {65.0, 110.0, 220.0, 440.0, 830.0, 1174.7, 1318.5, 1500.0}) {
       const pitch::SignalBuffer signal = testing::steady_vowel(hz, rate, 1.5);
       testing::FakeDialogs dialogs;
       const AutoAnalysis a =
