@@ -91,6 +91,7 @@ int print_automatic(const VoiceDocument& d, const pitch::PitchParams& base,
       automatic::analyse_automatically(d.recording.signal, base, reporting);
   if (!a.ok) return 1;
   std::fprintf(stderr, "tavlenor-cli: %s\n", a.reason.c_str());
+  report_unvoiced_analysis(d, a.f0);
   pitch::PitchParams used = base;
   used.f0_floor = a.f0_floor;
   used.f0_ceiling = a.f0_ceiling;
@@ -106,10 +107,13 @@ int run_f0(Args args) {
   if (!options) return usage_error(f0_usage);
 
   Session session;
-  auto document = session.new_document();
-  if (!document || !accept_wave_input(session, options->path)) return 1;
-  document->requested_channel = options->channel;
-  if (!session.report(load_wave(*document, options->path))) return 1;
+  if (!accept_wave_input(session, options->path)) return 1;
+  const bool loaded = session.open([&options](VoiceDocument& d) {
+    d.requested_channel = options->channel;
+    return load_wave(d, options->path);
+  });
+  if (!loaded) return 1;
+  const VoiceDocument* document = &session.document();
   report_channel_choice(*document);
 
   if (options->automatic) return print_automatic(*document, options->params, session.reporting());
@@ -117,6 +121,7 @@ int run_f0(Args args) {
   tracker.params = options->params;
   if (!tracker.run(session.reporting(), document->recording.signal)) return 1;
   const pitch::TrackerOutput& out = tracker.output;
+  report_unvoiced_analysis(*document, out.f0);
   print_rows(FrameClock(tracker.params, document->recording.signal.sample_rate), out.frame_count,
              out.f0, out.voicing, out.rms, out.peak);
   return std::fflush(stdout) == 0 ? 0 : 1;

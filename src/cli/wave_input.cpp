@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/channel_choice.h"
 #include "core/result.h"
 #include "import/audio_import.h"
 #include "platform/files.h"
@@ -54,11 +55,40 @@ std::optional<int32_t> parse_channel(const char* text) {
 }
 
 void report_channel_choice(const VoiceDocument& d) {
-  if (d.recording.replaced_silent_channel < 0) return;
+  const Recording& r = d.recording;
+  if (r.mix_cancels) {
+    std::fprintf(stderr,
+                 "tavlenor-cli: the channels cancel each other out in the mix (opposite phase); "
+                 "--channel N analyses one of them\n");
+  }
+  if (r.replaced_silent_channel < 0) return;
+  if (r.replaced_unvoiced_channel) {
+    std::fprintf(stderr,
+                 "tavlenor-cli: channel %d holds no voice; analysing channel %d, which does "
+                 "(--channel N or --channel mix chooses)\n",
+                 r.replaced_silent_channel, r.analysed_channel);
+    return;
+  }
   std::fprintf(stderr,
                "tavlenor-cli: channel %d is silent; analysing channel %d, the loudest "
                "(--channel N or --channel mix chooses)\n",
-               d.recording.replaced_silent_channel, d.recording.analysed_channel);
+               r.replaced_silent_channel, r.analysed_channel);
+}
+
+void report_unvoiced_analysis(const VoiceDocument& d, std::span<const float> f0_track) {
+  const Recording& r = d.recording;
+  // A mono recording has no other channel to offer; a mix that cancels out has been told.
+  if (r.wave_format.nChannels < 2 || r.mix_cancels || has_voiced_frame(f0_track)) return;
+  if (r.analysed_channel == kMixedChannels) {
+    std::fprintf(stderr,
+                 "tavlenor-cli: the mix of the channels gives no voiced frame (--channel N "
+                 "chooses one of them)\n");
+    return;
+  }
+  std::fprintf(stderr,
+               "tavlenor-cli: channel %d gives no voiced frame (--channel N or --channel mix "
+               "chooses another)\n",
+               r.analysed_channel);
 }
 
 }  // namespace tavlenor::cli

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "cli/session.h"
 
@@ -20,7 +21,12 @@ bool accept_wave_input(Session& session, const char* path);
 // The value of --channel: a channel number from 0, or "mix".
 std::optional<int32_t> parse_channel(const char* text);
 
-// Tells on stderr, once, that the default channel was silent and which one was read instead.
+// Tells on stderr, once, that the default channel was silent or held no voice and which one was
+// read instead, or that the mix asked for cancels out.
 void report_channel_choice(const VoiceDocument& document);
+
+// Tells on stderr that the analysis of a recording of several channels found no voiced frame in
+// the channel (or mix) analysed, so that another can be chosen.
+void report_unvoiced_analysis(const VoiceDocument& document, std::span<const float> f0_track);
 
 }  // namespace tavlenor::cli

@@ -16,27 +16,43 @@ double preference(int32_t tempo) {
   return std::exp(-0.5 * octaves * octaves);
 }
 
-// The mean of the onsets on a circle of `period`: its length and its angle.
-std::complex<double> mean_on_circle(const std::vector<double>& onsets, double period) {
+// The weighted mean of the onsets on a circle of `period`: its length and its angle.
+std::complex<double> mean_on_circle(const std::vector<Onset>& onsets, double period) {
   std::complex<double> sum = 0;
-  for (double t : onsets) sum += std::polar(1.0, 2 * std::numbers::pi * t / period);
-  return sum / static_cast<double>(onsets.size());
+  double weights = 0;
+  for (const Onset& o : onsets) {
+    sum += o.weight * std::polar(1.0, 2 * std::numbers::pi * o.time / period);
+    weights += o.weight;
+  }
+  return weights > 0 ? sum / weights : 0;
 }
 
-double excess_over_chance(double resultant, size_t n) {
-  const double r2 = resultant * resultant;
-  return std::clamp((static_cast<double>(n) * r2 - 1) / (static_cast<double>(n) - 1), 0.0, 1.0);
+// What R^2 comes to for onsets of these weights at random: sum w^2 / (sum w)^2.
+double chance_of(const std::vector<Onset>& onsets) {
+  double sum = 0;
+  double squares = 0;
+  for (const Onset& o : onsets) {
+    sum += o.weight;
+    squares += o.weight * o.weight;
+  }
+  return sum > 0 ? squares / (sum * sum) : 1;
+}
+
+double excess_over_chance(double resultant, double chance) {
+  if (chance >= 1) return 0;
+  return std::clamp((resultant * resultant - chance) / (1 - chance), 0.0, 1.0);
 }
 
 }  // namespace
 
-TempoEstimate estimate_tempo(const std::vector<double>& onsets) {
+TempoEstimate estimate_tempo(const std::vector<Onset>& onsets) {
   TempoEstimate best;
   if (onsets.size() < static_cast<size_t>(kFewestOnsets)) return best;
+  const double chance = chance_of(onsets);
   double best_score = -1;
   for (int32_t tempo = kSlowestEstimate; tempo <= kFastestEstimate; ++tempo) {
     const double eighth = 30.0 / tempo;
-    const double fit = excess_over_chance(std::abs(mean_on_circle(onsets, eighth)), onsets.size());
+    const double fit = excess_over_chance(std::abs(mean_on_circle(onsets, eighth)), chance);
     const double score = fit * preference(tempo);
     if (score > best_score) {
       best_score = score;
@@ -46,12 +62,13 @@ TempoEstimate estimate_tempo(const std::vector<double>& onsets) {
   return best;
 }
 
-std::vector<double> syllable_onsets(const VoiceDocument& document) {
+std::vector<Onset> syllable_onsets(const VoiceDocument& document) {
   const FrameClock clock = frame_clock(document);
-  std::vector<double> onsets;
+  const double frame = static_cast<double>(clock.step()) / clock.rate();
+  std::vector<Onset> onsets;
   for (int index : syllables_in_time_order(document)) {
-    const int32_t start = document.content.syllables[static_cast<size_t>(index)].start_frame;
-    onsets.push_back(static_cast<double>(start) * clock.step() / clock.rate());
+    const Syllable& s = document.content.syllables[static_cast<size_t>(index)];
+    onsets.push_back({s.start_frame * frame, (s.end_frame - s.start_frame) * frame});
   }
   return onsets;
 }
@@ -63,7 +80,8 @@ TempoEstimate estimate_tempo(const VoiceDocument& document) {
 int32_t beat_phase(const std::vector<int32_t>& onset_ticks, Pulse pulse) {
   if (onset_ticks.empty()) return 0;
   const double part = static_cast<double>(pulse.beat) / pulse.parts;
-  std::vector<double> ticks(onset_ticks.begin(), onset_ticks.end());
+  std::vector<Onset> ticks;
+  for (int32_t t : onset_ticks) ticks.push_back({static_cast<double>(t), 1});
   const double part_phase = std::arg(mean_on_circle(ticks, part)) / (2 * std::numbers::pi) * part;
   // Of the beat grids through that phase, the one most onsets fall on.
   double best_phase = 0;
@@ -71,7 +89,9 @@ int32_t beat_phase(const std::vector<int32_t>& onset_ticks, Pulse pulse) {
   for (int32_t k = 0; k < pulse.parts; ++k) {
     const double phase = part_phase + k * part;
     double fit = 0;
-    for (double t : ticks) fit += std::cos(2 * std::numbers::pi * (t - phase) / pulse.beat);
+    for (const Onset& t : ticks) {
+      fit += std::cos(2 * std::numbers::pi * (t.time - phase) / pulse.beat);
+    }
     if (fit > best_fit + 1e-9) {
       best_fit = fit;
       best_phase = phase;

@@ -5,7 +5,9 @@
 // Sung notes start on a grid of eighth notes more often than anywhere else. For every whole tempo
 // from kSlowestEstimate to kFastestEstimate the onsets are laid on a circle of one eighth note;
 // the length of their mean (the resultant length R of circular statistics) is 1 when every onset
-// sits on the grid and about 1 / sqrt(n) for n onsets anywhere. Halving or doubling a tempo keeps
+// sits on the grid and about 1 / sqrt(n) for n onsets anywhere. Each onset weighs as much as its
+// note lasts: a long note's start is surer than that of a short one, which is more often a note
+// split in two. Halving or doubling a tempo keeps
 // onsets that fit on a finer grid, so the choice among those is left to a preference for the
 // tempos songs are usually sung at (a log-normal weight around kPreferredTempo).
 
@@ -26,18 +28,22 @@ struct TempoEstimate {
   bool found = false;  // false with fewer than kFewestOnsets syllables
   int32_t tempo = 0;   // quarter notes per minute
   // How much better than chance the onsets fit this tempo's eighth notes: 0 no better than onsets
-  // anywhere, 1 every onset on the grid ((n R^2 - 1) / (n - 1), the excess of R^2 over its value
-  // for onsets at random, clamped to 0..1).
+  // anywhere, 1 every onset on the grid ((R^2 - c) / (1 - c), the excess of R^2 over its value c
+  // for onsets at random, 1 / n for n onsets of equal weight; clamped to 0..1).
   double confidence = 0;
 };
 
-// From onset times in seconds.
-TempoEstimate estimate_tempo(const std::vector<double>& onsets);
-// From the starts of the document's syllables.
+struct Onset {
+  double time = 0;    // seconds
+  double weight = 1;  // the note's length in seconds
+};
+
+TempoEstimate estimate_tempo(const std::vector<Onset>& onsets);
+// From the starts and lengths of the document's syllables.
 TempoEstimate estimate_tempo(const VoiceDocument& document);
 
-// The starts of the occupied syllables in seconds, in time order.
-std::vector<double> syllable_onsets(const VoiceDocument& document);
+// The occupied syllables' starts, weighed by their lengths, in time order.
+std::vector<Onset> syllable_onsets(const VoiceDocument& document);
 
 // The beats of a metre in ticks of 480 a quarter note, and how many parts a beat divides into
 // (2, or 3 in a compound metre such as 6/8, whose beat is a dotted quarter).

@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include "core/channel_choice.h"
 #include "core/text.h"
 #include "io/project.h"
 #include "ui/ids.h"
@@ -125,12 +126,33 @@ void Application::enable_document_menu(bool enabled) {
     window().enable_menu_item(id, enabled);
 }
 
-std::string silent_channel_note(const VoiceDocument& document) {
-  const Recording& d = document.recording;
-  if (d.replaced_silent_channel < 0) return {};
-  if (d.wave_format.nChannels == 2) return "右チャンネルが無音のため、左チャンネルを解析しました";
-  return "チャンネル" + std::to_string(d.replaced_silent_channel + 1) + "が無音のため、チャンネル" +
-         std::to_string(d.analysed_channel + 1) + "を解析しました";
+namespace {
+
+// A channel as the notes name it: left or right of a stereo recording, else by number from 1.
+std::string channel_name(const Recording& r, int32_t channel) {
+  if (channel == kMixedChannels) return "チャンネルの平均";
+  if (r.wave_format.nChannels == 2) return channel == 0 ? "左チャンネル" : "右チャンネル";
+  return "チャンネル" + std::to_string(channel + 1);
+}
+
+}  // namespace
+
+std::string channel_note(const VoiceDocument& document) {
+  const Recording& r = document.recording;
+  if (r.wave_format.nChannels < 2) return {};
+  if (r.mix_cancels) return "チャンネルの平均は打ち消し合って無音です";
+  std::string note;
+  if (r.replaced_silent_channel >= 0) {
+    note = channel_name(r, r.replaced_silent_channel) +
+           (r.replaced_unvoiced_channel ? "に声がないため、" : "が無音のため、") +
+           channel_name(r, r.analysed_channel) + "を解析しました";
+  }
+  const std::vector<float>& f0 = document.content.analysis.f0_track;
+  if (!f0.empty() && !has_voiced_frame(f0)) {
+    if (!note.empty()) note += " - ";
+    note += channel_name(r, r.analysed_channel) + "に有声のフレームがありません";
+  }
+  return note;
 }
 
 void Application::show_title(std::string_view path) {
@@ -144,7 +166,7 @@ std::string Application::title_text() const {
   std::string title = std::string(kProgramName) + " [" + title_path_ + "]";
   // A recording whose voice is not where it was looked for says so here, without stopping the
   // user with a box.
-  const std::string note = document ? silent_channel_note(*document) : std::string();
+  const std::string note = document ? channel_note(*document) : std::string();
   if (!note.empty()) title += " - " + note;
   if (!auto_note_.empty()) title += " - " + auto_note_;
   if (modified()) title += " *";

@@ -58,9 +58,10 @@ struct ShellPorts {
 // Paths are kept in 256-byte fields (the project file stores the WAVE path that way).
 inline constexpr size_t kMaxPathBytes = 255;
 
-// What the title adds when the recording's default channel was silent and another one was
-// analysed; empty otherwise.
-std::string silent_channel_note(const VoiceDocument& document);
+// What the title adds about the analysed channel of a recording of several channels: that the
+// default one was silent or held no voice and which one was analysed instead, that a mix cancels
+// out, that the analysis has no voiced frame; empty when there is nothing to say.
+std::string channel_note(const VoiceDocument& document);
 
 class Application final : public platform::WindowEvents, public DocumentListener {
  public:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "run_cli.h"
+#include "support/takes.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 #include "support/wave_layouts.h"
@@ -147,10 +148,12 @@ TEST(CliChannel, SilentDefaultChannelIsReplacedAndSaidOnce) {
             "(--channel N or --channel mix chooses)\n");
   EXPECT_NEAR(f0_of_frame_30(automatic.out), 220.0, 2.2);
 
-  // Chosen channels: the silent one gives no voice; the mix carries the tone; no note either way.
+  // Chosen channels: the silent one gives no voice, which is said; the mix carries the tone.
   const CliResult right = run_cli("analyze " + quoted(path) + " --channel 1", dir);
   ASSERT_EQ(right.status, 0) << right.err;
-  EXPECT_EQ(right.err, "");
+  EXPECT_EQ(right.err,
+            "tavlenor-cli: channel 1 gives no voiced frame (--channel N or --channel mix chooses "
+            "another)\n");
   EXPECT_EQ(f0_of_frame_30(right.out), 0.0);
   const CliResult mix = run_cli("analyze " + quoted(path) + " --channel mix", dir);
   ASSERT_EQ(mix.status, 0) << mix.err;
@@ -166,6 +169,63 @@ TEST(CliChannel, SilentDefaultChannelIsReplacedAndSaidOnce) {
 
   const CliResult info = run_cli("info " + quoted(path), dir);
   EXPECT_NE(info.out.find("analysed_channel: 0\n"), std::string::npos) << info.out;
+}
+
+TEST(CliChannel, AChannelWithoutAVoiceAMixThatCancelsAndAnAnalysisWithoutVoiceAreSaid) {
+  using testing::Part;
+  using testing::take_wave;
+  testing::TempDir dir;
+  const std::string kNoVoice =
+      "tavlenor-cli: channel 1 holds no voice; analysing channel 0, which does (--channel N or "
+      "--channel mix chooses)\n";
+  struct Case {
+    const char* name;
+    std::string take;
+    const char* command;  // then the file and these options
+    const char* options;
+    std::string err;
+    bool voiced;  // frame 30 (in the first note) voiced
+  };
+  const Case cases[] = {
+      {"sox's 8-bit dither on the empty right channel", take_wave({Part::voice, Part::dither}, 8),
+       "analyze", "", kNoVoice, true},
+      {"hiss 35 dB down on the right", take_wave({Part::voice, Part::hiss}), "f0", "", kNoVoice,
+       true},
+      {"a backing drone on the right that the tracker finds no voice in",
+       take_wave({Part::voice, Part::drone}), "analyze", "", kNoVoice, true},
+      {"a soft second microphone on the right", take_wave({Part::voice, Part::soft_voice}),
+       "analyze", "", "", true},
+      {"the voice on the right, dither on the left", take_wave({Part::dither, Part::voice}, 8),
+       "analyze", "", "", true},
+      {"anti-phase stereo, mixed", take_wave({Part::voice, Part::inverted_voice}), "analyze",
+       "--channel mix",
+       "tavlenor-cli: the channels cancel each other out in the mix (opposite phase); --channel N "
+       "analyses one of them\n",
+       false},
+      {"anti-phase stereo, one channel", take_wave({Part::voice, Part::inverted_voice}), "analyze",
+       "--channel 1", "", true},
+      {"hiss on both channels", take_wave({Part::hiss, Part::hiss}), "analyze", "",
+       "tavlenor-cli: channel 1 gives no voiced frame (--channel N or --channel mix chooses "
+       "another)\n",
+       false},
+      {"hiss on both channels, mixed", take_wave({Part::hiss, Part::hiss}), "f0", "--channel mix",
+       "tavlenor-cli: the mix of the channels gives no voiced frame (--channel N chooses one of "
+       "them)\n",
+       false},
+      {"a silent mono recording", take_wave({Part::silence}), "analyze", "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.write("take.wav", c.take);
+    const CliResult r = run_cli(std::string(c.command) + " " + quoted(path) + " " + c.options, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    if (c.voiced) {
+      EXPECT_NEAR(f0_of_frame_30(r.out), 220.0, 2.2);
+    } else {
+      EXPECT_EQ(f0_of_frame_30(r.out), 0.0);
+    }
+  }
 }
 
 // Runs tavlenor-cli with `args` and returns its peak resident memory in kilobytes.

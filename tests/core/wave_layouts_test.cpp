@@ -9,6 +9,7 @@
 #include "core/wave.h"
 #include "support/document_fixture.h"
 #include "support/result_texts.h"
+#include "support/takes.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 #include "support/wave_layouts.h"
@@ -320,6 +321,72 @@ TEST_F(WaveLayouts, ChannelCanBeChosen) {
   EXPECT_FALSE(loaded);
   EXPECT_EQ(testing::texts(loaded),
             std::vector<std::string>{"指定されたチャンネルがWAVEファイルにありません"});
+}
+
+TEST_F(WaveLayouts, TheDefaultChannelIsJudgedByItsVoiceNotByItsLevelAlone) {
+  // The second channel is read unless it is silent beside the loudest channel or holds no voice
+  // where another channel has one; a project's recording is read the same way again.
+  using testing::Part;
+  using testing::take_wave;
+  struct Case {
+    const char* name;
+    std::string take;
+    int32_t requested;
+    int32_t analysed;
+    bool replaced;  // the default channel (1) replaced
+    bool unvoiced;  // for holding no voice rather than for silence
+    bool mix_cancels = false;
+  };
+  const Case cases[] = {
+      {"voice on both channels", take_wave({Part::voice, Part::voice}), kDefaultChannel, 1, false,
+       false},
+      {"voice left, digital silence right", take_wave({Part::voice, Part::silence}),
+       kDefaultChannel, 0, true, false},
+      {"8-bit, dither right", take_wave({Part::voice, Part::dither}, 8), kDefaultChannel, 0, true,
+       true},
+      {"hiss 35 dB down right", take_wave({Part::voice, Part::hiss}), kDefaultChannel, 0, true,
+       true},
+      {"a drone right that is not voiced", take_wave({Part::voice, Part::drone}), kDefaultChannel,
+       0, true, true},
+      {"a soft voice right", take_wave({Part::voice, Part::soft_voice}), kDefaultChannel, 1, false,
+       false},
+      {"dither left, voice right", take_wave({Part::dither, Part::voice}, 8), kDefaultChannel, 1,
+       false, false},
+      {"hiss on both", take_wave({Part::hiss, Part::hiss}), kDefaultChannel, 1, false, false},
+      {"four channels, 16-bit dither second, voice fourth",
+       take_wave({Part::silence, Part::dither, Part::hiss, Part::voice}), kDefaultChannel, 3, true,
+       false},
+      {"four channels, hiss second, voice first",
+       take_wave({Part::voice, Part::hiss, Part::hiss, Part::hiss}), kDefaultChannel, 0, true,
+       true},
+      {"dither right, chosen", take_wave({Part::voice, Part::dither}, 8), 1, 1, false, false},
+      {"anti-phase, mixed", take_wave({Part::voice, Part::inverted_voice}), kMixedChannels,
+       kMixedChannels, false, false, true},
+      {"voice and silence, mixed", take_wave({Part::voice, Part::silence}), kMixedChannels,
+       kMixedChannels, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.write("take.wav", c.take);
+    for (const bool again : {false, true}) {
+      testing::FakePorts fakes;
+      auto d = fakes.started_document();
+      d->requested_channel = c.requested;
+      if (again) {
+        std::snprintf(d->content.wave_path, sizeof d->content.wave_path, "%s", path.c_str());
+        d->project_data_size = static_cast<int32_t>(c.take.size() - 44);
+        ASSERT_TRUE(reattach_wave(*d));
+      } else {
+        ASSERT_TRUE(load_wave(*d, path.c_str()));
+      }
+      const Recording& r = d->recording;
+      EXPECT_EQ(r.analysed_channel, c.analysed) << again;
+      EXPECT_EQ(r.replaced_silent_channel, c.replaced ? 1 : -1) << again;
+      EXPECT_EQ(r.replaced_unvoiced_channel, c.unvoiced) << again;
+      EXPECT_EQ(r.mix_cancels, c.mix_cancels) << again;
+      EXPECT_TRUE(fakes.dialogs.messages.empty());
+    }
+  }
 }
 
 TEST_F(WaveLayouts, OddChunksBeforeTheDataOpenWithOrWithoutTheirPadByteWhateverTheDataSize) {

@@ -1,6 +1,6 @@
 // Writes the seed inputs of the fuzz harnesses: tavlenor_fuzz_seeds OUT_DIR makes OUT_DIR/wave,
-// OUT_DIR/project, OUT_DIR/lyrics and OUT_DIR/lyric_box, each with small valid inputs and a few
-// near misses for the fuzzer to start from.
+// OUT_DIR/project, OUT_DIR/lyrics, OUT_DIR/lyric_box and OUT_DIR/settings, each with small valid
+// inputs and a few near misses for the fuzzer to start from.
 
 #include <cstdio>
 #include <filesystem>
@@ -10,7 +10,9 @@
 
 #include "fuzz_support.h"
 #include "io/project_bytes.h"
+#include "support/document_fixture.h"
 #include "support/wave_builder.h"
+#include "ui/recovery.h"
 
 using namespace tavlenor;
 using testing::ProjectImage;
@@ -93,6 +95,9 @@ ProjectImage harness_project(int frames) {
 }
 
 void project_seeds(const SeedFolder& out) {
+  // Seeds that the loader refuses for their frame count would never reach the exports.
+  fuzz::require(testing::frames_of_recording(8000, fuzz::kHarnessDataSize) == fuzz::kHarnessFrames,
+                "the harness recording gives another frame count than kHarnessFrames");
   ProjectImage plain = harness_project(fuzz::kHarnessFrames);
   out.add("no-syllables.tvl", plain.bytes());
   ProjectImage sung = plain;
@@ -102,7 +107,7 @@ void project_seeds(const SeedFolder& out) {
   ProjectImage edited = sung;
   edited.f0[12] = 1e30f;  // an F0 doubled again and again
   edited.f0[13] = 2.0f;
-  edited.f0_floor = 60.0f;
+  edited.f0_floor = 90.0f;  // limits that make as many frames of the recording
   edited.f0_ceiling = 1200.0f;
   out.add("far-from-the-note.tvl", edited.bytes());
   ProjectImage unknown = sung;
@@ -139,6 +144,22 @@ void lyric_box_seeds(const SeedFolder& out) {
   for (const char* t : texts) out.add("text-" + std::to_string(n++) + ".txt", t);
 }
 
+// What the program writes into its config and state folders, and near misses: each seed is read
+// as the recent files, as the dialogs' folders and as a recovery note.
+void settings_seeds(const SeedFolder& out) {
+  out.add("recent-files.txt",
+          "tvl /home/u/歌/take.tvl\nwav /home/u/歌/take.wav\ntvl /tmp/a&b.tvl\n");
+  out.add("recent-damaged.txt", "tvl \nxyz /x\nwav /x\r\nwav /x\ntvl /a\x01b\n");
+  out.add("dialog-folders.txt", "projects=/home/u/歌\nrecordings=/srv/takes\nlast=/srv/takes\n");
+  out.add("dialog-damaged.txt", "projects=\nexports=relative\nlast=/a\nlast=/b\n=x\n");
+  ui::RecoveryNote note;
+  note.project_path = "/home/u/歌.tvl";
+  note.wave_path = "/home/u/歌.wav";
+  out.add("recovery-note.txt", ui::note_text(note));
+  out.add("recovery-note-without-project.txt", ui::note_text({"", "/a\nb.wav"}));
+  out.add("recovery-note-cut.txt", ui::note_text(note).substr(0, 40));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,5 +172,6 @@ int main(int argc, char** argv) {
   project_seeds(SeedFolder(root, "project"));
   lyrics_seeds(SeedFolder(root, "lyrics"));
   lyric_box_seeds(SeedFolder(root, "lyric_box"));
+  settings_seeds(SeedFolder(root, "settings"));
   return 0;
 }

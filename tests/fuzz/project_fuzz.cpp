@@ -1,5 +1,6 @@
 // The project loader on any bytes. A refused file comes with a message; a loaded one exports as a
-// VSQ and a Standard MIDI File that are well formed, saves, and loads again into the same project.
+// VSQ, a Standard MIDI File (with lyrics too), a MusicXML score and a UTAU sequence that are well
+// formed, saves, and loads again into the same project.
 //
 // An input whose WAVE path is "voice.wav" refers to the harness's own recording (see
 // fuzz_support.h), so the loader gets past re-attaching the recording.
@@ -7,13 +8,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/lyric.h"
 #include "fuzz_support.h"
+#include "io/musicxml.h"
 #include "io/project.h"
 #include "io/smf.h"
+#include "io/ust.h"
 #include "io/vsq.h"
 #include "support/document_fixture.h"
 #include "support/temp_dir.h"
@@ -56,19 +60,66 @@ void check_document(const VoiceDocument& d) {
   }
 }
 
-// Exports both files; returns them (empty where the export refused) after checking them.
-std::pair<std::string, std::string> exports(VoiceDocument& d, const testing::TempDir& dir) {
+// Every measure of the score (4/4 on sixteenths) fills its bar, and every note lasts.
+void check_score(const std::string& xml) {
+  for (size_t m = xml.find("<measure "); m != std::string::npos; m = xml.find("<measure ", m + 1)) {
+    const size_t end = xml.find("</measure>", m);
+    fuzz::require(end != std::string::npos, "a measure without its end");
+    long filled = 0;
+    for (size_t d = xml.find("<duration>", m); d < end; d = xml.find("<duration>", d + 1)) {
+      const long duration = std::strtol(xml.c_str() + d + 10, nullptr, 10);
+      fuzz::require(duration > 0, "a note or rest that does not last");
+      filled += duration;
+    }
+    fuzz::require(filled == 1920, "a measure that does not fill its bar");
+  }
+}
+
+// Every section of the UTAU sequence lasts, and its pitch points go forward in time.
+void check_ust(const std::string& text) {
+  for (size_t at = text.find("\r\nLength="); at != std::string::npos;
+       at = text.find("\r\nLength=", at + 1)) {
+    fuzz::require(std::strtol(text.c_str() + at + 9, nullptr, 10) > 0, "a note that does not last");
+  }
+  for (size_t at = text.find("\r\nPBW="); at != std::string::npos;
+       at = text.find("\r\nPBW=", at + 1)) {
+    const char* p = text.c_str() + at + 6;
+    while (*p != '\r') {
+      char* next = nullptr;
+      fuzz::require(std::strtod(p, &next) > 0, "pitch points that do not go forward");
+      p = *next == ',' ? next + 1 : next;
+    }
+  }
+}
+
+struct Exports {
+  std::string vsq, smf, smf_with_lyrics, score, ust;
+  bool operator==(const Exports&) const = default;
+};
+
+// Exports every file; returns them (empty where the export refused) after checking them.
+Exports exports(VoiceDocument& d, const testing::TempDir& dir) {
   const std::string vsq = dir.file("out.vsq");
   const std::string smf = dir.file("out.mid");
-  std::pair<std::string, std::string> files;
+  Exports files;
   if (export_vsq(d, vsq.c_str())) {
-    files.first = testing::read_file(vsq);
-    fuzz::check_vsq(files.first);
+    files.vsq = testing::read_file(vsq);
+    fuzz::check_vsq(files.vsq);
   }
   if (export_smf(d, smf.c_str())) {
-    files.second = testing::read_file(smf);
-    fuzz::check_smf(files.second);
+    files.smf = testing::read_file(smf);
+    fuzz::check_smf(files.smf);
   }
+  ExportOptions lyrics;
+  lyrics.lyrics_in_smf = true;
+  if (export_smf(d, smf.c_str(), lyrics)) {
+    files.smf_with_lyrics = testing::read_file(smf);
+    fuzz::check_smf(files.smf_with_lyrics);
+  }
+  files.score = musicxml_text(d);
+  check_score(files.score);
+  files.ust = ust_text(d);
+  check_ust(files.ust);
   return files;
 }
 
@@ -102,6 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::require(again->content.analysis.f0_track == document->content.analysis.f0_track &&
                     again->content.analysis.volume_track == document->content.analysis.volume_track,
                 "the tracks changed in a save and load");
+  fuzz::require(again->content.tempo == document->content.tempo,
+                "the tempo changed in a save and load");
   const std::string resaved = dir.file("resaved.tvl");
   fuzz::require(static_cast<bool>(save_project(*again, resaved.c_str())),
                 "a reloaded project cannot be saved");

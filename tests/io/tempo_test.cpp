@@ -12,19 +12,30 @@
 namespace tavlenor {
 namespace {
 
-// Onset times of a melody: `beats` are note lengths in beats, sung at `tempo` from `start`
-// seconds, each onset off by up to `jitter` seconds (a fixed pseudo-random sequence).
-std::vector<double> sung_onsets(int32_t tempo, const std::vector<double>& beats, double start,
-                                double jitter) {
-  std::vector<double> onsets;
+// A pseudo-random number in -1..1 (a fixed sequence).
+double next_unit(uint32_t& state) {
+  state = state * 1103515245 + 12345;
+  return static_cast<double>(state >> 16 & 0x7FFF) / 0x7FFF * 2 - 1;
+}
+
+// The notes of a melody: `beats` are note lengths in beats, sung at `tempo` from `start` seconds
+// for nine tenths of their length, each onset off by up to `jitter` seconds.
+std::vector<Onset> sung_onsets(int32_t tempo, const std::vector<double>& beats, double start,
+                               double jitter) {
+  std::vector<Onset> onsets;
   double at = start;
   uint32_t state = 12345;
   for (double length : beats) {
-    state = state * 1103515245 + 12345;
-    const double off = (static_cast<double>(state >> 16 & 0x7FFF) / 0x7FFF * 2 - 1) * jitter;
-    onsets.push_back(at + off);
-    at += length * 60.0 / tempo;
+    const double seconds = length * 60.0 / tempo;
+    onsets.push_back({at + next_unit(state) * jitter, 0.9 * seconds});
+    at += seconds;
   }
+  return onsets;
+}
+
+std::vector<Onset> equally_weighed(const std::vector<double>& times) {
+  std::vector<Onset> onsets;
+  for (double t : times) onsets.push_back({t, 1});
   return onsets;
 }
 
@@ -59,14 +70,27 @@ TEST(TempoEstimate, EvenNotesGoToTheTempoNearer120) {
   EXPECT_EQ(estimate_tempo(sung_onsets(200, even, 0.3, 0)).tempo, 100);  // 200 is as good
 }
 
+// Notes split in two by a short stretch off the beat (a breath, a wavering of the voice) count
+// for as long as they last: the tune's own onsets decide.
+TEST(TempoEstimate, ShortNotesOffTheBeatWeighLittle) {
+  std::vector<Onset> onsets = sung_onsets(96, kTune, 0.2, 0.01);
+  uint32_t state = 99;
+  const size_t tune = onsets.size();
+  for (size_t i = 0; i < tune; ++i) {
+    onsets.push_back({onsets[i].time + 0.25 + 0.2 * next_unit(state), 0.06});
+  }
+  const TempoEstimate e = estimate_tempo(onsets);
+  EXPECT_NEAR(e.tempo, 96, 1);  // counted alike, the onsets would read 192
+  EXPECT_GT(e.confidence, 0.7);
+}
+
 TEST(TempoEstimate, OnsetsWithoutAPulseHaveLowConfidence) {
-  std::vector<double> onsets;
+  std::vector<Onset> onsets;
   uint32_t state = 7;
   double at = 0;
   for (int i = 0; i < 40; ++i) {
-    state = state * 1103515245 + 12345;
-    at += 0.15 + static_cast<double>(state >> 16 & 0x7FFF) / 0x7FFF * 0.7;
-    onsets.push_back(at);
+    at += 0.5 + 0.35 * next_unit(state);
+    onsets.push_back({at, 0.3});
   }
   const TempoEstimate e = estimate_tempo(onsets);
   ASSERT_TRUE(e.found);
@@ -74,9 +98,9 @@ TEST(TempoEstimate, OnsetsWithoutAPulseHaveLowConfidence) {
 }
 
 TEST(TempoEstimate, TooFewOnsetsSuggestNothing) {
-  EXPECT_FALSE(estimate_tempo(std::vector<double>{0.5, 1.0, 1.5}).found);
-  EXPECT_TRUE(estimate_tempo(std::vector<double>{0.5, 1.0, 1.5, 2.0}).found);
-  EXPECT_FALSE(estimate_tempo(std::vector<double>{}).found);
+  EXPECT_FALSE(estimate_tempo(equally_weighed({0.5, 1.0, 1.5})).found);
+  EXPECT_TRUE(estimate_tempo(equally_weighed({0.5, 1.0, 1.5, 2.0})).found);
+  EXPECT_FALSE(estimate_tempo(equally_weighed({})).found);
 }
 
 class TempoOfDocument : public testing::ExportFixture {};
@@ -85,9 +109,12 @@ class TempoOfDocument : public testing::ExportFixture {};
 TEST_F(TempoOfDocument, ReadsTheSyllablesStarts) {
   make_document(500);
   for (int i = 0; i < 6; ++i) add_syllable(5 - i, 30 + 50 * i, 70 + 50 * i);  // every 0.5 s
-  const std::vector<double> onsets = syllable_onsets(*document);
+  const std::vector<Onset> onsets = syllable_onsets(*document);
   ASSERT_EQ(onsets.size(), 6u);
-  for (int i = 0; i < 6; ++i) EXPECT_NEAR(onsets[i], 0.3 + 0.5 * i, 1e-9);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NEAR(onsets[i].time, 0.3 + 0.5 * i, 1e-9);
+    EXPECT_NEAR(onsets[i].weight, 0.4, 1e-9);
+  }
   const TempoEstimate e = estimate_tempo(*document);
   EXPECT_EQ(e.tempo, 120);
   EXPECT_NEAR(e.confidence, 1.0, 1e-9);

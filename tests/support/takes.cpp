@@ -46,6 +46,8 @@ double part_value(Part part, double t, double step, Noise& noise) {
       return 0;
     case Part::voice:
       return singing(t) ? 0.5 * harmonic_tone(220.0, t) : 0;
+    case Part::soft_voice:
+      return singing(t) ? 0.5 * std::pow(10.0, -25.0 / 20.0) * harmonic_tone(220.0, t) : 0;
     case Part::inverted_voice:
       return singing(t) ? -0.5 * harmonic_tone(220.0, t) : 0;
     case Part::drone:

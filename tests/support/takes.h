@@ -14,6 +14,7 @@ enum class Part {
   silence,
   voice,           // the two notes, peak at half of full scale
   inverted_voice,  // the same, upside down (with a voice on another channel: anti-phase)
+  soft_voice,      // the same, 25 dB softer (a second microphone further away)
   drone,           // a steady 110 Hz tone all through, peak at 0.4 of full scale
   dither,          // -1, 0 or +1 of the coding's smallest step, at random
   hiss,            // white noise all through, 35 dB below the voice's notes

@@ -9,6 +9,7 @@
 
 #include "import/audio_import.h"
 #include "shell_fixture.h"
+#include "support/takes.h"
 #include "support/wave_layouts.h"
 #include "ui/flac_fixture.h"
 #include "ui/ids.h"
@@ -129,9 +130,54 @@ TEST_F(OpeningOtherFormats, ASilentDefaultChannelIsNotedInTheTitle) {
   d.recording.wave_format.nChannels = 6;
   d.recording.replaced_silent_channel = 1;
   d.recording.analysed_channel = 3;
-  EXPECT_EQ(ui::silent_channel_note(d), "チャンネル2が無音のため、チャンネル4を解析しました");
+  EXPECT_EQ(ui::channel_note(d), "チャンネル2が無音のため、チャンネル4を解析しました");
+  d.recording.replaced_unvoiced_channel = true;
+  EXPECT_EQ(ui::channel_note(d), "チャンネル2に声がないため、チャンネル4を解析しました");
+  d.content.analysis.f0_track = {0.0f, 0.0f};
+  EXPECT_EQ(ui::channel_note(d),
+            "チャンネル2に声がないため、チャンネル4を解析しました - "
+            "チャンネル4に有声のフレームがありません");
   d.recording.replaced_silent_channel = -1;
-  EXPECT_EQ(ui::silent_channel_note(d), "");
+  d.recording.analysed_channel = kMixedChannels;
+  EXPECT_EQ(ui::channel_note(d), "チャンネルの平均に有声のフレームがありません");
+  d.recording.mix_cancels = true;
+  EXPECT_EQ(ui::channel_note(d), "チャンネルの平均は打ち消し合って無音です");
+  d.recording.mix_cancels = false;
+  d.content.analysis.f0_track = {0.0f, 220.0f};
+  EXPECT_EQ(ui::channel_note(d), "");
+  // A mono recording says nothing, voiced or not.
+  d.recording.wave_format.nChannels = 1;
+  d.recording.analysed_channel = 0;
+  d.content.analysis.f0_track = {0.0f, 0.0f};
+  EXPECT_EQ(ui::channel_note(d), "");
+}
+
+TEST_F(OpeningOtherFormats, ADefaultChannelWithoutAVoiceOrAnAnalysisWithoutOneIsNotedInTheTitle) {
+  using testing::Part;
+  struct Case {
+    const char* name;
+    std::string take;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"8-bit, the empty right channel dithered", take_wave({Part::voice, Part::dither}, 8),
+       " - 右チャンネルに声がないため、左チャンネルを解析しました"},
+      {"hiss 35 dB down on the right", take_wave({Part::voice, Part::hiss}),
+       " - 右チャンネルに声がないため、左チャンネルを解析しました"},
+      {"hiss on both channels", take_wave({Part::hiss, Part::hiss}),
+       " - 右チャンネルに有声のフレームがありません"},
+      {"the voice on the right, dither on the left", take_wave({Part::dither, Part::voice}, 8), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start("");
+    const std::string path = dir.write("take.wav", c.take);
+    fakes.dialogs.chosen_paths = {path};
+    app.on_command(ui::IDM_OPEN_WAVE);
+    ASSERT_NE(app.document, nullptr);
+    EXPECT_TRUE(fakes.dialogs.messages.empty());
+    EXPECT_EQ(window.title, "Tavlenor [" + path + "]" + c.note);
+  }
 }
 
 }  // namespace
