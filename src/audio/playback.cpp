@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -10,20 +11,6 @@
 
 namespace tavlenor {
 namespace {
-
-platform::PcmFormat pcm_format(const WaveFormat& w) {
-  platform::PcmFormat format;
-  format.kind = w.wFormatTag == 3   ? platform::SampleKind::ieee_float
-                : w.wFormatTag == 6 ? platform::SampleKind::alaw
-                : w.wFormatTag == 7 ? platform::SampleKind::mulaw
-                                    : platform::SampleKind::integer;
-  format.channels = w.nChannels;
-  format.samples_per_second = w.nSamplesPerSec;
-  format.bytes_per_second = w.nAvgBytesPerSec;
-  format.block_align = w.nBlockAlign;
-  format.bits_per_sample = w.wBitsPerSample;
-  return format;
-}
 
 // The file was checked when it was loaded, but it may have been replaced since: refuse what would
 // make the buffer arithmetic divide by zero or overflow.
@@ -37,11 +24,7 @@ bool playable(const WaveChunk& header) {
 Result open_device(Player& player, const PlayerPorts& ports) {
   player.sound_device = ports.sound ? ports.sound->open_default_device() : nullptr;
   Result result;
-  if (!player.sound_device) {
-    result = Result::failed(MessageId::sound_device_unavailable);
-  } else if (!player.sound_device->set_cooperative_level()) {
-    result = Result::failed(MessageId::sound_cooperation_failed);
-  }
+  if (!player.sound_device) result = Result::failed(MessageId::sound_device_unavailable);
   return result;
 }
 
@@ -113,7 +96,8 @@ void stop_playback(Player& player) {
   // Only now, with the thread gone (state 2 read with acquire), are the stream's buffer and file
   // the main thread's to release.
   if (player.stream) {
-    player.stream->sound_buffer.reset();
+    player.stream->output.reset();
+    player.stream->ring.reset();
     player.stream->reader.stream_handle.close();
   }
 }
@@ -139,14 +123,19 @@ bool prepare_stream(Player& player, const char* wave_path) {
   const bool opened = stream.reader.stream_handle.open(wave_path) &&
                       stream.reader.stream_handle.seek(header.data_offset);
   wave_file.reset();
-  if (!opened || !player.sound_device) return false;
-  stream.sound_buffer =
-      player.sound_device->create_buffer(pcm_format(header.wave_format), stream.sound_buffer_bytes);
-  return stream.sound_buffer != nullptr;
+  const std::optional<SampleFrameLayout> layout = sample_frame_layout(header.wave_format);
+  if (!opened || !player.sound_device || !layout ||
+      stream.sound_buffer_bytes % layout->frame_bytes() != 0) {
+    return false;
+  }
+  stream.ring =
+      std::make_unique<SoundRing>(*layout, stream.sound_buffer_bytes, stream.reader.silence);
+  stream.output = player.sound_device->open_output(
+      {header.wave_format.nSamplesPerSec, header.wave_format.nChannels}, *stream.ring);
+  return stream.output != nullptr;
 }
 
-bool refill(StreamJob& stream, const platform::BufferSpan& first,
-            const platform::BufferSpan& second) {
+bool refill(StreamJob& stream, const RingSpan& first, const RingSpan& second) {
   bool complete = read_samples(stream.reader, first.data, static_cast<int32_t>(first.bytes));
   if (second.bytes > 0) {
     if (complete) {
@@ -193,7 +182,7 @@ bool start_playback(Player& player, const char* wave_path, float from, float to)
   }
   stream.reader.stream_limit = end - start;
   // The cursor starts when the first sample is heard, not when the device takes it.
-  const double delay = stream.sound_buffer->output_delay_seconds();
+  const double delay = stream.output->output_delay_seconds();
   const auto delay_counts =
       delay > 0 && delay < 1 ? static_cast<int64_t>(delay / player.timing.seconds_per_count) : 0;
   player.timing.play_start_count = play_clock_now(player.timing) + delay_counts;

@@ -1,14 +1,15 @@
 #pragma once
 // Playing a time range of the recording from its WAVE file through the looping two-second sound
-// buffer, on a stream thread of its own. The Player is the audio layer's state: the sound device,
-// the play clock and the one stream that may run. Its owner (the shell) keeps it beside the
-// document; the stream never touches the document.
+// ring, refilled on a stream thread of its own while a sound output plays it. The Player is the
+// audio layer's state: the sound device, the play clock and the one stream that may run. Its owner
+// (the shell) keeps it beside the document; the stream never touches the document.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
 
+#include "audio/sound_ring.h"
 #include "core/recording.h"
 #include "core/result.h"
 #include "core/wave.h"
@@ -23,13 +24,15 @@ enum StopState : int32_t { kStreaming = 0, kStopRequested = 1, kStreamFinished =
 // Everything the stream thread reads and writes. The main thread fills it before the thread
 // starts and afterwards touches only `stop_state` (the stop request, 0 -> 1) until it reads 2
 // with acquire ordering; the thread's last write is that 2 (release), after it has released the
-// sound buffer. Then the main thread may close the reader.
+// sound output. Then the main thread may close the reader.
 struct StreamJob {
   platform::Clock* clock = nullptr;
-  std::unique_ptr<platform::SoundBuffer> sound_buffer;
+  std::unique_ptr<SoundRing> ring;
+  // Plays `ring`, which outlives it.
+  std::unique_ptr<platform::SoundOutput> output;
   SampleReader reader;              // the data chunk's bytes from the range start on
   uint32_t second_bytes = 0;        // bytes of one second (nAvgBytesPerSec)
-  uint32_t sound_buffer_bytes = 0;  // two seconds
+  uint32_t sound_buffer_bytes = 0;  // two seconds, the ring
   int32_t short_reads = 0;          // refills that ran out of range
   std::atomic<int32_t> stop_state{kStreaming};
 };
@@ -63,8 +66,8 @@ struct PlayerPorts {
 
 class Player {
  public:
-  // Opens the default sound device and takes the clock's base; `result` tells whether the
-  // device can be used (with the failure's message for the caller to show).
+  // Opens the default sound device and takes the clock's base; `result` tells whether there is
+  // one (with the failure's message for the caller to show).
   explicit Player(const PlayerPorts& ports);
   // Stops a running stream first.
   ~Player();
@@ -87,7 +90,7 @@ class Player {
 };
 
 // Stops any running stream, re-reads the header of `wave_path` and starts streaming from..to
-// (seconds). False when no sound buffer could be created.
+// (seconds). False when no sound output could be opened.
 bool start_playback(Player& player, const char* wave_path, float from, float to);
 
 // Stops the stream thread if one runs: requests the stop (stop_state 0 -> 1), waits in 1 ms sleeps
@@ -99,15 +102,15 @@ void stop_playback(Player& player);
 bool stream_finished(const Player& player);
 
 // Re-reads the WAVE header and the data chunk of `wave_path`, opens a new stream's reader at the
-// first sample byte and creates the two-second sound buffer in the file's own format. False when
-// the file cannot be read again or no buffer could be created.
+// first sample byte, makes the two-second ring of the file's own bytes and opens a sound output
+// at the file's rate and channel count that plays it. False when the file cannot be read again,
+// its samples cannot be decoded or no output could be opened.
 bool prepare_stream(Player& player, const char* wave_path);
 
-// Fills the locked parts of the sound buffer with the next sample bytes: the second part only
-// when the first came out complete, silence otherwise. A short read counts once in
-// `short_reads` and gives false.
-bool refill(StreamJob& stream, const platform::BufferSpan& first,
-            const platform::BufferSpan& second);
+// Fills the locked parts of the ring with the next sample bytes: the second part only when the
+// first came out complete, silence otherwise. A short read counts once in `short_reads` and gives
+// false.
+bool refill(StreamJob& stream, const RingSpan& first, const RingSpan& second);
 
 // The byte offset into the data chunk for a time in seconds: trunc(seconds x bytes per second),
 // lowered to whole sample frames and kept within 0..`limit` (itself lowered to whole frames).

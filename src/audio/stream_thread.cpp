@@ -5,34 +5,23 @@
 namespace tavlenor {
 namespace {
 
-using platform::BufferSpan;
-using platform::LockStatus;
-using platform::SoundBuffer;
-
 // The play position is read about every 100 ms; a stop request ends the wait at once (within
 // 10 ms on a clock that cannot be woken).
 constexpr uint32_t kPollMs = 100;
 constexpr int kShortReadsToEnd = 3;
 
 struct LockedParts {
-  BufferSpan first;
-  BufferSpan second;
+  RingSpan first;
+  RingSpan second;
 };
 
 bool stop_requested(const StreamJob& stream) {
   return stream.stop_state.load(std::memory_order_acquire) == kStopRequested;
 }
 
-// Locks `bytes` bytes at `offset`; a buffer the device took away is restored and locked once more.
-bool lock_parts(SoundBuffer& buffer, uint32_t offset, uint32_t bytes, LockedParts& parts) {
+bool lock_parts(SoundRing& ring, uint32_t offset, uint32_t bytes, LockedParts& parts) {
   parts = {};
-  LockStatus status = buffer.lock(offset, bytes, parts.first, parts.second);
-  if (status == LockStatus::buffer_lost) {
-    parts = {};
-    buffer.restore();
-    status = buffer.lock(offset, bytes, parts.first, parts.second);
-  }
-  return status == LockStatus::ok;
+  return ring.lock(offset, bytes, parts.first, parts.second);
 }
 
 class Stream {
@@ -40,29 +29,30 @@ class Stream {
   explicit Stream(StreamJob& stream)
       : stream_(stream),
         clock_(*stream.clock),
-        buffer_(*stream.sound_buffer),
+        ring_(*stream.ring),
+        output_(*stream.output),
         second_bytes_(stream.second_bytes),
         buffer_bytes_(stream.sound_buffer_bytes) {}
 
   // Plays until the range has run out, a stop is requested or the device fails.
   void play() {
     LockedParts parts;
-    if (!lock_parts(buffer_, 0, second_bytes_, parts)) return;
+    if (!lock_parts(ring_, 0, second_bytes_, parts)) return;
     refill(stream_, parts.first, parts.second);
-    buffer_.unlock(parts.first, parts.second);
-    if (!buffer_.play_looping() || stop_requested(stream_)) return;
+    ring_.unlock(parts.first, parts.second);
+    if (!output_.start() || stop_requested(stream_)) return;
     next_ = parts.first.bytes;
     wrap_ = false;
     for (;;) {
-      if (!lock_parts(buffer_, next_, second_bytes_, parts)) return;
+      if (!lock_parts(ring_, next_, second_bytes_, parts)) return;
       if (parts.first.bytes == 0 && parts.second.bytes == 0) {
-        buffer_.unlock(parts.first, parts.second);
+        ring_.unlock(parts.first, parts.second);
         return;
       }
       refill(stream_, parts.first, parts.second);
-      buffer_.unlock(parts.first, parts.second);
+      ring_.unlock(parts.first, parts.second);
       if (stream_.short_reads >= kShortReadsToEnd) {
-        buffer_.stop();
+        output_.stop();
         return;
       }
       if (!wait_until_written_region_plays()) return;
@@ -77,7 +67,7 @@ class Stream {
   bool wait_until_written_region_plays() {
     uint32_t last = 0;
     for (;;) {
-      const uint32_t c = buffer_.play_position();
+      const uint32_t c = ring_.offset_of(output_.frames_taken());
       if (!wrap_ && c > next_) return true;
       if (wrap_ && c <= last) wrap_ = false;  // the position has wrapped to the buffer's start
       last = c;
@@ -99,7 +89,8 @@ class Stream {
 
   StreamJob& stream_;
   platform::Clock& clock_;
-  SoundBuffer& buffer_;
+  SoundRing& ring_;
+  platform::SoundOutput& output_;
   const uint32_t second_bytes_;
   const uint32_t buffer_bytes_;
   uint32_t next_ = 0;
@@ -110,9 +101,9 @@ class Stream {
 
 void run_stream(StreamJob& stream) {
   Stream(stream).play();
-  stream.sound_buffer->stop();
-  stream.sound_buffer.reset();
-  // The very last shared write: once the main thread reads 2, the buffer is gone and the file
+  stream.output->stop();
+  stream.output.reset();
+  // The very last shared write: once the main thread reads 2, the output is gone and the file
   // handle is no longer in use.
   stream.stop_state.store(kStreamFinished, std::memory_order_release);
 }

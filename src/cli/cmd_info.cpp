@@ -12,12 +12,13 @@ namespace tavlenor::cli {
 int run_info(Args args) {
   if (args.size() != 1) return usage_error("info FILE.wav");
   Session session;
-  auto document = session.new_document();
-  if (!document || !accept_wave_input(session, args[0]) ||
-      !session.report(load_wave(*document, args[0])))
+  const char* path = args[0];
+  if (!accept_wave_input(session, path) ||
+      !session.open([path](VoiceDocument& d) { return load_wave(d, path); })) {
     return 1;
-  report_channel_choice(*document);
-  const Recording& d = document->recording;
+  }
+  report_channel_choice(session.document());
+  const Recording& d = session.document().recording;
   const WaveFormat& f = d.wave_format;
   const EnvelopeGeometry g = envelope_geometry(d.data_size, f.nAvgBytesPerSec, f.nBlockAlign);
   std::printf("duration: %.6f\n", d.duration);
@@ -32,11 +33,7 @@ int run_info(Args args) {
   std::printf("data_size: %d\n", d.data_size);
   std::printf("data_offset: %d\n", d.data_offset);
   std::printf("sample_count: %d\n", d.signal.sample_count);
-  const char* coding = f.wFormatTag == 3   ? "float"
-                       : f.wFormatTag == 6 ? "a-law"
-                       : f.wFormatTag == 7 ? "mu-law"
-                                           : "pcm";
-  std::printf("coding: %s\n", coding);
+  std::printf("coding: %s\n", sample_coding_name(sample_coding(f)));
   if (d.analysed_channel == kMixedChannels) {
     std::printf("analysed_channel: mix\n");
   } else {

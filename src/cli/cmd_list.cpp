@@ -9,7 +9,6 @@
 #include "cli/csv_time.h"
 #include "cli/session.h"
 #include "io/performance.h"
-#include "io/project.h"
 #include "platform/cp932.h"
 
 namespace tavlenor::cli {
@@ -19,11 +18,8 @@ int run_list(Args args) {
     return usage_error("list IN.tvl");
   }
   Session session;
-  auto document = session.new_document();
-  // Nothing here runs the tracker: the recording is re-attached without its signal.
-  if (document) document->keep_signal = false;
-  if (!document || !session.report(load_project(*document, args[0]))) return 1;
-  const VoiceDocument& d = *document;
+  if (!session.open_project(args[0])) return 1;
+  const VoiceDocument& d = session.document();
   const FrameClock clock = frame_clock(d);
   const int decimals = time_decimals(clock);
   for (int index : syllables_in_time_order(d)) {

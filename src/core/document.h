@@ -48,6 +48,11 @@ class VoiceDocument {
   // (exports, syllable and lyric edits, listings) loads only the geometry and the envelopes; the
   // signal's rate and length are still set, its samples stay empty.
   bool keep_signal = true;
+  // Whether the next load reads the samples at all. Work on a project's tracks and syllables alone
+  // (listings, syllable and lyric edits, segmentation, exports) sets it false: the recording is
+  // then checked by its header (format, rate, length and the frames they give), the geometry and
+  // the signal's rate and length are set, and neither envelopes nor samples are read.
+  bool scan_samples = true;
   // The size of the recording's data chunk that a project being loaded names (set by
   // open_content, checked by the re-attachment of its recording); -1 outside a project load.
   int32_t project_data_size = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/analysis_constants.h"
 #include "core/block_scan.h"
 #include "core/channel_choice.h"
+#include "pitch/tracker.h"
 #include "platform/files.h"
 #include "platform/g711.h"
 
@@ -27,10 +29,6 @@ namespace {
 const std::string kNotPcm = message_text(MessageId::wave_not_pcm).text;
 const std::string kBadFormat = message_text(MessageId::wave_bad_format).text;
 
-constexpr uint16_t kTagPcm = 0x0001;
-constexpr uint16_t kTagFloat = 0x0003;
-constexpr uint16_t kTagAlaw = 0x0006;
-constexpr uint16_t kTagMulaw = 0x0007;
 constexpr uint16_t kTagExtensible = 0xFFFE;
 
 uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -216,6 +214,7 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
   uint64_t ds64_data_size = 0;
   bool have_ds64 = false;
   bool have_peaks = false;
+  uint32_t channel_mask = 0;
   WaveFormat format;
   // Chunk by chunk: an id, a 32-bit size, the payload and a pad byte after an odd size.
   int64_t pos = 12;
@@ -230,6 +229,7 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
       if (body + static_cast<int64_t>(wanted) > size || !read_at(f, body, payload, wanted)) break;
       have_format = true;
       format_problem = parse_format_chunk(payload, chunk_size, format, result.unsupported_coding);
+      if (le16(payload) == kTagExtensible && chunk_size >= 40) channel_mask = le32(payload + 20);
     } else if (std::memcmp(head, "ds64", 4) == 0 && rf64 && chunk_size >= 16) {
       unsigned char payload[16];
       if (!read_at(f, body, payload, sizeof payload)) break;
@@ -278,6 +278,7 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
   result.header.format = format;
   result.header.data_offset = data_offset;
   result.header.data_size = static_cast<int64_t>(data_size);
+  result.header.channel_mask = channel_mask;
   return result;
 }
 
@@ -324,17 +325,17 @@ struct SampleLayout {
 
 SampleLayout sample_layout(const WaveFormat& format) {
   SampleLayout layout;
-  switch (format.wFormatTag) {
-    case kTagFloat:
+  switch (sample_coding(format)) {
+    case SampleCoding::ieee_float:
       layout.width = format.wBitsPerSample / 8;
       layout.decoder = layout.width == 8 ? Decoder::f64 : Decoder::f32;
       return layout;
-    case kTagAlaw:
-    case kTagMulaw:
+    case SampleCoding::alaw:
+    case SampleCoding::mulaw:
       layout.width = 1;
-      layout.decoder = format.wFormatTag == kTagAlaw ? Decoder::alaw : Decoder::mulaw;
+      layout.decoder = sample_coding(format) == SampleCoding::alaw ? Decoder::alaw : Decoder::mulaw;
       return layout;
-    default:
+    case SampleCoding::integer:
       break;
   }
   if (format.wBitsPerSample > 16) {
@@ -639,13 +640,14 @@ void build_envelope(Loader& document, int32_t block_bytes, const ChannelReading&
   }
 }
 
-ChannelReading channel_reading(const WaveFormat& format, int32_t channel) {
+// The reading of `channel` (a channel, kMixedChannels, or the default channel `otherwise`).
+ChannelReading channel_reading(const WaveFormat& format, int32_t channel, int32_t otherwise) {
   const SampleLayout layout = sample_layout(format);
   ChannelReading r;
   r.channels = format.nChannels;
   r.first_offset = layout.msb_offset;
   r.mix = channel == kMixedChannels && format.nChannels > 1;
-  const int analysed = channel >= 0 ? channel : format.nChannels > 1 ? 1 : 0;
+  const int analysed = channel >= 0 ? channel : otherwise;
   r.analysed_offset = analysed * layout.width + layout.msb_offset;
   return r;
 }
@@ -728,14 +730,13 @@ void read_channels(Loader& loader, int32_t block_bytes) {
   Recording& r = loader.document.recording;
   const WaveFormat& format = r.wave_format;
   const int32_t requested = loader.document.requested_channel;
-  ChannelReading reading = channel_reading(format, requested);
+  const int32_t by_default = default_channel(r);
+  ChannelReading reading = channel_reading(format, requested, by_default);
   const bool judge = requested == kDefaultChannel && format.nChannels > 1;
   reading.measure = judge || reading.mix;
   // Every channel's energy, and the mix's after them.
   std::vector<int64_t> energy(reading.measure ? format.nChannels + 1 : 1, 0);
-  r.analysed_channel = reading.mix      ? kMixedChannels
-                       : requested >= 0 ? requested
-                                        : (format.nChannels > 1 ? 1 : 0);
+  r.analysed_channel = reading.mix ? kMixedChannels : requested >= 0 ? requested : by_default;
   r.replaced_silent_channel = -1;
   r.replaced_unvoiced_channel = false;
   r.mix_cancels = false;
@@ -746,13 +747,14 @@ void read_channels(Loader& loader, int32_t block_bytes) {
   }
   if (!judge) return;
   energy.pop_back();
-  const Replacement replacement = replacement_for_default(loader, block_bytes, energy, 1);
+  const Replacement replacement = replacement_for_default(loader, block_bytes, energy, by_default);
   if (replacement.channel < 0 || !loader.reader.stream_handle.seek(r.data_offset)) return;
   loader.reader.data_read = 0;
-  r.replaced_silent_channel = 1;
+  r.replaced_silent_channel = by_default;
   r.replaced_unvoiced_channel = replacement.unvoiced;
   r.analysed_channel = replacement.channel;
-  build_envelope(loader, block_bytes, channel_reading(format, replacement.channel), energy);
+  build_envelope(loader, block_bytes,
+                 channel_reading(format, replacement.channel, replacement.channel), energy);
 }
 
 // Mono 16-bit samples in this machine's byte order, aligned in the file, are left where the file
@@ -787,8 +789,9 @@ Result attach_and_scan(Loader& loader) {
   Recording& r = document.recording;
   const WaveFormat& format = r.wave_format;
   SampleReader& reader = loader.reader;
-  const bool opened = reader.stream_handle.open(document.content.wave_path) &&
-                      reader.stream_handle.seek(r.data_offset);
+  const bool opened =
+      !document.scan_samples || (reader.stream_handle.open(document.content.wave_path) &&
+                                 reader.stream_handle.seek(r.data_offset));
   loader.wave_file.reset();
   if (!opened) return Result::failed();
 
@@ -804,6 +807,18 @@ Result attach_and_scan(Loader& loader) {
   r.block_seconds = g.block_seconds;
   reader.stream_limit = r.data_size;
   reader.silence = silence_byte(format);
+  if (!document.scan_samples) {
+    // The header's account of the samples, none of them read.
+    r.envelope_high.clear();
+    r.envelope_low.clear();
+    pitch::SignalBuffer& signal = r.signal;
+    signal = pitch::SignalBuffer{};
+    signal.sample_rate = static_cast<int32_t>(format.nSamplesPerSec);
+    signal.last_sample = signal.sample_count = static_cast<int32_t>(g.sample_capacity);
+    // No channel is chosen: none is read.
+    r.replaced_silent_channel = -1;
+    return Result::ok();
+  }
   try {
     r.envelope_high.assign(static_cast<size_t>(g.block_count), 0);
     r.envelope_low.assign(static_cast<size_t>(g.block_count), 0);
@@ -852,20 +867,34 @@ bool take_wave_header(WaveChunk& chunk, const WaveHeader& header) {
                         ? -1
                         : static_cast<int32_t>(header.data_size);
   chunk.data_offset = static_cast<int32_t>(header.data_offset);
+  chunk.channel_mask = header.channel_mask;
   return true;
 }
 
-uint8_t silence_byte(const WaveFormat& format) {
-  switch (format.wFormatTag) {
-    case kTagAlaw:
-      return 0xD5;
-    case kTagMulaw:
-      return 0xFF;
-    case kTagFloat:
-      return 0;
-    default:
-      return format.wBitsPerSample == 8 ? 128 : 0;
+int32_t default_channel(const WaveChunk& chunk) {
+  const int channels = chunk.wave_format.nChannels;
+  if (channels <= 1) return 0;
+  constexpr uint32_t kFrontCentre = 0x4;
+  if (channels > 2 && (chunk.channel_mask & kFrontCentre) != 0) {
+    // The speakers come in the order of the mask's bits: the centre follows those below it.
+    const int centre = std::popcount(chunk.channel_mask & (kFrontCentre - 1));
+    if (centre < channels) return centre;
   }
+  return 1;
+}
+
+uint8_t silence_byte(const WaveFormat& format) {
+  switch (sample_coding(format)) {
+    case SampleCoding::alaw:
+      return 0xD5;
+    case SampleCoding::mulaw:
+      return 0xFF;
+    case SampleCoding::ieee_float:
+      return 0;
+    case SampleCoding::integer:
+      break;
+  }
+  return format.wBitsPerSample == 8 ? 128 : 0;
 }
 
 EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
@@ -908,15 +937,52 @@ Result load_wave(VoiceDocument& document, const char* path) {
 
 namespace {
 
+// What tells the recording whose header was just read from the one the project was made of: its
+// data size, or the frames the tracker makes of it with the project's parameters (which follow
+// from its rate and length). One line per difference; empty when it is the project's recording.
+std::string difference_from_project(const VoiceDocument& document) {
+  const Recording& r = document.recording;
+  const Analysis& a = document.content.analysis;
+  std::string lines;
+  if (r.data_size != document.project_data_size) {
+    lines += "データのサイズ: " + std::to_string(r.data_size) + "バイト(tvlファイルでは" +
+             std::to_string(document.project_data_size) + "バイト)";
+  }
+  const EnvelopeGeometry g =
+      envelope_geometry(r.data_size, r.wave_format.nAvgBytesPerSec, r.wave_format.nBlockAlign);
+  // Without an analysis there are no frames to compare; a recording too short for any is refused
+  // as such when it is scanned.
+  if (a.frame_period > 0 && g.block_bytes > 0 &&
+      g.sample_capacity <= std::numeric_limits<int32_t>::max()) {
+    pitch::PitchParams params;
+    params.f0_floor = a.f0_floor;
+    params.f0_ceiling = a.f0_ceiling;
+    params.frame_period = a.frame_period;
+    const auto capacity = static_cast<int32_t>(g.sample_capacity);
+    const int32_t frames = pitch::frames_of_run(
+        params, static_cast<int32_t>(r.wave_format.nSamplesPerSec), 0, capacity, capacity);
+    if (frames != a.frame_count) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(g.duration));
+      if (!lines.empty()) lines += "\n";
+      lines += "フレーム数: " + std::to_string(frames) + "(" +
+               std::to_string(r.wave_format.nSamplesPerSec) + "Hz、" + seconds +
+               "秒)(tvlファイルでは" + std::to_string(a.frame_count) + ")";
+    }
+  }
+  return lines;
+}
+
 // Reads the header of the file `loader` has open and rebuilds the recording from it, after
-// checking that its data chunk is the one the project names.
+// checking that it is the project's recording: another take of the same size, or one of another
+// rate or length, would put the project's frames at the wrong times.
 Result reattach_opened(Loader& loader) {
   VoiceDocument& document = loader.document;
   if (Result r = read_header_fields(loader); !r) return r;
-  if (document.recording.data_size != document.project_data_size) {
-    return refuse(MessageId::wave_differs_from_project);
-  }
   if (Result r = format_is_usable(document); !r) return r;
+  if (std::string difference = difference_from_project(document); !difference.empty()) {
+    return refuse(MessageId::wave_differs_from_project, std::move(difference));
+  }
   return attach_and_scan(loader);
 }
 

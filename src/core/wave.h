@@ -21,10 +21,13 @@ namespace tavlenor {
 // `keep_signal` is false. Not done with the refusal's message otherwise.
 Result load_wave(VoiceDocument& document, const char* path);
 
-// Opens the content's `wave_path` again for a project, checks that its data chunk has the
-// document's `project_data_size` bytes and rebuilds the recording. The tracker is not run. Not
-// done with MessageId::wave_missing when the file cannot be opened: the caller may ask the user
-// for another one and hand it to reattach_wave_at.
+// Opens the content's `wave_path` again for a project, checks that it is the project's recording
+// (its data chunk has the document's `project_data_size` bytes, and its rate and length give the
+// content's frame count with the content's frame period and F0 limits) and rebuilds the recording,
+// from the header alone when the document does not scan its samples. The tracker is not run. Not
+// done with MessageId::wave_missing when the file cannot be opened, or with
+// MessageId::wave_differs_from_project (what differs in its detail) when it is another recording:
+// the caller may ask the user for another one and hand it to reattach_wave_at.
 Result reattach_wave(VoiceDocument& document);
 // The same for the file at `path` that the user chose in place of the missing one; it becomes the
 // content's `wave_path` (MessageId::wave_cannot_open_other when it cannot be opened either).
@@ -51,12 +54,13 @@ uint8_t silence_byte(const WaveFormat& format);
 
 // What the RIFF header of a WAVE file says, read by walking its chunk list.
 struct WaveHeader {
-  WaveFormat format;        // wFormatTag: 1 integer PCM, 3 IEEE float, 6 A-law, 7 mu-law
+  WaveFormat format;        // wFormatTag: one of the kTag codings (see sample_coding)
   int64_t data_offset = 0;  // file offset of the first sample byte
   // The bytes of sample data the file really holds: the data chunk's size, or (when that size is
   // 0, a streaming writer's placeholder or reaches past the end of the file) the whole sample
   // frames up to the end of the file.
   int64_t data_size = 0;
+  uint32_t channel_mask = 0;  // the speakers of an EXTENSIBLE format chunk; 0 when none are named
 };
 
 // Reads the header of the open `file`. On failure, nothing and the message to show.
@@ -72,6 +76,11 @@ WaveHeaderResult read_wave_header(std::FILE* file);
 // (-1 when it exceeds what 32 bits hold) and the data offset. False, touching nothing, when the
 // data starts beyond a 32-bit offset.
 bool take_wave_header(WaveChunk& chunk, const WaveHeader& header);
+
+// The channel analysed when none is asked for: the only one of a mono file, the centre of a file
+// of more than two channels whose speakers include one (where surround mixes put the voice), the
+// second otherwise.
+int32_t default_channel(const WaveChunk& chunk);
 
 // Whether the first bytes of `file` are those of a RIFF/RF64/BW64 WAVE file.
 bool looks_like_wave(std::FILE* file);

@@ -10,9 +10,12 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/wave.h"
+#include "import/channel_order.h"
+#include "import/flac_decoder.h"
 #include "io/output_file.h"
 
 namespace tavlenor::import {
@@ -26,6 +29,8 @@ using Sndfile = std::unique_ptr<SNDFILE, SndfileCloser>;
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
+
+constexpr const char* kConversionTooLarge = "変換するとWAVEファイルのデータが大きすぎます";
 
 std::string format_name(int format) {
   const int major = format & SF_FORMAT_TYPEMASK;
@@ -90,22 +95,111 @@ void put_le(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>((value >> (8 * i)) & 0xff));
 }
 
-std::vector<uint8_t> wave_header(int channels, int rate, int bits, uint32_t data_bytes) {
+// The header of the copy: the plain 16-byte format chunk for one or two channels (the canonical
+// 44-byte header), WAVE_FORMAT_EXTENSIBLE with the speaker mask for more.
+std::vector<uint8_t> wave_header(int channels, int rate, int bits, uint32_t mask,
+                                 uint32_t data_bytes) {
   const auto align = static_cast<uint32_t>(channels * bits / 8);
+  const bool extensible = channels > 2;
+  const uint32_t format_bytes = extensible ? 40 : 16;
   std::vector<uint8_t> h;
   h.insert(h.end(), {'R', 'I', 'F', 'F'});
-  put_le(h, 36 + data_bytes + (data_bytes & 1), 4);
+  put_le(h, 4 + 8 + format_bytes + 8 + data_bytes + (data_bytes & 1), 4);
   h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put_le(h, 16, 4);
-  put_le(h, 1, 2);
+  put_le(h, format_bytes, 4);
+  put_le(h, extensible ? 0xFFFE : 1, 2);
   put_le(h, static_cast<uint32_t>(channels), 2);
   put_le(h, static_cast<uint32_t>(rate), 4);
   put_le(h, static_cast<uint32_t>(rate) * align, 4);
   put_le(h, align, 2);
   put_le(h, static_cast<uint32_t>(bits), 2);
+  if (extensible) {
+    put_le(h, 22, 2);                           // the extension's size
+    put_le(h, static_cast<uint32_t>(bits), 2);  // valid bits
+    put_le(h, mask, 4);                         // the speakers
+    static constexpr uint8_t kPcmGuid[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                             0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    h.insert(h.end(), std::begin(kPcmGuid), std::end(kPcmGuid));
+  }
   h.insert(h.end(), {'d', 'a', 't', 'a'});
   put_le(h, data_bytes, 4);
   return h;
+}
+
+// The WAVE speaker of one of libsndfile's channel positions; 0 for those WAVE has none for.
+uint32_t wave_speaker(int position) {
+  switch (position) {
+    case SF_CHANNEL_MAP_LEFT:
+    case SF_CHANNEL_MAP_FRONT_LEFT:
+      return kFrontLeft;
+    case SF_CHANNEL_MAP_RIGHT:
+    case SF_CHANNEL_MAP_FRONT_RIGHT:
+      return kFrontRight;
+    case SF_CHANNEL_MAP_MONO:
+    case SF_CHANNEL_MAP_CENTER:
+    case SF_CHANNEL_MAP_FRONT_CENTER:
+      return kFrontCentre;
+    case SF_CHANNEL_MAP_LFE:
+      return kLowFrequency;
+    case SF_CHANNEL_MAP_REAR_LEFT:
+      return kBackLeft;
+    case SF_CHANNEL_MAP_REAR_RIGHT:
+      return kBackRight;
+    case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER:
+      return kFrontLeftOfCentre;
+    case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER:
+      return kFrontRightOfCentre;
+    case SF_CHANNEL_MAP_REAR_CENTER:
+      return kBackCentre;
+    case SF_CHANNEL_MAP_SIDE_LEFT:
+      return kSideLeft;
+    case SF_CHANNEL_MAP_SIDE_RIGHT:
+      return kSideRight;
+    case SF_CHANNEL_MAP_TOP_CENTER:
+      return kTopCentre;
+    case SF_CHANNEL_MAP_TOP_FRONT_LEFT:
+      return kTopFrontLeft;
+    case SF_CHANNEL_MAP_TOP_FRONT_CENTER:
+      return kTopFrontCentre;
+    case SF_CHANNEL_MAP_TOP_FRONT_RIGHT:
+      return kTopFrontRight;
+    case SF_CHANNEL_MAP_TOP_REAR_LEFT:
+      return kTopBackLeft;
+    case SF_CHANNEL_MAP_TOP_REAR_CENTER:
+      return kTopBackCentre;
+    case SF_CHANNEL_MAP_TOP_REAR_RIGHT:
+      return kTopBackRight;
+    default:
+      return 0;
+  }
+}
+
+// The order the copy's channels take: by the speakers the source names where it names them all,
+// else by its format's own order. One or two channels stay as they are.
+WaveChannelOrder channel_order(SNDFILE* in, const SF_INFO& info) {
+  const int channels = info.channels;
+  if (channels <= 2) return unchanged_order(channels);
+  std::vector<int> positions(static_cast<size_t>(channels));
+  if (sf_command(in, SFC_GET_CHANNEL_MAP_INFO, positions.data(),
+                 static_cast<int>(positions.size() * sizeof(int))) == SF_TRUE) {
+    std::vector<uint32_t> speakers;
+    for (const int p : positions) speakers.push_back(wave_speaker(p));
+    if (const auto by_speakers = order_of_speakers(speakers)) return *by_speakers;
+  }
+  const int sub = info.format & SF_FORMAT_SUBMASK;
+  switch (info.format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_OGG:
+      return sub == SF_FORMAT_VORBIS || sub == SF_FORMAT_OPUS ? vorbis_order(channels)
+                                                              : unchanged_order(channels);
+    case SF_FORMAT_FLAC:
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_RF64:
+    case SF_FORMAT_W64:
+      return wave_order(channels);
+    default:
+      return unchanged_order(channels);
+  }
 }
 
 bool same_file(const char* a, const char* b) {
@@ -114,13 +208,17 @@ bool same_file(const char* a, const char* b) {
   return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// Decodes every frame into little-endian samples of `bits` bits; false when the data would not
-// fit a WAVE file the program can open. libsndfile gives every coding as doubles at full scale 1,
-// exact for integer sources, so 16- and 24-bit sources come back bit for bit.
-bool decode_samples(SNDFILE* in, int channels, int bits, std::vector<uint8_t>& out,
+// The most sample bytes a copy may hold: what a WAVE file the program opens can have.
+constexpr size_t kMaxSampleBytes = static_cast<size_t>(std::numeric_limits<int32_t>::max()) - 68;
+
+// Decodes every frame into little-endian samples of `bits` bits, the channels in `order`; false
+// when the data would not fit a WAVE file the program can open. libsndfile gives every coding as
+// doubles at full scale 1, exact for integer sources, so 16- and 24-bit sources come back bit for
+// bit.
+bool decode_samples(SNDFILE* in, const WaveChannelOrder& order, int bits, std::vector<uint8_t>& out,
                     int64_t& frames) {
   constexpr sf_count_t kFramesPerRead = 4096;
-  const size_t max_bytes = static_cast<size_t>(std::numeric_limits<int32_t>::max()) - 44;
+  const auto channels = static_cast<int>(order.source.size());
   const double full = bits == 24 ? 8388608.0 : 32768.0;
   std::vector<double> block(static_cast<size_t>(kFramesPerRead * channels));
   frames = 0;
@@ -129,13 +227,16 @@ bool decode_samples(SNDFILE* in, int channels, int bits, std::vector<uint8_t>& o
     if (got <= 0) break;
     frames += got;
     const auto values = static_cast<size_t>(got * channels);
-    if (out.size() + values * static_cast<size_t>(bits / 8) > max_bytes) return false;
-    for (size_t i = 0; i < values; ++i) {
-      const double x = std::isfinite(block[i]) ? std::round(block[i] * full) : 0.0;
-      const auto v = static_cast<uint32_t>(static_cast<int32_t>(std::clamp(x, -full, full - 1)));
-      out.push_back(static_cast<uint8_t>(v));
-      out.push_back(static_cast<uint8_t>(v >> 8));
-      if (bits == 24) out.push_back(static_cast<uint8_t>(v >> 16));
+    if (out.size() + values * static_cast<size_t>(bits / 8) > kMaxSampleBytes) return false;
+    for (size_t frame = 0; frame < values; frame += static_cast<size_t>(channels)) {
+      for (const int channel : order.source) {
+        const double value = block[frame + static_cast<size_t>(channel)];
+        const double x = std::isfinite(value) ? std::round(value * full) : 0.0;
+        const auto v = static_cast<uint32_t>(static_cast<int32_t>(std::clamp(x, -full, full - 1)));
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+        if (bits == 24) out.push_back(static_cast<uint8_t>(v >> 16));
+      }
     }
   }
   return true;
@@ -168,6 +269,15 @@ AudioProbe probe_audio(const char* path) {
   SF_INFO info{};
   Sndfile in(sf_open(path, SFM_READ, &info));
   if (!in || info.channels <= 0 || info.samplerate <= 0) {
+    // FLAC of a width libsndfile does not read goes to libFLAC.
+    if (const std::optional<FlacInfo> flac = read_flac_info(path)) {
+      probe.kind = FileKind::convertible;
+      probe.format_name = "FLAC";
+      probe.channels = flac->channels;
+      probe.sample_rate = flac->sample_rate;
+      probe.output_bits = flac->bits_per_sample > 16 ? 24 : 16;
+      return probe;
+    }
     // What libsndfile cannot decode either: the WAVE loader names the coding.
     if (!wave_coding.empty()) probe.kind = FileKind::wave;
     return probe;
@@ -183,11 +293,54 @@ AudioProbe probe_audio(const char* path) {
 
 bool conversion_available() { return true; }
 
+namespace {
+
+// The source decoded into the copy's samples, with what the result reports of it; a message when
+// it cannot be.
+struct Decoded {
+  std::string message;
+  WaveChannelOrder order;
+  std::vector<uint8_t> samples;
+};
+
+void decode_with_sndfile(SNDFILE* in, const SF_INFO& info, const char* source,
+                         ConversionResult& result, Decoded& decoded) {
+  result.bits = wider_than_16_bits(info.format) ? 24 : 16;
+  result.format_name = source_format_name(info.format, unread_wave_coding(source));
+  result.channels = info.channels;
+  result.sample_rate = info.samplerate;
+  decoded.order = channel_order(in, info);
+  if (!decode_samples(in, decoded.order, result.bits, decoded.samples, result.frames)) {
+    decoded.message = kConversionTooLarge;
+  }
+}
+
+void decode_with_libflac(const FlacInfo& flac, const char* source, ConversionResult& result,
+                         Decoded& decoded) {
+  result.bits = flac.bits_per_sample > 16 ? 24 : 16;
+  result.format_name = "FLAC";
+  result.channels = flac.channels;
+  result.sample_rate = flac.sample_rate;
+  decoded.order = flac.channels <= 2 ? unchanged_order(flac.channels) : wave_order(flac.channels);
+  const FlacDecoding d =
+      decode_flac(source, result.bits, decoded.order, kMaxSampleBytes, decoded.samples);
+  result.frames = d.frames;
+  if (d.too_large) {
+    decoded.message = kConversionTooLarge;
+  } else if (!d.ok) {
+    decoded.message = "FLACファイルを復号できません(" + d.problem + ")";
+  }
+}
+
+}  // namespace
+
 ConversionResult convert_to_wave(const char* source, const char* target) {
   ConversionResult result;
   SF_INFO info{};
   Sndfile in(sf_open(source, SFM_READ, &info));
-  if (!in || info.channels <= 0 || info.samplerate <= 0 || info.channels > 65535) {
+  const bool by_sndfile = in && info.channels > 0 && info.samplerate > 0 && info.channels <= 65535;
+  const std::optional<FlacInfo> flac = by_sndfile ? std::nullopt : read_flac_info(source);
+  if (!by_sndfile && !flac) {
     result.message = kUnreadableAudio;
     return result;
   }
@@ -195,18 +348,20 @@ ConversionResult convert_to_wave(const char* source, const char* target) {
     result.message = "変換先が変換元と同じファイルです";
     return result;
   }
-  const int bits = wider_than_16_bits(info.format) ? 24 : 16;
-  result.format_name = source_format_name(info.format, unread_wave_coding(source));
-  result.channels = info.channels;
-  result.sample_rate = info.samplerate;
-  result.bits = bits;
-  std::vector<uint8_t> samples;
-  if (!decode_samples(in.get(), info.channels, bits, samples, result.frames)) {
-    result.message = "変換するとWAVEファイルのデータが大きすぎます";
+  Decoded decoded;
+  if (by_sndfile) {
+    decode_with_sndfile(in.get(), info, source, result, decoded);
+  } else {
+    decode_with_libflac(*flac, source, result, decoded);
+  }
+  if (!decoded.message.empty()) {
+    result.message = decoded.message;
     return result;
   }
+  const std::vector<uint8_t>& samples = decoded.samples;
   const std::vector<uint8_t> header =
-      wave_header(info.channels, info.samplerate, bits, static_cast<uint32_t>(samples.size()));
+      wave_header(result.channels, result.sample_rate, result.bits, decoded.order.mask,
+                  static_cast<uint32_t>(samples.size()));
   OutputFile out;
   if (out.open(target)) {
     out.write(header.data(), header.size());

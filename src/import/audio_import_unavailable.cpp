@@ -15,14 +15,15 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// A RIFF file of some form, or one that cannot be opened (the loader says so).
+// A RIFF file of some form, little- or big-endian, or one that cannot be opened (the loader says
+// so).
 bool for_the_wave_loader(const char* path) {
   std::unique_ptr<std::FILE, FileCloser> f(platform::open_file(path, "rb"));
   if (!f) return true;
   char id[4] = {};
   if (std::fread(id, 1, 4, f.get()) != 4) return false;
   return std::memcmp(id, "RIFF", 4) == 0 || std::memcmp(id, "RF64", 4) == 0 ||
-         std::memcmp(id, "BW64", 4) == 0;
+         std::memcmp(id, "BW64", 4) == 0 || std::memcmp(id, "RIFX", 4) == 0;
 }
 
 }  // namespace

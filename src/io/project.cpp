@@ -31,6 +31,11 @@ constexpr int kHeaderBytes = 286;  // identification to the frame count
 constexpr int kFrameRecordBytes = 8;
 constexpr int kSyllableRecordBytes = 18;
 constexpr float kLongestFramePeriod = 0.1f;
+// The shortest frame period a project may have: frames at least one tick (1/1200 s) of the
+// exported sequences apart at every sample rate the loader takes (at 4 kHz a period of 1 ms is a
+// step of 4 samples; a shorter one could round to a step under a tick, and the exports would put
+// two frames on one tick or write notes of no length).
+constexpr float kShortestFramePeriod = 0.001f;
 constexpr int8_t kLoudestVolume = 72;  // a full-scale square wave; derive_volume never goes higher
 
 // ---------------------------------------------------------------------------------------------
@@ -148,7 +153,7 @@ bool read_exact(std::FILE* file, void* destination, size_t count) {
 int64_t file_size(std::FILE* file) { return platform::regular_file_size(file); }
 
 bool frame_period_is_usable(float period) {
-  return std::isfinite(period) && period > 0 && period <= kLongestFramePeriod;
+  return std::isfinite(period) && period >= kShortestFramePeriod && period <= kLongestFramePeriod;
 }
 
 // The limits go back into the edit boxes and the tracker; the program only ever stores positive

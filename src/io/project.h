@@ -24,8 +24,9 @@ ProjectImage project_image(const VoiceDocument& document);
 
 // Loads a project into a fresh document; done when the document now holds it (the caller then
 // shows the path in the title). Not done with the refusal's message otherwise; when only the
-// recording is missing (MessageId::wave_missing) the document holds the rest of the project and
-// the caller may look for the recording with reattach_wave_at.
+// recording is missing (MessageId::wave_missing) or is not the project's
+// (MessageId::wave_differs_from_project, naming what differs) the document holds the rest of the
+// project and the caller may look for the recording with reattach_wave_at.
 Result load_project(VoiceDocument& document, const char* path);
 // The same for a copy of the project at `home_path` kept elsewhere (a recovery file): a recording
 // that moved with the project is looked for beside `home_path` rather than beside the copy.

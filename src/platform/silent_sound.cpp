@@ -1,6 +1,7 @@
 #include "platform/silent_sound.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace tavlenor::platform {
@@ -19,29 +20,36 @@ struct Reading {
   }
 };
 
-class SilentBuffer final : public SoundBuffer {
+class SilentOutput final : public SoundOutput {
  public:
-  SilentBuffer(const Clock& clock, const PcmFormat& format, uint32_t bytes)
-      : clock_(clock), format_(format), memory_(bytes) {}
+  SilentOutput(const Clock& clock, const OutputFormat& format, SoundCallback& callback)
+      : clock_(clock),
+        format_(format),
+        callback_(callback),
+        block_frames_(format.block_frames > 0 ? format.block_frames
+                                              : std::max<uint32_t>(format.sample_rate / 100, 1)),
+        block_(static_cast<size_t>(block_frames_) * format.channels) {}
 
-  LockStatus lock(uint32_t offset, uint32_t bytes, BufferSpan& first, BufferSpan& second) override {
-    return lock_region(memory_, offset, bytes, first, second);
-  }
-  void unlock(const BufferSpan&, const BufferSpan&) override {}
-  bool restore() override { return true; }
-
-  bool play_looping() override {
+  bool start() override {
+    std::lock_guard<std::mutex> guard(mutex_);
     if (!playing_) {
       start_ = now();
       playing_ = true;
     }
     return true;
   }
+
   void stop() override {
-    if (playing_) stopped_at_ = position_now();
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (!playing_) return;
+    stopped_at_ = take_due_blocks();
     playing_ = false;
   }
-  uint32_t play_position() override { return playing_ ? position_now() : stopped_at_; }
+
+  uint64_t frames_taken() override {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return playing_ ? take_due_blocks() : stopped_at_;
+  }
 
  private:
   Reading now() const {
@@ -51,35 +59,48 @@ class SilentBuffer final : public SoundBuffer {
     return {clock_.milliseconds(), 1000, true};
   }
 
-  // Bytes played since the start, from the elapsed ticks in exact integer arithmetic, so that
-  // the position neither drifts nor overflows however long it plays.
-  uint32_t position_now() const {
-    const auto size = static_cast<int64_t>(memory_.size());
-    if (size == 0) return 0;
+  // Frames due since the start, from the elapsed ticks in exact integer arithmetic, so that the
+  // count neither drifts nor overflows however long it plays.
+  uint64_t frames_due() const {
     const Reading current = now();
     const int64_t ticks = std::max<int64_t>(0, current.since(start_));
-    const __int128 bytes =
-        static_cast<__int128>(ticks) * format_.bytes_per_second / current.per_second;
-    auto played = static_cast<int64_t>(bytes % size);
-    if (format_.block_align > 0) played -= played % format_.block_align;
-    return static_cast<uint32_t>(played);
+    return static_cast<uint64_t>(static_cast<__int128>(ticks) * format_.sample_rate /
+                                 current.per_second);
+  }
+
+  // Takes the blocks that have come due from the callback; the frames due.
+  uint64_t take_due_blocks() {
+    const uint64_t due = frames_due();
+    const uint64_t most_behind = std::max<uint64_t>(format_.sample_rate, block_frames_);
+    if (due > pulled_ + most_behind) {
+      pulled_ += (due - pulled_ - most_behind) / block_frames_ * block_frames_;
+    }
+    while (pulled_ + block_frames_ <= due) {
+      callback_.next_block(block_);
+      pulled_ += block_frames_;
+    }
+    return due;
   }
 
   const Clock& clock_;
-  PcmFormat format_;
-  std::vector<uint8_t> memory_;
+  const OutputFormat format_;
+  SoundCallback& callback_;
+  const uint32_t block_frames_;
+  std::vector<float> block_;
+  std::mutex mutex_;
   bool playing_ = false;
   Reading start_;
-  uint32_t stopped_at_ = 0;
+  uint64_t pulled_ = 0;
+  uint64_t stopped_at_ = 0;
 };
 
 class SilentDevice final : public SoundDevice {
  public:
   explicit SilentDevice(const Clock& clock) : clock_(clock) {}
-  bool set_cooperative_level() override { return true; }
-  std::unique_ptr<SoundBuffer> create_buffer(const PcmFormat& format, uint32_t bytes) override {
-    if (bytes == 0) return nullptr;
-    return std::make_unique<SilentBuffer>(clock_, format, bytes);
+  std::unique_ptr<SoundOutput> open_output(const OutputFormat& format,
+                                           SoundCallback& callback) override {
+    if (format.sample_rate == 0 || format.channels == 0) return nullptr;
+    return std::make_unique<SilentOutput>(clock_, format, callback);
   }
 
  private:

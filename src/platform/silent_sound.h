@@ -1,7 +1,10 @@
 #pragma once
-// A sound device that plays nothing but keeps time: its play position moves through the buffer at
-// the format's byte rate, computed from the clock at every query, so it never drifts. It lets the
-// program open and "play" recordings on a machine without a sound card.
+// A sound device that plays nothing but keeps time: the frames it has taken follow the clock from
+// the start of the output at the format's rate, computed from the clock at every query, so they
+// never drift. Block k is due at start + k blocks; whenever the device is asked how far it is, it
+// takes the blocks that have come due from the callback (and drops what lies more than a second
+// behind, as a device that was held up would). It lets the program open and "play" recordings on
+// a machine without a sound card.
 
 #include <functional>
 #include <memory>

@@ -446,16 +446,23 @@ void Application::reset_to_no_document() {
 Result Application::load_project_finding_wave(VoiceDocument& d, const char* path,
                                               const char* home_path) {
   Result loaded = load_project(d, path, home_path);
-  if (loaded.message() != MessageId::wave_missing) return loaded;
-  // The project is read; only its recording is not where it says. The user may point to it.
-  const MessageText question = message_text(loaded.messages.front());
-  if (dialogs().message_box(box_owner(question.owner), question.text, question.caption,
-                            Buttons::ok_cancel) != Answer::ok) {
-    return Result::failed();
+  // The project is read; only its recording is not where it says, or is another recording (what
+  // differs is named). The user may point to the right one, as often as it takes.
+  for (;;) {
+    const MessageId why = loaded.message();
+    if (why != MessageId::wave_missing && why != MessageId::wave_differs_from_project) {
+      return loaded;
+    }
+    MessageText question = message_text(loaded.messages.front());
+    if (why == MessageId::wave_differs_from_project) question.text += "\n\n探しますか？";
+    if (dialogs().message_box(box_owner(question.owner), question.text, question.caption,
+                              Buttons::ok_cancel) != Answer::ok) {
+      return Result::failed();
+    }
+    const std::optional<std::string> chosen = ask_file(FileDialogUse::open_wave);
+    if (!chosen) return Result::failed();
+    loaded = reattach_wave_at(d, chosen->c_str());
   }
-  const std::optional<std::string> chosen = ask_file(FileDialogUse::open_wave);
-  if (!chosen) return Result::failed();
-  return reattach_wave_at(d, chosen->c_str());
 }
 
 bool Application::report(const Result& result) {

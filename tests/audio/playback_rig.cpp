@@ -48,24 +48,14 @@ void wait_for_stream_end(const Player& player) {
 
 void PlaybackRig::wait_for_stream_end() { testing::wait_for_stream_end(*player); }
 
-std::vector<uint8_t> PlaybackRig::expected_second(size_t index, size_t start, size_t limit,
-                                                  uint8_t silence) const {
-  std::vector<uint8_t> out(rate, silence);
-  for (size_t i = 0; i < rate; ++i) {
-    const size_t k = index * rate + i;
-    if (k < limit) out[i] = data[start + k];
-  }
+std::vector<float> PlaybackRig::expected_taken(size_t start, size_t limit, size_t count) const {
+  std::vector<float> out(count, 0.0f);
+  for (size_t k = 0; k < count && k < limit; ++k) out[k] = u8_sample(data[start + k]);
   return out;
 }
 
-std::vector<std::vector<uint8_t>> PlaybackRig::refills(int buffer) const {
-  std::vector<std::vector<uint8_t>> out;
-  for (const SoundEvent& e : sound.events(SoundEvent::written, buffer)) out.push_back(e.bytes);
-  return out;
-}
-
-double PlaybackRig::event_ms(SoundEvent::Kind kind, int buffer) const {
-  const auto events = sound.events(kind, buffer);
+double PlaybackRig::event_ms(SoundEvent::Kind kind, int output) const {
+  const auto events = sound.events(kind, output);
   return events.empty() ? -1.0 : static_cast<double>(events.front().time_us) / 1000.0;
 }
 

@@ -15,8 +15,11 @@
 
 namespace tavlenor::testing {
 
-// 8-bit mono at 8000 Hz: one second is 8000 bytes, the sound buffer 16000.
+// 8-bit mono at 8000 Hz: one second is 8000 bytes and frames, the ring 16000.
 constexpr uint32_t kRate = 8000;
+
+// An unsigned 8-bit sample as the output plays it.
+inline float u8_sample(uint8_t byte) { return static_cast<float>(int{byte} - 128) / 128.0f; }
 
 // Recognisable sample bytes: byte i of the data is i mod 251.
 std::vector<uint8_t> numbered_bytes(size_t count);
@@ -39,14 +42,11 @@ struct PlaybackRig {
   // Waits, without moving the virtual time, until the stream thread has reported its end.
   void wait_for_stream_end();
 
-  // Second `index` of what the stream should deliver: `limit` bytes of the data from `start`,
-  // then silence.
-  std::vector<uint8_t> expected_second(size_t index, size_t start, size_t limit,
-                                       uint8_t silence = 128) const;
-  // Everything buffer `buffer` received, one entry per refill.
-  std::vector<std::vector<uint8_t>> refills(int buffer = 1) const;
-  // Virtual time, in ms, of the first event of `kind` for buffer `buffer`; -1 when none.
-  double event_ms(SoundEvent::Kind kind, int buffer = 1) const;
+  // What an output of the 8-bit mono data should take in `count` samples: `limit` bytes of the
+  // data from `start`, then silence.
+  std::vector<float> expected_taken(size_t start, size_t limit, size_t count) const;
+  // Virtual time, in ms, of the first event of `kind` for output `output`; -1 when none.
+  double event_ms(SoundEvent::Kind kind, int output = 1) const;
 
   TempDir dir;
   std::string path;

@@ -25,10 +25,8 @@ TEST(Playback, RangeEndsAtTheFirstWholeSecondPastItsLength) {
   struct Case {
     float to;
     double stop_ms;
-    size_t refills;
   };
-  for (const Case& c :
-       {Case{0.5f, 1100, 3}, Case{1.0f, 2100, 4}, Case{1.5f, 2100, 4}, Case{2.5f, 3100, 5}}) {
+  for (const Case& c : {Case{0.5f, 1100}, Case{1.0f, 2100}, Case{1.5f, 2100}, Case{2.5f, 3100}}) {
     SCOPED_TRACE(c.to);
     PlaybackRig rig;
     Player& doc = rig.load_seconds(3.0);
@@ -36,18 +34,16 @@ TEST(Playback, RangeEndsAtTheFirstWholeSecondPastItsLength) {
     rig.wait_for_stream_end();
     const size_t limit = static_cast<size_t>(c.to * kRate);
     EXPECT_EQ(doc.stream->reader.stream_limit, static_cast<int32_t>(limit));
-    const auto written = rig.refills();
-    ASSERT_EQ(written.size(), c.refills);
-    for (size_t i = 0; i < written.size(); ++i) {
-      EXPECT_EQ(written[i], rig.expected_second(i, 0, limit)) << "refill " << i;
-    }
-    const auto writes = rig.sound.events(SoundEvent::written, 1);
-    for (size_t i = 0; i < writes.size(); ++i) EXPECT_EQ(writes[i].offset, i % 2 == 0 ? 0u : kRate);
-    EXPECT_EQ(rig.event_ms(SoundEvent::played), 0.0);
+    // The output played the range and then silence, until it stopped.
+    const auto played = static_cast<size_t>(c.stop_ms * kRate / 1000);
+    EXPECT_EQ(rig.sound.events(SoundEvent::stopped, 1).at(0).frames, played);
+    EXPECT_EQ(rig.sound.taken(), rig.expected_taken(0, limit, played));
+    EXPECT_EQ(rig.event_ms(SoundEvent::started), 0.0);
     EXPECT_EQ(rig.event_ms(SoundEvent::stopped), c.stop_ms);
-    EXPECT_EQ(rig.event_ms(SoundEvent::released), c.stop_ms);
+    EXPECT_EQ(rig.event_ms(SoundEvent::closed), c.stop_ms);
     EXPECT_EQ(doc.stream->short_reads, 3);
-    EXPECT_EQ(rig.sound.last_buffer_bytes, 2 * kRate);
+    EXPECT_EQ(doc.stream->sound_buffer_bytes, 2 * kRate);
+    EXPECT_EQ(rig.sound.last_format, (platform::OutputFormat{kRate, 1}));
 
     // It ended by itself: stopping now does not wait.
     const int sleeps = rig.clock.sleeps();
@@ -58,24 +54,25 @@ TEST(Playback, RangeEndsAtTheFirstWholeSecondPastItsLength) {
   }
 }
 
-TEST(Playback, BufferTakesTheFileFormatAndTheStreamStartsAtTheRangeStart) {
+TEST(Playback, TheOutputTakesTheFileRateAndChannelsAndTheStreamStartsAtTheRangeStart) {
   const WaveSpec spec = WaveSpec().with_bits(16).with_channels(2).with_sample_rate(8000);
   PlaybackRig rig;
   Player& doc = rig.load(spec, numbered_bytes(64000));  // 2 s at 32000 bytes per second
   ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.30001f, 0.70001f));
   rig.wait_for_stream_end();
-  EXPECT_EQ(rig.sound.last_format.channels, 2);
-  EXPECT_EQ(rig.sound.last_format.samples_per_second, 8000u);
-  EXPECT_EQ(rig.sound.last_format.bytes_per_second, 32000u);
-  EXPECT_EQ(rig.sound.last_format.block_align, 4);
-  EXPECT_EQ(rig.sound.last_format.bits_per_sample, 16);
-  EXPECT_EQ(rig.sound.last_buffer_bytes, 64000u);
+  EXPECT_EQ(rig.sound.last_format, (platform::OutputFormat{8000, 2}));
+  EXPECT_EQ(doc.stream->sound_buffer_bytes, 64000u);
   // 0.30001 s x 32000 = 9600.32 bytes, lowered to whole 4-byte frames: 9600; the end 22400.
   EXPECT_EQ(doc.stream->reader.stream_limit, 12800);
-  const auto written = rig.refills();
-  ASSERT_EQ(written.size(), 3u);
-  EXPECT_EQ(written[0], rig.expected_second(0, 9600, 12800, 0));
-  EXPECT_EQ(written[1], rig.expected_second(1, 9600, 12800, 0));
+  // 6400 16-bit samples of the range, little-endian, then silence until the stop at 1.1 s.
+  const std::vector<float> taken = rig.sound.taken();
+  ASSERT_EQ(taken.size(), 2u * 8800);
+  for (size_t k = 0; k < taken.size(); ++k) {
+    const size_t at = 9600 + 2 * k;
+    const float expected =
+        k < 6400 ? static_cast<int16_t>(rig.data[at] | rig.data[at + 1] << 8) / 32768.0f : 0.0f;
+    ASSERT_EQ(taken[k], expected) << "sample " << k;
+  }
   EXPECT_EQ(doc.timing.play_from, static_cast<double>(0.30001f));
   EXPECT_EQ(doc.timing.play_to, static_cast<double>(0.70001f));
 }
@@ -89,11 +86,7 @@ TEST(Playback, RangePastTheEndOfTheDataPlaysToTheEndThenSilenceThenStops) {
   ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 1.0f, 5.0f));
   rig.wait_for_stream_end();
   EXPECT_EQ(doc.stream->reader.stream_limit, 4000);
-  const auto written = rig.refills();
-  ASSERT_EQ(written.size(), 3u);
-  for (size_t i = 0; i < written.size(); ++i) {
-    EXPECT_EQ(written[i], rig.expected_second(i, 8000, 4000)) << "refill " << i;
-  }
+  EXPECT_EQ(rig.sound.taken(), rig.expected_taken(8000, 4000, 8800));
   EXPECT_EQ(rig.event_ms(SoundEvent::stopped), 1100.0);
 }
 
@@ -109,9 +102,7 @@ TEST(Playback, EmptyReversedOrOutsideRangesPlayOnlySilenceAndStop) {
     ASSERT_TRUE(start_playback(doc, rig.path.c_str(), c.from, c.to));
     rig.wait_for_stream_end();
     EXPECT_LE(doc.stream->reader.stream_limit, 0);
-    const auto written = rig.refills();
-    ASSERT_EQ(written.size(), 3u);
-    for (const auto& bytes : written) EXPECT_EQ(bytes, std::vector<uint8_t>(kRate, 128));
+    EXPECT_EQ(rig.sound.taken(), std::vector<float>(8800, 0.0f));
     EXPECT_EQ(rig.event_ms(SoundEvent::stopped), 1100.0);
   }
 }
@@ -130,10 +121,11 @@ TEST(Playback, OpenEndedAndHugeRangesAreHeldToTheData) {
     ASSERT_TRUE(start_playback(doc, rig.path.c_str(), c.from, c.to));
     rig.wait_for_stream_end();
     EXPECT_EQ(doc.stream->reader.stream_limit, c.limit);
-    const auto written = rig.refills();
-    ASSERT_FALSE(written.empty());
-    EXPECT_EQ(written[0],
-              rig.expected_second(0, static_cast<size_t>(c.start), static_cast<size_t>(c.limit)));
+    const std::vector<float> taken = rig.sound.taken();
+    ASSERT_GE(taken.size(), size_t{kRate});
+    EXPECT_EQ(
+        std::vector<float>(taken.begin(), taken.begin() + kRate),
+        rig.expected_taken(static_cast<size_t>(c.start), static_cast<size_t>(c.limit), kRate));
   }
 }
 
@@ -155,26 +147,24 @@ TEST(PlaybackOffsets, AreWholeFramesWithinTheData) {
   }
 }
 
-TEST(Playback, RestartingWhilePlayingStopsTheOldStreamBeforeTheNewBuffer) {
+TEST(Playback, RestartingWhilePlayingStopsTheOldStreamBeforeTheNewOutput) {
   PlaybackRig rig;
   Player& doc = rig.load_seconds(3.0);
   ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.0f, 3.0f));
   ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.5f, 1.0f));
   rig.wait_for_stream_end();
-  EXPECT_EQ(rig.sound.buffers_created, 2);
-  EXPECT_EQ(rig.sound.most_buffers_alive(), 1);
+  EXPECT_EQ(rig.sound.outputs_opened, 2);
+  EXPECT_EQ(rig.sound.most_outputs_alive(), 1);
   const auto events = rig.sound.events();
-  const auto index_of = [&](SoundEvent::Kind kind, int buffer) {
+  const auto index_of = [&](SoundEvent::Kind kind, int output) {
     for (size_t i = 0; i < events.size(); ++i) {
-      if (events[i].kind == kind && events[i].buffer == buffer) return i;
+      if (events[i].kind == kind && events[i].output == output) return i;
     }
     return events.size();
   };
-  EXPECT_LT(index_of(SoundEvent::released, 1), index_of(SoundEvent::created, 2));
-  const auto written = rig.refills(2);
-  ASSERT_EQ(written.size(), 3u);
-  EXPECT_EQ(written[0], rig.expected_second(0, 4000, 4000));
-  EXPECT_EQ(rig.event_ms(SoundEvent::stopped, 2) - rig.event_ms(SoundEvent::played, 2), 1100.0);
+  EXPECT_LT(index_of(SoundEvent::closed, 1), index_of(SoundEvent::opened, 2));
+  EXPECT_EQ(rig.sound.taken(2), rig.expected_taken(4000, 4000, 8800));
+  EXPECT_EQ(rig.event_ms(SoundEvent::stopped, 2) - rig.event_ms(SoundEvent::started, 2), 1100.0);
 }
 
 TEST(Playback, StopDuringTheWaitIsSeenWithinTenMilliseconds) {
@@ -196,47 +186,27 @@ TEST(Playback, StopDuringTheWaitIsSeenWithinTenMilliseconds) {
   reached.get_future().wait();
   stop_playback(doc);
   EXPECT_FALSE(doc.play_thread.joinable());
-  EXPECT_FALSE(doc.stream->sound_buffer);
+  EXPECT_FALSE(doc.stream->output);
   EXPECT_EQ(doc.stream->stop_state.load(), kStreamFinished);
   const double stopped = rig.event_ms(SoundEvent::stopped);
   EXPECT_GE(stopped, 530.0);
   EXPECT_LE(stopped, 540.0);
-  EXPECT_EQ(rig.refills().size(), 2u);
-}
-
-TEST(Playback, LostBufferIsRestoredOnceAndASecondLossEndsTheStream) {
-  struct Case {
-    std::set<int> lost;  // lock calls that fail, counted from 1
-    size_t refills;
-    double stop_ms;
-  };
-  // A 2.5 s range locks five times without losses: at 0 s twice, then at 1.1, 2.1 and 3.1 s.
-  for (const Case& c :
-       {Case{{1}, 5, 3100}, Case{{3}, 5, 3100}, Case{{1, 2}, 0, 0}, Case{{3, 4}, 2, 1100}}) {
-    SCOPED_TRACE(::testing::Message() << "first lost lock " << *c.lost.begin());
-    PlaybackRig rig;
-    Player& doc = rig.load_seconds(3.0);
-    rig.sound.lost_locks = c.lost;
-    ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.0f, 2.5f));
-    rig.wait_for_stream_end();
-    EXPECT_EQ(rig.refills().size(), c.refills);
-    EXPECT_EQ(rig.sound.events(SoundEvent::restored, 1).size(), 1u);
-    if (c.refills > 0) {
-      EXPECT_EQ(rig.refills()[0], rig.expected_second(0, 0, 20000));
-      EXPECT_EQ(rig.event_ms(SoundEvent::stopped), c.stop_ms);
-    }
-    EXPECT_EQ(rig.sound.events(SoundEvent::released, 1).size(), 1u);
-  }
+  // What had played by then was the start of the range.
+  const uint64_t frames = rig.sound.events(SoundEvent::stopped, 1).at(0).frames;
+  EXPECT_EQ(frames, static_cast<uint64_t>(stopped * kRate / 1000));
+  const std::vector<float> taken = rig.sound.taken();
+  EXPECT_EQ(taken, rig.expected_taken(0, 24000, taken.size()));
+  EXPECT_GE(taken.size(), frames - 80);
 }
 
 TEST(Playback, DeviceThatCannotPlayEndsTheStream) {
   PlaybackRig rig;
   Player& doc = rig.load_seconds(1.5);
-  rig.sound.play_fails = true;
+  rig.sound.start_fails = true;
   ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.0f, 1.0f));
   rig.wait_for_stream_end();
-  EXPECT_EQ(rig.refills().size(), 1u);
-  EXPECT_EQ(rig.sound.events(SoundEvent::released, 1).size(), 1u);
+  EXPECT_TRUE(rig.sound.taken().empty());
+  EXPECT_EQ(rig.sound.events(SoundEvent::closed, 1).size(), 1u);
 }
 
 TEST(Playback, RefusesWithoutAFileOrABuffer) {
@@ -246,7 +216,20 @@ TEST(Playback, RefusesWithoutAFileOrABuffer) {
   };
   const Case cases[] = {
       {"file gone", [](PlaybackRig& t) { std::remove(t.path.c_str()); }},
-      {"no buffer", [](PlaybackRig& t) { t.sound.create_buffer_fails = true; }},
+      {"no output", [](PlaybackRig& t) { t.sound.open_output_fails = true; }},
+      {"file replaced, frames that are no whole samples",
+       [](PlaybackRig& t) {
+         t.dir.write("take.wav",
+                     wave_bytes(WaveSpec().with_bits(8).with_channels(2).with_block_align(3),
+                                numbered_bytes(12000)));
+       }},
+      {"file replaced, a second that is no whole frames",
+       [](PlaybackRig& t) {
+         t.dir.write(
+             "take.wav",
+             wave_bytes(WaveSpec().with_bits(16).with_channels(2).with_bytes_per_second(8001),
+                        numbered_bytes(12000)));
+       }},
       {"file replaced, no bytes per second",
        [](PlaybackRig& t) {
          t.dir.write("take.wav", wave_bytes(WaveSpec().with_bits(8).with_bytes_per_second(0),
@@ -269,7 +252,7 @@ TEST(Playback, RefusesWithoutAFileOrABuffer) {
     c.spoil(rig);
     EXPECT_FALSE(start_playback(doc, rig.path.c_str(), 0.0f, 1.0f));
     EXPECT_FALSE(doc.play_thread.joinable());
-    EXPECT_FALSE(doc.stream->sound_buffer);
+    EXPECT_FALSE(doc.stream->output);
     EXPECT_FALSE(doc.stream->reader.stream_handle.is_open());
     stop_playback(doc);
     EXPECT_TRUE(rig.dialogs.messages.empty());
@@ -286,8 +269,9 @@ TEST(Playback, RefillPadsShortReadsWithTheSilenceOfTheSampleWidth) {
     PlaybackRig rig;
     Player& doc =
         rig.load(WaveSpec().with_bits(c.bits).with_sample_rate(kRate), numbered_bytes(24000));
-    EXPECT_EQ(rig.sound.last_format.kind, platform::SampleKind::integer);
     ASSERT_TRUE(prepare_stream(doc, rig.path.c_str()));
+    EXPECT_EQ(doc.stream->ring->layout().coding, SampleCoding::integer);
+    EXPECT_EQ(doc.stream->ring->layout().sample_bytes, c.bits / 8);
     EXPECT_EQ(doc.stream->reader.data_read, 0);
     doc.stream->short_reads = 0;
 
@@ -314,25 +298,24 @@ TEST(Playback, RefillPadsShortReadsWithTheSilenceOfTheSampleWidth) {
   }
 }
 
-TEST(Playback, FloatAndTelephoneCodingsReachTheDeviceWithTheirKindAndSilence) {
+TEST(Playback, FloatAndTelephoneCodingsReachTheRingWithTheirCodingAndSilence) {
   struct Case {
     uint16_t tag;
     uint16_t bits;
-    platform::SampleKind kind;
+    SampleCoding coding;
     uint8_t silence;
   };
-  for (const Case& c : {Case{3, 32, platform::SampleKind::ieee_float, 0},
-                        Case{3, 64, platform::SampleKind::ieee_float, 0},
-                        Case{6, 8, platform::SampleKind::alaw, 0xD5},
-                        Case{7, 8, platform::SampleKind::mulaw, 0xFF}}) {
+  for (const Case& c :
+       {Case{3, 32, SampleCoding::ieee_float, 0}, Case{3, 64, SampleCoding::ieee_float, 0},
+        Case{6, 8, SampleCoding::alaw, 0xD5}, Case{7, 8, SampleCoding::mulaw, 0xFF}}) {
     SCOPED_TRACE(c.tag * 100 + c.bits);
     PlaybackRig rig;
     Player& doc =
         rig.load(WaveSpec().with_format_tag(c.tag).with_bits(c.bits).with_sample_rate(kRate),
                  std::vector<uint8_t>(static_cast<size_t>(c.bits / 8) * 8000, c.silence));
     ASSERT_TRUE(prepare_stream(doc, rig.path.c_str()));
-    EXPECT_EQ(rig.sound.last_format.kind, c.kind);
-    EXPECT_EQ(rig.sound.last_format.bits_per_sample, c.bits);
+    EXPECT_EQ(doc.stream->ring->layout().coding, c.coding);
+    EXPECT_EQ(doc.stream->ring->layout().sample_bytes, c.bits / 8);
     doc.stream->reader.stream_limit = 0;
     std::vector<uint8_t> a(8, 0x55);
     EXPECT_FALSE(refill(*doc.stream, {a.data(), 8}, {}));
@@ -382,30 +365,18 @@ TEST(Player, TakesTheClockBaseOfThePerformanceCounter) {
   stop_playback(player);
 }
 
-TEST(Player, ReportsSoundDeviceFailures) {
-  struct Case {
-    bool open_fails, cooperative_fails;
-    const char* message;
-    MessageId id;
-  };
-  for (const Case& c :
-       {Case{true, false, "DirectSoundが生成できません\nDirectSoundの使用が不可能です",
-             MessageId::sound_device_unavailable},
-        Case{false, true, "DirectSoundの協調に失敗しました",
-             MessageId::sound_cooperation_failed}}) {
-    FakePorts fakes;
-    fakes.sound.open_fails = c.open_fails;
-    fakes.sound.cooperative_level_fails = c.cooperative_fails;
-    const Player player(PlayerPorts{&fakes.sound, &fakes.clock});
-    EXPECT_FALSE(player.open_result());
-    EXPECT_EQ(player.open_result().message(), c.id);
-    // The player shows nothing itself; its owner shows the message.
-    EXPECT_TRUE(fakes.dialogs.messages.empty());
-    const MessageText text = message_text(player.open_result().messages.at(0));
-    EXPECT_EQ(text.text, c.message);
-    EXPECT_EQ(text.caption, "");
-    EXPECT_EQ(text.owner, BoxOwner::none);
-  }
+TEST(Player, ReportsAMissingSoundDevice) {
+  FakePorts fakes;
+  fakes.sound.open_fails = true;
+  const Player player(PlayerPorts{&fakes.sound, &fakes.clock});
+  EXPECT_FALSE(player.open_result());
+  EXPECT_EQ(player.open_result().message(), MessageId::sound_device_unavailable);
+  // The player shows nothing itself; its owner shows the message.
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  const MessageText text = message_text(player.open_result().messages.at(0));
+  EXPECT_EQ(text.text, "DirectSoundが生成できません\nDirectSoundの使用が不可能です");
+  EXPECT_EQ(text.caption, "");
+  EXPECT_EQ(text.owner, BoxOwner::none);
 }
 
 }  // namespace

@@ -168,10 +168,14 @@ std::string demo_project(const testing::TempDir& dir) {
   testing::FakePorts fakes;
   auto d = fakes.started_document();
   if (!load_wave(*d, TAVLENOR_DEMO_WAV)) return "";
-  d->content.analysis.frame_count = 460;
+  // The frames the tracker makes of the recording, as a project of it holds them.
+  const WaveFormat& format = d->recording.wave_format;
+  const int32_t frames = testing::frames_of_recording(format.nSamplesPerSec, d->recording.data_size,
+                                                      format.nBlockAlign);
+  d->content.analysis.frame_count = frames;
   testing::default_limits(d->content.analysis);
-  d->content.analysis.f0_track.assign(460, 0.0f);
-  d->content.analysis.volume_track.assign(460, 0);
+  d->content.analysis.f0_track.assign(static_cast<size_t>(frames), 0.0f);
+  d->content.analysis.volume_track.assign(static_cast<size_t>(frames), 0);
   const std::string path = dir.file("in.tvl");
   return save_project(*d, path.c_str()) ? path : "";
 }

@@ -15,6 +15,7 @@
 #include "io/export_fixture.h"
 #include "io/project_bytes.h"
 #include "run_cli.h"
+#include "support/document_fixture.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 
@@ -29,15 +30,17 @@ std::string shell_quoted(const std::string& path) { return "'" + path + "'"; }
 
 class CliExport : public ::testing::Test {
  protected:
-  // One second of silence at 8000 Hz and a project of it with か over frames 10..50 at 220 Hz.
+  // One second of silence at 8000 Hz and a project of it (its 116 frames) with か over frames
+  // 10..50 at 220 Hz.
   void SetUp() override {
     wave = dir.write("voice.wav", testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(8000),
                                                       std::vector<uint8_t>(16000, 0)));
     ProjectImage image;
     image.wave_path = wave;
     image.data_size = 16000;
-    image.f0.assign(100, 0.0f);
-    image.volume.assign(100, 30);
+    const auto frames = static_cast<size_t>(testing::frames_of_recording(8000, 16000));
+    image.f0.assign(frames, 0.0f);
+    image.volume.assign(frames, 30);
     for (int f = 10; f < 50; ++f) image.f0[f] = 220.0f;
     image.syllables = {{10, 50, "\x82\xA9"}};
     project = dir.write("song.tvl", image.bytes());
@@ -99,6 +102,28 @@ TEST_F(CliExport, AnAnalysedProjectOpensFromAnotherFolderAndAfterMovingWithItsRe
   }
 }
 
+// Another take where the recording was, of the same size but another rate and length: its
+// frames are not the project's, so nothing is exported and the message says what differs.
+TEST_F(CliExport, ARecordingOfTheSameSizeButAnotherRateIsRefused) {
+  dir.write("voice.wav", testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(4000),
+                                             std::vector<uint8_t>(16000, 0)));
+  const std::string message = "Tavlenor: Waveファイルがtvlファイルの.wavと異なります フレーム数: " +
+                              std::to_string(testing::frames_of_recording(4000, 16000)) +
+                              "(4000Hz、2.00秒)(tvlファイルでは" +
+                              std::to_string(testing::frames_of_recording(8000, 16000)) + ")\n";
+  const std::string out = dir.file("song.vsq");
+  for (const std::string& args :
+       {"export-vsq " + shell_quoted(project) + " " + shell_quoted(out),
+        "list " + shell_quoted(project),
+        "segment " + shell_quoted(project) + " -o " + shell_quoted(out)}) {
+    const testing::CliResult r = run_cli(args, dir);
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_EQ(r.err, message) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_FALSE(std::filesystem::exists(out)) << args;
+  }
+}
+
 TEST_F(CliExport, ARefusedProjectFails) {
   const std::string bad = dir.write("bad.tvl", "tvl01.00 and more");
   const testing::CliResult r =
@@ -143,9 +168,10 @@ int64_t peak_memory_of(const std::vector<std::string>& args) {
   return int64_t{usage.ru_maxrss} * 1024;
 }
 
-// Commands that never run the tracker re-attach the recording without its signal: on a
-// ten-minute recording (53 MB of samples) they need little more memory than on a one-second one.
-TEST_F(CliExport, CommandsWithoutTheTrackerDoNotHoldTheSignal) {
+// Commands that never run the tracker check the recording by its header and read none of its
+// samples: on a ten-minute recording (53 MB of samples, 4.4 MB of envelopes) they need little
+// more memory than on a one-second one, only that of the project's longer tracks.
+TEST_F(CliExport, CommandsWithoutTheTrackerReadNoSamples) {
   if (std::getenv("TAVLENOR_CLI_COMMAND") != nullptr) GTEST_SKIP() << "the tool runs under wine";
 #if defined(__SANITIZE_THREAD__)
   // Its shadow of every allocated byte is counted in the peak, four times the envelopes' size.
@@ -158,8 +184,9 @@ TEST_F(CliExport, CommandsWithoutTheTrackerDoNotHoldTheSignal) {
   ProjectImage image;
   image.wave_path = long_wave;
   image.data_size = kFrames * 2;
-  image.f0.assign(60000, 0.0f);
-  image.volume.assign(60000, 30);
+  const auto frames = static_cast<size_t>(testing::frames_of_recording(44100, kFrames * 2));
+  image.f0.assign(frames, 0.0f);
+  image.volume.assign(frames, 30);
   for (int f = 10; f < 50; ++f) image.f0[f] = 220.0f;
   image.syllables = {{10, 50, "\x82\xA9"}};
   const std::string long_project = dir.write("long.tvl", image.bytes());
@@ -185,8 +212,9 @@ TEST_F(CliExport, CommandsWithoutTheTrackerDoNotHoldTheSignal) {
     const int64_t long_peak = peak_memory_of(c.long_args);
     ASSERT_GT(short_peak, 0) << c.name;
     ASSERT_GT(long_peak, 0) << c.name;
-    // The envelopes of ten minutes take about 4.4 MB; the signal would take 53 MB.
-    EXPECT_LT(long_peak - short_peak, signal_bytes / 4) << c.name;
+    // Less than the envelopes of ten minutes alone would take (4.4 MB; the signal 53 MB): what
+    // grows is the project's tracks and what the command makes of them.
+    EXPECT_LT(long_peak - short_peak, signal_bytes / 12) << c.name;
   }
 }
 

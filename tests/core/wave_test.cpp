@@ -487,13 +487,40 @@ TEST_F(Reattaching, SameSizeIsAcceptedAndRebuildsTheEnvelopes) {
   EXPECT_EQ(document->content.analysis, Analysis{});
 }
 
-TEST_F(Reattaching, DifferentSizeIsRefused) {
+TEST_F(Reattaching, DifferentSizeIsRefusedNamingWhatDiffers) {
   const std::string path = dir.write("take.wav", wave_bytes({}, silence16(5000)));
   EXPECT_FALSE(reattach(path, 10002));
+  EXPECT_EQ(last.message(), MessageId::wave_differs_from_project);
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0], "Waveファイルがtvlファイルの.wavと異なります");
+  EXPECT_EQ(messages()[0],
+            "Waveファイルがtvlファイルの.wavと異なります\n\nデータのサイズ: "
+            "10000バイト(tvlファイルでは10002バイト)");
   EXPECT_EQ(testing::boxes(last)[0].caption, "Tavlenor");
   EXPECT_EQ(testing::boxes(last)[0].owner, BoxOwner::main_window);
+}
+
+// Only the header is read when the document does not scan the samples: the geometry and the
+// signal's rate and length are there, no envelope and no sample.
+TEST_F(Reattaching, WithoutScanningOnlyTheHeaderIsRead) {
+  const std::string path = dir.write("take.wav", wave_bytes({}, silence16(5000)));
+  const auto loaded = fakes.started_document();
+  ASSERT_TRUE(load_wave(*loaded, path.c_str()));  // the same figures from a full load
+  const Recording& full = loaded->recording;
+  document = fakes.started_document();
+  document->scan_samples = false;
+  std::strcpy(document->content.wave_path, path.c_str());
+  document->project_data_size = 10000;
+  ASSERT_TRUE(reattach_wave(*document));
+  const Recording& r = document->recording;
+  EXPECT_TRUE(r.envelope_high.empty());
+  EXPECT_TRUE(r.envelope_low.empty());
+  EXPECT_TRUE(r.signal.whole_samples.empty());
+  EXPECT_EQ(r.block_count, full.block_count);
+  EXPECT_EQ(r.max_zoom, full.max_zoom);
+  EXPECT_EQ(r.duration, full.duration);
+  EXPECT_EQ(r.signal.sample_rate, full.signal.sample_rate);
+  EXPECT_EQ(r.signal.sample_count, full.signal.sample_count);
+  EXPECT_EQ(r.data_size, 10000);
 }
 
 // The loader asks nothing: a missing file is a result its caller may act on by asking the user.
@@ -517,11 +544,13 @@ TEST_F(Reattaching, AChosenFileThatCannotBeOpenedOrDiffersIsRefused) {
   const std::string other = dir.write("other.wav", wave_bytes({}, silence16(4000)));
   struct Case {
     std::string chosen;
-    const char* message;
+    std::string message;
   };
   for (const Case& c : {Case{dir.file("also-missing.wav"), "WAVEファイルを開けません"},
                         Case{std::string(300, 'x'), "WAVEファイルを開けません"},
-                        Case{other, "Waveファイルがtvlファイルの.wavと異なります"}}) {
+                        Case{other,
+                             "Waveファイルがtvlファイルの.wavと異なります\n\nデータのサイズ: "
+                             "8000バイト(tvlファイルでは10000バイト)"}}) {
     ASSERT_FALSE(reattach(dir.file("moved.wav"), 10000));
     EXPECT_FALSE(reattach_chosen(c.chosen)) << c.chosen;
     EXPECT_EQ(messages(), std::vector<std::string>{c.message}) << c.chosen;

@@ -9,10 +9,11 @@
 namespace tavlenor::fuzz {
 
 // Project inputs whose WAVE path is this name refer to the harness's own recording, which has
-// kHarnessDataSize bytes of 16-bit mono samples at 8000 Hz (half a second, 50 frames).
+// kHarnessDataSize bytes of 16-bit mono samples at 8000 Hz (half a second): kHarnessFrames
+// frames, as the tracker makes of it and as a project of it must hold.
 inline constexpr const char* kWavePlaceholder = "voice.wav";
 inline constexpr uint32_t kHarnessDataSize = 8000;
-inline constexpr int32_t kHarnessFrames = 50;
+inline constexpr int32_t kHarnessFrames = 66;
 std::string harness_wave_bytes();
 
 // Prints what went wrong and aborts: a harness found a fault.

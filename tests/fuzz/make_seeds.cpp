@@ -10,6 +10,7 @@
 
 #include "fuzz_support.h"
 #include "io/project_bytes.h"
+#include "support/document_fixture.h"
 #include "support/wave_builder.h"
 
 using namespace tavlenor;
@@ -93,6 +94,9 @@ ProjectImage harness_project(int frames) {
 }
 
 void project_seeds(const SeedFolder& out) {
+  // Seeds that the loader refuses for their frame count would never reach the exports.
+  fuzz::require(testing::frames_of_recording(8000, fuzz::kHarnessDataSize) == fuzz::kHarnessFrames,
+                "the harness recording gives another frame count than kHarnessFrames");
   ProjectImage plain = harness_project(fuzz::kHarnessFrames);
   out.add("no-syllables.tvl", plain.bytes());
   ProjectImage sung = plain;
@@ -102,7 +106,7 @@ void project_seeds(const SeedFolder& out) {
   ProjectImage edited = sung;
   edited.f0[12] = 1e30f;  // an F0 doubled again and again
   edited.f0[13] = 2.0f;
-  edited.f0_floor = 60.0f;
+  edited.f0_floor = 90.0f;  // limits that make as many frames of the recording
   edited.f0_ceiling = 1200.0f;
   out.add("far-from-the-note.tvl", edited.bytes());
   ProjectImage unknown = sung;

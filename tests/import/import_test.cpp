@@ -7,10 +7,14 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
+#include <span>
 
+#include "channel_tones.h"
 #include "core/analysis.h"
 #include "core/wave.h"
+#include "flac_writer.h"
 #include "support/document_fixture.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
@@ -180,6 +184,161 @@ TEST(AudioImport, LosslessSourcesComeBackBitForBit) {
   EXPECT_EQ(testing::read_file(target),
             testing::wave_bytes(testing::WaveSpec().with_channels(2).with_sample_rate(16000),
                                 testing::pcm16(samples)));
+}
+
+TEST(AudioImport, ChannelsComeInWaveOrderWithTheirSpeakersNamed) {
+  // Vorbis and Opus keep the centre second and the low frequency last; WAVE keeps them third and
+  // fourth. The copy of more than two channels names its speakers in an EXTENSIBLE header.
+  struct Case {
+    const char* name;
+    int format;
+    int channels;
+    std::vector<int> speakers;  // libsndfile's channel map written with the source, if any
+    std::vector<int> source;    // the source channel of each channel of the copy
+    uint32_t mask;
+  };
+  const Case cases[] = {
+      {"Vorbis 3.0", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 3, {}, {0, 2, 1}, 0x7},
+      {"Vorbis 5.0", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 5, {}, {0, 2, 1, 3, 4}, 0x37},
+      {"Vorbis 5.1", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 6, {}, {0, 2, 1, 5, 3, 4}, 0x3F},
+      {"Vorbis 6.1", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 7, {}, {0, 2, 1, 6, 5, 3, 4}, 0x70F},
+      {"Vorbis 7.1", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 8, {}, {0, 2, 1, 7, 5, 6, 3, 4}, 0x63F},
+      {"Opus 5.1", SF_FORMAT_OGG | SF_FORMAT_OPUS, 6, {}, {0, 2, 1, 5, 3, 4}, 0x3F},
+      {"FLAC 5.1", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 6, {}, {0, 1, 2, 3, 4, 5}, 0x3F},
+      {"Vorbis, ten channels",
+       SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+       10,
+       {},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+       0},
+      {"CAF naming centre, left, right",
+       SF_FORMAT_CAF | SF_FORMAT_PCM_16,
+       3,
+       {SF_CHANNEL_MAP_CENTER, SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT},
+       {1, 2, 0},
+       0x7},
+      {"Vorbis stereo", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, {}, {0, 1}, 0},
+  };
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = dir.file("tones");
+    ASSERT_TRUE(testing::write_channel_tones(source, c.format, c.channels, c.speakers))
+        << sf_strerror(nullptr);
+    const std::string target = dir.file("tones.wav");
+    const import::ConversionResult r = import::convert_to_wave(source.c_str(), target.c_str());
+    ASSERT_TRUE(r.ok) << r.message;
+    const std::string bytes = testing::read_file(target);
+    if (c.channels > 2) {
+      EXPECT_EQ(bytes.substr(12, 8), std::string("fmt \x28\0\0\0", 8));
+      EXPECT_EQ(static_cast<uint8_t>(bytes[20]) | static_cast<uint8_t>(bytes[21]) << 8, 0xFFFE);
+      EXPECT_EQ(testing::le32_at(bytes, 40), c.mask);
+      EXPECT_EQ(bytes.substr(60, 4), "data");
+    } else {
+      EXPECT_EQ(bytes.substr(36, 4), "data");  // the plain 44-byte header
+    }
+    const std::vector<double> found = testing::channel_frequencies(target, c.channels);
+    for (int k = 0; k < c.channels; ++k) {
+      EXPECT_NEAR(found[static_cast<size_t>(k)],
+                  testing::Tones{}.of(c.source[static_cast<size_t>(k)]), 4)
+          << "channel " << k;
+    }
+  }
+}
+
+TEST(AudioImport, ASurroundCopyIsAnalysedOnItsCentre) {
+  // A 5.1 Vorbis file: the copy puts the centre third, and the analysis reads it.
+  testing::TempDir dir;
+  const std::string source = dir.file("surround.ogg");
+  const testing::Tones tones{300, 100};
+  ASSERT_TRUE(testing::write_channel_tones(source, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 6, {}, tones));
+  const std::string target = dir.file("surround.wav");
+  ASSERT_TRUE(import::convert_to_wave(source.c_str(), target.c_str()).ok);
+  testing::FakePorts fakes;
+  auto d = fakes.started_document();
+  ASSERT_TRUE(open_wave(*d, target.c_str()));
+  EXPECT_EQ(d->recording.analysed_channel, 2);
+  EXPECT_NEAR(d->content.analysis.f0_track[25], tones.of(1), tones.of(1) * 0.01);
+}
+
+TEST(AudioImport, FlacOfEveryWidthConvertsLosslessly) {
+  // libsndfile reads 8-, 16- and 24-bit FLAC; libFLAC the widths between and beyond. Samples up to
+  // 16 bits come back in a 16-bit copy, up to 24 in a 24-bit one, exactly; 32-bit samples are
+  // rounded to 24.
+  struct Case {
+    int width;
+    int copy_bits;
+    bool exact;
+  };
+  testing::TempDir dir;
+  for (const Case& c : {Case{8, 16, true}, Case{12, 16, true}, Case{16, 16, true},
+                        Case{20, 24, true}, Case{24, 24, true}, Case{32, 24, false}}) {
+    SCOPED_TRACE(c.width);
+    const std::string source = dir.file("take.flac");
+    // 0.6 s of the tone on both channels, then 0.4 s of silence.
+    std::vector<int32_t> samples;
+    for (int n = 0; n < 16000; ++n) {
+      const double x = n < 9600 ? 0.45 * std::sin(2 * std::numbers::pi * 220.0 * n / 16000.0) : 0;
+      const auto v = static_cast<int32_t>(std::lround(std::ldexp(x, c.width - 1)));
+      samples.insert(samples.end(), {v, -v});
+    }
+    ASSERT_TRUE(testing::write_flac(source, 2, 16000, c.width, samples));
+    const import::AudioProbe probe = import::probe_audio(source.c_str());
+    EXPECT_EQ(probe.kind, import::FileKind::convertible);
+    EXPECT_EQ(probe.format_name, "FLAC");
+    EXPECT_EQ(probe.output_bits, c.copy_bits);
+    const std::string target = dir.file("take.wav");
+    const import::ConversionResult r = import::convert_to_wave(source.c_str(), target.c_str());
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.format_name, "FLAC");
+    EXPECT_EQ(r.bits, c.copy_bits);
+    EXPECT_EQ(r.frames, 16000);
+    const std::string bytes = testing::read_file(target);
+    ASSERT_EQ(bytes.size(), 44 + samples.size() * static_cast<size_t>(c.copy_bits / 8));
+    const int width = c.copy_bits / 8;
+    for (size_t i = 0; i < samples.size(); ++i) {
+      int32_t v = 0;
+      for (int b = width - 1; b >= 0; --b) {
+        v = v << 8 | static_cast<uint8_t>(
+                         bytes[44 + i * static_cast<size_t>(width) + static_cast<size_t>(b)]);
+      }
+      v = v << (32 - c.copy_bits) >> (32 - c.copy_bits);  // sign
+      const double want = std::ldexp(static_cast<double>(samples[i]), c.copy_bits - c.width);
+      if (c.exact) {
+        ASSERT_EQ(v, static_cast<int32_t>(want)) << i;
+      } else {
+        ASSERT_LE(std::abs(v - want), 0.5) << i;
+      }
+    }
+    testing::FakePorts fakes;
+    auto d = fakes.started_document();
+    ASSERT_TRUE(open_wave(*d, target.c_str()));
+    EXPECT_NEAR(d->content.analysis.f0_track[30], 220.0f, 2.2f);
+  }
+}
+
+TEST(AudioImport, ADamagedFlacStreamIsRefusedSayingWhatWentWrong) {
+  testing::TempDir dir;
+  std::vector<int32_t> samples;
+  for (int n = 0; n < 16000; ++n) samples.push_back((n * 37) % 2048 - 1024);
+  const std::string source = dir.file("damaged.flac");
+  ASSERT_TRUE(testing::write_flac(source, 1, 16000, 12, samples));
+  std::string bytes = testing::read_file(source);
+  dir.write("whole.flac", bytes);
+  const size_t cut_at = bytes.size() - 100;
+  bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5A);
+  dir.write("damaged.flac", bytes);
+  EXPECT_EQ(import::probe_audio(source.c_str()).kind, import::FileKind::convertible);
+  const std::string target = dir.file("damaged.wav");
+  const import::ConversionResult r = import::convert_to_wave(source.c_str(), target.c_str());
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "FLACファイルを復号できません(フレームのデータがCRCと合いません)");
+  EXPECT_FALSE(std::filesystem::exists(target));
+  // Cut short in its last frame.
+  dir.write("damaged.flac", testing::read_file(dir.file("whole.flac")).substr(0, cut_at));
+  EXPECT_EQ(import::convert_to_wave(source.c_str(), target.c_str()).message,
+            "FLACファイルを復号できません(ストリームが途中で途切れているか壊れています)");
+  EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 TEST(AudioImport, DefaultCopyLiesBesideTheSource) {

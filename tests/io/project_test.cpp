@@ -37,9 +37,11 @@ class RecordingListener final : public DocumentListener {
   std::vector<std::pair<std::string, std::string>> limits;
 };
 
-constexpr int kFrames = 100;
+// One second of a 16-bit mono recording at 8000 Hz: 16000 data bytes, and the frames the tracker
+// makes of it (116).
+const int kFrames = testing::frames_of_recording(8000, 16000);
 
-// One second of a 16-bit mono recording at 8000 Hz: 16000 data bytes, 100 frames.
+// The recording of the tests.
 std::string one_second_wave() {
   std::vector<int16_t> samples(8000);
   for (size_t i = 0; i < samples.size(); ++i)
@@ -134,16 +136,19 @@ TEST_F(ProjectFile, SavesTheStatedLayout) {
   EXPECT_EQ(f0_floor, 100.0f);
   EXPECT_EQ(f0_ceiling, 800.0f);
   EXPECT_EQ(period, 0.01f);
-  EXPECT_EQ(u32_at(bytes, 282), uint32_t{kFrames});
+  EXPECT_EQ(u32_at(bytes, 282), static_cast<uint32_t>(kFrames));
   // Frame 50: its F0, its volume and the volumes of frames 51 to 53.
   std::memcpy(&f0_of_50, bytes.data() + 286 + 8 * 50, 4);
   EXPECT_EQ(f0_of_50, d->content.analysis.f0_track[50]);
   EXPECT_EQ(bytes.substr(286 + 8 * 50 + 4, 4), std::string("\x32\x33\x34\x35"));
   // The last three records carry 0 for the frames that do not exist.
-  const size_t last = 286 + 8 * (kFrames - 1);
-  EXPECT_EQ(bytes.substr(last - 16 + 4, 4), std::string("\x18\x19\x1a\0", 4));  // frame 97
-  EXPECT_EQ(bytes.substr(last - 8 + 4, 4), std::string("\x19\x1a\0\0", 4));     // frame 98
-  EXPECT_EQ(bytes.substr(last + 4, 4), std::string("\x1a\0\0\0", 4));           // frame 99
+  const size_t last = 286 + 8 * static_cast<size_t>(kFrames - 1);
+  const auto volume = [](int f) { return static_cast<char>(f % 73); };
+  const int n = kFrames;
+  EXPECT_EQ(bytes.substr(last - 16 + 4, 4),
+            std::string({volume(n - 3), volume(n - 2), volume(n - 1), '\0'}));
+  EXPECT_EQ(bytes.substr(last - 8 + 4, 4), std::string({volume(n - 2), volume(n - 1), '\0', '\0'}));
+  EXPECT_EQ(bytes.substr(last + 4, 4), std::string({volume(n - 1), '\0', '\0', '\0'}));
   // Syllables in table order (entries 1 and 2), not in time order.
   const size_t m = 286 + 8 * kFrames;
   EXPECT_EQ(u32_at(bytes, m), 2u);
@@ -166,7 +171,8 @@ TEST_F(ProjectFile, WithoutSyllablesTheFileHas290Plus8NBytes) {
 
 TEST_F(ProjectFile, RoundTripKeepsEveryEdit) {
   auto original = analysed_document();
-  original->content.analysis.f0_floor = 60.0f;
+  // Limits of another analysis that makes as many frames of the recording.
+  original->content.analysis.f0_floor = 90.0f;
   original->content.analysis.f0_ceiling = 1200.0f;
   add_syllable(*original, 1, 40, 55, "\x82\xA9");
   add_syllable(*original, 2, 10, 40, "\x82\xF1\x82\xC9\x82\xE1");  // adjacent to entry 1
@@ -180,11 +186,11 @@ TEST_F(ProjectFile, RoundTripKeepsEveryEdit) {
   EXPECT_EQ(d->content.analysis.f0_track, original->content.analysis.f0_track);
   EXPECT_EQ(d->content.analysis.volume_track, original->content.analysis.volume_track);
   EXPECT_EQ(frame_count(*d), kFrames);
-  EXPECT_EQ(d->content.analysis.f0_floor, 60.0f);
+  EXPECT_EQ(d->content.analysis.f0_floor, 90.0f);
   EXPECT_EQ(d->content.analysis.f0_ceiling, 1200.0f);
   EXPECT_EQ(d->content.analysis.frame_period, 0.01f);
   ASSERT_EQ(listener.limits.size(), 1u);
-  EXPECT_EQ(listener.limits[0].first, " 60");
+  EXPECT_EQ(listener.limits[0].first, " 90");
   EXPECT_EQ(listener.limits[0].second, "1200");
   EXPECT_STREQ(d->content.wave_path, wave_path.c_str());
   EXPECT_EQ(d->recording.data_size, 16000);
@@ -333,8 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"EndsInThePathField", nullptr, 100},
         Damage{"EndsBeforeTheFrameCount", nullptr, 284},
         Damage{"EndsInTheFrames", nullptr, 286 + 8 * 50},
-        Damage{"EndsBeforeTheSyllableCount", nullptr, 286 + 8 * kFrames + 2},
-        Damage{"EndsInTheSyllables", nullptr, 290 + 8 * kFrames + 20},
+        Damage{"EndsBeforeTheSyllableCount", nullptr, 286 + 8 * static_cast<size_t>(kFrames) + 2},
+        Damage{"EndsInTheSyllables", nullptr, 290 + 8 * static_cast<size_t>(kFrames) + 20},
         Damage{"PathWithoutTerminator", [](ProjectImage& p) { p.path_terminated = false; }},
         Damage{"NegativeFrameCount", [](ProjectImage& p) { p.frame_count = -1; }},
         Damage{"MoreFramesThanTheFileHolds", [](ProjectImage& p) { p.frame_count = kFrames + 3; }},
@@ -345,6 +351,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ZeroFramePeriod", [](ProjectImage& p) { p.frame_period = 0.0f; }},
         Damage{"NegativeFramePeriod", [](ProjectImage& p) { p.frame_period = -0.01f; }},
         Damage{"TooLongFramePeriod", [](ProjectImage& p) { p.frame_period = 0.2f; }},
+        // Frames closer than a tick would share ticks in the exports (at 6e-33 s notes of no
+        // length).
+        Damage{"FramePeriodUnderOneMillisecond", [](ProjectImage& p) { p.frame_period = 0.0009f; }},
+        Damage{"FramePeriodOf6e33", [](ProjectImage& p) { p.frame_period = 6e-33f; }},
         Damage{"NotANumberFramePeriod", [](ProjectImage& p) { p.frame_period = kNoFloat; }},
         Damage{"NegativeSyllableCount", [](ProjectImage& p) { p.syllable_count = -1; }},
         Damage{"TooManySyllables", [](ProjectImage& p) { p.syllable_count = 1001; }},
@@ -382,14 +392,58 @@ INSTANTIATE_TEST_SUITE_P(
                [](ProjectImage& p) { p.syllables[0].lyric = "\x85\x40"; }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
-TEST_F(ProjectFile, AFrameCountOfZeroAndNoSyllablesIsAccepted) {
+// The recording must give the project's frames: another one is refused with a message naming
+// what differs, the rest of the project in the document for the caller to look for the right
+// recording.
+TEST_F(ProjectFile, ARecordingThatGivesOtherFramesIsNamedWithWhatDiffers) {
+  const std::string head = "Waveファイルがtvlファイルの.wavと異なります\n\n";
+  struct Case {
+    const char* what;
+    std::function<void(ProjectImage&)> change;
+    std::string difference;
+  };
+  const std::string frames = std::to_string(kFrames);
+  const std::vector<Case> cases = {
+      {"no frames", [](ProjectImage& p) { p.f0.clear(), p.volume.clear(), p.syllables.clear(); },
+       "フレーム数: " + frames + "(8000Hz、1.00秒)(tvlファイルでは0)"},
+      {"one frame more", [](ProjectImage& p) { p.f0.push_back(0), p.volume.push_back(0); },
+       "フレーム数: " + frames + "(8000Hz、1.00秒)(tvlファイルでは" + std::to_string(kFrames + 1) +
+           ")"},
+      {"another size", [](ProjectImage& p) { p.data_size = 16002; },
+       "データのサイズ: 16000バイト(tvlファイルでは16002バイト)"},
+      // Half the rate and twice the length: the same bytes, other frames.
+      {"another rate",
+       [this](ProjectImage& p) {
+         p.wave_path =
+             dir.write("slow.wav", testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(4000),
+                                                       std::vector<uint8_t>(16000, 0)));
+       },
+       "フレーム数: " + std::to_string(testing::frames_of_recording(4000, 16000)) +
+           "(4000Hz、2.00秒)(tvlファイルでは" + frames + ")"},
+  };
+  for (const Case& c : cases) {
+    ProjectImage image = valid_image();
+    c.change(image);
+    auto d = load(dir.write("p.tvl", image.bytes()));
+    EXPECT_FALSE(loaded) << c.what;
+    EXPECT_EQ(last.message(), MessageId::wave_differs_from_project) << c.what;
+    EXPECT_EQ(testing::texts(last), std::vector<std::string>{head + c.difference}) << c.what;
+    EXPECT_EQ(testing::boxes(last)[0].caption, "Tavlenor");
+  }
+}
+
+// The right recording, handed over as the user would choose it, is checked and attached.
+TEST_F(ProjectFile, TheRightRecordingCanBeAttachedAfterTheRefusal) {
   ProjectImage image = valid_image();
-  image.f0.clear();
-  image.volume.clear();
-  image.syllables.clear();
+  const std::string right = image.wave_path;
+  image.wave_path =
+      dir.write("other take.wav", testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(4000),
+                                                      std::vector<uint8_t>(16000, 0)));
   auto d = load(dir.write("p.tvl", image.bytes()));
-  EXPECT_TRUE(loaded) << ::testing::PrintToString(testing::texts(last));
-  EXPECT_EQ(frame_count(*d), 0);
+  ASSERT_EQ(last.message(), MessageId::wave_differs_from_project);
+  EXPECT_TRUE(reattach_wave_at(*d, right.c_str()));
+  EXPECT_EQ(std::string(d->content.wave_path), right);
+  EXPECT_EQ(d->content.syllables.occupied_count(), 2);
 }
 
 // The edges of what the program itself writes still load.
@@ -400,8 +454,6 @@ TEST_F(ProjectFile, TheLimitsOfStoredValuesAreAccepted) {
   image.f0[2] = 1e30f;  // reachable by doubling a selection again and again
   image.volume[3] = 0;
   image.volume[4] = 72;
-  image.f0_floor = 1e-3f;
-  image.f0_ceiling = 1e30f;
   image.syllables[0].lyric = "";
   image.syllables[1].lyric = "\x82\xab\x82\xe1\xb6";  // kana and a half-width katakana
   auto d = load(dir.write("p.tvl", image.bytes()));
@@ -411,11 +463,20 @@ TEST_F(ProjectFile, TheLimitsOfStoredValuesAreAccepted) {
   EXPECT_STREQ(d->content.syllables[1].lyric, "\x82\xab\x82\xe1\xb6");
 }
 
-TEST_F(ProjectFile, ALongestFramePeriodOfOneTenthIsAccepted) {
-  ProjectImage image = valid_image();
-  image.frame_period = 0.1f;
-  load(dir.write("p.tvl", image.bytes()));
-  EXPECT_TRUE(loaded);
+// Frame periods from 1 ms (frames at least a tick of the exports apart at every rate) to 0.1 s.
+TEST_F(ProjectFile, FramePeriodsFromOneMillisecondToOneTenthAreAccepted) {
+  for (const float period : {0.001f, 0.1f}) {
+    ProjectImage image = valid_image();
+    image.frame_period = period;
+    pitch::PitchParams params;
+    params.frame_period = period;
+    const auto frames = static_cast<size_t>(testing::frames_of_recording(8000, 16000, 2, params));
+    image.f0.assign(frames, 0.0f);
+    image.volume.assign(frames, 0);
+    image.syllables.clear();
+    load(dir.write("p.tvl", image.bytes()));
+    EXPECT_TRUE(loaded) << period << ::testing::PrintToString(testing::texts(last));
+  }
 }
 
 // The file keeps the tracker's frame period (0.01) and the recording its rate: a loaded project
@@ -433,6 +494,9 @@ TEST_F(ProjectFile, ALoadedProjectCountsInTheFramesOfItsRecordingsRate) {
                                 testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(c.rate),
                                                     std::vector<uint8_t>(data_size, 0)));
     image.data_size = data_size;
+    const auto frames = static_cast<size_t>(testing::frames_of_recording(c.rate, data_size));
+    image.f0.assign(frames, 220.0f);
+    image.volume.assign(frames, 40);
     const std::string path = dir.write("p.tvl", image.bytes());
     auto d = load(path);
     ASSERT_TRUE(loaded) << c.rate << ::testing::PrintToString(testing::texts(last));
@@ -444,15 +508,6 @@ TEST_F(ProjectFile, ALoadedProjectCountsInTheFramesOfItsRecordingsRate) {
     ASSERT_TRUE(save(*d, again.c_str()));
     EXPECT_EQ(testing::read_file(again), testing::read_file(path)) << c.rate;
   }
-}
-
-TEST_F(ProjectFile, WaveOfAnotherSizeIsRefusedWithTheWaveMessage) {
-  ProjectImage image = valid_image();
-  image.data_size = 16002;
-  auto d = load(dir.write("p.tvl", image.bytes()));
-  EXPECT_FALSE(loaded);
-  EXPECT_EQ(testing::texts(last),
-            std::vector<std::string>{"Waveファイルがtvlファイルの.wavと異なります"});
 }
 
 // Loading asks nothing: a missing recording is a result the caller may act on. The project's
@@ -509,6 +564,9 @@ class WaveLocation : public ProjectFile {
     auto d = fakes.started_document();
     EXPECT_TRUE(load_wave(*d, wave.c_str()));
     testing::default_limits(d->content.analysis);
+    d->content.analysis.frame_count = kFrames;
+    d->content.analysis.f0_track.assign(static_cast<size_t>(kFrames), 0.0f);
+    d->content.analysis.volume_track.assign(static_cast<size_t>(kFrames), 0);
     EXPECT_TRUE(save(*d, project.c_str())) << ::testing::PrintToString(testing::texts(last));
     return project;
   }
@@ -652,7 +710,7 @@ TEST_F(FailedSave, WriteFailureKeepsThePreviousFile) {
 
   bool saved_ok = true;
   {
-    const testing::FileSizeLimit limit(300);  // less than the 290 + 8 * 100 bytes of the project
+    const testing::FileSizeLimit limit(300);  // less than the 290 + 8 * 116 bytes of the project
     ASSERT_TRUE(limit.in_force());
     saved_ok = static_cast<bool>(save(*d, path.c_str()));
   }

@@ -426,5 +426,34 @@ TEST_F(VsqExportFailure, AWriteThatFailsHalfWayKeepsThePreviousFile) {
   EXPECT_EQ(entries, 1);  // no temporary file left behind
 }
 
+// The shortest frame period a project may have (1 ms) at the lowest rate the loader takes
+// (4 kHz, a step of 4 samples: 1.2 ticks a frame): every frame still gets a tick of its own, and a
+// one-frame note a length.
+TEST_F(VsqExport, TheShortestFramesKeepATickEachAtTheLowestRate) {
+  make_document(400);
+  document->content.analysis.frame_period = 0.001f;
+  document->recording.signal.sample_rate = 4000;
+  for (int32_t f = 0; f < 400; ++f) {
+    document->content.analysis.f0_track[static_cast<size_t>(f)] = f % 2 == 0 ? 220.0f : 230.0f;
+    document->content.analysis.volume_track[static_cast<size_t>(f)] =
+        static_cast<int8_t>(f % 2 * 30);
+  }
+  add_syllable(0, 0, 1);
+  add_syllable(1, 1, 399);
+  const std::string text = exported_text();
+  EXPECT_EQ(text.find("\nLength=0\n"), std::string::npos);
+  for (const char* header : {"[PitchBendBPList]", "[DynamicsBPList]"}) {
+    std::istringstream lines(section(text, header));
+    int previous = -1;
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+      const int tick = std::stoi(line.substr(0, line.find('=')));
+      EXPECT_GT(tick, previous) << header << " " << line;
+      previous = tick;
+    }
+    EXPECT_GT(count, 300) << header;  // the curves change on (nearly) every frame
+  }
+}
+
 }  // namespace
 }  // namespace tavlenor

@@ -1,6 +1,7 @@
+#include "platform/silent_sound.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/silent_sound.h"
 #include "support/fake_sound.h"
 #include "support/manual_clock.h"
 
@@ -9,51 +10,78 @@ namespace {
 
 using testing::ManualClock;
 
-constexpr PcmFormat kCdStereo{2, 44100, 176400, 4, 16};
+// Counts the blocks an output takes.
+struct CountingCallback final : SoundCallback {
+  void next_block(std::span<float> samples) override {
+    ++blocks;
+    taken += samples.size();
+  }
+  int blocks = 0;
+  uint64_t taken = 0;
+};
 
-std::unique_ptr<SoundBuffer> silent_buffer(const Clock& clock, const PcmFormat& format,
-                                           uint32_t bytes) {
-  SilentSoundSystem system(clock);
-  auto device = system.open_default_device();
-  return device ? device->create_buffer(format, bytes) : nullptr;
-}
+struct SilentOutput {
+  SilentOutput(const Clock& clock, const OutputFormat& format) : system(clock) {
+    device = system.open_default_device();
+    if (device) output = device->open_output(format, callback);
+  }
+  SilentSoundSystem system;
+  std::unique_ptr<SoundDevice> device;
+  CountingCallback callback;
+  std::unique_ptr<SoundOutput> output;
+};
 
 TEST(SilentSound, KeepsExactTimeOverHoursOfPlaying) {
   ManualClock clock;
-  auto buffer = silent_buffer(clock, kCdStereo, 2 * 176400);
-  ASSERT_TRUE(buffer);
+  SilentOutput silent(clock, {44100, 2});
+  ASSERT_TRUE(silent.output);
   clock.advance_ms(123.456);
-  buffer->play_looping();
-  // Ten hours and 0.25 s later: 63 504 044 100 bytes played, 44 100 into the two-second ring.
+  ASSERT_TRUE(silent.output->start());
+  // Ten hours and 0.25 s later: 1 587 611 025 frames.
   clock.advance_us(int64_t{36'000'250'000});
-  EXPECT_EQ(buffer->play_position(), 44100u);
-  clock.advance_us(22);  // 3.88 bytes: not yet a whole 4-byte frame
-  EXPECT_EQ(buffer->play_position(), 44100u);
-  clock.advance_us(1);  // 4.05 bytes
-  EXPECT_EQ(buffer->play_position(), 44104u);
+  EXPECT_EQ(silent.output->frames_taken(), 1'587'611'025u);
+  clock.advance_us(22);  // 0.97 frames: not yet a whole one
+  EXPECT_EQ(silent.output->frames_taken(), 1'587'611'025u);
+  clock.advance_us(1);  // 1.01 frames
+  EXPECT_EQ(silent.output->frames_taken(), 1'587'611'026u);
+  // Of the ten hours nobody asked about, only the last second was taken from the callback, in
+  // blocks of a hundredth of a second.
+  EXPECT_EQ(silent.callback.taken, silent.callback.blocks * 441u * 2);
+  EXPECT_LE(silent.callback.blocks, 101);
+  EXPECT_GE(silent.callback.blocks, 100);
+}
+
+TEST(SilentSound, TakesTheBlocksThatHaveComeDueAndStopsTakingAtStop) {
+  ManualClock clock;
+  SilentOutput silent(clock, {8000, 1, 160});
+  ASSERT_TRUE(silent.output);
+  EXPECT_EQ(silent.output->frames_taken(), 0u);  // not started
+  ASSERT_TRUE(silent.output->start());
+  clock.advance_ms(250);
+  EXPECT_EQ(silent.output->frames_taken(), 2000u);
+  EXPECT_EQ(silent.callback.blocks, 12);  // 12 x 160 frames are due, the 13th at 260 ms
+  clock.advance_ms(10);
+  silent.output->stop();
+  EXPECT_EQ(silent.callback.blocks, 13);
+  clock.advance_ms(1000);
+  EXPECT_EQ(silent.output->frames_taken(), 2080u);
+  EXPECT_EQ(silent.callback.blocks, 13);
 }
 
 TEST(SilentSound, WithoutACounterUsesTheMillisecondClockAcrossItsWrap) {
   ManualClock clock(false);
   clock.advance_ms(4294967000.0);  // 296 ms before the millisecond clock wraps to 0
-  auto buffer = silent_buffer(clock, PcmFormat{1, 8000, 8000, 1, 8}, 16000);
-  ASSERT_TRUE(buffer);
-  buffer->play_looping();
+  SilentOutput silent(clock, {8000, 1});
+  ASSERT_TRUE(silent.output);
+  silent.output->start();
   clock.advance_ms(500.7);
-  EXPECT_EQ(buffer->play_position(), 4000u);
+  EXPECT_EQ(silent.output->frames_taken(), 4000u);
 }
 
-TEST(SilentSound, RefusesEmptyBuffersAndLocksOutsideTheBuffer) {
+TEST(SilentSound, RefusesFormatsWithoutFrames) {
   ManualClock clock;
-  EXPECT_FALSE(silent_buffer(clock, kCdStereo, 0));
-  auto buffer = silent_buffer(clock, kCdStereo, 1000);
-  ASSERT_TRUE(buffer);
-  BufferSpan a, b;
-  EXPECT_EQ(buffer->lock(1000, 10, a, b), LockStatus::failed);
-  EXPECT_EQ(buffer->lock(0, 1001, a, b), LockStatus::failed);
-  EXPECT_EQ(buffer->lock(0, 1000, a, b), LockStatus::ok);
-  EXPECT_EQ(a.bytes, 1000u);
-  EXPECT_TRUE(buffer->restore());
+  EXPECT_FALSE(SilentOutput(clock, {0, 2}).output);
+  EXPECT_FALSE(SilentOutput(clock, {44100, 0}).output);
 }
 
 struct FallbackCase : ::testing::Test {
@@ -80,12 +108,12 @@ TEST_F(FallbackCase, FallsBackToTheSilentDeviceAndSaysSoOnce) {
   auto system = make(true);
   auto device = system.open_default_device();
   ASSERT_TRUE(device);
-  EXPECT_TRUE(device->set_cooperative_level());
-  auto buffer = device->create_buffer(PcmFormat{1, 8000, 8000, 1, 8}, 16000);
-  ASSERT_TRUE(buffer);
-  buffer->play_looping();
+  CountingCallback callback;
+  auto output = device->open_output({8000, 1}, callback);
+  ASSERT_TRUE(output);
+  output->start();
   clock.advance_ms(250);
-  EXPECT_EQ(buffer->play_position(), 2000u);
+  EXPECT_EQ(output->frames_taken(), 2000u);
   EXPECT_TRUE(system.open_default_device());
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(primary->devices_opened, 0);

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "core/wave.h"
+#include "pitch/tracker.h"
+
 namespace tavlenor::testing {
 
 void default_limits(Analysis& analysis) {
@@ -9,6 +12,13 @@ void default_limits(Analysis& analysis) {
   analysis.f0_floor = defaults.f0_floor;
   analysis.f0_ceiling = defaults.f0_ceiling;
   analysis.frame_period = defaults.frame_period;
+}
+
+int32_t frames_of_recording(uint32_t rate, int32_t data_bytes, uint16_t block_align,
+                            const pitch::PitchParams& params) {
+  const EnvelopeGeometry g = envelope_geometry(data_bytes, rate * block_align, block_align);
+  const auto capacity = static_cast<int32_t>(g.sample_capacity);
+  return pitch::frames_of_run(params, static_cast<int32_t>(rate), 0, capacity, capacity);
 }
 
 void put_syllable(VoiceDocument& document, int entry, int32_t start, int32_t end,

@@ -14,6 +14,12 @@ namespace tavlenor::testing {
 // with them has.
 void default_limits(Analysis& analysis);
 
+// The frames an analysis with `params` (the tracker's defaults unless given) makes of a recording
+// of `data_bytes` bytes of samples at `rate` with `block_align` bytes per sample frame (16-bit
+// mono unless given): the frame count a project of that recording holds.
+int32_t frames_of_recording(uint32_t rate, int32_t data_bytes, uint16_t block_align = 2,
+                            const pitch::PitchParams& params = {});
+
 // Puts an occupied entry straight into the document's syllable table (the lyric cut to 9 bytes).
 void put_syllable(VoiceDocument& document, int entry, int32_t start, int32_t end,
                   const char* lyric = "");

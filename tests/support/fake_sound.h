@@ -1,16 +1,16 @@
 #pragma once
 // A sound system for tests. It can be told to fail at each step, and it keeps a log of what
-// happened to its buffers (created, written, played, stopped, released, with the virtual time), so
-// a test can inspect a playback after the stream thread has released its buffer.
+// happened to its outputs (opened, started, stopped, closed, with the virtual time) and every
+// sample they took from their callbacks, so a test can inspect a playback after the stream thread
+// has released its output.
 //
-// Given a clock, its buffers play in the clock's time: the play position moves at the format's
-// byte rate from play_looping on, round and round the buffer. Without one it stays where
-// set_play_position put it.
+// Given a clock, its outputs play in the clock's time: the frames taken follow the clock at the
+// output's rate from start on, and whenever an output is asked how far it is (or stopped) it
+// takes the blocks that have come due from its callback. Without a clock nothing is ever due.
 
 #include <cstdint>
-#include <functional>
+#include <map>
 #include <mutex>
-#include <set>
 #include <vector>
 
 #include "platform/sound.h"
@@ -18,15 +18,12 @@
 
 namespace tavlenor::testing {
 
-class FakeSoundBuffer;
-
 struct SoundEvent {
-  enum Kind { created, lost, restored, written, played, stopped, released };
-  Kind kind = created;
-  int buffer = 0;              // 1 for the first buffer created, 2 for the next, ...
-  int64_t time_us = 0;         // virtual time (0 without a clock)
-  uint32_t offset = 0;         // written: where the bytes went; stopped: the play position
-  std::vector<uint8_t> bytes;  // written: the bytes of the unlocked parts, in order
+  enum Kind { opened, started, stopped, closed };
+  Kind kind = opened;
+  int output = 0;       // 1 for the first output opened, 2 for the next, ...
+  int64_t time_us = 0;  // virtual time (0 without a clock)
+  uint64_t frames = 0;  // stopped: the frames taken
 };
 
 class FakeSoundSystem final : public platform::SoundSystem {
@@ -34,72 +31,37 @@ class FakeSoundSystem final : public platform::SoundSystem {
   std::unique_ptr<platform::SoundDevice> open_default_device() override;
 
   bool open_fails = false;
-  bool cooperative_level_fails = false;
-  bool create_buffer_fails = false;
-  bool play_fails = false;
-  // What the buffers report as their output delay.
+  bool open_output_fails = false;
+  bool start_fails = false;
+  // What the outputs report as their output delay.
   double output_delay_seconds = 0;
-  // Lock calls, numbered from 1 for each buffer, that report a lost buffer.
-  std::set<int> lost_locks;
+  // Frames per block the outputs take; 0: the format's, or a hundredth of a second.
+  uint32_t block_frames = 0;
   const ManualClock* clock = nullptr;
-  // Called with every buffer the devices create (on the creating thread), so a test can reach it.
-  std::function<void(FakeSoundBuffer&)> on_buffer_created;
 
   int devices_opened = 0;
-  int buffers_created = 0;
-  platform::PcmFormat last_format;
-  uint32_t last_buffer_bytes = 0;
+  int outputs_opened = 0;
+  platform::OutputFormat last_format;
 
   std::vector<SoundEvent> events() const;
-  // The events of one kind for one buffer.
-  std::vector<SoundEvent> events(SoundEvent::Kind kind, int buffer) const;
-  // The largest number of buffers that existed at the same time.
-  int most_buffers_alive() const;
+  // The events of one kind for one output.
+  std::vector<SoundEvent> events(SoundEvent::Kind kind, int output) const;
+  // The largest number of outputs that existed at the same time.
+  int most_outputs_alive() const;
+  // Every sample output `output` took from its callback, in order.
+  std::vector<float> taken(int output = 1) const;
 
-  // Used by the buffers.
+  // Used by the outputs.
   void record(SoundEvent event);
+  void record_taken(int output, const std::vector<float>& block);
   int64_t now_us() const { return clock ? clock->now_us() : 0; }
 
  private:
   mutable std::mutex mutex_;
   std::vector<SoundEvent> events_;
+  std::map<int, std::vector<float>> taken_;
   int alive_ = 0;
   int most_alive_ = 0;
-};
-
-class FakeSoundBuffer final : public platform::SoundBuffer {
- public:
-  FakeSoundBuffer(FakeSoundSystem& system, int number, const platform::PcmFormat& format,
-                  uint32_t bytes);
-  ~FakeSoundBuffer() override;
-
-  platform::LockStatus lock(uint32_t offset, uint32_t bytes, platform::BufferSpan& first,
-                            platform::BufferSpan& second) override;
-  void unlock(const platform::BufferSpan& first, const platform::BufferSpan& second) override;
-  bool restore() override;
-  bool play_looping() override;
-  void stop() override;
-  uint32_t play_position() override;
-  double output_delay_seconds() const override { return system_.output_delay_seconds; }
-
-  // From now on the play position stays at `position`, whatever the clock does.
-  void set_play_position(uint32_t position);
-  std::vector<uint8_t> bytes() const;
-
- private:
-  uint32_t position_locked() const;
-  SoundEvent event(SoundEvent::Kind kind) const;
-
-  FakeSoundSystem& system_;
-  const int number_;
-  const platform::PcmFormat format_;
-  mutable std::mutex mutex_;
-  std::vector<uint8_t> memory_;
-  int locks_ = 0;
-  bool playing_ = false;
-  bool pinned_ = false;
-  int64_t started_us_ = 0;
-  uint32_t position_ = 0;  // when pinned or stopped
 };
 
 }  // namespace tavlenor::testing

@@ -8,6 +8,7 @@
 
 #include "platform/cp932.h"
 #include "support/manual_clock.h"
+#include "support/wave_builder.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
@@ -160,6 +161,31 @@ TEST_F(ShellTest, AMovedRecordingIsLookedForWithTheShellsOwnDialog) {
   }
   EXPECT_STREQ(app.document->content.wave_path, moved.c_str());
   EXPECT_EQ(app.project_path, project);
+}
+
+// Another recording where the project's was (the same size, another rate): the shell names what
+// differs and offers to look for the right one, as often as it takes; another wrong one is named
+// again, the right one opens the project.
+TEST_F(ShellTest, ARecordingThatIsNotTheProjectsIsNamedAndTheRightOneLookedFor) {
+  const std::string project = write_project({1.0, {}});
+  const std::string right = dir.file("right.wav");
+  std::filesystem::rename(project + ".wav", right);
+  const std::string other = testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(4000),
+                                                std::vector<uint8_t>(16000, 0));
+  dir.write(std::filesystem::path(project + ".wav").filename().string(), other);
+  const std::string wrong = dir.write("wrong.wav", other);
+  fakes.dialogs.answers = {platform::Answer::ok, platform::Answer::ok};
+  fakes.dialogs.chosen_paths = {wrong, right};
+  app.on_drop_files({project});
+  const std::string question =
+      "Waveファイルがtvlファイルの.wavと異なります\n\nフレーム数: " +
+      std::to_string(frames_of_recording(4000, 16000)) + "(4000Hz、2.00秒)(tvlファイルでは" +
+      std::to_string(frames_of_recording(8000, 16000)) + ")\n\n探しますか？";
+  EXPECT_EQ(fakes.dialogs.texts(), (std::vector<std::string>{question, question}));
+  EXPECT_EQ(fakes.dialogs.messages[0].buttons, platform::Buttons::ok_cancel);
+  EXPECT_EQ(fakes.dialogs.file_dialogs.size(), 2u);
+  ASSERT_NE(app.document, nullptr);
+  EXPECT_STREQ(app.document->content.wave_path, right.c_str());
 }
 
 TEST_F(ShellTest, ListenerShowsLimitsAndAnF0EditRedrawsTheScale) {

@@ -154,7 +154,8 @@ TEST_F(AutoCommandsTest, AutoWithoutAVoiceKeepsTheAnalysisAndSaysSo) {
 }
 
 TEST_F(AutoCommandsTest, AutoSegmentFillsOnlyUncoveredTimeInOneStep) {
-  // The fixture's F0 track is voiced over frames 10..189; two syllables of the user's.
+  // The fixture's F0 track is voiced from frame 10 to 10 frames before the end; two syllables of
+  // the user's.
   start_loaded({2.0, {{40, 70, sjis("か")}, {120, 125, ""}}});
   const Content before = app.document->content;
   app.on_command(IDM_AUTO_SEGMENT);
@@ -162,12 +163,13 @@ TEST_F(AutoCommandsTest, AutoSegmentFillsOnlyUncoveredTimeInOneStep) {
   EXPECT_EQ(table[0], before.syllables[0]);
   EXPECT_EQ(table[1], before.syllables[1]);
   EXPECT_GT(table.occupied_count(), 2);
-  std::vector<int> covered(200, 0);
+  const int frames = frame_count(*app.document);
+  std::vector<int> covered(static_cast<size_t>(frames), 0);
   for (const Syllable& s : table) {
     if (!s.occupied()) continue;
-    for (int f = s.start_frame; f < s.end_frame; ++f) ++covered[static_cast<size_t>(f)];
+    for (int f = s.start_frame; f < s.end_frame; ++f) ++covered.at(static_cast<size_t>(f));
   }
-  for (int f = 0; f < 200; ++f) EXPECT_LE(covered[static_cast<size_t>(f)], 1) << f;
+  for (int f = 0; f < frames; ++f) EXPECT_LE(covered[static_cast<size_t>(f)], 1) << f;
   EXPECT_EQ(covered[15], 1);  // voiced time before, between and after the user's syllables
   EXPECT_EQ(covered[100], 1);
   EXPECT_EQ(covered[150], 1);

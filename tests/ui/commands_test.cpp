@@ -447,7 +447,7 @@ TEST_F(ShellTest, PlayStartsTheStreamAndStopEndsIt) {
 
 TEST_F(ShellTest, PlayThatCannotStartLeavesThePlayingStateAlone) {
   start_loaded();
-  fakes.sound.create_buffer_fails = true;
+  fakes.sound.open_output_fails = true;
   app.on_command(IDC_PLAY_BEFORE);
   EXPECT_FALSE(app.playing);
 }

@@ -306,8 +306,9 @@ class LaneAt22050Hz : public LaneTest {
         "take-22050-1-16.wav",
         wave_bytes(WaveSpec{}.with_sample_rate(22050), std::vector<uint8_t>(5 * 22050 * 2, 0)));
     image.data_size = 5 * 22050 * 2;
-    image.f0.assign(500, 0.0f);
-    image.volume.assign(500, 0);
+    const auto frames = static_cast<size_t>(frames_of_recording(22050, 5 * 22050 * 2));
+    image.f0.assign(frames, 0.0f);
+    image.volume.assign(frames, 0);
     image.syllables = {{300, 350, "\x82\xa9"}};
     start(dir.write("take-22050.tvl", image.bytes()));
     ASSERT_TRUE(app.document);

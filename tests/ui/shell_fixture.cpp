@@ -33,7 +33,8 @@ std::string write_test_project(const TempDir& dir, const ProjectSpec& spec,
   ProjectImage image;
   image.wave_path = write_test_wave(dir, spec.seconds, name + ".wav");
   image.data_size = static_cast<uint32_t>(static_cast<int>(spec.seconds * kRate) * 2);
-  const int frames = static_cast<int>(spec.seconds * 100);
+  // The frames the tracker makes of the recording, as a project of it holds them.
+  const int frames = frames_of_recording(kRate, 2 * static_cast<int32_t>(spec.seconds * kRate));
   for (int f = 0; f < frames; ++f) {
     const bool voiced = f >= 10 && f < frames - 10;
     const float rise = static_cast<float>(f - 10) / static_cast<float>(std::max(frames - 21, 1));

@@ -3,54 +3,12 @@
 #include <SDL.h>
 #include <alsa/asoundlib.h>
 
-#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
-#include <vector>
-
-#include "platform/sdl/ring_reader.h"
 
 namespace tavlenor::platform {
 namespace {
-
-// The SDL sample format for a sample format, and how the callback converts the buffer's samples
-// for it; no format when SDL cannot play it. SDL has no 24-bit, 64-bit float, A-law or mu-law
-// formats: the callback widens, narrows or expands those.
-struct DeviceFormat {
-  SDL_AudioFormat format = 0;
-  RingCoding coding = RingCoding::copy;
-};
-
-DeviceFormat device_format(const PcmFormat& pcm) {
-  if (pcm.channels == 0 || pcm.channels > 8 || pcm.block_align % pcm.channels != 0) return {};
-  const uint32_t width = pcm.block_align / pcm.channels;
-  if (pcm.bits_per_sample == 0 || pcm.bits_per_sample > width * 8) return {};
-  switch (pcm.kind) {
-    case SampleKind::ieee_float:
-      if (width == 4) return {AUDIO_F32LSB, RingCoding::copy};
-      if (width == 8) return {AUDIO_F32LSB, RingCoding::double_to_float};
-      return {};
-    case SampleKind::alaw:
-    case SampleKind::mulaw:
-      if (width != 1) return {};
-      return {AUDIO_S16LSB, pcm.kind == SampleKind::alaw ? RingCoding::alaw : RingCoding::mulaw};
-    case SampleKind::integer:
-      break;
-  }
-  switch (width) {
-    case 1:
-      return {AUDIO_U8, RingCoding::copy};
-    case 2:
-      return {AUDIO_S16LSB, RingCoding::copy};
-    case 3:
-      return {AUDIO_S32LSB, RingCoding::widen24};
-    case 4:
-      return {AUDIO_S32LSB, RingCoding::copy};
-    default:
-      return {};
-  }
-}
 
 // About 45 ms of sample frames per callback, a power of two. The sound server asks for more
 // several times per callback's worth: a shorter one wakes the audio thread hundreds of times a
@@ -65,105 +23,84 @@ void SDLCALL play_silence(void*, Uint8* out, int len) {
   std::memset(out, 0, static_cast<size_t>(len));
 }
 
-class SdlBuffer final : public SoundBuffer {
+// An SDL audio device opened for one output: float samples at the output's rate and channel
+// count, which SDL converts to whatever the hardware takes.
+class SdlOutput final : public SoundOutput {
  public:
-  // Opens an SDL device for `format` with a looping buffer of `bytes` bytes; nothing on failure.
-  static std::unique_ptr<SdlBuffer> open(const PcmFormat& format, uint32_t bytes) {
-    const DeviceFormat device = device_format(format);
-    if (device.format == 0 || bytes == 0 || bytes % format.block_align != 0 ||
-        format.samples_per_second == 0 || format.samples_per_second > INT_MAX) {
+  // Nothing when SDL cannot open a device for `format`.
+  static std::unique_ptr<SdlOutput> open(const OutputFormat& format, SoundCallback& callback) {
+    if (format.channels == 0 || format.channels > 8 || format.sample_rate == 0 ||
+        format.sample_rate > INT_MAX || format.block_frames > 32768) {
       return nullptr;
     }
-    auto buffer = std::unique_ptr<SdlBuffer>(new SdlBuffer(bytes, device.coding));
+    auto output = std::unique_ptr<SdlOutput>(new SdlOutput(callback, format.channels));
     SDL_AudioSpec desired;
     SDL_zero(desired);
-    desired.freq = static_cast<int>(format.samples_per_second);
-    desired.format = device.format;
+    desired.freq = static_cast<int>(format.sample_rate);
+    desired.format = AUDIO_F32SYS;
     desired.channels = static_cast<Uint8>(format.channels);
-    desired.samples = callback_frames(format.samples_per_second);
-    desired.callback = &SdlBuffer::callback;
-    desired.userdata = buffer.get();
+    desired.samples = format.block_frames > 0 ? static_cast<Uint16>(format.block_frames)
+                                              : callback_frames(format.sample_rate);
+    desired.callback = &SdlOutput::fill;
+    desired.userdata = output.get();
     SDL_AudioSpec obtained;
     // No changes allowed: SDL converts our format to whatever the hardware takes.
-    buffer->device_ = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
-    if (buffer->device_ == 0) return nullptr;
-    buffer->silence_ = obtained.silence;
+    output->device_ = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
+    if (output->device_ == 0) return nullptr;
     // The server holds about one callback's worth of samples before they are heard.
-    if (obtained.freq > 0) buffer->delay_ = static_cast<double>(obtained.samples) / obtained.freq;
-    return buffer;
+    if (obtained.freq > 0) output->delay_ = static_cast<double>(obtained.samples) / obtained.freq;
+    return output;
   }
 
-  ~SdlBuffer() override {
+  ~SdlOutput() override {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
   }
 
-  LockStatus lock(uint32_t offset, uint32_t bytes, BufferSpan& first, BufferSpan& second) override {
-    return lock_region(staging_, offset, bytes, first, second);
-  }
-
-  // The parts were written in a staging copy; they go into the ring while the callback is held
-  // off, so that it never reads half-written bytes.
-  void unlock(const BufferSpan& first, const BufferSpan& second) override {
-    SDL_LockAudioDevice(device_);
-    for (const BufferSpan& part : {first, second}) {
-      if (part.bytes == 0) continue;
-      const auto offset = static_cast<size_t>(part.data - staging_.data());
-      std::memcpy(ring_.data() + offset, part.data, part.bytes);
-    }
-    SDL_UnlockAudioDevice(device_);
-  }
-
-  bool restore() override { return true; }  // SDL never takes the memory away
-
-  bool play_looping() override {
-    if (!playing_.exchange(true)) {
-      position_.store(0);
-      SDL_PauseAudioDevice(device_, 0);
-    }
+  bool start() override {
+    if (!playing_.exchange(true)) SDL_PauseAudioDevice(device_, 0);
     return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
   }
 
   void stop() override {
     SDL_PauseAudioDevice(device_, 1);
+    // A callback already under way finishes before the lock is had; none starts after it.
+    SDL_LockAudioDevice(device_);
     playing_.store(false);
+    SDL_UnlockAudioDevice(device_);
   }
 
-  uint32_t play_position() override { return position_.load(); }
+  uint64_t frames_taken() override { return frames_.load(); }
   double output_delay_seconds() const override { return delay_; }
 
  private:
-  SdlBuffer(uint32_t bytes, RingCoding coding) : ring_(bytes), staging_(bytes), coding_(coding) {}
-
-  static void SDLCALL callback(void* self, Uint8* out, int len) {
-    static_cast<SdlBuffer*>(self)->fill(out, static_cast<uint32_t>(len));
-  }
+  SdlOutput(SoundCallback& callback, uint16_t channels)
+      : callback_(callback), channels_(channels) {}
 
   // On SDL's audio thread, with the device locked.
-  void fill(Uint8* out, uint32_t len) {
-    if (!playing_.load()) {
-      std::memset(out, silence_, len);
+  static void SDLCALL fill(void* self, Uint8* out, int len) {
+    auto& output = *static_cast<SdlOutput*>(self);
+    const size_t samples = static_cast<size_t>(len) / sizeof(float);
+    if (!output.playing_.load()) {
+      std::memset(out, 0, static_cast<size_t>(len));
       return;
     }
-    const uint32_t next = read_ring(ring_.data(), static_cast<uint32_t>(ring_.size()),
-                                    position_.load(), coding_, out, len);
-    position_.store(next);
+    output.callback_.next_block({reinterpret_cast<float*>(out), samples});
+    output.frames_.fetch_add(samples / output.channels_);
   }
 
-  std::vector<uint8_t> ring_;     // what the callback plays
-  std::vector<uint8_t> staging_;  // what lock hands out
-  const RingCoding coding_;
+  SoundCallback& callback_;
+  const uint16_t channels_;
   SDL_AudioDeviceID device_ = 0;
-  Uint8 silence_ = 0;
   double delay_ = 0;
   std::atomic<bool> playing_{false};
-  std::atomic<uint32_t> position_{0};
+  std::atomic<uint64_t> frames_{0};
 };
 
 class SdlDevice final : public SoundDevice {
  public:
-  bool set_cooperative_level() override { return true; }
-  std::unique_ptr<SoundBuffer> create_buffer(const PcmFormat& format, uint32_t bytes) override {
-    return SdlBuffer::open(format, bytes);
+  std::unique_ptr<SoundOutput> open_output(const OutputFormat& format,
+                                           SoundCallback& callback) override {
+    return SdlOutput::open(format, callback);
   }
 };
 

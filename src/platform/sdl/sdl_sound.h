@@ -1,8 +1,9 @@
 #pragma once
-// The sound port on SDL2: every sound buffer is an SDL audio device opened in the recording's own
-// PCM format (SDL converts to what the hardware takes), whose callback plays the buffer round and
-// round. The play position is where the callback has read up to. SDL's audio does not depend on
-// the window, so playback goes on when the window loses the focus.
+// The sound port on SDL2: every output is an SDL audio device opened for float samples at the
+// output's rate and channel count (SDL converts them to what the hardware takes), whose callback
+// asks the output's callback for each block. The frames taken are what SDL's callback has handed
+// on. SDL's audio does not depend on the window, so playback goes on when the window loses the
+// focus.
 
 #include <memory>
 #include <string>
