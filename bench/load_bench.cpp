@@ -4,15 +4,21 @@
 // folder, then:
 //   read:      reading the whole file (from the page cache) in 1 MiB pieces
 //   load:      load_wave of it in this process, signal kept, and without the signal
+//   cold load: the same, signal kept, once memory has sat free for --cold S seconds (default 8;
+//              0: not measured): the system then has to find and clear the pages afresh, which is
+//              where large pages used to cost a long recording several times its warm load
 //   analyze, info, export-vsq, list:  the tool run as a child on it (and on the project analyze
 //              wrote): its CPU time and peak resident memory, also per sample frame (not with
 //              --load-only); the project commands' time also against that of info, which loads
 //              the recording (they read only its header); the best of the rounds for those three
+//   first paint: the desktop program's `--screenshot` of that project on Qt's offscreen platform,
+//              from start to exit: elapsed time right after another run and after --cold S seconds
 // Times are CPU seconds (user + system), the best of N rounds (default 3); each round reads the
 // file and then loads it both ways, so that a machine busy with other work slows all three alike.
-//   usage: tavlenor_load_bench [--load-only] [--formats] [--rounds N] [MINUTES...]
-//          tavlenor_load_bench [--rounds N] --file WAVE   (reading and loading that file only)
-//          (TAVLENOR_BENCH_CLI: another tool to run)
+// The cold figures and the first paint are elapsed seconds (the best of the rounds as well).
+//   usage: tavlenor_load_bench [--load-only] [--formats] [--rounds N] [--cold S] [MINUTES...]
+//          tavlenor_load_bench [--rounds N] [--cold S] --file WAVE   (reading and loading only)
+//          (TAVLENOR_BENCH_CLI: another tool to run; TAVLENOR_BENCH_APP: another desktop program)
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -21,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/block_scan.h"
@@ -48,6 +56,15 @@ double own_cpu_seconds() {
   getrusage(RUSAGE_SELF, &u);
   return cpu_seconds(u);
 }
+
+double elapsed_seconds_of(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Lets the memory the last runs freed sit unused, as between two uses of the program.
+void let_memory_sit(int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); }
 
 // The CPU time of one run of `work`.
 double cpu_time_of(const std::function<void()>& work) {
@@ -138,9 +155,9 @@ void load(const std::string& path, bool keep_signal) {
   if (!tavlenor::load_wave(document, path.c_str())) std::exit(1);
 }
 
-// For comparison only (the loader does not do this): the envelopes of a mono 16-bit file scanned
-// in a read-only mapping of the file, `populate`: with its pages mapped in advance. False for other
-// files.
+// For comparison: the envelopes of a mono 16-bit file scanned in a read-only mapping of the file
+// (what the loader does with such files, without its header, checks and signal), `populate`: with
+// its pages mapped in advance. False for other files.
 bool map_and_scan(const std::string& path, bool populate) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   const tavlenor::WaveHeaderResult h = tavlenor::read_wave_header(f);
@@ -170,15 +187,24 @@ bool map_and_scan(const std::string& path, bool populate) {
 struct LoadTimes {
   double read = 1e300;
   double load = 1e300;
+  double cold = 1e300;  // elapsed
+  double cold_cpu = 1e300;
   double lean = 1e300;
   double mapped = 1e300;
   double populated = 1e300;
   bool mappable = false;
 };
 
-LoadTimes load_times(const std::string& path, int rounds) {
+LoadTimes load_times(const std::string& path, int rounds, int cold_seconds) {
   LoadTimes best;
   for (int i = 0; i < rounds; ++i) {
+    if (cold_seconds > 0) {
+      let_memory_sit(cold_seconds);
+      double cpu = 0;
+      best.cold = std::min(
+          best.cold, elapsed_seconds_of([&] { cpu = cpu_time_of([&] { load(path, true); }); }));
+      best.cold_cpu = std::min(best.cold_cpu, cpu);
+    }
     best.read = std::min(best.read, cpu_time_of([&] { read_file(path); }));
     best.load = std::min(best.load, cpu_time_of([&] { load(path, true); }));
     best.lean = std::min(best.lean, cpu_time_of([&] { load(path, false); }));
@@ -193,9 +219,13 @@ void print_load_times(const LoadTimes& t) {
   std::printf("  read        cpu %7.3f s\n", t.read);
   std::printf("  load        cpu %7.3f s   %.2f x reading\n", t.load, t.load / t.read);
   std::printf("  load, no signal  %7.3f s   %.2f x reading\n", t.lean, t.lean / t.read);
+  if (t.cold < 1e300) {
+    std::printf("  cold load   %7.3f s elapsed, cpu %.3f s   %.2f x the warm load\n", t.cold,
+                t.cold_cpu, t.cold_cpu / t.load);
+  }
   if (!t.mappable) return;
   std::printf(
-      "  (mapping the file and scanning its blocks, not what the loader does:\n"
+      "  (mapping the file and scanning its blocks alone:\n"
       "   %.3f s, %.2f x reading; with MAP_POPULATE %.3f s, %.2f x)\n",
       t.mapped, t.mapped / t.read, t.populated, t.populated / t.read);
 }
@@ -203,6 +233,7 @@ void print_load_times(const LoadTimes& t) {
 struct ChildRun {
   double cpu = 0;
   long max_rss_kb = 0;
+  double elapsed = 0;
 };
 
 // Runs the tool with `args`, its output thrown away.
@@ -212,6 +243,7 @@ ChildRun run_tool(const std::string& tool, const std::vector<std::string>& args)
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::fflush(stdout);
+  const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
     std::freopen("/dev/null", "w", stdout);
@@ -222,11 +254,13 @@ ChildRun run_tool(const std::string& tool, const std::vector<std::string>& args)
   int status = 0;
   rusage u{};
   wait4(pid, &status, 0, &u);
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "%s %s failed\n", tool.c_str(), args[0].c_str());
     std::exit(1);
   }
-  return {cpu_seconds(u), u.ru_maxrss};
+  return {cpu_seconds(u), u.ru_maxrss, elapsed};
 }
 
 void report_tool(const char* name, const ChildRun& run, int64_t frames,
@@ -250,6 +284,28 @@ ChildRun best_run(const std::string& tool, const std::vector<std::string>& args,
   return best;
 }
 
+// The desktop program's first paint of `project`: elapsed seconds from its start to its exit
+// with the screenshot written, right after another run (warm) and after memory sat free (cold),
+// the best of `rounds` each.
+void report_first_paint(const std::string& app, const std::string& project,
+                        const std::string& picture, int rounds, int cold_seconds) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const std::vector<std::string> args = {"--screenshot", picture, project};
+  run_tool(app, args);
+  double warm = 1e300;
+  double cold = 1e300;
+  for (int i = 0; i < rounds; ++i) {
+    warm = std::min(warm, run_tool(app, args).elapsed);
+    if (cold_seconds > 0) {
+      let_memory_sit(cold_seconds);
+      cold = std::min(cold, run_tool(app, args).elapsed);
+    }
+  }
+  std::printf("  first paint %7.3f s elapsed", warm);
+  if (cold < 1e300) std::printf(", %.3f s after %d s of free memory", cold, cold_seconds);
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -257,6 +313,7 @@ int main(int argc, char** argv) {
   bool load_only = false;
   bool all_formats = false;
   int rounds = 3;
+  int cold_seconds = 8;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--load-only") == 0) {
       load_only = true;
@@ -264,8 +321,10 @@ int main(int argc, char** argv) {
       all_formats = true;
     } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--cold") == 0 && i + 1 < argc) {
+      cold_seconds = std::max(0, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--file") == 0 && i + 1 < argc) {
-      const LoadTimes t = load_times(argv[++i], rounds);
+      const LoadTimes t = load_times(argv[++i], rounds, cold_seconds);
       std::printf("%s (best of %d)\n", argv[i], rounds);
       print_load_times(t);
       return 0;
@@ -282,6 +341,13 @@ int main(int argc, char** argv) {
   // TAVLENOR_BENCH_CLI names another build of the tool to run (e.g. an older one, to compare).
   const char* other = std::getenv("TAVLENOR_BENCH_CLI");
   const std::string tool = other != nullptr && *other != '\0' ? other : TAVLENOR_CLI;
+  // TAVLENOR_BENCH_APP likewise for the desktop program.
+  const char* other_app = std::getenv("TAVLENOR_BENCH_APP");
+#ifdef TAVLENOR_APP
+  const std::string app = other_app != nullptr && *other_app != '\0' ? other_app : TAVLENOR_APP;
+#else
+  const std::string app = other_app != nullptr ? other_app : "";
+#endif
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("tavlenor_load_bench." + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
@@ -291,7 +357,7 @@ int main(int argc, char** argv) {
       const std::string wave = (folder / "voice.wav").string();
       const std::string project = (folder / "voice.tvl").string();
       write_recording(wave, frames, format);
-      const LoadTimes t = load_times(wave, rounds);
+      const LoadTimes t = load_times(wave, rounds, cold_seconds);
       std::printf("%d minutes, %s, %lld frames, %.1f MB (best of %d)\n", m, format.name,
                   static_cast<long long>(frames),
                   static_cast<double>(frames * format.channels * format.bits / 8) / 1e6, rounds);
@@ -304,6 +370,9 @@ int main(int argc, char** argv) {
                   best_run(tool, {"export-vsq", project, (folder / "voice.vsq").string()}, rounds),
                   frames, &info);
       report_tool("list", best_run(tool, {"list", project}, rounds), frames, &info);
+      if (!app.empty()) {
+        report_first_paint(app, project, (folder / "paint.png").string(), rounds, cold_seconds);
+      }
     }
   }
   std::filesystem::remove_all(folder);

@@ -87,11 +87,17 @@ const SignalBuffer& melody_signal(int rate, int seconds) {
   return it->second;
 }
 
-double cpu_seconds() {
+double seconds_of(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
+
+double cpu_seconds() { return seconds_of(CLOCK_THREAD_CPUTIME_ID); }
+
+// The stages' clock: the thread's CPU clock is a system call, which between every stage of every
+// buffer would weigh in the figures; this one is read in the process.
+double stage_seconds() { return seconds_of(CLOCK_MONOTONIC); }
 
 // ---- The machine's rate of multiply-add pairs.
 
@@ -184,13 +190,14 @@ StageCosts stage_costs(int rate) {
   return c;
 }
 
-// Per-stage CPU time and work of the runs it watches.
+// Per-stage time and work of the runs it watches (elapsed time: scale it by the CPU time of the
+// runs, which a busy machine may have preempted).
 class StageClock : public tavlenor::pitch::StageObserver {
  public:
   static constexpr int stages = 5;
-  void start() { last_ = cpu_seconds(); }
+  void start() { last_ = stage_seconds(); }
   void stage_done(tavlenor::pitch::TrackerStage stage, int work) override {
-    const double now = cpu_seconds();
+    const double now = stage_seconds();
     const auto s = static_cast<size_t>(stage);
     seconds[s] += now - last_;
     this->work[s] += work;
@@ -291,6 +298,9 @@ void BM_TrackStages(benchmark::State& state) {
     total += cpu_seconds() - start;
     frames += tracker.output.frame_count;
   }
+  double elapsed = 0;
+  for (double t : clock.seconds) elapsed += t;
+  for (double& t : clock.seconds) t *= total / elapsed;
   const StageCosts c = stage_costs(rate);
   const auto ratio = [&](TrackerStage s) {
     return clock.seconds[static_cast<size_t>(s)] / floor_seconds(c, clock, frames, s);

@@ -80,20 +80,11 @@ std::optional<SequenceOptions> sequence_options(const SequenceArguments& a) {
   return o;
 }
 
-void apply_tempo(VoiceDocument& document, const SequenceOptions& options) {
-  if (options.tempo) document.content.tempo = *options.tempo;
-  if (!options.estimate_tempo) return;
-  const TempoEstimate estimate = estimate_tempo(document);
-  if (!estimate.found) {
-    std::fprintf(stderr,
-                 "tavlenor-cli: too few syllables to estimate a tempo; keeping %d beats per "
-                 "minute\n",
-                 document.content.tempo);
-    return;
-  }
-  document.content.tempo = estimate.tempo;
-  std::fprintf(stderr, "tavlenor-cli: tempo %d beats per minute (estimated, confidence %.2f)\n",
-               estimate.tempo, estimate.confidence);
+Target tempo_target(const SequenceOptions& options) {
+  Target target;
+  target.tempo = options.tempo;
+  target.estimate_tempo = options.estimate_tempo;
+  return target;
 }
 
 }  // namespace tavlenor::cli

@@ -8,6 +8,7 @@
 
 #include "cli/arguments.h"
 #include "core/document.h"
+#include "edit/operations.h"
 #include "io/export_options.h"
 
 namespace tavlenor::cli {
@@ -34,8 +35,8 @@ std::optional<int32_t> parse_tempo(std::string_view text);
 // The options of the arguments, or nothing after a line on stderr saying what is wrong with one.
 std::optional<SequenceOptions> sequence_options(const SequenceArguments& arguments);
 
-// Sets the tempo the options name (the estimate for auto, saying on stderr what it chose; the
-// project's own when the syllables suggest none). Without --tempo the document keeps its own.
-void apply_tempo(VoiceDocument& document, const SequenceOptions& options);
+// What kSetTempo takes to set the tempo the options name (the estimate for auto; the project's own
+// when the syllables suggest none). Without --tempo the document keeps its own.
+Target tempo_target(const SequenceOptions& options);
 
 }  // namespace tavlenor::cli
