@@ -18,13 +18,13 @@
 #include "cli/csv_time.h"
 #include "cli/file_roles.h"
 #include "cli/session.h"
-#include "cli/steps.h"
+#include "cli/text_file.h"
 #include "cli/wave_input.h"
 #include "core/analysis.h"
 #include "core/text.h"
 #include "core/track_edits.h"
+#include "edit/automatic.h"
 #include "io/output_file.h"
-#include "io/project.h"
 #include "platform/files.h"
 
 namespace tavlenor::cli {
@@ -137,20 +137,24 @@ int run_analyze(Args args) {
     return 1;
   }
   Session session;
-  auto document = session.new_document();
-  if (!document || !accept_wave_input(session, o->wave)) return 1;
-  document->requested_channel = *channel;
-  const bool opened = o->automatic ? open_wave_automatically(*document, o->wave, session)
-                                   : session.report(open_wave(*document, o->wave));
+  if (!accept_wave_input(session, o->wave)) return 1;
+  const char* wave = o->wave;
+  const bool automatic = o->automatic;
+  const bool opened = session.open([wave, automatic, &channel](VoiceDocument& d) {
+    d.requested_channel = *channel;
+    return automatic ? open_wave_automatically(d, wave) : open_wave(d, wave);
+  });
   if (!opened) return 1;
-  VoiceDocument& d = *document;
+  const VoiceDocument& d = session.document();
   report_channel_choice(d);
   const Analysis& used = d.content.analysis;
-  const std::string min_text = o->min_f0 ? o->min_f0 : format_f0_limit(used.f0_floor);
-  const std::string max_text = o->max_f0 ? o->max_f0 : format_f0_limit(used.f0_ceiling);
-  if (parse_f0_limit(min_text) != used.f0_floor || parse_f0_limit(max_text) != used.f0_ceiling) {
+  Target limits;
+  limits.min_f0 = o->min_f0 ? o->min_f0 : format_f0_limit(used.f0_floor);
+  limits.max_f0 = o->max_f0 ? o->max_f0 : format_f0_limit(used.f0_ceiling);
+  if (parse_f0_limit(limits.min_f0) != used.f0_floor ||
+      parse_f0_limit(limits.max_f0) != used.f0_ceiling) {
     // A refused run keeps the first analysis; writing it would pass it off as the one asked for.
-    if (!session.report(rerun_tracker(d, min_text, max_text))) return 1;
+    if (!session.apply(kRecomputeF0, limits)) return 1;
   }
   report_unvoiced_analysis(d, used.f0_track);
 
@@ -159,7 +163,7 @@ int run_analyze(Args args) {
   } else if (o->project == nullptr) {
     if (!write_csv(d, stdout) || std::fflush(stdout) != 0) return 1;
   }
-  if (o->project != nullptr && !session.report(save_project(d, o->project))) return 1;
+  if (o->project != nullptr && !session.save(o->project)) return 1;
   return 0;
 }
 

@@ -107,10 +107,13 @@ int run_f0(Args args) {
   if (!options) return usage_error(f0_usage);
 
   Session session;
-  auto document = session.new_document();
-  if (!document || !accept_wave_input(session, options->path)) return 1;
-  document->requested_channel = options->channel;
-  if (!session.report(load_wave(*document, options->path))) return 1;
+  if (!accept_wave_input(session, options->path)) return 1;
+  const bool loaded = session.open([&options](VoiceDocument& d) {
+    d.requested_channel = options->channel;
+    return load_wave(d, options->path);
+  });
+  if (!loaded) return 1;
+  const VoiceDocument* document = &session.document();
   report_channel_choice(*document);
 
   if (options->automatic) return print_automatic(*document, options->params, session.reporting());

@@ -12,12 +12,13 @@ namespace tavlenor::cli {
 int run_info(Args args) {
   if (args.size() != 1) return usage_error("info FILE.wav");
   Session session;
-  auto document = session.new_document();
-  if (!document || !accept_wave_input(session, args[0]) ||
-      !session.report(load_wave(*document, args[0])))
+  const char* path = args[0];
+  if (!accept_wave_input(session, path) ||
+      !session.open([path](VoiceDocument& d) { return load_wave(d, path); })) {
     return 1;
-  report_channel_choice(*document);
-  const Recording& d = document->recording;
+  }
+  report_channel_choice(session.document());
+  const Recording& d = session.document().recording;
   const WaveFormat& f = d.wave_format;
   const EnvelopeGeometry g = envelope_geometry(d.data_size, f.nAvgBytesPerSec, f.nBlockAlign);
   std::printf("duration: %.6f\n", d.duration);

@@ -9,7 +9,6 @@
 #include "cli/csv_time.h"
 #include "cli/session.h"
 #include "io/performance.h"
-#include "io/project.h"
 #include "platform/cp932.h"
 
 namespace tavlenor::cli {
@@ -19,11 +18,8 @@ int run_list(Args args) {
     return usage_error("list IN.tvl");
   }
   Session session;
-  auto document = session.new_document();
-  // Nothing here reads the samples: the recording is checked by its header alone.
-  if (document) document->scan_samples = false;
-  if (!document || !session.report(load_project(*document, args[0]))) return 1;
-  const VoiceDocument& d = *document;
+  if (!session.open_project(args[0])) return 1;
+  const VoiceDocument& d = session.document();
   const FrameClock clock = frame_clock(d);
   const int decimals = time_decimals(clock);
   for (int index : syllables_in_time_order(d)) {

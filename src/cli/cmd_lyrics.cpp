@@ -14,8 +14,8 @@
 #include "cli/commands.h"
 #include "cli/file_roles.h"
 #include "cli/session.h"
-#include "cli/steps.h"
-#include "io/project.h"
+#include "cli/text_file.h"
+#include "io/performance.h"
 
 namespace tavlenor::cli {
 namespace {
@@ -62,20 +62,28 @@ int run_lyrics(Args args) {
   const std::optional<std::string> text = read_text(o->text);
   if (!text) return 1;
   Session session;
-  auto document = session.new_document();
-  // Nothing here reads the samples: the recording is checked by its header alone.
-  if (document) document->scan_samples = false;
-  if (!document || !session.report(load_project(*document, o->project_in))) return 1;
-  VoiceDocument& d = *document;
+  if (!session.open_project(o->project_in)) return 1;
+  const VoiceDocument& d = session.document();
   // The project itself may be rewritten: it has been read whole, and the save is atomic.
   if (!outputs_replace_no_input(
           {{o->text, "the lyrics file"}, {d.content.wave_path, "the project's recording"}},
           {{o->project_out, "the project to write"}})) {
     return 1;
   }
-
-  if (!fill_lyrics(d, o->text, *text, from)) return 1;
-  return session.report(save_project(d, o->project_out)) ? 0 : 1;
+  Target kana;
+  kana.text = *text;
+  if (from) {
+    // The N-th syllable in time order, as `list` counts them.
+    const std::vector<int> order = syllables_in_time_order(d);
+    if (*from > static_cast<int>(order.size())) {
+      std::fprintf(stderr, "tavlenor-cli: the project has %zu syllable%s, not %d\n", order.size(),
+                   order.size() == 1 ? "" : "s", *from);
+      return 1;
+    }
+    kana.syllable = order[static_cast<size_t>(*from - 1)];
+  }
+  if (!session.apply(kFillLyrics, kana, o->text)) return 1;
+  return session.save(o->project_out) ? 0 : 1;
 }
 
 }  // namespace tavlenor::cli

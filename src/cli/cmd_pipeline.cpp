@@ -1,8 +1,9 @@
 // tavlenor-cli convert FILE.wav --lyrics LYRICS.txt -o OUT [-p OUT.tvl] [sequence options]: from
 // a recording to a sequence in one command. Analyses the WAVE file with the automatic settings (as
 // analyze --auto), proposes the syllables (as segment), gives them the morae of the kana text (as
-// lyrics), sets the tempo --tempo names, and exports by the output's extension (.vsq, .mid/.midi,
-// .musicxml/.mxl or .ust), saving the project too with -p. A refused step writes nothing.
+// lyrics), sets the tempo --tempo names, and exports by the output's extension (any format of the
+// exporter registry: .vsq, .mid/.midi, .musicxml/.mxl, .ust), saving the project too with -p. A
+// refused step writes nothing.
 
 #include <cstdio>
 #include <filesystem>
@@ -16,10 +17,10 @@
 #include "cli/file_roles.h"
 #include "cli/sequence_options.h"
 #include "cli/session.h"
-#include "cli/steps.h"
+#include "cli/text_file.h"
 #include "cli/wave_input.h"
-#include "core/analysis.h"
-#include "io/project.h"
+#include "edit/automatic.h"
+#include "edit/exporters.h"
 #include "platform/files.h"
 
 namespace tavlenor::cli {
@@ -55,6 +56,13 @@ std::optional<PipelineOptions> parse(Args args) {
 
 }  // namespace
 
+std::string pipeline_usage() {
+  unsigned every_setting = 0;
+  for (const Exporter& e : exporters()) every_setting |= e.settings;
+  return "convert FILE.wav --lyrics LYRICS.txt -o " + output_names() + " [-p OUT.tvl]" +
+         settings_usage(every_setting);
+}
+
 bool is_pipeline_form(Args args) {
   for (const char* a : args) {
     const std::string_view arg = a;
@@ -65,9 +73,9 @@ bool is_pipeline_form(Args args) {
 
 int run_pipeline(Args args) {
   const std::optional<PipelineOptions> o = parse(args);
-  if (!o) return usage_error(kPipelineUsage);
-  const Exporter exporter = exporter_for(o->output);
-  if (exporter == nullptr) return usage_error(kPipelineUsage);
+  if (!o) return usage_error(pipeline_usage());
+  const Exporter* exporter = exporter_for_path(o->output);
+  if (exporter == nullptr) return usage_error(pipeline_usage());
   if (!outputs_replace_no_input(
           {{o->wave, "the recording"}, {o->lyrics, "the lyrics file"}},
           {{o->output, "the sequence to write"}, {o->project, "the project to write"}})) {
@@ -76,18 +84,25 @@ int run_pipeline(Args args) {
   const std::optional<std::string> text = read_text(o->lyrics);
   if (!text) return 1;
   Session session;
-  auto document = session.new_document();
-  if (!document || !accept_wave_input(session, o->wave)) return 1;
-  if (!open_wave_automatically(*document, o->wave, session)) return 1;
-  VoiceDocument& d = *document;
+  if (!accept_wave_input(session, o->wave)) return 1;
+  const char* wave = o->wave;
+  if (!session.open([wave](VoiceDocument& d) { return open_wave_automatically(d, wave); })) {
+    return 1;
+  }
+  const VoiceDocument& d = session.document();
   report_channel_choice(d);
   report_unvoiced_analysis(d, d.content.analysis.f0_track);
-  segment_uncovered(d);
-  if (!fill_lyrics(d, o->lyrics, *text, std::nullopt)) return 1;
-  apply_tempo(d, o->sequence);
-  if (!session.report(exporter(d, o->output, o->sequence.export_options))) return 1;
-  report_unwritten_notes(d, exporter);
-  if (o->project != nullptr && !session.report(save_project(d, o->project))) {
+  Target everything;
+  if (!session.apply(kSegmentAutomatically, everything)) return 1;
+  // From the first syllable without a lyric.
+  Target kana;
+  kana.text = *text;
+  if (!session.apply(kFillLyrics, kana, o->lyrics)) return 1;
+  Target tempo = tempo_target(o->sequence);
+  if (!session.apply(kSetTempo, tempo)) return 1;
+  if (!session.report(exporter->write(d, o->output, o->sequence.export_options))) return 1;
+  report_unwritten_notes(d, *exporter);
+  if (o->project != nullptr && !session.save(o->project)) {
     // The sequence alone would pass for the whole conversion.
     std::error_code ignored;
     std::filesystem::remove(platform::native_path(o->output), ignored);

@@ -8,8 +8,6 @@
 #include "cli/commands.h"
 #include "cli/file_roles.h"
 #include "cli/session.h"
-#include "cli/steps.h"
-#include "io/project.h"
 
 namespace tavlenor::cli {
 
@@ -30,18 +28,15 @@ int run_segment(Args args) {
   if (project_in == nullptr || project_out == nullptr) return usage_error(kUsage);
 
   Session session;
-  auto document = session.new_document();
-  // Nothing here reads the samples: the recording is checked by its header alone.
-  if (document) document->scan_samples = false;
-  if (!document || !session.report(load_project(*document, project_in))) return 1;
-  VoiceDocument& d = *document;
+  if (!session.open_project(project_in)) return 1;
   // The project itself may be rewritten: it has been read whole, and the save is atomic.
-  if (!outputs_replace_no_input({{d.content.wave_path, "the project's recording"}},
+  if (!outputs_replace_no_input({{session.document().content.wave_path, "the project's recording"}},
                                 {{project_out, "the project to write"}})) {
     return 1;
   }
-  segment_uncovered(d);
-  return session.report(save_project(d, project_out)) ? 0 : 1;
+  Target everything;
+  if (!session.apply(kSegmentAutomatically, everything)) return 1;
+  return session.save(project_out) ? 0 : 1;
 }
 
 }  // namespace tavlenor::cli

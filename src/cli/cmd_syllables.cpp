@@ -14,8 +14,7 @@
 #include "cli/file_roles.h"
 #include "cli/lyrics_file.h"
 #include "cli/session.h"
-#include "cli/steps.h"
-#include "io/project.h"
+#include "cli/text_file.h"
 
 namespace tavlenor::cli {
 namespace {
@@ -50,24 +49,22 @@ int run_syllables(Args args) {
   if (!text) return 1;
   std::istringstream lyrics(*text);
   Session session;
-  auto document = session.new_document();
-  // Nothing here reads the samples: the recording is checked by its header alone.
-  if (document) document->scan_samples = false;
-  if (!document || !session.report(load_project(*document, project_in))) return 1;
-  VoiceDocument& d = *document;
+  if (!session.open_project(project_in)) return 1;
   // The project itself may be rewritten: it has been read whole, and the save is atomic.
-  if (!outputs_replace_no_input(
-          {{lyrics_path, "the lyrics file"}, {d.content.wave_path, "the project's recording"}},
-          {{project_out, "the project to write"}})) {
+  if (!outputs_replace_no_input({{lyrics_path, "the lyrics file"},
+                                 {session.document().content.wave_path, "the project's recording"}},
+                                {{project_out, "the project to write"}})) {
     return 1;
   }
 
-  const std::vector<RefusedLine> refused = register_lyrics(d, lyrics);
+  const std::vector<RefusedLine> refused = register_lyrics(lyrics, [&session](Target& target) {
+    return session.apply_quietly(kRegisterSyllable, target);
+  });
   for (const RefusedLine& line : refused) {
     std::fprintf(stderr, "%s:%d: not registered: %s\n", lyrics_path, line.number,
                  line.reason.c_str());
   }
-  if (!session.report(save_project(d, project_out))) return 1;
+  if (!session.save(project_out)) return 1;
   return refused.empty() ? 0 : 1;
 }
 

@@ -9,7 +9,6 @@
 #include "cli/file_roles.h"
 #include "cli/sequence_options.h"
 #include "cli/session.h"
-#include "io/project.h"
 #include "io/tempo.h"
 
 namespace tavlenor::cli {
@@ -25,12 +24,10 @@ int run_tempo(Args args) {
   const std::optional<SequenceOptions> options = sequence_options(given);
   if (!options) return usage_error(kTempoUsage);
   Session session;
-  auto document = session.new_document();
-  // Nothing here reads the samples: the recording is checked by its header alone.
-  if (document) document->scan_samples = false;
-  if (!document || !session.report(load_project(*document, input))) return 1;
-  const TempoEstimate estimate = estimate_tempo(*document);
-  std::printf("tempo: %d\n", document->content.tempo);
+  if (!session.open_project(input)) return 1;
+  const VoiceDocument& d = session.document();
+  const TempoEstimate estimate = estimate_tempo(d);
+  std::printf("tempo: %d\n", d.content.tempo);
   if (estimate.found) {
     std::printf("estimate: %d (confidence %.2f)\n", estimate.tempo, estimate.confidence);
   } else {
@@ -39,12 +36,13 @@ int run_tempo(Args args) {
   if (std::fflush(stdout) != 0) return 1;
   if (output == nullptr) return 0;
   // The project itself may be rewritten: it has been read whole, and the save is atomic.
-  if (!outputs_replace_no_input({{document->content.wave_path, "the project's recording"}},
+  if (!outputs_replace_no_input({{d.content.wave_path, "the project's recording"}},
                                 {{output, "the project to write"}})) {
     return 1;
   }
-  apply_tempo(*document, *options);
-  return save_project(*document, output) ? 0 : 1;
+  Target tempo = tempo_target(*options);
+  if (!session.apply(kSetTempo, tempo)) return 1;
+  return session.save(output) ? 0 : 1;
 }
 
 }  // namespace tavlenor::cli

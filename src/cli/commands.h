@@ -3,7 +3,10 @@
 // status; usage errors return 2, refused input 1.
 
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "edit/exporters.h"
 
 namespace tavlenor::cli {
 
@@ -11,16 +14,9 @@ using Args = std::span<const char* const>;
 
 int run_info(Args args);
 int run_convert(Args args);
-// convert's one-command pipeline, told from the format conversion by --lyrics or -o.
-constexpr const char* kPipelineUsage =
-    "convert FILE.wav --lyrics LYRICS.txt -o OUT.vsq|OUT.mid|OUT.musicxml|OUT.mxl|OUT.ust "
-    "[-p OUT.tvl] [--tempo BPM|auto] [--grid G] [--time N/M] [--lyrics-in-smf]";
-constexpr const char* kExportVsqUsage = "export-vsq IN.tvl OUT.vsq [--tempo BPM|auto]";
-constexpr const char* kExportSmfUsage =
-    "export-smf IN.tvl OUT.mid [--tempo BPM|auto] [--lyrics-in-smf]";
-constexpr const char* kExportMusicXmlUsage =
-    "export-musicxml IN.tvl OUT.musicxml|OUT.mxl [--tempo BPM|auto] [--grid G] [--time N/M]";
-constexpr const char* kExportUstUsage = "export-ust IN.tvl OUT.ust [--tempo BPM|auto] [--grid G]";
+// convert's one-command pipeline, told from the format conversion by --lyrics or -o; its output
+// may be of any format of the exporter registry.
+std::string pipeline_usage();
 constexpr const char* kTempoUsage = "tempo IN.tvl [--tempo BPM|auto -o OUT.tvl]";
 bool is_pipeline_form(Args args);
 int run_pipeline(Args args);
@@ -30,10 +26,11 @@ int run_syllables(Args args);
 int run_segment(Args args);
 int run_lyrics(Args args);
 int run_list(Args args);
-int run_export_vsq(Args args);
-int run_export_smf(Args args);
-int run_export_musicxml(Args args);
-int run_export_ust(Args args);
+// export-NAME IN.tvl OUT.EXT [options] for each format of the exporter registry.
+std::string export_usage(const Exporter& exporter);
+int run_export(const Exporter& exporter, Args args);
+// Says on stderr what `exporter` could not write of the notes as sung (nothing when it wrote all).
+void report_unwritten_notes(const VoiceDocument& document, const Exporter& exporter);
 int run_tempo(Args args);
 
 // Prints a usage line to stderr and returns 2.

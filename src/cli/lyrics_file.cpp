@@ -4,7 +4,6 @@
 #include <optional>
 #include <string_view>
 
-#include "core/syllables.h"
 #include "core/text.h"
 #include "platform/console_dialogs.h"
 #include "platform/cp932.h"
@@ -51,15 +50,20 @@ std::optional<LyricLine> parse_line(std::string_view text) {
 
 // Registers one line; an empty string when it was accepted, otherwise why not (a refusal's
 // message on one line, as the console shows messages).
-std::string register_line(VoiceDocument& d, std::string_view text) {
+std::string register_line(std::string_view text, const RegisterSyllable& register_syllable) {
   const std::optional<LyricLine> line = parse_line(text);
   if (!line) return "expected 'start_seconds end_seconds lyric'";
-  const std::optional<std::string> lyric = platform::utf8_to_cp932(line->lyric);
-  if (!lyric) return "the lyric '" + line->lyric + "' has no Shift-JIS (CP932) form";
-  const Registration added = register_syllable(d, line->start, line->end, *lyric);
-  if (added.result) return {};
-  if (!added.result.messages.empty()) {
-    const MessageText why = message_text(added.result.messages.front());
+  Target target;
+  target.start = line->start;
+  target.end = line->end;
+  target.text = line->lyric;
+  const Result added = register_syllable(target);
+  if (added) return {};
+  if (added.message() == MessageId::lyric_box_not_shift_jis) {
+    return "the lyric '" + line->lyric + "' has no Shift-JIS (CP932) form";
+  }
+  if (!added.messages.empty()) {
+    const MessageText why = message_text(added.messages.front());
     if (!why.text.empty()) return platform::console_line(why.caption, why.text);
   }
   return "the range holds no frame of the recording";
@@ -67,7 +71,8 @@ std::string register_line(VoiceDocument& d, std::string_view text) {
 
 }  // namespace
 
-std::vector<RefusedLine> register_lyrics(VoiceDocument& d, std::istream& lyrics) {
+std::vector<RefusedLine> register_lyrics(std::istream& lyrics,
+                                         const RegisterSyllable& register_syllable) {
   std::vector<RefusedLine> refused;
   std::string text;
   for (int number = 1; std::getline(lyrics, text); ++number) {
@@ -75,7 +80,7 @@ std::vector<RefusedLine> register_lyrics(VoiceDocument& d, std::istream& lyrics)
     if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);  // UTF-8 mark
     line = trim(line);
     if (line.empty() || line.starts_with("#")) continue;
-    std::string why = register_line(d, line);
+    std::string why = register_line(line, register_syllable);
     if (!why.empty()) refused.push_back({number, std::move(why)});
   }
   return refused;

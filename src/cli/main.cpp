@@ -2,44 +2,57 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "platform/command_line.h"
 
 namespace {
 
+using tavlenor::cli::Args;
+
 struct Command {
-  const char* name;
-  int (*run)(tavlenor::cli::Args);
-  const char* usage;
+  std::string name;
+  std::function<int(Args)> run;
+  // Its forms, as the help lists them (convert has two).
+  std::vector<std::string> usages;
 };
 
-constexpr Command kCommands[] = {
-    {"info", tavlenor::cli::run_info, "info FILE.wav"},
-    {"convert", tavlenor::cli::run_convert, "convert IN OUT.wav"},
-    {"convert", tavlenor::cli::run_convert, tavlenor::cli::kPipelineUsage},
-    {"f0", tavlenor::cli::run_f0,
-     "f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix]"},
-    {"analyze", tavlenor::cli::run_analyze,
-     "analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix] [-o OUT.tvl] "
-     "[--csv OUT.csv]"},
-    {"syllables", tavlenor::cli::run_syllables, "syllables IN.tvl LYRICS.txt -o OUT.tvl"},
-    {"segment", tavlenor::cli::run_segment, "segment IN.tvl -o OUT.tvl"},
-    {"lyrics", tavlenor::cli::run_lyrics, "lyrics IN.tvl LYRICS.txt [--from N] -o OUT.tvl"},
-    {"list", tavlenor::cli::run_list, "list IN.tvl"},
-    {"export-vsq", tavlenor::cli::run_export_vsq, tavlenor::cli::kExportVsqUsage},
-    {"export-smf", tavlenor::cli::run_export_smf, tavlenor::cli::kExportSmfUsage},
-    {"export-musicxml", tavlenor::cli::run_export_musicxml, tavlenor::cli::kExportMusicXmlUsage},
-    {"export-ust", tavlenor::cli::run_export_ust, tavlenor::cli::kExportUstUsage},
-    {"tempo", tavlenor::cli::run_tempo, tavlenor::cli::kTempoUsage},
-};
+// Every command in the order of the help; an export for each format of the exporter registry.
+std::vector<Command> commands() {
+  namespace cli = tavlenor::cli;
+  std::vector<Command> all = {
+      {"info", cli::run_info, {"info FILE.wav"}},
+      {"convert", cli::run_convert, {"convert IN OUT.wav", cli::pipeline_usage()}},
+      {"f0", cli::run_f0, {"f0 FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix]"}},
+      {"analyze",
+       cli::run_analyze,
+       {"analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix] [-o OUT.tvl] "
+        "[--csv OUT.csv]"}},
+      {"syllables", cli::run_syllables, {"syllables IN.tvl LYRICS.txt -o OUT.tvl"}},
+      {"segment", cli::run_segment, {"segment IN.tvl -o OUT.tvl"}},
+      {"lyrics", cli::run_lyrics, {"lyrics IN.tvl LYRICS.txt [--from N] -o OUT.tvl"}},
+      {"list", cli::run_list, {"list IN.tvl"}},
+  };
+  for (const tavlenor::Exporter& e : tavlenor::exporters()) {
+    all.push_back({e.cli_command,
+                   [&e](Args args) { return cli::run_export(e, args); },
+                   {cli::export_usage(e)}});
+  }
+  all.push_back({"tempo", cli::run_tempo, {cli::kTempoUsage}});
+  return all;
+}
 
 void print_help(std::FILE* out) {
   std::fprintf(out,
                "usage: tavlenor-cli COMMAND ARGS...\n       tavlenor-cli --help | --version\n");
   std::fprintf(out, "commands:\n");
-  for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.usage);
+  for (const Command& c : commands()) {
+    for (const std::string& usage : c.usages) std::fprintf(out, "  %s\n", usage.c_str());
+  }
 }
 
 int run(int argc, char** argv) {
@@ -55,10 +68,9 @@ int run(int argc, char** argv) {
     std::printf("tavlenor-cli %s\n", TAVLENOR_VERSION);
     return 0;
   }
-  for (const Command& c : kCommands) {
-    if (std::strcmp(argv[1], c.name) == 0) {
-      return c.run(std::span<const char* const>(argv + 2, static_cast<size_t>(argc - 2)));
-    }
+  const Args args(argv + 2, static_cast<size_t>(argc - 2));
+  for (const Command& c : commands()) {
+    if (c.name == argv[1]) return c.run(args);
   }
   std::fprintf(stderr, "tavlenor-cli: unknown command '%s'\n", argv[1]);
   print_help(stderr);

@@ -8,6 +8,7 @@
 
 #include "cli/arguments.h"
 #include "core/document.h"
+#include "edit/operations.h"
 #include "io/export_options.h"
 
 namespace tavlenor::cli {
@@ -26,16 +27,11 @@ struct SequenceOptions {
   bool estimate_tempo = false;   // --tempo auto
 };
 
-// "1/8", "1/16", "1/32", "1/8t", "1/16t".
-std::optional<Grid> parse_grid(std::string_view text);
-// A whole number from kSlowestTempo to kFastestTempo.
-std::optional<int32_t> parse_tempo(std::string_view text);
-
 // The options of the arguments, or nothing after a line on stderr saying what is wrong with one.
 std::optional<SequenceOptions> sequence_options(const SequenceArguments& arguments);
 
-// Sets the tempo the options name (the estimate for auto, saying on stderr what it chose; the
-// project's own when the syllables suggest none). Without --tempo the document keeps its own.
-void apply_tempo(VoiceDocument& document, const SequenceOptions& options);
+// What kSetTempo takes to set the tempo the options name (the estimate for auto; the project's own
+// when the syllables suggest none). Without --tempo the document keeps its own.
+Target tempo_target(const SequenceOptions& options);
 
 }  // namespace tavlenor::cli

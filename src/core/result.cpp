@@ -6,6 +6,35 @@ namespace tavlenor {
 
 using Owner = BoxOwner;
 
+namespace {
+
+int number_of(const Result& result, MessageId id) {
+  for (const Message& m : result.messages) {
+    if (m.id == id) return m.number;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string title_note(const Result& result) {
+  for (const Message& m : result.messages) {
+    if (m.id == MessageId::syllables_added) {
+      return "自動分割: 音節を" + std::to_string(m.number) + "個追加しました";
+    }
+    if (m.id == MessageId::syllables_filled) {
+      std::string line = "歌詞: " + std::to_string(m.number) + "個の音節に入れました";
+      const int split = number_of(result, MessageId::syllables_split);
+      const int merged = number_of(result, MessageId::syllables_merged);
+      if (split > 0 || merged > 0) {
+        line += "(分割" + std::to_string(split) + "、結合" + std::to_string(merged) + ")";
+      }
+      return line;
+    }
+  }
+  return {};
+}
+
 MessageText message_text(const Message& message) {
   const std::string number = std::to_string(message.number);
   const std::string& detail = message.detail;
@@ -13,6 +42,17 @@ MessageText message_text(const Message& message) {
     case MessageId::none:
     case MessageId::analysis_failed:
     case MessageId::analysis_cancelled:
+    // What only a report prints: the window shows the outcome itself.
+    case MessageId::automatic_limits_chosen:
+    case MessageId::syllables_added:
+    case MessageId::no_morae_given:
+    case MessageId::syllables_filled:
+    case MessageId::syllables_split:
+    case MessageId::syllables_merged:
+    case MessageId::lyrics_kept:
+    case MessageId::left_without_lyric:
+    case MessageId::tempo_estimated:
+    case MessageId::tempo_not_estimated:
       return {};
     case MessageId::sound_device_unavailable:
       return {"DirectSoundが生成できません\nDirectSoundの使用が不可能です", "", Owner::none};
@@ -61,6 +101,8 @@ MessageText message_text(const Message& message) {
       return {"すでにある音節と重なります", "やり直して下さい"};
     case MessageId::too_many_syllables:
       return {"音節数が1000を越えました\n\nこれ以上の音節追加は出来ません", "Tavlenor"};
+    case MessageId::lyric_box_not_shift_jis:
+      return {"発音にShift-JISで表せない文字が含まれています\n\n音節は登録されません", "Tavlenor"};
     case MessageId::project_not_saved:
       return {"ファイルが保存できません:" + number, "ファイル保存", Owner::none};
     case MessageId::folder_not_writable:
@@ -91,6 +133,21 @@ MessageText message_text(const Message& message) {
               "VSQ输出"};
     case MessageId::export_buffer_full:
       return {"smfbuf wroted over smfsize!", "Tavlenor"};
+    case MessageId::no_voice_found:
+      return {"有声の部分が見つかりません\n\nＦ０の範囲と解析はそのままです", "自动"};
+    case MessageId::syllables_left_out:
+      return {"音節の表がいっぱいのため、" + number + "個の音節は追加されませんでした", "自动分割"};
+    case MessageId::nothing_to_segment:
+      return {"音節のない有声の部分がありません\n\n音節は追加されません", "自动分割"};
+    case MessageId::syllable_table_full:
+      return {"音節の表がいっぱいです(1000個まで)\n\n音節は追加されません", "自动分割"};
+    case MessageId::unknown_mora:
+      return {number + "文字目の「" + detail + "」は歌詞にできません\n\n歌詞は入りません",
+              "填入歌词"};
+    case MessageId::no_syllable_to_fill:
+      return {"歌詞を入れる音節がありません", "填入歌词"};
+    case MessageId::morae_left_over:
+      return {"歌詞が" + number + "音余りました(音節が足りません)", "填入歌词"};
   }
   return {};
 }

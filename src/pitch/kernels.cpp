@@ -357,20 +357,23 @@ template <int V>
 }
 
 // Eight samples of z from j on, z being head followed by body and zeros: straight from the body
-// where they all lie in it.
-[[gnu::always_inline]] inline Lanes load_joined(const float* head, int head_length,
-                                                const float* body, int body_length, int j) {
+// where they all lie in it. The lanes go out through memory, not as a return value or argument:
+// clang refuses to pass 32-byte vectors by value in the default (non-AVX) clone, even inlined.
+[[gnu::always_inline]] inline void load_joined(const float* head, int head_length,
+                                               const float* body, int body_length, int j,
+                                               Lanes* out) {
   if (j >= head_length && j - head_length + width <= body_length) {
-    return load(body + (j - head_length));
+    std::memcpy(out, body + (j - head_length), sizeof *out);
+    return;
   }
-  Lanes v;
+  float v[width];
   for (int l = 0; l < width; ++l) {
     const int at = j + l;
     v[l] = at < head_length                 ? head[at]
            : at - head_length < body_length ? body[at - head_length]
                                             : 0.0f;
   }
-  return v;
+  std::memcpy(out, v, sizeof *out);
 }
 
 }  // namespace
@@ -385,12 +388,12 @@ TAVLENOR_VECTOR_CLONES void split_phases(const float* head, int head_length, con
     for (int r = 0; r < d; r += width) {
       Lanes block[width];
       for (int c = 0; c < width; ++c) {
-        block[c] = load_joined(head, head_length, body, body_length, (i + c) * d + r);
+        load_joined(head, head_length, body, body_length, (i + c) * d + r, &block[c]);
       }
       transpose(block);
       const int rows = std::min(width, d - r);
       for (int t = 0; t < rows; ++t)
-        store(phases + static_cast<size_t>(r + t) * stride + i, block[t]);
+        std::memcpy(phases + static_cast<size_t>(r + t) * stride + i, &block[t], sizeof block[t]);
     }
   }
   // The rows' ends: zeros.

@@ -172,9 +172,21 @@ TEST(CliAuto, SilenceStaysUnvoiced) {
     EXPECT_EQ(row.f0, 0) << row.frame;
     EXPECT_EQ(row.voicing, 0) << row.frame;
   }
-  const testing::CliResult analyzed = run_cli("analyze '" + path + "' --auto", dir);
-  ASSERT_EQ(analyzed.status, 0) << analyzed.err;
-  EXPECT_EQ(analyzed.out, run_cli("analyze '" + path + "'", dir).out);
+  // Adopting an analysis that found no voice is refused, as the window's 自动 refuses it: nothing
+  // is written, neither by analyze nor by the whole conversion.
+  const testing::CliResult analyzed =
+      run_cli("analyze '" + path + "' --auto -o '" + dir.file("out.tvl") + "'", dir);
+  EXPECT_EQ(analyzed.status, 1);
+  EXPECT_EQ(
+      analyzed.err,
+      "tavlenor-cli: no voiced frames found; F0 limits 100-800 Hz kept; nothing was written\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out.tvl")));
+  const std::string kana = dir.write("kana.txt", "かえる");
+  const testing::CliResult converted = run_cli(
+      "convert '" + path + "' --lyrics '" + kana + "' -o '" + dir.file("out.vsq") + "'", dir);
+  EXPECT_EQ(converted.status, 1);
+  EXPECT_EQ(converted.out, "");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out.vsq")));
 }
 
 TEST(CliAuto, WithoutAutoNothingChanges) {

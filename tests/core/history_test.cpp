@@ -55,6 +55,28 @@ TEST(ContentHistory, ANewStepClearsTheRedoSide) {
   EXPECT_EQ(first_f0(current), 1);
 }
 
+// Each step keeps its name across undo and redo: the edit menu names what it takes back.
+TEST(ContentHistory, StepsKeepTheirNamesBothWays) {
+  ContentHistory history;
+  Content current = content_with(1);
+  EXPECT_EQ(history.undo_name(), "");
+  history.record(current, "自动分割");
+  current = content_with(2);
+  history.record(current, "注册");
+  current = content_with(3);
+  EXPECT_EQ(history.undo_name(), "注册");
+  EXPECT_EQ(history.redo_name(), "");
+  ASSERT_TRUE(history.undo(current));
+  EXPECT_EQ(history.undo_name(), "自动分割");
+  EXPECT_EQ(history.redo_name(), "注册");
+  ASSERT_TRUE(history.undo(current));
+  EXPECT_EQ(history.undo_name(), "");
+  EXPECT_EQ(history.redo_name(), "自动分割");
+  ASSERT_TRUE(history.redo(current));
+  EXPECT_EQ(history.undo_name(), "自动分割");
+  EXPECT_EQ(history.redo_name(), "注册");
+}
+
 TEST(ContentHistory, TheBudgetDropsTheOldestStepsFirst) {
   const size_t one = snapshot_bytes(content_with(0, 1000));
   ContentHistory history(3 * one);

@@ -65,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VoiceDocument* document = recording.emptied();
 
   std::istringstream lyrics(std::string(reinterpret_cast<const char*>(data), size));
-  const auto refused = cli::register_lyrics(*document, lyrics);
+  // Each line registered as the register button does, on the harness's document.
+  const auto refused = cli::register_lyrics(
+      lyrics, [document](Target& target) { return kRegisterSyllable.run(*document, target); });
   fuzz::require(fakes.dialogs.messages.empty(), "a registration message reached the dialogs");
   int previous = 0;
   for (const cli::RefusedLine& line : refused) {

@@ -1,0 +1,120 @@
+#include "edit/exporters.h"
+
+#include <algorithm>
+
+#include "io/musicxml.h"
+#include "io/smf.h"
+#include "io/ust.h"
+#include "io/vsq.h"
+
+namespace tavlenor {
+namespace {
+
+constexpr const char* kVsqExtensions[] = {"vsq"};
+constexpr const char* kSmfExtensions[] = {"mid"};
+constexpr const char* kSmfAliases[] = {"midi"};
+constexpr const char* kMusicXmlExtensions[] = {"musicxml", "mxl"};
+constexpr const char* kUstExtensions[] = {"ust"};
+
+// To add a format: its writer in a file of its own under src/io (and in src/io/CMakeLists.txt),
+// then a row here; with a menu item, a menu id from 130..149 that no other row has.
+const Exporter kExporters[] = {
+    {108,
+     "输出VSQ(&V)",
+     "VSQ输出",
+     "vsq files(*.vsq)",
+     kVsqExtensions,
+     {},
+     "export-vsq",
+     0,
+     export_vsq,
+     vsq_range_report},
+    {109, "输出SMF(&M)", "SMF输出", "Standered Midi files(*.mid)", kSmfExtensions, kSmfAliases,
+     "export-smf", kLyricsInSmfSetting, export_smf, smf_range_report},
+    {0,
+     nullptr,
+     nullptr,
+     nullptr,
+     kMusicXmlExtensions,
+     {},
+     "export-musicxml",
+     kGridSetting | kTimeSignatureSetting,
+     export_musicxml,
+     smf_range_report},
+    {0,
+     nullptr,
+     nullptr,
+     nullptr,
+     kUstExtensions,
+     {},
+     "export-ust",
+     kGridSetting,
+     export_ust,
+     smf_range_report},
+};
+
+bool ends_with_extension(std::string_view path, std::string_view extension) {
+  if (path.size() <= extension.size() + 1) return false;
+  const std::string_view tail = path.substr(path.size() - extension.size() - 1);
+  return tail.front() == '.' &&
+         std::equal(tail.begin() + 1, tail.end(), extension.begin(), [](char a, char b) {
+           return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+         });
+}
+
+}  // namespace
+
+std::span<const Exporter> exporters() { return kExporters; }
+
+const Exporter* exporter_with_id(int id) {
+  for (const Exporter& e : kExporters) {
+    if (e.menu_id != 0 && e.menu_id == id) return &e;
+  }
+  return nullptr;
+}
+
+const Exporter* exporter_for_path(std::string_view path) {
+  for (const Exporter& e : kExporters) {
+    for (const std::span<const char* const> names : {e.extensions, e.aliases}) {
+      for (const char* extension : names) {
+        if (ends_with_extension(path, extension)) return &e;
+      }
+    }
+  }
+  return nullptr;
+}
+
+const Exporter* exporter_for_command(std::string_view command) {
+  for (const Exporter& e : kExporters) {
+    if (command == e.cli_command) return &e;
+  }
+  return nullptr;
+}
+
+std::string output_names(const Exporter& exporter) {
+  std::string names;
+  for (const char* extension : exporter.extensions) {
+    if (!names.empty()) names += '|';
+    names += std::string("OUT.") + extension;
+  }
+  return names;
+}
+
+std::string output_names() {
+  std::string names;
+  for (const Exporter& e : kExporters) {
+    if (!names.empty()) names += '|';
+    names += output_names(e);
+  }
+  return names;
+}
+
+std::string settings_usage(unsigned settings) {
+  std::string usage = " [--tempo BPM|auto]";
+  if (settings & kGridSetting) usage += " [--grid G]";
+  if (settings & kTimeSignatureSetting) usage += " [--time N/M]";
+  if (settings & kLyricsInSmfSetting) usage += " [--lyrics-in-smf]";
+  return usage;
+}
+
+}  // namespace tavlenor

@@ -1,0 +1,135 @@
+#include "edit/operations.h"
+
+#include <cstdio>
+
+#include "core/syllables.h"
+#include "core/track_edits.h"
+#include "io/tempo.h"
+#include "platform/cp932.h"
+
+namespace tavlenor {
+
+bool need_met(const Operation& operation, const Target& target) {
+  switch (operation.need) {
+    case Need::selection:
+      return target.start != target.end;
+    case Need::syllable:
+      return target.syllable >= 0;
+    case Need::nothing:
+    case Need::document:
+      break;
+  }
+  return true;
+}
+
+std::optional<std::string> lyric_box_bytes(std::string_view box_text) {
+  const std::optional<std::string> lyric = platform::utf8_to_cp932(box_text);
+  if (!lyric) return std::nullopt;
+  return platform::cp932_prefix(*lyric, kLyricBoxBytes);
+}
+
+namespace {
+
+// A selection edit of the tracks: `edit` over the selection.
+template <bool (*edit)(VoiceDocument&, float, float)>
+Result edit_selection(VoiceDocument& d, Target& t) {
+  edit(d, t.start, t.end);
+  return Result::ok();
+}
+
+Result run_recompute_volume(VoiceDocument& d, Target&) {
+  recompute_volume(d);
+  return Result::ok();
+}
+
+Result run_register(VoiceDocument& d, Target& t) {
+  const std::optional<std::string> lyric = lyric_box_bytes(t.text);
+  if (!lyric) return Result::failed(MessageId::lyric_box_not_shift_jis);
+  Registration added = register_syllable(d, t.start, t.end, *lyric);
+  if (added.result) t.syllable = added.slot;
+  return std::move(added.result);
+}
+
+Result run_delete(VoiceDocument& d, Target& t) {
+  delete_syllable(d, t.syllable);
+  t.syllable = -1;
+  return Result::ok();
+}
+
+Result run_move_start(VoiceDocument& d, Target& t) {
+  move_syllable_start(d, t.syllable, t.frame);
+  return Result::ok();
+}
+
+Result run_move_end(VoiceDocument& d, Target& t) {
+  move_syllable_end(d, t.syllable, t.frame);
+  return Result::ok();
+}
+
+Result run_set_tempo(VoiceDocument& d, Target& t) {
+  if (t.tempo) d.content.tempo = *t.tempo;
+  if (!t.estimate_tempo) return Result::ok();
+  const TempoEstimate estimate = estimate_tempo(d);
+  if (!estimate.found) return Result::ok().tell(MessageId::tempo_not_estimated, d.content.tempo);
+  d.content.tempo = estimate.tempo;
+  char confidence[32];
+  std::snprintf(confidence, sizeof confidence, "%.2f", estimate.confidence);
+  return Result::ok().tell(MessageId::tempo_estimated, estimate.tempo, confidence);
+}
+
+Result run_recompute_f0(VoiceDocument& d, Target& t) {
+  return rerun_tracker(d, t.min_f0, t.max_f0);
+}
+
+}  // namespace
+
+const Operation kZeroF0{"F0→0",
+                        Need::selection,
+                        Ask::nothing,
+                        "選択範囲のＦ０の値を0にします\n\nよろしいですか？",
+                        Refresh::f0,
+                        nullptr,
+                        edit_selection<zero_f0>};
+const Operation kDoubleF0{
+    "F0→*2",
+    Need::selection,
+    Ask::nothing,
+    "選択範囲のＦ０の値を倍にします\n(オクターブを上げる)\n\nよろしいですか？",
+    Refresh::f0,
+    nullptr,
+    edit_selection<double_f0>};
+const Operation kHalveF0{
+    "F0→/2",
+    Need::selection,
+    Ask::nothing,
+    "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？",
+    Refresh::f0,
+    nullptr,
+    edit_selection<halve_f0>};
+const Operation kZeroVolume{"音量归零",
+                            Need::selection,
+                            Ask::nothing,
+                            "選択範囲の音量の値を0にします\n\nよろしいですか？",
+                            Refresh::volume,
+                            nullptr,
+                            edit_selection<zero_volume>};
+const Operation kRecomputeVolume{
+    "重新计算音量",      Need::document,
+    Ask::nothing,        "重新计算音量，确定继续？\n\n应用该筛选值吗？",
+    Refresh::volume,     nullptr,
+    run_recompute_volume};
+const Operation kRegisterSyllable{"注册",      Need::selection,    Ask::lyric_box,
+                                  nullptr,     Refresh::syllables, "syllables",
+                                  run_register};
+const Operation kDeleteSyllable{"删除",  Need::syllable, Ask::nothing, nullptr, Refresh::syllables,
+                                nullptr, run_delete};
+const Operation kMoveSyllableStart{"移动音节边界",     Need::syllable, Ask::nothing,  nullptr,
+                                   Refresh::syllables, nullptr,        run_move_start};
+const Operation kMoveSyllableEnd{"移动音节边界",     Need::syllable, Ask::nothing, nullptr,
+                                 Refresh::syllables, nullptr,        run_move_end};
+const Operation kSetTempo{"速度",  Need::document, Ask::nothing, nullptr, Refresh::syllables,
+                          "tempo", run_set_tempo};
+const Operation kRecomputeF0{"重计算",          Need::document, Ask::f0_boxes,   nullptr,
+                             Refresh::analysis, "analyze",      run_recompute_f0};
+
+}  // namespace tavlenor
