@@ -1,6 +1,6 @@
 // Writes the seed inputs of the fuzz harnesses: tavlenor_fuzz_seeds OUT_DIR makes OUT_DIR/wave,
-// OUT_DIR/project, OUT_DIR/lyrics, OUT_DIR/lyric_box and OUT_DIR/settings, each with small valid
-// inputs and a few near misses for the fuzzer to start from.
+// OUT_DIR/project, OUT_DIR/lyrics, OUT_DIR/lyric_box, OUT_DIR/settings and OUT_DIR/import, each
+// with small valid inputs and a few near misses for the fuzzer to start from.
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "import_seeds.h"
 #include "io/project_bytes.h"
 #include "support/document_fixture.h"
 #include "support/wave_builder.h"
@@ -173,5 +174,6 @@ int main(int argc, char** argv) {
   lyrics_seeds(SeedFolder(root, "lyrics"));
   lyric_box_seeds(SeedFolder(root, "lyric_box"));
   settings_seeds(SeedFolder(root, "settings"));
+  fuzz::write_import_seeds(root / "import");
   return 0;
 }
