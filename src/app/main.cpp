@@ -149,7 +149,10 @@ int main(int argc, char** argv) {
     if (running) running->end_by_signal();
   });
   tavlenor::app::DesktopOptions options;
-  options.recovery_folder = tavlenor::platform::user_state_folder().value_or("");
+  // A folder that cannot be made is handed over all the same: the recovery keeper finds it
+  // unusable and the window says so once, instead of the work going unprotected in silence.
+  options.recovery_folder =
+      tavlenor::platform::user_state_folder().value_or(tavlenor::platform::intended_state_folder());
   tavlenor::app::DesktopProgram program(options);
   running = &program;
   program.start(join_arguments(arguments));

@@ -357,20 +357,23 @@ template <int V>
 }
 
 // Eight samples of z from j on, z being head followed by body and zeros: straight from the body
-// where they all lie in it.
-[[gnu::always_inline]] inline Lanes load_joined(const float* head, int head_length,
-                                                const float* body, int body_length, int j) {
+// where they all lie in it. The lanes go out through memory, not as a return value or argument:
+// clang refuses to pass 32-byte vectors by value in the default (non-AVX) clone, even inlined.
+[[gnu::always_inline]] inline void load_joined(const float* head, int head_length,
+                                               const float* body, int body_length, int j,
+                                               Lanes* out) {
   if (j >= head_length && j - head_length + width <= body_length) {
-    return load(body + (j - head_length));
+    std::memcpy(out, body + (j - head_length), sizeof *out);
+    return;
   }
-  Lanes v;
+  float v[width];
   for (int l = 0; l < width; ++l) {
     const int at = j + l;
     v[l] = at < head_length                 ? head[at]
            : at - head_length < body_length ? body[at - head_length]
                                             : 0.0f;
   }
-  return v;
+  std::memcpy(out, v, sizeof *out);
 }
 
 }  // namespace
@@ -385,12 +388,12 @@ TAVLENOR_VECTOR_CLONES void split_phases(const float* head, int head_length, con
     for (int r = 0; r < d; r += width) {
       Lanes block[width];
       for (int c = 0; c < width; ++c) {
-        block[c] = load_joined(head, head_length, body, body_length, (i + c) * d + r);
+        load_joined(head, head_length, body, body_length, (i + c) * d + r, &block[c]);
       }
       transpose(block);
       const int rows = std::min(width, d - r);
       for (int t = 0; t < rows; ++t)
-        store(phases + static_cast<size_t>(r + t) * stride + i, block[t]);
+        std::memcpy(phases + static_cast<size_t>(r + t) * stride + i, &block[t], sizeof block[t]);
     }
   }
   // The rows' ends: zeros.
@@ -491,44 +494,61 @@ TAVLENOR_VECTOR_CLONES void analyse_windows(const WindowLpcSpec& spec, const flo
 
 namespace {
 
-// The body of window_means_and_energies. The versions chosen at load time only call helpers that
-// are inlined whole, so that no vector passes between code built for different processors.
+// G groups of eight windows at once (each lane one window, each group its own chains of sums),
+// so that the sums of one group do not wait on each other alone: the means, then the energies of
+// the samples less them, each in index order. The versions chosen at load time only call helpers
+// that are inlined whole, so that no vector passes between code built for different processors.
+template <int G>
 [[gnu::always_inline]] inline void means_and_energies(const float* x, int step, int size, int count,
-                                                      float* means, float* energies) {
-  for (int f0 = 0; f0 < count; f0 += width) {
-    const int n = std::min(width, count - f0);
-    const float* rows[width];
-    for (int l = 0; l < width; ++l)
-      rows[l] = x + static_cast<size_t>(f0 + std::min(l, n - 1)) * step;
-    const int blocks = size / width * width;
-    // Lane l sums window l in index order: blocks of eight samples of each window are turned
-    // into columns first.
-    Lanes sum = {};
-    for (int i = 0; i < blocks; i += width) {
-      Lanes r[width];
-      for (int l = 0; l < width; ++l) r[l] = load(rows[l] + i);
-      transpose(r);
-      for (int t = 0; t < width; ++t) sum += r[t];
+                                                      int f0, float* means, float* energies) {
+  const float* rows[G][width];
+  int n[G];
+  for (int g = 0; g < G; ++g) {
+    const int first = f0 + g * width;
+    n[g] = std::min(width, count - first);
+    for (int l = 0; l < width; ++l) {
+      rows[g][l] = x + static_cast<size_t>(first + std::min(l, n[g] - 1)) * step;
     }
-    for (int i = blocks; i < size; ++i) sum += gather(rows, width, i);
-    const Lanes mean = sum / static_cast<float>(size);
-    Lanes energy = {};
-    for (int i = 0; i < blocks; i += width) {
+  }
+  const int blocks = size / width * width;
+  // Lane l sums window l in index order: blocks of eight samples of each window are turned into
+  // columns first.
+  Lanes sum[G] = {};
+  for (int i = 0; i < blocks; i += width) {
+    for (int g = 0; g < G; ++g) {
       Lanes r[width];
-      for (int l = 0; l < width; ++l) r[l] = load(rows[l] + i);
+      for (int l = 0; l < width; ++l) r[l] = load(rows[g][l] + i);
+      transpose(r);
+      for (int t = 0; t < width; ++t) sum[g] += r[t];
+    }
+  }
+  for (int i = blocks; i < size; ++i) {
+    for (int g = 0; g < G; ++g) sum[g] += gather(rows[g], width, i);
+  }
+  Lanes mean[G];
+  for (int g = 0; g < G; ++g) mean[g] = sum[g] / static_cast<float>(size);
+  Lanes energy[G] = {};
+  for (int i = 0; i < blocks; i += width) {
+    for (int g = 0; g < G; ++g) {
+      Lanes r[width];
+      for (int l = 0; l < width; ++l) r[l] = load(rows[g][l] + i);
       transpose(r);
       for (int t = 0; t < width; ++t) {
-        const Lanes y = r[t] - mean;
-        energy += y * y;
+        const Lanes y = r[t] - mean[g];
+        energy[g] += y * y;
       }
     }
-    for (int i = blocks; i < size; ++i) {
-      const Lanes y = gather(rows, width, i) - mean;
-      energy += y * y;
+  }
+  for (int i = blocks; i < size; ++i) {
+    for (int g = 0; g < G; ++g) {
+      const Lanes y = gather(rows[g], width, i) - mean[g];
+      energy[g] += y * y;
     }
-    for (int l = 0; l < n; ++l) {
-      means[f0 + l] = mean[l];
-      energies[f0 + l] = energy[l];
+  }
+  for (int g = 0; g < G; ++g) {
+    for (int l = 0; l < n[g]; ++l) {
+      means[f0 + g * width + l] = mean[g][l];
+      energies[f0 + g * width + l] = energy[g][l];
     }
   }
 }
@@ -537,7 +557,15 @@ namespace {
 
 TAVLENOR_VECTOR_CLONES void window_means_and_energies(const float* x, int step, int size, int count,
                                                       float* means, float* energies) {
-  means_and_energies(x, step, size, count, means, energies);
+  int f0 = 0;
+  for (; count - f0 > 2 * width; f0 += 3 * width) {
+    means_and_energies<3>(x, step, size, count, f0, means, energies);
+  }
+  if (count - f0 > width) {
+    means_and_energies<2>(x, step, size, count, f0, means, energies);
+  } else if (count > f0) {
+    means_and_energies<1>(x, step, size, count, f0, means, energies);
+  }
 }
 
 }  // namespace tavlenor::pitch

@@ -13,6 +13,11 @@ namespace tavlenor::platform {
 // there is no home folder or the folder cannot be made; on Windows always nothing.
 std::optional<std::string> user_state_folder();
 
+// The folder user_state_folder() makes or names, also when it cannot be made or there is no home
+// folder ("~/.local/state/tavlenor" then): for telling the user which folder cannot be used.
+// Empty on Windows.
+std::string intended_state_folder();
+
 // The number of this process, for naming its files.
 long process_id();
 

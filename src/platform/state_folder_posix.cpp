@@ -25,18 +25,22 @@ bool make_private_folders(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> user_state_folder() {
+std::string intended_state_folder() {
   std::string base;
   if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
     base = state;
   } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
     base = std::string(home) + "/.local/state";
   } else {
-    return std::nullopt;
+    return "~/.local/state/tavlenor";
   }
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  const std::string folder = base + "/tavlenor";
-  if (!make_private_folders(folder)) return std::nullopt;
+  return base + "/tavlenor";
+}
+
+std::optional<std::string> user_state_folder() {
+  const std::string folder = intended_state_folder();
+  if (folder.front() != '/' || !make_private_folders(folder)) return std::nullopt;
   // A folder that existed before keeps its owner's choice, except that the recovery of unsaved
   // work is nobody else's business.
   ::chmod(folder.c_str(), 0700);

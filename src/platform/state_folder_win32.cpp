@@ -10,6 +10,8 @@ namespace tavlenor::platform {
 
 std::optional<std::string> user_state_folder() { return std::nullopt; }
 
+std::string intended_state_folder() { return {}; }
+
 long process_id() { return static_cast<long>(GetCurrentProcessId()); }
 
 FileLock::~FileLock() = default;

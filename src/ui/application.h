@@ -281,6 +281,11 @@ class Application final : public platform::WindowEvents, public DocumentListener
   bool exit_confirmed_ = false;
   // What was last typed into 填入歌词…'s box in this session, offered again the next time.
   std::string typed_lyrics_;
+  // The voice's range the last 自动 found in the open document (voiced 0: none yet), so that
+  // typed limits that would hide part of it are warned about.
+  const VoiceDocument* surveyed_document_ = nullptr;
+  float surveyed_low_ = 0;
+  float surveyed_high_ = 0;
   RecentFiles recent_;
   DialogFolders folders_;
   // A signal is ending the program: no more questions.

@@ -158,6 +158,7 @@ RecoveryKeeper::RecoveryKeeper(std::string folder, const platform::Clock& clock,
   // written then.
   if (!lock_.try_lock(path_of(run_, kLockSuffix))) {
     std::fprintf(stderr, "tavlenor: no recovery file can be kept in %s\n", folder_.c_str());
+    note_problem(recovery_folder_unusable(folder_));
   }
 }
 
@@ -222,6 +223,17 @@ void RecoveryKeeper::report_failure(int error_number) {
   failure_reported_ = true;
   std::fprintf(stderr, "tavlenor: the recovery file %s cannot be written: %s\n",
                content_path_.c_str(), std::strerror(error_number));
+  note_problem(recovery_file_unwritable(content_path_, std::strerror(error_number)));
+}
+
+void RecoveryKeeper::note_problem(std::string text) {
+  if (problem_.empty()) problem_ = std::move(text);
+}
+
+std::optional<std::string> RecoveryKeeper::take_problem() {
+  if (problem_.empty() || problem_told_) return std::nullopt;
+  problem_told_ = true;
+  return problem_;
 }
 
 void RecoveryKeeper::remove_own() {

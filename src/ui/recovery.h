@@ -61,6 +61,11 @@ struct LeftRecovery {
 // The offer of a left file's work, naming its project (or recording) and when it was written.
 std::string recovery_question(const LeftRecovery& left);
 
+// What the window says, once, when unsaved work cannot be kept for recovery: the folder cannot be
+// used, or the recovery file cannot be written (`reason`: the system's words).
+std::string recovery_folder_unusable(const std::string& folder);
+std::string recovery_file_unwritable(const std::string& path, const std::string& reason);
+
 class RecoveryKeeper {
  public:
   // Keeps the files in `folder`, which must exist; `run` names this run's files (by default the
@@ -98,9 +103,15 @@ class RecoveryKeeper {
   const std::string& own_content_path() const { return content_path_; }
   bool has_own_file() const { return own_written_; }
 
+  // Why unsaved work cannot be kept for recovery (the folder cannot be used, or a write of the
+  // recovery file failed), for the window to say once: the text the first time there is such a
+  // problem, nothing before and ever after.
+  std::optional<std::string> take_problem();
+
  private:
   std::string path_of(std::string_view run, std::string_view suffix) const;
   void report_failure(int error_number);
+  void note_problem(std::string text);
 
   std::string folder_;
   const platform::Clock& clock_;
@@ -115,6 +126,8 @@ class RecoveryKeeper {
   bool own_written_ = false;
   bool keep_ = false;
   bool failure_reported_ = false;
+  std::string problem_;
+  bool problem_told_ = false;
 };
 
 }  // namespace tavlenor::ui

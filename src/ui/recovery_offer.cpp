@@ -35,7 +35,24 @@ bool recovery_file_unreadable(const Result& loaded) {
          why == MessageId::wrong_project_version;
 }
 
+// Says, once in a run, that unsaved work cannot be kept for recovery.
+void tell_recovery_problem(platform::Dialogs& dialogs, RecoveryKeeper& keeper) {
+  if (const std::optional<std::string> problem = keeper.take_problem()) {
+    dialogs.message_box(Owner::main_window, *problem, kProgramName, Buttons::ok);
+  }
+}
+
 }  // namespace
+
+std::string recovery_folder_unusable(const std::string& folder) {
+  return "无法使用保存恢复文件的文件夹：\n" + folder +
+         "\n\n未保存的修改不会自动保存，程序异常结束时将会丢失。";
+}
+
+std::string recovery_file_unwritable(const std::string& path, const std::string& reason) {
+  return "无法写入恢复文件：\n" + path + "\n（" + reason +
+         "）\n\n未保存的修改可能没有自动保存，程序异常结束时将会丢失。";
+}
 
 std::string recovery_question(const LeftRecovery& left) {
   std::string text = "上次运行没有正常结束，恢复文件中留有未保存的修改。\n\n";
@@ -52,6 +69,7 @@ void Application::offer_recovery() {
   const UserEvent event(*this);
   if (!ports_.recovery) return;
   RecoveryKeeper& keeper = *ports_.recovery;
+  tell_recovery_problem(dialogs(), keeper);
   bool restored = false;
   for (const LeftRecovery& left : keeper.claim_left_recoveries()) {
     // One restored document at a time; the others wait for the next start, as do all once a
@@ -134,6 +152,7 @@ void Application::end_by_signal() {
 void Application::keep_recovery_current() {
   if (!ports_.recovery) return;
   ports_.recovery->tick(document(), project_path_, modified_for_tick(), dragging());
+  if (!ending_) tell_recovery_problem(dialogs(), *ports_.recovery);
 }
 
 bool Application::modified_for_tick() {

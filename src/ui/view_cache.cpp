@@ -43,9 +43,11 @@ void reduce_envelope(std::vector<ColumnValues>& columns, const Recording& d, flo
         static_cast<int32_t>(std::min<int64_t>(int64_t{j0} + per_column, d.block_count));
     const auto first = static_cast<size_t>(j0);
     const auto count = static_cast<size_t>(std::max(end - j0, 0));
+    const uint8_t high = extreme<false>(d.envelope_high.data() + first, count, kEnvelopeZeroLevel);
+    const uint8_t low = extreme<true>(d.envelope_low.data() + first, count, kEnvelopeZeroLevel);
     ColumnValues& c = columns[static_cast<size_t>(i - from)];
-    c.high = extreme<false>(d.envelope_high.data() + first, count, kEnvelopeZeroLevel);
-    c.low = extreme<true>(d.envelope_low.data() + first, count, kEnvelopeZeroLevel);
+    c.high = high;
+    c.low = low;
   }
 }
 

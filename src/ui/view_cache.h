@@ -29,11 +29,11 @@ constexpr int32_t kF0RowFill = 102;
 constexpr int8_t kVolumeRowFill = 91;
 
 // One view column: the extremes of the waveform's envelope over its blocks (rows of the waveform
-// panel), and the rows of the F0 and volume curves.
+// panel), and the rows of the F0 and volume curves. (The F0 row first: eight bytes a column.)
 struct ColumnValues {
+  int32_t f0_row = kF0RowFill;
   uint8_t high = kEnvelopeFill;
   uint8_t low = kEnvelopeFill;
-  int32_t f0_row = kF0RowFill;
   int8_t volume_row = kVolumeRowFill;
 
   bool operator==(const ColumnValues&) const = default;

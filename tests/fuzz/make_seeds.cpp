@@ -1,6 +1,6 @@
 // Writes the seed inputs of the fuzz harnesses: tavlenor_fuzz_seeds OUT_DIR makes OUT_DIR/wave,
-// OUT_DIR/project, OUT_DIR/lyrics and OUT_DIR/lyric_box, each with small valid inputs and a few
-// near misses for the fuzzer to start from.
+// OUT_DIR/project, OUT_DIR/lyrics, OUT_DIR/lyric_box, OUT_DIR/settings and OUT_DIR/import, each
+// with small valid inputs and a few near misses for the fuzzer to start from.
 
 #include <cstdio>
 #include <filesystem>
@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "import_seeds.h"
 #include "io/project_bytes.h"
 #include "support/document_fixture.h"
 #include "support/wave_builder.h"
+#include "ui/recovery.h"
 
 using namespace tavlenor;
 using testing::ProjectImage;
@@ -143,6 +145,22 @@ void lyric_box_seeds(const SeedFolder& out) {
   for (const char* t : texts) out.add("text-" + std::to_string(n++) + ".txt", t);
 }
 
+// What the program writes into its config and state folders, and near misses: each seed is read
+// as the recent files, as the dialogs' folders and as a recovery note.
+void settings_seeds(const SeedFolder& out) {
+  out.add("recent-files.txt",
+          "tvl /home/u/歌/take.tvl\nwav /home/u/歌/take.wav\ntvl /tmp/a&b.tvl\n");
+  out.add("recent-damaged.txt", "tvl \nxyz /x\nwav /x\r\nwav /x\ntvl /a\x01b\n");
+  out.add("dialog-folders.txt", "projects=/home/u/歌\nrecordings=/srv/takes\nlast=/srv/takes\n");
+  out.add("dialog-damaged.txt", "projects=\nexports=relative\nlast=/a\nlast=/b\n=x\n");
+  ui::RecoveryNote note;
+  note.project_path = "/home/u/歌.tvl";
+  note.wave_path = "/home/u/歌.wav";
+  out.add("recovery-note.txt", ui::note_text(note));
+  out.add("recovery-note-without-project.txt", ui::note_text({"", "/a\nb.wav"}));
+  out.add("recovery-note-cut.txt", ui::note_text(note).substr(0, 40));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,5 +173,7 @@ int main(int argc, char** argv) {
   project_seeds(SeedFolder(root, "project"));
   lyrics_seeds(SeedFolder(root, "lyrics"));
   lyric_box_seeds(SeedFolder(root, "lyric_box"));
+  settings_seeds(SeedFolder(root, "settings"));
+  fuzz::write_import_seeds(root / "import");
   return 0;
 }

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <string>
 
+#include "io/file_size_limit.h"
 #include "io/project.h"
 #include "platform/state_folder.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
+#include "ui/layout.h"
 #include "ui/recovery.h"
 #include "ui/shell_fixture.h"
 
@@ -431,6 +433,51 @@ TEST_F(RecoveryTest, OnlyOneRestoreAtATimeTheRestWaitForTheNextStart) {
   EXPECT_EQ(exists(state("recovery-first.tvl")) + exists(state("recovery-second.tvl")), 1);
 }
 
+// A write of the recovery file that fails (here: past the file size limit, as on a full disk) is
+// said once in the window; the work goes on, and the next failure is not said again.
+TEST_F(RecoveryTest, AWriteThatFailsIsSaidOnce) {
+  edit();
+  app.on_tick();
+  std::vector<std::string> said;
+  {
+    const FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.in_force());
+    fakes.dialogs.clear();
+    wait_ms(30'000);
+    said = fakes.dialogs.texts();
+    edit(1.6f);
+    wait_ms(30'000);
+    wait_ms(30'000);
+  }
+  EXPECT_EQ(said, std::vector<std::string>{recovery_file_unwritable(own_file(), "File too large")});
+  EXPECT_EQ(fakes.dialogs.texts(), said) << "said once";
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, kProgramName);
+  EXPECT_FALSE(exists(own_file()));
+}
+
+// A recovery folder that cannot be used (here: below a plain file, as when XDG_STATE_HOME names
+// something that is no folder) is said once, when the window shows; the program runs on.
+TEST(RecoveryProblemTest, AnUnusableFolderIsSaidOnceWhenTheWindowShows) {
+  TempDir dir;
+  dir.write("file", "");
+  FakePorts fakes;
+  FakeWindow window;
+  FakeTextPainter text;
+  RecoveryKeeper keeper(dir.file("file/state"), fakes.clock, "test");
+  ui::Application app(ShellPorts{&window, &fakes.dialogs, &fakes.dialogs, &fakes.sound,
+                                 &fakes.clock, &text, dir.file("config"), &keeper});
+  app.start("");
+  app.offer_recovery();
+  EXPECT_EQ(fakes.dialogs.texts(),
+            std::vector<std::string>{recovery_folder_unusable(dir.file("file/state"))});
+  EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+  for (int i = 0; i < 3; ++i) {
+    fakes.clock.advance_ms(30'000);
+    app.on_tick();
+  }
+  EXPECT_EQ(fakes.dialogs.messages.size(), 1u);
+}
+
 TEST(RecoveryFolderTest, IsTheStateHomesFolderMadePrivate) {
   TempDir dir;
   const char* old_state = std::getenv("XDG_STATE_HOME");
@@ -449,8 +496,11 @@ TEST(RecoveryFolderTest, IsTheStateHomesFolderMadePrivate) {
   dir.write("home/file", "");
   setenv("HOME", dir.file("home/file").c_str(), 1);
   EXPECT_EQ(platform::user_state_folder(), std::nullopt) << "cannot be made";
+  // The folder that could not be made is named all the same, for the window to say so.
+  EXPECT_EQ(platform::intended_state_folder(), dir.file("home/file") + "/.local/state/tavlenor");
   unsetenv("HOME");
   EXPECT_EQ(platform::user_state_folder(), std::nullopt);
+  EXPECT_EQ(platform::intended_state_folder(), "~/.local/state/tavlenor");
   if (old_state) setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
   if (old_home) setenv("HOME", saved_home.c_str(), 1);
 }

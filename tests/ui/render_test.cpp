@@ -52,7 +52,8 @@ class RenderTest : public ::testing::Test {
 
   // `n` columns: envelope 40..90, F0 row 50, volume row 60.
   static std::vector<ui::ColumnValues> plain_columns(int n) {
-    return std::vector<ui::ColumnValues>(static_cast<size_t>(n), {40, 90, 50, 60});
+    return std::vector<ui::ColumnValues>(static_cast<size_t>(n),
+                                         {.f0_row = 50, .high = 40, .low = 90, .volume_row = 60});
   }
   // A view cache of `columns` plain columns, 4 blocks each.
   void fill_caches(int columns) { view.cache.set_columns(4, plain_columns(columns)); }
@@ -165,7 +166,7 @@ TEST_F(RenderTest, SurfacesAreClearedInsideABlackBorder) {
 
 TEST_F(RenderTest, CacheColumnVIsDrawnAtSurfaceXVMinusPPlusOne) {
   std::vector<ui::ColumnValues> columns = plain_columns(2000);
-  columns[500] = {10, 120, 20, 60};
+  columns[500] = {.f0_row = 20, .high = 10, .low = 120, .volume_row = 60};
   view.cache.set_columns(4, columns);
   view.cache.scroll_to(20);  // T0 = 5 s: p = 5 / (1/64) = 320
   const int p = 320;
