@@ -148,24 +148,28 @@ void print_cell(const Score& s) {
               s.octave_percent(), median(s.top_cents));
 }
 
-// A steady sung vowel: a fundamental and six harmonics falling 4 dB each, with 20 cents of
-// vibrato, 1.5 s.
-pitch::SignalBuffer steady_vowel(double hz, int32_t rate) {
-  constexpr double kSeconds = 1.5;
-  std::vector<float> samples(static_cast<size_t>(kSeconds * rate), 0.0f);
-  double phase = 0;
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
-    const double f = hz * std::pow(2.0, 0.2 / 12 * std::sin(2 * std::numbers::pi * 5.5 * t));
-    phase += 2 * std::numbers::pi * f / rate;
-    double v = 0;
-    for (int h = 1; h <= 7 && h * f < 0.45 * rate; ++h) {
-      v += std::pow(10.0, -0.2 * (h - 1)) * std::sin(h * phase);
-    }
-    const double edge = std::min({1.0, t / 0.05, (kSeconds - t) / 0.05});
-    samples[i] = static_cast<float>(6000 * v * std::max(edge, 0.0));
+// How a track follows a steady vowel of `hz` (1.5 s): its frames inside the note (0.15-1.3 s),
+// and of those the ones within 50 cents and the octave errors.
+struct SteadyScore {
+  long inside = 0;
+  long hits = 0;
+  long octaves = 0;
+};
+
+SteadyScore steady_score(const std::vector<float>& f0, int32_t frames, int32_t step, int32_t rate,
+                         double hz) {
+  SteadyScore s;
+  for (int32_t f = 0; f < std::min(frames, static_cast<int32_t>(f0.size())); ++f) {
+    const double t = static_cast<double>(f) * step / rate;
+    if (t < 0.15 || t > 1.3) continue;
+    ++s.inside;
+    const float v = f0[static_cast<size_t>(f)];
+    if (!(v > 0)) continue;
+    const double cents = 1200 * std::log2(v / hz);
+    s.hits += std::fabs(cents) <= 50;
+    s.octaves += std::fabs(std::fabs(cents) - 1200) <= 50;
   }
-  return testing::signal_of(samples, rate);
+  return s;
 }
 
 // Steady vowels across the singing range at every rate, with the automatic settings: per note and
@@ -182,30 +186,17 @@ void steady_notes(platform::Reporting reporting) {
   for (double hz : kNotes) {
     std::printf("%-8.1f", hz);
     for (int32_t rate : kRates) {
-      const automatic::AutoAnalysis a =
-          automatic::analyse_automatically(steady_vowel(hz, rate), pitch::PitchParams{}, reporting);
+      const automatic::AutoAnalysis a = automatic::analyse_automatically(
+          testing::steady_vowel(hz, rate, 1.5), pitch::PitchParams{}, reporting);
       const pitch::AnalysisConstants k = pitch::derive_constants(pitch::PitchParams{}, rate);
-      long inside = 0;
-      long hits = 0;
-      long octaves = 0;
-      for (size_t f = 0; f < a.f0.size(); ++f) {
-        const double t = static_cast<double>(f) * k.step / rate;
-        if (t < 0.15 || t > 1.3) continue;
-        ++inside;
-        if (!(a.f0[f] > 0)) continue;
-        const double cents = 1200 * std::log2(a.f0[f] / hz);
-        hits += std::fabs(cents) <= 50;
-        octaves += std::fabs(std::fabs(cents) - 1200) <= 50;
-      }
-      std::printf(" | %5.1f %5.1f", inside ? 100.0 * hits / inside : 0.0,
-                  inside ? 100.0 * octaves / inside : 0.0);
+      const SteadyScore sc = steady_score(a.f0, a.frame_count, k.step, rate, hz);
+      std::printf(" | %5.1f %5.1f", sc.inside ? 100.0 * sc.hits / sc.inside : 0.0,
+                  sc.inside ? 100.0 * sc.octaves / sc.inside : 0.0);
     }
     std::printf("\n");
     std::fflush(stdout);
   }
 }
-
-}  // namespace
 
 // The blind zone above the floor with explicit limits: for each rate and floor (the ceiling 800 Hz
 // or three times the floor), the lowest steady vowel of which 90 % of the frames come out within
@@ -229,17 +220,10 @@ void blind_zone(platform::Reporting reporting) {
       for (double hz = floor; hz < p.f0_ceiling && found == 0; hz *= 1.01) {
         pitch::PitchTracker tracker;
         tracker.params = p;
-        if (!tracker.run(reporting, steady_vowel(hz, rate))) continue;
-        long inside = 0;
-        long hits = 0;
-        for (int32_t f = 0; f < tracker.output.frame_count; ++f) {
-          const double t = static_cast<double>(f) * k.step / rate;
-          if (t < 0.15 || t > 1.3) continue;
-          ++inside;
-          const float v = tracker.output.f0[static_cast<size_t>(f)];
-          hits += v > 0 && std::fabs(1200 * std::log2(v / hz)) <= 50;
-        }
-        if (inside > 0 && hits * 10 >= inside * 9) found = hz;
+        if (!tracker.run(reporting, testing::steady_vowel(hz, rate, 1.5))) continue;
+        const SteadyScore sc =
+            steady_score(tracker.output.f0, tracker.output.frame_count, k.step, rate, hz);
+        if (sc.inside > 0 && sc.hits * 10 >= sc.inside * 9) found = hz;
       }
       std::printf(" | %6.0f / %4.0f", found,
                   static_cast<double>(automatic::effective_floor(p, rate)));
@@ -248,6 +232,8 @@ void blind_zone(platform::Reporting reporting) {
     std::fflush(stdout);
   }
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   double seconds = 10;

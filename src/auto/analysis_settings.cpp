@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 #include "auto/resampled_source.h"
 #include "pitch/decimation.h"
@@ -61,28 +62,74 @@ F0Limits seen_band(const PassPlan& plan, const pitch::PitchParams& base,
 }
 
 // The survey's range: the quantiles of its reliable frames (all voiced frames when too few are).
+float median_of(std::vector<float> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// `held_multiple(first, end, note)`: the factor by which a held note of the survey's frames
+// [first, end) was read too low (1 when it was not).
 F0Range survey_range(const pitch::TrackerOutput& out, float frame_seconds,
-                     const AutoAnalysisSettings& s) {
+                     const AutoAnalysisSettings& s,
+                     const std::function<int(int64_t, int64_t, float)>& held_multiple) {
   const auto n = static_cast<int64_t>(out.f0.size());
   const auto radius = static_cast<int64_t>(1.0f / frame_seconds);
   const auto ratio =
       static_cast<float>(std::pow(10.0, -static_cast<double>(s.survey_level_db) / 20));
+  // The loudest voiced frame within a second of each frame.
+  std::vector<float> loudest(out.f0.size(), 0.0f);
+  for (int64_t f = 0; f < n; ++f) {
+    for (int64_t g = std::max<int64_t>(f - radius, 0); g <= std::min(f + radius, n - 1); ++g) {
+      if (out.f0[static_cast<size_t>(g)] > 0) {
+        loudest[static_cast<size_t>(f)] =
+            std::max(loudest[static_cast<size_t>(f)], out.rms[static_cast<size_t>(g)]);
+      }
+    }
+  }
+  const auto loud = [&](int64_t f) {
+    return out.rms[static_cast<size_t>(f)] >= loudest[static_cast<size_t>(f)] * ratio;
+  };
   std::vector<float> reliable(out.f0.size(), 0.0f);
   int64_t kept = 0;
   for (int64_t f = 0; f < n; ++f) {
     const auto i = static_cast<size_t>(f);
-    if (!(out.f0[i] > 0) || out.peak[i] < s.survey_peak) continue;
-    float loudest = 0;
-    for (int64_t g = std::max<int64_t>(f - radius, 0); g <= std::min(f + radius, n - 1); ++g) {
-      if (out.f0[static_cast<size_t>(g)] > 0)
-        loudest = std::max(loudest, out.rms[static_cast<size_t>(g)]);
-    }
-    if (out.rms[i] < loudest * ratio) continue;
+    if (!(out.f0[i] > 0) || out.peak[i] < s.survey_peak || !loud(f)) continue;
     reliable[i] = out.f0[i];
     ++kept;
   }
-  if (kept < 10) return voiced_range(out.f0, s.low_quantile, s.high_quantile);
-  return voiced_range(reliable, s.low_quantile, s.high_quantile);
+  F0Range range = kept < 10 ? voiced_range(out.f0, s.low_quantile, s.high_quantile)
+                            : voiced_range(reliable, s.low_quantile, s.high_quantile);
+  if (range.voiced == 0) return range;
+  // Held notes widen the range: runs of loud voiced frames within a semitone of their first for
+  // held_seconds (noise and breaths hold no pitch that long). In noise the high notes' correlation
+  // peaks fall below survey_peak, and a top note sung once is less than the top quantile's share.
+  const auto held = std::max<int64_t>(static_cast<int64_t>(s.held_seconds / frame_seconds), 2);
+  int64_t f = 0;
+  while (f < n) {
+    if (!(out.f0[static_cast<size_t>(f)] > 0) || !loud(f)) {
+      ++f;
+      continue;
+    }
+    const float first = out.f0[static_cast<size_t>(f)];
+    int64_t end = f + 1;
+    while (end < n && out.f0[static_cast<size_t>(end)] > 0 && loud(end) &&
+           std::fabs(std::log2(out.f0[static_cast<size_t>(end)] / first)) < 1.0 / 12) {
+      ++end;
+    }
+    if (end - f >= held) {
+      std::vector<float> values(out.f0.begin() + f, out.f0.begin() + end);
+      std::vector<float> peaks(out.peak.begin() + f, out.peak.begin() + end);
+      if (median_of(peaks) >= s.held_peak) {
+        const float note =
+            median_of(values) * static_cast<float>(held_multiple(f, end, median_of(values)));
+        range.low = std::min(range.low, note);
+        range.high = std::max(range.high, note);
+      }
+    }
+    f = end;
+  }
+  return range;
 }
 
 std::string describe(const AutoAnalysis& a, const F0Range& range, int32_t file_rate) {
@@ -192,12 +239,6 @@ std::vector<std::pair<int32_t, int32_t>> voiced_stretches(const std::vector<floa
   return stretches;
 }
 
-float median_of(std::vector<float> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 void smooth_voiced_runs(std::vector<float>& f0, int32_t width) {
@@ -275,6 +316,21 @@ float effective_ceiling(const pitch::PitchParams& params, int32_t sample_rate, f
   return std::min({shortest, band, params.f0_ceiling});
 }
 
+HiddenVoice hidden_by_limits(const F0Limits& limits, const F0Range& range, int32_t rate,
+                             const AutoAnalysisSettings& s) {
+  HiddenVoice h;
+  if (range.voiced == 0 || rate <= 0) return h;
+  pitch::PitchParams p;
+  p.f0_floor = limits.floor;
+  p.f0_ceiling = limits.ceiling;
+  if (!pitch::check_params(p, rate)) return h;
+  h.lowest_found = effective_floor(p, rate);
+  h.highest_found = effective_ceiling(p, rate, s.coarse_band);
+  h.below = h.lowest_found > range.low;
+  h.above = h.highest_found < range.high;
+  return h;
+}
+
 pitch::PitchParams told_params(const pitch::PitchParams& base, const PassPlan& plan) {
   pitch::PitchParams p = base;
   if (plan.told_rate == plan.rate) {
@@ -344,6 +400,37 @@ std::vector<int32_t> nearest_frames(int32_t to_count, int32_t to_step, int32_t t
     if (g < from_count) map[static_cast<size_t>(f)] = static_cast<int32_t>(g);
   }
   return map;
+}
+
+int harmonic_multiple(const pitch::SignalBuffer& signal, const std::vector<int64_t>& positions,
+                      float f0, float ratio) {
+  if (!(f0 > 0) || signal.sample_rate <= 0 || positions.empty()) return 1;
+  const int32_t stride = std::max(signal.sample_rate / 12000, 1);
+  const double top = std::min(5000.0, 0.45 * signal.sample_rate / stride);
+  const auto n = static_cast<int32_t>(std::clamp(
+      4.0 * signal.sample_rate / f0, 0.03 * signal.sample_rate, 0.04 * signal.sample_rate));
+  double frequencies[9];
+  int highest = 0;
+  for (int k = 1; k <= 9 && k * f0 < top; ++k) {
+    frequencies[k - 1] = k * static_cast<double>(f0);
+    highest = k;
+  }
+  if (highest < 6) return 1;
+  double energy[10] = {};
+  std::vector<float> x;
+  for (int64_t centre : positions) {
+    windowed(signal, centre - n / 2, n, stride, x);
+    energies_at(x, frequencies, highest, static_cast<double>(signal.sample_rate) / stride,
+                energy + 1);
+  }
+  double thirds = 0, others = 0, odd = 0, even = 0;
+  for (int k = 1; k <= highest; ++k) {
+    (k % 3 == 0 ? thirds : others) += energy[k];
+    (k % 2 == 0 ? even : odd) += energy[k];
+  }
+  if (others < ratio * thirds) return 3;
+  if (odd < ratio * even) return 2;
+  return 1;
 }
 
 int octave_verdict(const pitch::SignalBuffer& signal, const std::vector<int64_t>& positions,
@@ -448,7 +535,20 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   }
   if (!found.ok) found.output = pitch::TrackerOutput{};
   for (float& v : found.output.f0) v = in_true_hz(v, survey);
-  const F0Range range = survey_range(found.output, s.survey_frame_period, s);
+  // A held note of the survey is checked against its harmonics on the recording (a high note
+  // alone can be read a twelfth or an octave low by the survey's long lag range).
+  const pitch::AnalysisConstants survey_grid =
+      pitch::derive_constants(told_params(survey_base, survey), survey.told_rate);
+  const auto held_multiple = [&](int64_t first, int64_t end, float note) {
+    std::vector<int64_t> positions;
+    for (int64_t f : {first + (end - first) / 4, first + (3 * (end - first)) / 4}) {
+      positions.push_back(
+          static_cast<int64_t>(static_cast<double>(f) * survey_grid.step / survey.rate * rate) +
+          rate / 200);
+    }
+    return harmonic_multiple(signal, positions, note, s.octave_up_ratio);
+  };
+  const F0Range range = survey_range(found.output, s.survey_frame_period, s, held_multiple);
   a.voice_found = range.voiced > 0;
   a.range_low = range.low;
   a.range_high = range.high;

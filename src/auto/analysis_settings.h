@@ -55,12 +55,16 @@ struct AutoAnalysisSettings {
   // A ceiling this high makes the coarse search start at its first lag (the band it can follow
   // then reaches about 1.5 kHz); the voice's notes set the chosen limits, not this.
   float survey_ceiling = 2700.0f;
-  float survey_frame_period = 0.04f;
+  float survey_frame_period = 0.049f;
   int32_t survey_candidates = 8;
   // Survey frames count for the range when their correlation peak reaches survey_peak and their
   // RMS lies within survey_level_db of the loudest voiced frame within a second.
   float survey_peak = 0.8f;
   float survey_level_db = 30.0f;
+  // Notes held this long on loud frames (correlation peak held_peak or more, median) widen the
+  // range to take them in.
+  float held_seconds = 0.2f;
+  float held_peak = 0.5f;
   // The part of the reliable survey frames the chosen range must hold: quantiles of their F0.
   float low_quantile = 0.02f;
   float high_quantile = 0.98f;
@@ -180,9 +184,27 @@ std::vector<int32_t> nearest_frames(int32_t to_count, int32_t to_step, int32_t t
 int octave_verdict(const pitch::SignalBuffer& signal, const std::vector<int64_t>& positions,
                    float f0, const AutoAnalysisSettings& settings);
 
+// Whether a note read as `f0` (Hz) is a subharmonic of the voice's (harmonic summation at the
+// multiples of f0 up to the ninth, below 5 kHz): 3 when the multiples not divisible by three carry
+// less than `ratio` of the energy of those that are (the tracker took a twelfth below), 2 when the
+// odd ones carry less than that of the even ones (an octave below), else 1.
+int harmonic_multiple(const pitch::SignalBuffer& signal, const std::vector<int64_t>& positions,
+                      float f0, float ratio);
+
 // Replaces each voiced frame's F0 by the median of the `width` frames around it, within its run of
 // voiced frames (a run's ends take the median of the frames the run has there).
 void smooth_voiced_runs(std::vector<float>& f0, int32_t width);
+
+// Where limits typed for an analysis at the file's rate would hide a voice of this range: the
+// lowest F0 they find lies above the range's low end, or the highest below its high end.
+struct HiddenVoice {
+  bool below = false;  // notes from range.low up to lowest_found are not found
+  bool above = false;  // notes from highest_found up to range.high are not found
+  float lowest_found = 0;
+  float highest_found = 0;
+};
+HiddenVoice hidden_by_limits(const F0Limits& limits, const F0Range& range, int32_t rate,
+                             const AutoAnalysisSettings& settings = {});
 
 // Makes voiced frames whose RMS lies more than quiet_db below the loudest voiced frame within
 // `radius` frames unvoiced (f0 and voicing 0). Returns how many were changed.

@@ -27,11 +27,6 @@ struct SequenceOptions {
   bool estimate_tempo = false;   // --tempo auto
 };
 
-// "1/8", "1/16", "1/32", "1/8t", "1/16t".
-std::optional<Grid> parse_grid(std::string_view text);
-// A whole number from kSlowestTempo to kFastestTempo.
-std::optional<int32_t> parse_tempo(std::string_view text);
-
 // The options of the arguments, or nothing after a line on stderr saying what is wrong with one.
 std::optional<SequenceOptions> sequence_options(const SequenceArguments& arguments);
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace tavlenor {
 
@@ -26,6 +28,13 @@ struct TimeSignature {
 
   bool operator==(const TimeSignature&) const = default;
 };
+
+// The grids and time signatures as people write them: "1/8", "1/16", "1/32", "1/8t" (eighth
+// triplets), "1/16t"; "3/4". Nothing for any other text.
+std::optional<Grid> grid_from_text(std::string_view text);
+const char* grid_text(Grid grid);
+std::optional<TimeSignature> time_signature_from_text(std::string_view text);
+std::string time_signature_text(const TimeSignature& time);
 
 struct ExportOptions {
   int64_t buffer_limit = kSmfLimit;  // tests lower it

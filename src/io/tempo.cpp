@@ -1,6 +1,7 @@
 #include "io/tempo.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -44,6 +45,19 @@ double excess_over_chance(double resultant, double chance) {
 }
 
 }  // namespace
+
+std::optional<int32_t> tempo_from_text(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  int32_t tempo = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), tempo);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+      tempo < kSlowestTempo || tempo > kFastestTempo) {
+    return std::nullopt;
+  }
+  return tempo;
+}
 
 TempoEstimate estimate_tempo(const std::vector<Onset>& onsets) {
   TempoEstimate best;

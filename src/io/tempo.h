@@ -12,11 +12,17 @@
 // tempos songs are usually sung at (a log-normal weight around kPreferredTempo).
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/document.h"
 
 namespace tavlenor {
+
+// A tempo as people type it: a whole number of quarter notes per minute from kSlowestTempo to
+// kFastestTempo, blanks around it allowed. Nothing for anything else.
+std::optional<int32_t> tempo_from_text(std::string_view text);
 
 inline constexpr int32_t kSlowestEstimate = 40;
 inline constexpr int32_t kFastestEstimate = 240;

@@ -494,44 +494,61 @@ TAVLENOR_VECTOR_CLONES void analyse_windows(const WindowLpcSpec& spec, const flo
 
 namespace {
 
-// The body of window_means_and_energies. The versions chosen at load time only call helpers that
-// are inlined whole, so that no vector passes between code built for different processors.
+// G groups of eight windows at once (each lane one window, each group its own chains of sums),
+// so that the sums of one group do not wait on each other alone: the means, then the energies of
+// the samples less them, each in index order. The versions chosen at load time only call helpers
+// that are inlined whole, so that no vector passes between code built for different processors.
+template <int G>
 [[gnu::always_inline]] inline void means_and_energies(const float* x, int step, int size, int count,
-                                                      float* means, float* energies) {
-  for (int f0 = 0; f0 < count; f0 += width) {
-    const int n = std::min(width, count - f0);
-    const float* rows[width];
-    for (int l = 0; l < width; ++l)
-      rows[l] = x + static_cast<size_t>(f0 + std::min(l, n - 1)) * step;
-    const int blocks = size / width * width;
-    // Lane l sums window l in index order: blocks of eight samples of each window are turned
-    // into columns first.
-    Lanes sum = {};
-    for (int i = 0; i < blocks; i += width) {
-      Lanes r[width];
-      for (int l = 0; l < width; ++l) r[l] = load(rows[l] + i);
-      transpose(r);
-      for (int t = 0; t < width; ++t) sum += r[t];
+                                                      int f0, float* means, float* energies) {
+  const float* rows[G][width];
+  int n[G];
+  for (int g = 0; g < G; ++g) {
+    const int first = f0 + g * width;
+    n[g] = std::min(width, count - first);
+    for (int l = 0; l < width; ++l) {
+      rows[g][l] = x + static_cast<size_t>(first + std::min(l, n[g] - 1)) * step;
     }
-    for (int i = blocks; i < size; ++i) sum += gather(rows, width, i);
-    const Lanes mean = sum / static_cast<float>(size);
-    Lanes energy = {};
-    for (int i = 0; i < blocks; i += width) {
+  }
+  const int blocks = size / width * width;
+  // Lane l sums window l in index order: blocks of eight samples of each window are turned into
+  // columns first.
+  Lanes sum[G] = {};
+  for (int i = 0; i < blocks; i += width) {
+    for (int g = 0; g < G; ++g) {
       Lanes r[width];
-      for (int l = 0; l < width; ++l) r[l] = load(rows[l] + i);
+      for (int l = 0; l < width; ++l) r[l] = load(rows[g][l] + i);
+      transpose(r);
+      for (int t = 0; t < width; ++t) sum[g] += r[t];
+    }
+  }
+  for (int i = blocks; i < size; ++i) {
+    for (int g = 0; g < G; ++g) sum[g] += gather(rows[g], width, i);
+  }
+  Lanes mean[G];
+  for (int g = 0; g < G; ++g) mean[g] = sum[g] / static_cast<float>(size);
+  Lanes energy[G] = {};
+  for (int i = 0; i < blocks; i += width) {
+    for (int g = 0; g < G; ++g) {
+      Lanes r[width];
+      for (int l = 0; l < width; ++l) r[l] = load(rows[g][l] + i);
       transpose(r);
       for (int t = 0; t < width; ++t) {
-        const Lanes y = r[t] - mean;
-        energy += y * y;
+        const Lanes y = r[t] - mean[g];
+        energy[g] += y * y;
       }
     }
-    for (int i = blocks; i < size; ++i) {
-      const Lanes y = gather(rows, width, i) - mean;
-      energy += y * y;
+  }
+  for (int i = blocks; i < size; ++i) {
+    for (int g = 0; g < G; ++g) {
+      const Lanes y = gather(rows[g], width, i) - mean[g];
+      energy[g] += y * y;
     }
-    for (int l = 0; l < n; ++l) {
-      means[f0 + l] = mean[l];
-      energies[f0 + l] = energy[l];
+  }
+  for (int g = 0; g < G; ++g) {
+    for (int l = 0; l < n[g]; ++l) {
+      means[f0 + g * width + l] = mean[g][l];
+      energies[f0 + g * width + l] = energy[g][l];
     }
   }
 }
@@ -540,7 +557,15 @@ namespace {
 
 TAVLENOR_VECTOR_CLONES void window_means_and_energies(const float* x, int step, int size, int count,
                                                       float* means, float* energies) {
-  means_and_energies(x, step, size, count, means, energies);
+  int f0 = 0;
+  for (; count - f0 > 2 * width; f0 += 3 * width) {
+    means_and_energies<3>(x, step, size, count, f0, means, energies);
+  }
+  if (count - f0 > width) {
+    means_and_energies<2>(x, step, size, count, f0, means, energies);
+  } else if (count > f0) {
+    means_and_energies<1>(x, step, size, count, f0, means, energies);
+  }
 }
 
 }  // namespace tavlenor::pitch

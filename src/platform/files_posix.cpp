@@ -90,6 +90,7 @@ struct MappingSlot {
 };
 MappingSlot mapping_slots[kMappingSlots];
 struct sigaction previous_bus_action;
+uintptr_t bus_handler_page = 4096;  // the page size, read before the handler is installed
 
 // A fault inside a registered mapping: the file has shrunk under it. The pages from the faulting
 // one to the mapping's end become zeros and the read is made again; any other fault goes to the
@@ -100,8 +101,7 @@ void on_bus_error(int signal, siginfo_t* info, void* context) {
     const uintptr_t begin = slot.begin.load(std::memory_order_acquire);
     const uintptr_t end = slot.end.load(std::memory_order_acquire);
     if (begin == 0 || address < begin || address >= end) continue;
-    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const uintptr_t from = address & ~(page - 1);
+    const uintptr_t from = address & ~(bus_handler_page - 1);
     void* zeros = ::mmap(reinterpret_cast<void*>(from), end - from, PROT_READ,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
     if (zeros != MAP_FAILED) return;
@@ -122,6 +122,7 @@ void on_bus_error(int signal, siginfo_t* info, void* context) {
 void install_bus_handler() {
   static std::once_flag installed;
   std::call_once(installed, [] {
+    bus_handler_page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
     struct sigaction action {};
     action.sa_sigaction = on_bus_error;
     action.sa_flags = SA_SIGINFO | SA_NODEFER;

@@ -204,6 +204,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // The automatic steps (auto_commands.cpp): 自动, 自动分割 and 填入歌词…. The last two report
   // what they did (empty when they did nothing).
   void analyse_automatically();
+  // After a re-run with typed limits: one line when they would hide part of the voice 自动 found.
+  void warn_of_hidden_voice();
   AutoStepReport segment_automatically();
   AutoStepReport fill_lyrics();
   // Shows a step's report in the title until the next step, undo, redo or file.
@@ -269,6 +271,11 @@ class Application final : public platform::WindowEvents, public DocumentListener
   bool exit_confirmed_ = false;
   // What was last typed into 填入歌词…'s box in this session, offered again the next time.
   std::string typed_lyrics_;
+  // The voice's range the last 自动 found in the open document (voiced 0: none yet), so that
+  // typed limits that would hide part of it are warned about.
+  const VoiceDocument* surveyed_document_ = nullptr;
+  float surveyed_low_ = 0;
+  float surveyed_high_ = 0;
   RecentFiles recent_;
   DialogFolders folders_;
   // A signal is ending the program: no more questions.

@@ -4,6 +4,7 @@
 // history: on_command records it when the content changed, and a step that is refused or has
 // nothing to do changes nothing. 自动分割 and 填入歌词… report what they did in the title.
 
+#include <cstdio>
 #include <string>
 
 #include "auto/document_steps.h"
@@ -14,6 +15,7 @@
 #include "ui/application.h"
 #include "ui/auto_texts.h"
 #include "ui/ids.h"
+#include "ui/layout.h"
 
 namespace tavlenor::ui {
 
@@ -42,11 +44,42 @@ void Application::analyse_automatically() {
     dialogs().message_box(Owner::main_window, kNoVoiceFound, kAutoCaption, Buttons::ok);
     return;
   }
+  surveyed_document_ = document.get();
+  surveyed_low_ = found.range_low;
+  surveyed_high_ = found.range_high;
   adopt_analysis(*document,
                  automatic::content_analysis(found, document->content.analysis.frame_period));
   const Analysis& a = document->content.analysis;
   show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
   show_other_content();
+}
+
+std::string hidden_voice_text(const automatic::HiddenVoice& hidden, float low, float high) {
+  char text[256];
+  if (hidden.below) {
+    std::snprintf(text, sizeof text,
+                  "この範囲では%.0f Hz未満の音が見つかりません(自动で見つけた声域: %.0f-%.0f Hz)",
+                  static_cast<double>(hidden.lowest_found), static_cast<double>(low),
+                  static_cast<double>(high));
+  } else {
+    std::snprintf(text, sizeof text,
+                  "この範囲では%.0f Hzを超える音が見つかりません(自动で見つけた声域: %.0f-%.0f Hz)",
+                  static_cast<double>(hidden.highest_found), static_cast<double>(low),
+                  static_cast<double>(high));
+  }
+  return text;
+}
+
+void Application::warn_of_hidden_voice() {
+  if (surveyed_document_ != document.get() || document == nullptr) return;
+  const Analysis& a = document->content.analysis;
+  const automatic::HiddenVoice hidden =
+      automatic::hidden_by_limits({a.f0_floor, a.f0_ceiling}, {surveyed_low_, surveyed_high_, 1},
+                                  document->recording.signal.sample_rate);
+  if (!hidden.below && !hidden.above) return;
+  dialogs().message_box(Owner::main_window,
+                        hidden_voice_text(hidden, surveyed_low_, surveyed_high_), kProgramName,
+                        Buttons::ok);
 }
 
 std::string segment_report_text(int added) {

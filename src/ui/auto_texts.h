@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "auto/analysis_settings.h"
 #include "auto/morae.h"
 
 namespace tavlenor::ui {
@@ -11,6 +12,9 @@ inline constexpr const char* kAutoCaption = "自动";
 // 自动 found no voiced frame: the analysis stays as it is.
 inline constexpr const char* kNoVoiceFound =
     "有声の部分が見つかりません\n\nＦ０の範囲と解析はそのままです";
+
+// Typed limits would hide part of the voice 自动 found: one line saying where and which voice.
+std::string hidden_voice_text(const automatic::HiddenVoice& hidden, float low, float high);
 
 inline constexpr const char* kAutoSegmentCaption = "自动分割";
 inline constexpr const char* kNothingToSegment =

@@ -554,6 +554,7 @@ void Application::recompute_f0() {
   }
   refresh_f0_axis();
   rebuild_view_caches();
+  warn_of_hidden_voice();
 }
 
 void Application::zoom_in() {

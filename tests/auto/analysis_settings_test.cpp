@@ -404,28 +404,10 @@ TEST(AutoAnalysisPieces, QuietFramesAroundLoudOnesBecomeUnvoiced) {
 namespace tavlenor {
 namespace {
 
-// A steady sung vowel: a fundamental and six harmonics falling 4 dB each, with a little vibrato.
-pitch::SignalBuffer steady_vowel(double hz, int32_t rate, double seconds) {
-  std::vector<float> samples(static_cast<size_t>(seconds * rate), 0.0f);
-  double phase = 0;
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
-    const double f = hz * std::pow(2.0, 0.2 / 12 * std::sin(2 * std::numbers::pi * 5.5 * t));
-    phase += 2 * std::numbers::pi * f / rate;
-    double v = 0;
-    for (int h = 1; h <= 7 && h * f < 0.45 * rate; ++h) {
-      v += std::pow(10.0, -0.2 * (h - 1)) * std::sin(h * phase);
-    }
-    const double edge = std::min({1.0, t / 0.05, (seconds - t) / 0.05});
-    samples[i] = static_cast<float>(6000 * v * std::max(edge, 0.0));
-  }
-  return testing::signal_of(samples, rate);
-}
-
 TEST(AutoAnalysis, SteadyNotesAcrossTheSingingRangeKeepTheirOctave) {
   for (const int32_t rate : {16000, 22050, 44100, 48000, 96000}) {
-    for (const double hz : {65.0, 110.0, 220.0, 440.0, 830.0, 1174.7, 1318.5}) {
-      const pitch::SignalBuffer signal = steady_vowel(hz, rate, 1.5);
+    for (const double hz : {65.0, 110.0, 220.0, 440.0, 830.0, 1174.7, 1318.5, 1500.0}) {
+      const pitch::SignalBuffer signal = testing::steady_vowel(hz, rate, 1.5);
       testing::FakeDialogs dialogs;
       const AutoAnalysis a =
           automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs);

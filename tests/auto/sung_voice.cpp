@@ -282,6 +282,23 @@ std::vector<float> render_melody(const SungMelody& m, int32_t rate, Room room, u
   return samples;
 }
 
+pitch::SignalBuffer steady_vowel(double hz, int32_t rate, double seconds) {
+  std::vector<float> samples(static_cast<size_t>(seconds * rate), 0.0f);
+  double phase = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double f = hz * std::pow(2.0, 0.2 / 12 * std::sin(kTwoPi * 5.5 * t));
+    phase += kTwoPi * f / rate;
+    double v = 0;
+    for (int h = 1; h <= 7 && h * f < 0.45 * rate; ++h) {
+      v += std::pow(10.0, -0.2 * (h - 1)) * std::sin(h * phase);
+    }
+    const double edge = std::min({1.0, t / 0.05, (seconds - t) / 0.05});
+    samples[i] = static_cast<float>(6000 * v * std::max(edge, 0.0));
+  }
+  return signal_of(samples, rate);
+}
+
 pitch::SignalBuffer signal_of(const std::vector<float>& samples, int32_t rate) {
   pitch::SignalBuffer signal;
   signal.sample_rate = rate;

@@ -56,6 +56,10 @@ const char* room_name(Room room);
 // The melody sung at `rate` (peak about 12000 on the 16-bit scale), in the given room.
 std::vector<float> render_melody(const SungMelody& melody, int32_t rate, Room room, uint32_t seed);
 
+// A steady sung vowel of `seconds`: a fundamental and six harmonics falling 4 dB each (those below
+// 0.45 of the rate), 20 cents of vibrato at 5.5 Hz, 50 ms fades; on the 16-bit scale.
+pitch::SignalBuffer steady_vowel(double hz, int32_t rate, double seconds);
+
 // The samples as the tracker reads them: rounded to the 16-bit scale.
 pitch::SignalBuffer signal_of(const std::vector<float>& samples, int32_t rate);
 

@@ -73,5 +73,21 @@ TEST_F(SequenceNotesTest, EveryNoteKeepsAtLeastOneStep) {
   EXPECT_EQ(ticks(s), "0-120 120-240 240-360 480-720 960-1200 ");
 }
 
+TEST(GridText, NamesEveryGridAndTimeSignature) {
+  for (Grid grid : {Grid::eighth, Grid::sixteenth, Grid::thirty_second, Grid::eighth_triplet,
+                    Grid::sixteenth_triplet}) {
+    EXPECT_EQ(grid_from_text(grid_text(grid)), grid) << grid_text(grid);
+  }
+  EXPECT_EQ(grid_from_text("1/8t"), Grid::eighth_triplet);
+  for (const char* wrong : {"", "1/4", "16", "1/16 ", "1/8T"}) {
+    EXPECT_FALSE(grid_from_text(wrong)) << wrong;
+  }
+  EXPECT_EQ(time_signature_from_text("6/8"), (TimeSignature{6, 8}));
+  EXPECT_EQ(time_signature_text({3, 4}), "3/4");
+  for (const char* wrong : {"", "3", "3/", "/4", "3/4/4", "a/4", "3 /4"}) {
+    EXPECT_FALSE(time_signature_from_text(wrong)) << wrong;
+  }
+}
+
 }  // namespace
 }  // namespace tavlenor

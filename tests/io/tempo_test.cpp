@@ -138,6 +138,17 @@ TEST(BeatPhase, IsTheOffsetOfTheBeatsTheOnsetsFit) {
   for (const Case& c : cases) EXPECT_EQ(beat_phase(c.onsets), c.phase) << c.name;
 }
 
+TEST(TempoText, IsAWholeNumberInTheProjectsRange) {
+  const struct {
+    const char* text;
+    std::optional<int32_t> tempo;
+  } cases[] = {{"120", 120},           {" 96\n", 96},           {"20", 20},
+               {"255", 255},           {"19", std::nullopt},    {"256", std::nullopt},
+               {"12O", std::nullopt},  {"120.5", std::nullopt}, {"", std::nullopt},
+               {"-120", std::nullopt}, {"1 20", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(tempo_from_text(c.text), c.tempo) << c.text;
+}
+
 TEST(SequenceTicks, FollowTheTempo) {
   const FrameClock ten_ms;
   EXPECT_EQ(frame_ticks(ten_ms, 100), 1200);      // 150: 12 ticks a frame

@@ -121,6 +121,40 @@ TEST_F(AutoCommandsTest, AutoChoosesLimitsForTheVoiceAsOneUndoableStep) {
   EXPECT_EQ(window.texts[IDC_MIN_F0], format_f0_limit(after.analysis.f0_floor));
 }
 
+// Limits typed after 自动 whose blind edges would hide part of the voice it found get one line.
+TEST_F(AutoCommandsTest, TypedLimitsThatWouldHideTheVoiceAreWarnedAbout) {
+  const SungMelody melody = make_melody(85, 140, 3.0, 11);
+  open_wave(render_melody(melody, 16000, Room::dry, 11), 16000);
+  // Before 自动 nothing is known of the voice: no warning.
+  window.texts[IDC_MIN_F0] = "100";
+  window.texts[IDC_MAX_F0] = "800";
+  app.on_command(IDC_RECOMPUTE);
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  app.on_command(IDC_AUTO);
+  ASSERT_TRUE(fakes.dialogs.messages.empty());
+  struct Case {
+    const char* floor;
+    const char* ceiling;
+    const char* says;  // a part of the one line, or empty for none
+  };
+  for (const Case& c :
+       {Case{"100", "800", "未満"}, Case{"60", "400", ""}, Case{"60", "120", "を超える"}}) {
+    fakes.dialogs.clear();
+    window.texts[IDC_MIN_F0] = c.floor;
+    window.texts[IDC_MAX_F0] = c.ceiling;
+    app.on_command(IDC_RECOMPUTE);
+    if (*c.says == 0) {
+      EXPECT_TRUE(fakes.dialogs.messages.empty()) << c.floor;
+      continue;
+    }
+    ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << c.floor;
+    const std::string& text = fakes.dialogs.messages[0].text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_NE(text.find("声域"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  }
+}
+
 // 自动 runs the tracker two or three times; a cancel in any of them leaves everything as it was.
 TEST_F(AutoCommandsTest, CancelledAutoChangesNothingAndSaysNothing) {
   const SungMelody melody = make_melody(85, 140, 3.0, 11);
