@@ -96,13 +96,10 @@ int take_screenshot(int argc, char** argv, const ScreenshotRequest& request) {
   const std::string command_line = join_arguments(request.rest);
   program.start(command_line);
   tavlenor::ui::Application& shell = program.application();
-  if (!command_line.empty() && !shell.document) return 1;  // the loader has printed why
-  if (request.select) {
-    shell.sel_start = request.start;
-    shell.sel_end = request.end;
-  }
+  if (!command_line.empty() && !shell.document()) return 1;  // the loader has printed why
+  if (request.select) shell.select(request.start, request.end);
   program.window().show();
-  if (shell.document) shell.on_tick();  // the first tick renders the views
+  if (shell.document()) shell.on_tick();  // the first tick renders the views
   QApplication::processEvents();
   const QImage image = program.grab_client();
   if (!image.save(QString::fromLocal8Bit(request.output.c_str()), "PNG")) {

@@ -133,6 +133,8 @@ MessageText message_text(const Message& message) {
               "VSQ输出"};
     case MessageId::export_buffer_full:
       return {"smfbuf wroted over smfsize!", "Tavlenor"};
+    case MessageId::voice_hidden_by_limits:
+      return {detail, "Tavlenor"};
     case MessageId::no_voice_found:
       return {"有声の部分が見つかりません\n\nＦ０の範囲と解析はそのままです", "自动"};
     case MessageId::syllables_left_out:

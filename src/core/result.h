@@ -60,19 +60,22 @@ enum class MessageId : uint8_t {
   // The automatic steps. The reason of a message says in plain words what was chosen or found.
   automatic_limits_chosen,  // the automatic analysis's limits are taken (the reason names them)
   no_voice_found,           // the automatic analysis found no voiced frame: nothing is taken
-  syllables_added,          // number: how many
-  syllables_left_out,       // number: proposals the table had no room for, besides those added
-  nothing_to_segment,       // no voiced part without a syllable
-  syllable_table_full,      // number: the proposals, none of which fit
-  unknown_mora,             // number: the position of the mora in the text, detail: the mora
-  no_morae_given,           // the text held only blanks
-  no_syllable_to_fill,      // no syllable from where the filling starts
-  syllables_filled,         // number: how many
-  syllables_split,          // number: syllables the filling split where a note starts
-  syllables_merged,         // number: syllables the filling merged into the one before
-  morae_left_over,          // number: morae after the last syllable
-  lyrics_kept,              // number: syllables that got no mora and keep their lyric
-  left_without_lyric,       // number: syllables that got no mora and have no lyric
+  // Limits typed after an automatic analysis hide part of the voice it found; the detail says
+  // where (src/edit words it).
+  voice_hidden_by_limits,
+  syllables_added,      // number: how many
+  syllables_left_out,   // number: proposals the table had no room for, besides those added
+  nothing_to_segment,   // no voiced part without a syllable
+  syllable_table_full,  // number: the proposals, none of which fit
+  unknown_mora,         // number: the position of the mora in the text, detail: the mora
+  no_morae_given,       // the text held only blanks
+  no_syllable_to_fill,  // no syllable from where the filling starts
+  syllables_filled,     // number: how many
+  syllables_split,      // number: syllables the filling split where a note starts
+  syllables_merged,     // number: syllables the filling merged into the one before
+  morae_left_over,      // number: morae after the last syllable
+  lyrics_kept,          // number: syllables that got no mora and keep their lyric
+  left_without_lyric,   // number: syllables that got no mora and have no lyric
   // The tempo the syllables suggest.
   tempo_estimated,      // number: the tempo set, detail: how well the syllables fit it (0..1)
   tempo_not_estimated,  // number: the tempo kept, the syllables being too few to suggest one

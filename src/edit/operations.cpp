@@ -4,6 +4,7 @@
 
 #include "core/syllables.h"
 #include "core/track_edits.h"
+#include "edit/automatic.h"
 #include "io/tempo.h"
 #include "platform/cp932.h"
 
@@ -78,7 +79,9 @@ Result run_set_tempo(VoiceDocument& d, Target& t) {
 }
 
 Result run_recompute_f0(VoiceDocument& d, Target& t) {
-  return rerun_tracker(d, t.min_f0, t.max_f0);
+  Result rerun = rerun_tracker(d, t.min_f0, t.max_f0);
+  if (rerun) tell_hidden_voice(d, rerun);
+  return rerun;
 }
 
 }  // namespace

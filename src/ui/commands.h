@@ -1,5 +1,6 @@
 #pragma once
 // The fixed parts of the commands: dialog shapes, prompt texts, play ranges and the about text.
+// What each command is and does is its row of the command table (ui/command_table.h).
 
 #include <cstddef>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "core/text.h"
+#include "edit/exporters.h"
 #include "platform/dialogs.h"
 
 namespace tavlenor::ui {
@@ -16,17 +18,11 @@ enum class FileDialogUse {
   open_wave,
   save_converted_wave,
   save_project,
-  export_vsq,
-  export_smf
+  export_sequence,  // any format of the exporter registry
 };
+// The dialog for `use`; for export_sequence the one of the format `exporter`.
 platform::FileDialogSpec file_dialog_spec(FileDialogUse use);
-
-// The confirmation asked before a track edit (menu items 110..114); null for other ids.
-const char* confirmation_text(int id);
-
-// Whether command `id` may change the document's content (and so make a step of the undo
-// history). Edge drags are steps as well; the mouse code records them.
-bool changes_content(int id);
+platform::FileDialogSpec file_dialog_spec(const Exporter& exporter);
 
 // The question before unsaved changes would be lost (保存 / 不保存 / 取消).
 inline constexpr const char* kUnsavedChangesQuestion = "変更が保存されていません\n\n保存しますか？";
@@ -44,17 +40,16 @@ std::string recent_file_missing(const std::string& path);
 // How many of the scroll bar's line steps one notch of the mouse wheel scrolls.
 inline constexpr int kWheelLineSteps = 3;
 
-// Shown instead of registering when the lyric box holds a character Shift-JIS cannot encode.
-inline constexpr const char* kUnencodableLyric =
-    "発音にShift-JISで表せない文字が含まれています\n\n音節は登録されません";
+// The 填入歌词… box, which asks for the kana to give to the syllables.
+inline constexpr const char* kFillLyricsCaption = "填入歌词";
+inline constexpr const char* kFillLyricsLabel =
+    "ひらがなかカタカナで入力してください(空白と改行は無視されます)\n"
+    "選択した音節(なければ歌詞のない最初の音節)から時間順に一音ずつ入ります";
 
-// The lyric box holds an edit box's 19 bytes of Shift-JIS text (registration then takes at most 9
-// of them).
-inline constexpr size_t kLyricBoxBytes = kEditBoxBytes;
-
-// The lyric box's text (UTF-8) as registration receives it: converted to Shift-JIS and cut to
-// kLyricBoxBytes at a character boundary; nothing when a character has no Shift-JIS form.
-std::optional<std::string> lyric_box_bytes(std::string_view box_text);
+// The undo and redo menu items' texts: "撤销 自动分割(&U)" for a step named 自动分割, "撤销(&U)"
+// for none.
+std::string undo_item_text(std::string_view step_name);
+std::string redo_item_text(std::string_view step_name);
 
 struct PlayRange {
   float from = 0;
