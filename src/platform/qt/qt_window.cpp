@@ -330,6 +330,7 @@ void QtMainWindow::set_cursor(CursorShape shape) {
 void QtMainWindow::edit_in_place(const Rect& area, std::string_view text) {
   end_edit_in_place(false);
   auto* box = new QLineEdit(to_qstring(text), client_);
+  box->setObjectName(kInPlaceEditName);
   box->setGeometry(area.left, area.top, area.right - area.left, area.bottom - area.top);
   box->selectAll();
   in_place_ = box;

@@ -17,6 +17,9 @@ namespace tavlenor::platform::qt {
 
 class ClientArea;
 
+// The object name of the edit box that Window::edit_in_place opens.
+inline constexpr const char* kInPlaceEditName = "edit-in-place";
+
 class QtMainWindow final : public QMainWindow, public Window {
   Q_OBJECT
 
