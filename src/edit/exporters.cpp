@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "io/musicxml.h"
-#include "io/note_list.h"
 #include "io/smf.h"
 #include "io/ust.h"
 #include "io/vsq.h"
@@ -16,7 +15,6 @@ constexpr const char* kSmfExtensions[] = {"mid"};
 constexpr const char* kSmfAliases[] = {"midi"};
 constexpr const char* kMusicXmlExtensions[] = {"musicxml", "mxl"};
 constexpr const char* kUstExtensions[] = {"ust"};
-constexpr const char* kNoteListExtensions[] = {"txt"};
 
 // To add a format: its writer in a file of its own under src/io (and in src/io/CMakeLists.txt),
 // then a row here; with a menu item, a menu id from 130..149 that no other row has.
@@ -49,13 +47,6 @@ const Exporter kExporters[] = {
      .settings = kGridSetting,
      .write = export_ust,
      .notes_report = smf_range_report},
-    {.menu_id = 130,
-     .menu_text = "输出音符表(&T)",
-     .dialog_title = "音符表输出",
-     .filter_text = "Text files(*.txt)",
-     .extensions = kNoteListExtensions,
-     .cli_command = "export-notes",
-     .write = export_note_list},
 };
 
 bool ends_with_extension(std::string_view path, std::string_view extension) {

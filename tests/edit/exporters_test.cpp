@@ -64,7 +64,7 @@ TEST(Exporters, RowsHaveTheirOwnCommandsMenuIdsAndWriters) {
 TEST(Exporters, UsageLinesNameTheOutputsAndTheOptionsOfEachFormat) {
   EXPECT_EQ(output_names(*exporter_for_command("export-musicxml")), "OUT.musicxml|OUT.mxl");
   EXPECT_EQ(output_names(*exporter_for_command("export-smf")), "OUT.mid");
-  EXPECT_EQ(output_names(), "OUT.vsq|OUT.mid|OUT.musicxml|OUT.mxl|OUT.ust|OUT.txt");
+  EXPECT_EQ(output_names(), "OUT.vsq|OUT.mid|OUT.musicxml|OUT.mxl|OUT.ust");
   EXPECT_EQ(settings_usage(0), " [--tempo BPM|auto]");
   EXPECT_EQ(settings_usage(kGridSetting | kTimeSignatureSetting | kLyricsInSmfSetting),
             " [--tempo BPM|auto] [--grid G] [--time N/M] [--lyrics-in-smf]");

@@ -126,16 +126,16 @@ TEST_F(DesktopTest, WindowIsBuiltFromTheLayout) {
   EXPECT_EQ(popups[0]->text(), "文件(&F)");
   EXPECT_EQ(popups[2]->text(), "帮助(&H)");
   const QList<QAction*> file = popups[0]->menu()->actions();
-  ASSERT_EQ(file.size(), 20);
+  ASSERT_EQ(file.size(), 19);
   EXPECT_EQ(file[0]->text(), "打开(&O)");
   EXPECT_TRUE(file[3]->isSeparator());
   // The recent files' eight items, hidden while the list is empty.
-  for (int i = 10; i < 18; ++i) {
-    EXPECT_EQ(file[i], window().menu_action(IDM_RECENT_FIRST + i - 10));
+  for (int i = 9; i < 17; ++i) {
+    EXPECT_EQ(file[i], window().menu_action(IDM_RECENT_FIRST + i - 9));
     EXPECT_FALSE(file[i]->isVisible()) << i;
   }
-  EXPECT_TRUE(file[18]->isSeparator());
-  EXPECT_EQ(file[19]->text(), "退出(&X)");
+  EXPECT_TRUE(file[17]->isSeparator());
+  EXPECT_EQ(file[18]->text(), "退出(&X)");
   EXPECT_EQ(window().menu_action(IDM_F0_ZERO)->text(), "F0→0 (&F)");
   EXPECT_FALSE(window().menu_action(IDM_SAVE)->isEnabled());
   EXPECT_TRUE(window().menu_action(IDM_OPEN_WAVE)->isEnabled());
