@@ -43,8 +43,8 @@ inline constexpr int kWheelLineSteps = 3;
 // The 填入歌词… box, which asks for the kana to give to the syllables.
 inline constexpr const char* kFillLyricsCaption = "填入歌词";
 inline constexpr const char* kFillLyricsLabel =
-    "ひらがなかカタカナで入力してください(空白と改行は無視されます)\n"
-    "選択した音節(なければ歌詞のない最初の音節)から時間順に一音ずつ入ります";
+    "ひらがなかカタカナで入力してください(改行・空白・、。でフレーズを区切ります)\n"
+    "選択した音節(なければ歌詞のない最初の音節)から時間順に合わせて入ります";
 
 // The 设置速度… box: the tempo typed as a whole number, the one the syllables suggest beside it.
 inline constexpr const char* kSetTempoCaption = "设置速度";
