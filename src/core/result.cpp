@@ -55,6 +55,11 @@ MessageText message_text(const Message& message) {
     case MessageId::tempo_estimated:
     case MessageId::tempo_not_estimated:
       return {};
+    case MessageId::tempo_not_valid:
+      return {
+          "速度は20から255までの整数で入力してください\n(1分間の4分音符の数)"
+          "\n\n速度は変わっていません",
+          "设置速度"};
     case MessageId::sound_device_unavailable:
       return {"DirectSoundが生成できません\nDirectSoundの使用が不可能です", "", Owner::none};
     case MessageId::wave_path_too_long:

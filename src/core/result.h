@@ -79,6 +79,7 @@ enum class MessageId : uint8_t {
   // The tempo the syllables suggest.
   tempo_estimated,      // number: the tempo set, detail: how well the syllables fit it (0..1)
   tempo_not_estimated,  // number: the tempo kept, the syllables being too few to suggest one
+  tempo_not_valid,      // a typed tempo that is not a whole number from 20 to 255
 };
 
 // One thing to tell the user.

@@ -130,8 +130,8 @@ const Operation kMoveSyllableStart{"移动音节边界",     Need::syllable, Ask
                                    Refresh::syllables, nullptr,        run_move_start};
 const Operation kMoveSyllableEnd{"移动音节边界",     Need::syllable, Ask::nothing, nullptr,
                                  Refresh::syllables, nullptr,        run_move_end};
-const Operation kSetTempo{"速度",  Need::document, Ask::nothing, nullptr, Refresh::syllables,
-                          "tempo", run_set_tempo};
+const Operation kSetTempo{"设置速度",         Need::document, Ask::tempo,   nullptr,
+                          Refresh::syllables, "tempo",        run_set_tempo};
 const Operation kRecomputeF0{"重计算",          Need::document, Ask::f0_boxes,   nullptr,
                              Refresh::analysis, "analyze",      run_recompute_f0};
 

@@ -39,7 +39,9 @@ void Application::start(std::string_view command_line) {
   window().enable_menu_item(IDM_REDO, false);
   recent_ = load_recent_files(ports_.config_folder);
   folders_ = load_dialog_folders(ports_.config_folder);
+  export_settings_ = load_export_settings(ports_.config_folder);
   show_recent_files();
+  show_lyrics_in_smf();
   const std::string path = command_line_path(command_line);
   if (!path.empty() && path_fits(path)) load_project_file(path);
   window().start_tick(10);

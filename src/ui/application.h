@@ -25,6 +25,7 @@
 #include "ui/commands.h"
 #include "ui/composition.h"
 #include "ui/dialog_folders.h"
+#include "ui/export_settings.h"
 #include "ui/recent_files.h"
 #include "ui/status_line.h"
 #include "ui/text_stamps.h"
@@ -188,6 +189,12 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // The title's modified mark and the undo/redo menu items, after anything that may change them.
   void show_edit_state();
   void export_file(int id);
+  // 乐谱设置…: asks for the score's grid and time signature and keeps them.
+  void ask_score_settings();
+  // 输出SMF时写入歌词: turns the lyric events of the SMF export on or off and keeps that.
+  void toggle_lyrics_in_smf();
+  // The menu item's check mark as the setting is.
+  void show_lyrics_in_smf();
   void zoom_in();
   void zoom_out();
   void play(int id);
@@ -290,6 +297,9 @@ class Application final : public platform::WindowEvents, public DocumentListener
   float surveyed_high_ = 0;
   RecentFiles recent_;
   DialogFolders folders_;
+  // The exports' settings that are not the project's (the score's grid and time signature, the
+  // SMF's lyrics), kept in the config folder.
+  ExportSettings export_settings_;
   // A signal is ending the program: no more questions.
   bool ending_ = false;
 
