@@ -122,9 +122,9 @@ struct MessageText {
   BoxOwner owner = BoxOwner::main_window;
 };
 
-// The line the window's title adds after an automatic step's result (what it did: how many
-// syllables it added or filled); empty for any other result.
-std::string title_note(const Result& result);
+// The lines the window's status line shows after an automatic step's result (what it did: how
+// many syllables it added, or filled and adjusted); empty for any other result.
+std::vector<std::string> status_note(const Result& result);
 
 // The text, caption and owner of `message` (with its number or detail where the text has one).
 // An empty text for MessageId::none, for the tracker's messages (which it words itself) and for

@@ -95,7 +95,8 @@ bool Application::modified() const {
 }
 
 void Application::start_history() {
-  auto_note_.clear();
+  // What was done to the document before says nothing about this one.
+  status_.clear(StatusField::last_operation);
   show_edit_state();
 }
 
@@ -165,7 +166,6 @@ std::string Application::title_text() const {
   // user with a box.
   const std::string note = document() ? channel_note(*document()) : std::string();
   if (!note.empty()) title += " - " + note;
-  if (!auto_note_.empty()) title += " - " + auto_note_;
   if (modified()) title += " *";
   return title;
 }
@@ -264,8 +264,8 @@ ViewSource Application::view_source() const {
 }
 
 void Application::on_paint(platform::Raster& client, const platform::Rect& area) {
-  composer_.compose(client, *ports_.text, {document() ? &view_ : nullptr, playing_, cursor_x_},
-                    area);
+  composer_.compose(client, *ports_.text,
+                    {document() ? &view_ : nullptr, playing_, cursor_x_, &status_}, area);
 }
 
 void Application::show_f0_limits(std::string_view min_text, std::string_view max_text) {

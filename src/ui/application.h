@@ -27,6 +27,7 @@
 #include "ui/dialog_folders.h"
 #include "ui/export_settings.h"
 #include "ui/recent_files.h"
+#include "ui/status_line.h"
 #include "ui/text_stamps.h"
 #include "ui/view_state.h"
 
@@ -116,6 +117,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   bool views_current() const { return rendered_scroll_ == view_.cache.scroll_pos(); }
   // The recent files, newest first, as the 文件 menu shows them.
   const RecentFiles& recent_files() const { return recent_; }
+  // The status line's fields as they are shown.
+  const StatusLine& status() const { return status_; }
 
   // platform::WindowEvents
   void on_command(int id) override;
@@ -259,6 +262,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   ClientComposer composer_;
   // The label font through a cache of drawn texts, for the views redrawn at every scroll.
   StampedText stamped_text_{ports_.text};
+  // What the pointer is over and what the last operation did (ui/status_line.h).
+  StatusLine status_{*ports_.window, ports_.text};
 
   int32_t mouse_x_ = 0;
   int32_t mouse_y_ = 0;
@@ -281,9 +286,6 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // The path the title names; empty for none.
   std::string title_path_;
   std::string shown_title_;
-  // What the last automatic step did, shown after the path until the next step, undo, redo or
-  // file.
-  std::string auto_note_;
   // 退出 asked already; the window's close needs no second question.
   bool exit_confirmed_ = false;
   // What was last typed into 填入歌词…'s box in this session, offered again the next time.

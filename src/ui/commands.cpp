@@ -148,6 +148,32 @@ std::optional<PlayRange> play_range(int id, float sel_start, float sel_end, floa
   }
 }
 
+namespace {
+
+// The last part of `path`, after its last slash (or backslash).
+std::string file_name(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> export_note(const Exporter& exporter, int notes, const std::string& path) {
+  // The format as its dialog names it ("VSQ输出"), else by its extension.
+  std::string format = exporter.dialog_title != nullptr ? exporter.dialog_title : "";
+  if (const size_t verb = format.find("输出"); verb != std::string::npos) format.erase(verb);
+  if (format.empty()) {
+    for (const char c : std::string_view(exporter.extensions.front())) {
+      format += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+  }
+  return {format + "を書き出しました(" + std::to_string(notes) + "音符)", file_name(path)};
+}
+
+std::vector<std::string> saved_note(const std::string& path) {
+  return {"プロジェクトを保存しました", file_name(path)};
+}
+
 std::string recent_file_missing(const std::string& path) {
   return "ファイルが見つかりません\n\n" + path + "\n\n最近使ったファイルの一覧から外しました";
 }
@@ -314,10 +340,12 @@ void Application::apply_operation(const Command& command) {
   if (applied.changed) show_changed_content(operation.refresh);
   render();
   report(applied.result);
-  // An automatic step says in the title what it did.
-  if (std::string note = title_note(applied.result); !note.empty()) {
-    auto_note_ = std::move(note);
-    show_title(title_path_);
+  // The status line says what an automatic step did; after any other change its line would
+  // describe an older one.
+  if (std::vector<std::string> note = status_note(applied.result); !note.empty()) {
+    status_.show(StatusField::last_operation, note);
+  } else if (applied.changed) {
+    status_.clear(StatusField::last_operation);
   }
 }
 
@@ -446,12 +474,10 @@ void Application::undo_or_redo(bool redo) {
   const Analysis& a = document()->content.analysis;
   const float floor = a.f0_floor;
   const float ceiling = a.f0_ceiling;
+  const std::string step(redo ? session_.redo_name() : session_.undo_name());
   if (!(redo ? session_.redo() : session_.undo())) return;
-  // What the last automatic step said no longer describes the content.
-  if (!auto_note_.empty()) {
-    auto_note_.clear();
-    show_title(title_path_);
-  }
+  status_.show(StatusField::last_operation,
+               {(redo ? "やり直しました: " : "元に戻しました: ") + step});
   // The limit boxes name the limits of the analysis shown, as after the re-run itself.
   if (a.f0_floor != floor || a.f0_ceiling != ceiling) {
     show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
@@ -599,6 +625,7 @@ bool Application::save() {
   if (!report(session_.save(project_path_.c_str()))) return false;
   forget_recovery();
   show_title(project_path_);
+  status_.show(StatusField::last_operation, saved_note(project_path_));
   return true;
 }
 
@@ -613,6 +640,7 @@ bool Application::save_as() {
   project_path_ = *path;
   forget_recovery();
   show_title(project_path_);
+  status_.show(StatusField::last_operation, saved_note(project_path_));
   remember_recent(RecentKind::project, project_path_);
   return true;
 }
@@ -626,6 +654,10 @@ void Application::export_file(int id) {
   const bool score = (exporter->settings & kTimeSignatureSetting) != 0;
   const bool done =
       report(exporter->write(*document(), path->c_str(), export_settings_.options(score)));
+  if (done) {
+    status_.show(StatusField::last_operation,
+                 export_note(*exporter, document()->content.syllables.occupied_count(), *path));
+  }
   // Notes the format cannot hold are said, not silently written as others.
   const std::string unwritten =
       exporter->notes_report != nullptr ? exporter->notes_report(*document()) : std::string();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/text.h"
 #include "edit/exporters.h"
@@ -34,6 +35,11 @@ inline constexpr const char* kDropOneFile =
 inline constexpr const char* kDropUnknownFile =
     "このファイルは開けません\n\n"
     "開けるのはプロジェクト(*.tvl)と、WAVEなどの音声ファイルです";
+// The status line after an export of `notes` notes of `exporter`'s format to `path`, and after
+// a save to `path`: what was written, then the file's name.
+std::vector<std::string> export_note(const Exporter& exporter, int notes, const std::string& path);
+std::vector<std::string> saved_note(const std::string& path);
+
 // A recent file that no longer exists; it leaves the list.
 std::string recent_file_missing(const std::string& path);
 
