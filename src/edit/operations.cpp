@@ -178,8 +178,8 @@ const Operation kOctaveUp{"音符升高八度", Need::syllable, Ask::nothing, nu
                           Refresh::f0,    nullptr,        step_note<12>};
 const Operation kOctaveDown{"音符降低八度", Need::syllable, Ask::nothing,  nullptr,
                             Refresh::f0,    nullptr,        step_note<-12>};
-const Operation kSetTempo{"速度",  Need::document, Ask::nothing, nullptr, Refresh::syllables,
-                          "tempo", run_set_tempo};
+const Operation kSetTempo{"设置速度",         Need::document, Ask::tempo,   nullptr,
+                          Refresh::syllables, "tempo",        run_set_tempo};
 const Operation kRecomputeF0{"重计算",          Need::document, Ask::f0_boxes,   nullptr,
                              Refresh::analysis, "analyze",      run_recompute_f0};
 

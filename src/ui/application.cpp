@@ -39,7 +39,9 @@ void Application::start(std::string_view command_line) {
   window().enable_menu_item(IDM_REDO, false);
   recent_ = load_recent_files(ports_.config_folder);
   folders_ = load_dialog_folders(ports_.config_folder);
+  export_settings_ = load_export_settings(ports_.config_folder);
   show_recent_files();
+  show_lyrics_in_smf();
   const std::string path = command_line_path(command_line);
   if (!path.empty() && path_fits(path)) load_project_file(path);
   window().start_tick(10);
@@ -97,7 +99,8 @@ bool Application::modified() const {
 }
 
 void Application::start_history() {
-  auto_note_.clear();
+  // What was done to the document before says nothing about this one.
+  status_.clear(StatusField::last_operation);
   show_edit_state();
 }
 
@@ -167,7 +170,6 @@ std::string Application::title_text() const {
   // user with a box.
   const std::string note = document() ? channel_note(*document()) : std::string();
   if (!note.empty()) title += " - " + note;
-  if (!auto_note_.empty()) title += " - " + auto_note_;
   if (modified()) title += " *";
   return title;
 }
@@ -276,8 +278,8 @@ ViewSource Application::view_source() const {
 }
 
 void Application::on_paint(platform::Raster& client, const platform::Rect& area) {
-  composer_.compose(client, *ports_.text, {document() ? &view_ : nullptr, playing_, cursor_x_},
-                    area);
+  composer_.compose(client, *ports_.text,
+                    {document() ? &view_ : nullptr, playing_, cursor_x_, &status_}, area);
 }
 
 void Application::show_f0_limits(std::string_view min_text, std::string_view max_text) {

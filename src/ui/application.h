@@ -25,7 +25,9 @@
 #include "ui/commands.h"
 #include "ui/composition.h"
 #include "ui/dialog_folders.h"
+#include "ui/export_settings.h"
 #include "ui/recent_files.h"
+#include "ui/status_line.h"
 #include "ui/text_stamps.h"
 #include "ui/view_state.h"
 
@@ -123,6 +125,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   bool views_current() const { return rendered_scroll_ == view_.cache.scroll_pos(); }
   // The recent files, newest first, as the 文件 menu shows them.
   const RecentFiles& recent_files() const { return recent_; }
+  // The status line's fields as they are shown.
+  const StatusLine& status() const { return status_; }
 
   // platform::WindowEvents
   void on_command(int id) override;
@@ -211,6 +215,12 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // The title's modified mark and the undo/redo menu items, after anything that may change them.
   void show_edit_state();
   void export_file(int id);
+  // 乐谱设置…: asks for the score's grid and time signature and keeps them.
+  void ask_score_settings();
+  // 输出SMF时写入歌词: turns the lyric events of the SMF export on or off and keeps that.
+  void toggle_lyrics_in_smf();
+  // The menu item's check mark as the setting is.
+  void show_lyrics_in_smf();
   void zoom_in();
   void zoom_out();
   void play(int id);
@@ -278,6 +288,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   ClientComposer composer_;
   // The label font through a cache of drawn texts, for the views redrawn at every scroll.
   StampedText stamped_text_{ports_.text};
+  // What the pointer is over and what the last operation did (ui/status_line.h).
+  StatusLine status_{*ports_.window, ports_.text};
 
   int32_t mouse_x_ = 0;
   int32_t mouse_y_ = 0;
@@ -320,9 +332,6 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // The path the title names; empty for none.
   std::string title_path_;
   std::string shown_title_;
-  // What the last automatic step did, shown after the path until the next step, undo, redo or
-  // file.
-  std::string auto_note_;
   // 退出 asked already; the window's close needs no second question.
   bool exit_confirmed_ = false;
   // What was last typed into 填入歌词…'s box in this session, offered again the next time.
@@ -334,6 +343,9 @@ class Application final : public platform::WindowEvents, public DocumentListener
   float surveyed_high_ = 0;
   RecentFiles recent_;
   DialogFolders folders_;
+  // The exports' settings that are not the project's (the score's grid and time signature, the
+  // SMF's lyrics), kept in the config folder.
+  ExportSettings export_settings_;
   // A signal is ending the program: no more questions.
   bool ending_ = false;
 

@@ -3,6 +3,7 @@
 // changed, showing what it tells).
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "audio/playback.h"
@@ -15,6 +16,7 @@
 #include "edit/show_result.h"
 #include "import/audio_import.h"
 #include "io/project.h"
+#include "io/tempo.h"
 #include "platform/files.h"
 #include "ui/application.h"
 #include "ui/command_table.h"
@@ -101,9 +103,27 @@ FileDialogSpec file_dialog_spec(FileDialogUse use) {
 }
 
 FileDialogSpec file_dialog_spec(const Exporter& exporter) {
-  const std::string extension = exporter.extensions.front();
+  // Every extension the format is named with ("*.musicxml *.mxl"); a name gets the first.
+  std::string patterns;
+  for (const char* extension : exporter.extensions) {
+    if (!patterns.empty()) patterns += ' ';
+    patterns += std::string("*.") + extension;
+  }
   return dialog_spec(FileDialogSpec::Kind::save, exporter.dialog_title, exporter.filter_text,
-                     ("*." + extension).c_str(), extension.c_str());
+                     patterns.c_str(), exporter.extensions.front());
+}
+
+std::string set_tempo_label(int32_t estimate, double confidence) {
+  std::string label = "速度を1分間の4分音符の数(20〜255の整数)で入力してください\n";
+  if (estimate == 0) return label + "(音節が少ないため、速度を推定できません)";
+  char suggestion[128];
+  std::snprintf(suggestion, sizeof suggestion,
+                "音節の始まりから推定した速度: %d (確かさ %.2f、0〜1)", estimate, confidence);
+  return label + suggestion;
+}
+
+std::string lyrics_in_smf_item_text(bool on) {
+  return std::string(on ? "✓ " : "") + "输出SMF时写入歌词(&L)";
 }
 
 std::string undo_item_text(std::string_view step_name) {
@@ -127,6 +147,32 @@ std::optional<PlayRange> play_range(int id, float sel_start, float sel_end, floa
     default:
       return std::nullopt;
   }
+}
+
+namespace {
+
+// The last part of `path`, after its last slash (or backslash).
+std::string file_name(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> export_note(const Exporter& exporter, int notes, const std::string& path) {
+  // The format as its dialog names it ("VSQ输出"), else by its extension.
+  std::string format = exporter.dialog_title != nullptr ? exporter.dialog_title : "";
+  if (const size_t verb = format.find("输出"); verb != std::string::npos) format.erase(verb);
+  if (format.empty()) {
+    for (const char c : std::string_view(exporter.extensions.front())) {
+      format += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+  }
+  return {format + "を書き出しました(" + std::to_string(notes) + "音符)", file_name(path)};
+}
+
+std::vector<std::string> saved_note(const std::string& path) {
+  return {"プロジェクトを保存しました", file_name(path)};
 }
 
 std::string recent_file_missing(const std::string& path) {
@@ -186,6 +232,12 @@ const std::vector<Command>& commands() {
       r.push_back(own(e.menu_id, e.menu_text, "", Need::document,
                       [](A& shell, const Command& c) { shell.export_file(c.id); }));
     }
+    // The song's tempo, a change of the content; the export settings, the window's own.
+    r.push_back(operation(IDM_SET_TEMPO, "设置速度…(&T)", kSetTempo));
+    r.push_back(own(IDM_SCORE_SETTINGS, "乐谱设置…(&G)", "", Need::nothing,
+                    [](A& shell, const Command&) { shell.ask_score_settings(); }));
+    r.push_back(own(IDM_LYRICS_IN_SMF, "输出SMF时写入歌词(&L)", "", Need::nothing,
+                    [](A& shell, const Command&) { shell.toggle_lyrics_in_smf(); }));
     // The recent files: their texts are set when they are shown.
     for (int id = IDM_RECENT_FIRST; id <= IDM_RECENT_LAST; ++id) {
       r.push_back(own(id, "", "", Need::nothing,
@@ -312,10 +364,12 @@ void Application::apply_to(const Operation& operation, Target& target) {
   if (applied.changed) show_changed_content(operation.refresh);
   render();
   report(applied.result);
-  // An automatic step says in the title what it did.
-  if (std::string note = title_note(applied.result); !note.empty()) {
-    auto_note_ = std::move(note);
-    show_title(title_path_);
+  // The status line says what an automatic step did; after any other change its line would
+  // describe an older one.
+  if (std::vector<std::string> note = status_note(applied.result); !note.empty()) {
+    status_.show(StatusField::last_operation, note);
+  } else if (applied.changed) {
+    status_.clear(StatusField::last_operation);
   }
 }
 
@@ -336,6 +390,22 @@ std::optional<Target> Application::gather_target(const Operation& operation) {
       break;
     case Ask::syllable_lyric:
       return std::nullopt;  // typed into the syllable's own box first (begin_lyric_edit)
+    case Ask::tempo: {
+      const VoiceDocument& d = *document();
+      const TempoEstimate estimate = estimate_tempo(d);
+      std::optional<std::string> typed = dialogs().text_input(
+          Owner::main_window, kSetTempoCaption,
+          set_tempo_label(estimate.found ? estimate.tempo : 0, estimate.confidence),
+          std::to_string(d.content.tempo));
+      if (!typed) return std::nullopt;
+      target.tempo = tempo_from_text(*typed);
+      // A text that is no tempo changes nothing.
+      if (!target.tempo) {
+        report(Result::failed(MessageId::tempo_not_valid));
+        return std::nullopt;
+      }
+      break;
+    }
     case Ask::kana: {
       std::optional<std::string> typed = dialogs().text_input(
           Owner::main_window, kFillLyricsCaption, kFillLyricsLabel, typed_lyrics_);
@@ -470,12 +540,10 @@ void Application::undo_or_redo(bool redo) {
   const Analysis& a = document()->content.analysis;
   const float floor = a.f0_floor;
   const float ceiling = a.f0_ceiling;
+  const std::string step(redo ? session_.redo_name() : session_.undo_name());
   if (!(redo ? session_.redo() : session_.undo())) return;
-  // What the last automatic step said no longer describes the content.
-  if (!auto_note_.empty()) {
-    auto_note_.clear();
-    show_title(title_path_);
-  }
+  status_.show(StatusField::last_operation,
+               {(redo ? "やり直しました: " : "元に戻しました: ") + step});
   // The limit boxes name the limits of the analysis shown, as after the re-run itself.
   if (a.f0_floor != floor || a.f0_ceiling != ceiling) {
     show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
@@ -623,6 +691,7 @@ bool Application::save() {
   if (!report(session_.save(project_path_.c_str()))) return false;
   forget_recovery();
   show_title(project_path_);
+  status_.show(StatusField::last_operation, saved_note(project_path_));
   return true;
 }
 
@@ -637,6 +706,7 @@ bool Application::save_as() {
   project_path_ = *path;
   forget_recovery();
   show_title(project_path_);
+  status_.show(StatusField::last_operation, saved_note(project_path_));
   remember_recent(RecentKind::project, project_path_);
   return true;
 }
@@ -647,13 +717,45 @@ void Application::export_file(int id) {
   const auto path = ask_file(FileDialogUse::export_sequence, file_dialog_spec(*exporter));
   if (!path || replaces_open_file(dialogs(), document(), project_path_, *path, true)) return;
   // The document is unchanged either way.
-  const bool done = report(exporter->write(*document(), path->c_str(), ExportOptions{}));
+  const bool score = (exporter->settings & kTimeSignatureSetting) != 0;
+  const bool done =
+      report(exporter->write(*document(), path->c_str(), export_settings_.options(score)));
+  if (done) {
+    status_.show(StatusField::last_operation,
+                 export_note(*exporter, document()->content.syllables.occupied_count(), *path));
+  }
   // Notes the format cannot hold are said, not silently written as others.
   const std::string unwritten =
       exporter->notes_report != nullptr ? exporter->notes_report(*document()) : std::string();
   if (done && !unwritten.empty()) {
     dialogs().message_box(Owner::main_window, unwritten, kProgramName, Buttons::ok);
   }
+}
+
+void Application::ask_score_settings() {
+  const std::optional<std::string> typed =
+      dialogs().text_input(Owner::main_window, kScoreSettingsCaption, kScoreSettingsLabel,
+                           export_settings_.score_text());
+  if (!typed) return;
+  const std::optional<ExportSettings> changed = export_settings_.with_score_text(*typed);
+  if (!changed) {
+    dialogs().message_box(Owner::main_window, kScoreSettingsRefused, kScoreSettingsCaption,
+                          Buttons::ok);
+    return;
+  }
+  export_settings_ = *changed;
+  save_export_settings(ports_.config_folder, export_settings_);
+}
+
+void Application::toggle_lyrics_in_smf() {
+  export_settings_.lyrics_in_smf = !export_settings_.lyrics_in_smf;
+  save_export_settings(ports_.config_folder, export_settings_);
+  show_lyrics_in_smf();
+}
+
+void Application::show_lyrics_in_smf() {
+  window().set_menu_item_text(IDM_LYRICS_IN_SMF,
+                              lyrics_in_smf_item_text(export_settings_.lyrics_in_smf));
 }
 
 void Application::zoom_in() {

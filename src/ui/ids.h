@@ -15,6 +15,8 @@ inline constexpr int IDM_SAVE_AS = 107;
 // VSQ and SMF, 130..149 for others.
 inline constexpr int IDM_EXPORT_VSQ = 108;
 inline constexpr int IDM_EXPORT_SMF = 109;
+inline constexpr int IDM_EXPORT_MUSICXML = 130;
+inline constexpr int IDM_EXPORT_UST = 131;
 inline constexpr int IDM_F0_ZERO = 110;
 inline constexpr int IDM_VOLUME_ZERO = 111;
 inline constexpr int IDM_F0_DOUBLE = 112;
@@ -25,6 +27,10 @@ inline constexpr int IDM_REDO = 116;
 // The automatic steps over the analysis.
 inline constexpr int IDM_AUTO_SEGMENT = 117;
 inline constexpr int IDM_FILL_LYRICS = 118;
+// The song's tempo and the export settings in 文件.
+inline constexpr int IDM_SET_TEMPO = 119;
+inline constexpr int IDM_SCORE_SETTINGS = 128;
+inline constexpr int IDM_LYRICS_IN_SMF = 129;
 // The recently opened files in 文件, newest first; hidden while unused.
 inline constexpr int IDM_RECENT_FIRST = 120;
 inline constexpr int IDM_RECENT_LAST = 127;

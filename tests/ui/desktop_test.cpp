@@ -129,16 +129,26 @@ TEST_F(DesktopTest, WindowIsBuiltFromTheLayout) {
   EXPECT_EQ(popups[2]->text(), "音节(&S)");
   EXPECT_EQ(popups[3]->text(), "帮助(&H)");
   const QList<QAction*> file = popups[0]->menu()->actions();
-  ASSERT_EQ(file.size(), 19);
+  ASSERT_EQ(file.size(), 25);
   EXPECT_EQ(file[0]->text(), "打开(&O)");
   EXPECT_TRUE(file[3]->isSeparator());
+  // The exports, then the tempo and the export settings.
+  EXPECT_EQ(file[6]->text(), "输出VSQ(&V)");
+  EXPECT_EQ(file[8]->text(), "输出MusicXML(&X)");
+  EXPECT_EQ(file[9]->text(), "输出UST(&U)");
+  EXPECT_TRUE(file[10]->isSeparator());
+  EXPECT_EQ(file[11]->text(), "设置速度…(&T)");
+  EXPECT_EQ(file[12]->text(), "乐谱设置…(&G)");
+  EXPECT_EQ(file[13]->text(), "输出SMF时写入歌词(&L)");
+  EXPECT_TRUE(file[13]->isEnabled());  // a setting, also without a document
+  EXPECT_FALSE(file[11]->isEnabled());
   // The recent files' eight items, hidden while the list is empty.
-  for (int i = 9; i < 17; ++i) {
-    EXPECT_EQ(file[i], window().menu_action(IDM_RECENT_FIRST + i - 9));
+  for (int i = 15; i < 23; ++i) {
+    EXPECT_EQ(file[i], window().menu_action(IDM_RECENT_FIRST + i - 15));
     EXPECT_FALSE(file[i]->isVisible()) << i;
   }
-  EXPECT_TRUE(file[17]->isSeparator());
-  EXPECT_EQ(file[18]->text(), "退出(&X)");
+  EXPECT_TRUE(file[23]->isSeparator());
+  EXPECT_EQ(file[24]->text(), "退出(&X)");
   EXPECT_EQ(window().menu_action(IDM_F0_ZERO)->text(), "F0→0 (&F)");
   EXPECT_FALSE(window().menu_action(IDM_SAVE)->isEnabled());
   EXPECT_TRUE(window().menu_action(IDM_OPEN_WAVE)->isEnabled());
