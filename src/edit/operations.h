@@ -34,10 +34,10 @@ enum class Refresh : uint8_t { syllables, volume, f0, analysis, analysis_and_lim
 // What the window asks the user for before the operation runs.
 enum class Ask : uint8_t {
   nothing,
-  lyric_box,  // the text of the lyric box, in `text`
-  f0_boxes,   // the texts of the F0 limit boxes, in `min_f0` and `max_f0`
-  kana,       // kana typed into a text box, in `text`
-  tempo,      // a tempo typed into a text box, in `tempo`
+  lyric_box,       // the text of the lyric box, in `text`
+  f0_boxes,        // the texts of the F0 limit boxes, in `min_f0` and `max_f0`
+  kana,            // kana typed into a text box, in `text`
+  tempo,           // a tempo typed into a text box, in `tempo`
   syllable_lyric,  // the lyric typed into the selected syllable's own box, in `text`
 };
 
