@@ -264,6 +264,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void update_scroll_bar();
   void centre_on_selection(float a, float b);
   void render();
+  // The status line's readout for the pointer, the selection and the syllables as they are now.
+  void show_readout();
   void mark_views_stale();
   // The F0 display range and its scale anew, after the F0 track changed.
   void refresh_f0_axis();

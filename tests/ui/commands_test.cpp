@@ -497,7 +497,10 @@ TEST_F(ShellTest, RegisterTakesTheLyricBoxAsShiftJis) {
   EXPECT_EQ(d.content.syllables[0].end_frame, 80);
   EXPECT_EQ(std::string(d.content.syllables[0].lyric), "\x82\xab\x82\xe1");
   EXPECT_TRUE(repainted_within({33, 227, 789, 257}));
-  const auto lyrics = text.calls;
+  std::vector<TextCall> lyrics;
+  for (const TextCall& call : text.calls) {
+    if (call.target == &app.view().surfaces.syllables) lyrics.push_back(call);
+  }
   ASSERT_FALSE(lyrics.empty());
   EXPECT_EQ(lyrics.back().text, "きゃ");
 }
