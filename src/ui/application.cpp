@@ -75,6 +75,7 @@ bool Application::build_document(const LoadOperation& load) {
   selected_syllable_ = -1;
   editing_syllable_ = -1;
   note_drag_ = {};
+  zoom_anchor_ = {};
   syllable_press_ = {};
   moving_syllable_ = false;
   if (!report(session_.open(load))) {
