@@ -106,7 +106,8 @@ def check_sequences_on_grids(cli, wave_file, kana, project_path, folder):
               "UST notes on the grid %s: %s" % (grid, ust))
         midi, _, _ = midi_notes(name + ".mid")
         check(midi == ust, "MIDI notes on %s %s against the UST's %s" % (grid, midi, ust))
-        check(vsq_notes(name + ".vsq") == ust, "VSQ notes on %s %s" % (grid, vsq_notes(name + ".vsq")))
+        vsq = vsq_notes(name + ".vsq")
+        check(vsq == ust, "VSQ notes on %s %s against the UST's" % (grid, vsq))
         converted = name + "-converted.vsq"
         subprocess.run([cli, "convert", wave_file, "--lyrics", kana, "-o", converted, "--tempo",
                         str(TEMPO), "--grid", grid], check=True, capture_output=True)
