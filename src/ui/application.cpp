@@ -39,7 +39,9 @@ void Application::start(std::string_view command_line) {
   window().enable_menu_item(IDM_REDO, false);
   recent_ = load_recent_files(ports_.config_folder);
   folders_ = load_dialog_folders(ports_.config_folder);
+  export_settings_ = load_export_settings(ports_.config_folder);
   show_recent_files();
+  show_lyrics_in_smf();
   const std::string path = command_line_path(command_line);
   if (!path.empty() && path_fits(path)) load_project_file(path);
   window().start_tick(10);
@@ -70,6 +72,10 @@ bool Application::build_document(const LoadOperation& load) {
   view_ = ViewState{};
   view_.surfaces = create_surfaces();
   selected_syllable_ = -1;
+  editing_syllable_ = -1;
+  note_drag_ = {};
+  syllable_press_ = {};
+  moving_syllable_ = false;
   if (!report(session_.open(load))) {
     player_.reset();
     return false;
@@ -93,7 +99,8 @@ bool Application::modified() const {
 }
 
 void Application::start_history() {
-  auto_note_.clear();
+  // What was done to the document before says nothing about this one.
+  status_.clear(StatusField::last_operation);
   show_edit_state();
 }
 
@@ -163,7 +170,6 @@ std::string Application::title_text() const {
   // user with a box.
   const std::string note = document() ? channel_note(*document()) : std::string();
   if (!note.empty()) title += " - " + note;
-  if (!auto_note_.empty()) title += " - " + auto_note_;
   if (modified()) title += " *";
   return title;
 }
@@ -234,9 +240,19 @@ void Application::stop_playing() {
   invalidate_cursor();
 }
 
+const std::vector<SyllableKey>& Application::syllable_keys() {
+  if (view_.keys_revision != session_.revision()) {
+    view_.keys = document() ? tavlenor::syllable_keys(*document()) : std::vector<SyllableKey>{};
+    view_.keys_revision = session_.revision();
+  }
+  return view_.keys;
+}
+
 void Application::render() {
-  view_.hits = render_views(*document(), view_, stamped_text_, window(),
-                            {sel_start_, sel_end_, selected_syllable_});
+  syllable_keys();
+  view_.hits =
+      render_views(*document(), view_, stamped_text_, window(),
+                   {sel_start_, sel_end_, selected_syllable_, note_drag_.syllable, note_drag_.key});
   // The window moved the play cursor's line along with the curves: it is repainted where the
   // line went and where it stands.
   if (playing_ && view_.curves_moved != 0) {
@@ -262,8 +278,8 @@ ViewSource Application::view_source() const {
 }
 
 void Application::on_paint(platform::Raster& client, const platform::Rect& area) {
-  composer_.compose(client, *ports_.text, {document() ? &view_ : nullptr, playing_, cursor_x_},
-                    area);
+  composer_.compose(client, *ports_.text,
+                    {document() ? &view_ : nullptr, playing_, cursor_x_, &status_}, area);
 }
 
 void Application::show_f0_limits(std::string_view min_text, std::string_view max_text) {

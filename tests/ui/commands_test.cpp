@@ -339,8 +339,14 @@ TEST_F(ShellTest, ExportsWriteTheChosenFiles) {
   const std::string vsq = dir.file("out.vsq");
   const std::string mid = dir.file("out.mid");
   fakes.dialogs.chosen_paths = {vsq, mid};
+  const auto last_operation = [this] {
+    return app.status().lines(ui::StatusField::last_operation);
+  };
   app.on_command(IDM_EXPORT_VSQ);
+  // The status line confirms what was written, where.
+  EXPECT_EQ(last_operation(), (std::vector<std::string>{"VSQを書き出しました(2音符)", "out.vsq"}));
   app.on_command(IDM_EXPORT_SMF);
+  EXPECT_EQ(last_operation(), (std::vector<std::string>{"SMFを書き出しました(2音符)", "out.mid"}));
   ASSERT_EQ(fakes.dialogs.file_dialogs.size(), 2u);
   EXPECT_EQ(fakes.dialogs.file_dialogs[0].spec.title, "VSQ输出");
   EXPECT_EQ(fakes.dialogs.file_dialogs[1].spec.title, "SMF输出");
@@ -348,6 +354,11 @@ TEST_F(ShellTest, ExportsWriteTheChosenFiles) {
   EXPECT_EQ(read_file(mid).substr(0, 4), "MThd");
   app.on_command(IDM_EXPORT_VSQ);  // cancelled: nothing
   EXPECT_EQ(fakes.dialogs.file_dialogs.size(), 3u);
+  EXPECT_EQ(last_operation().back(), "out.mid");
+  // A failed export confirms nothing.
+  fakes.dialogs.chosen_paths = {dir.file("no/such/dir/x.vsq")};
+  app.on_command(IDM_EXPORT_VSQ);
+  EXPECT_EQ(last_operation().back(), "out.mid");
 }
 
 // --- track edits ---
