@@ -42,7 +42,7 @@ void Application::start(std::string_view command_line) {
   folders_ = load_dialog_folders(ports_.config_folder);
   export_settings_ = load_export_settings(ports_.config_folder);
   show_recent_files();
-  show_lyrics_in_smf();
+  show_export_toggles();
   const std::string path = command_line_path(command_line);
   if (!path.empty() && path_fits(path)) load_project_file(path);
   window().start_tick(10);

@@ -217,10 +217,10 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void export_file(int id);
   // 乐谱设置…: asks for the score's grid and time signature and keeps them.
   void ask_score_settings();
-  // 输出SMF时写入歌词: turns the lyric events of the SMF export on or off and keeps that.
-  void toggle_lyrics_in_smf();
-  // The menu item's check mark as the setting is.
-  void show_lyrics_in_smf();
+  // 输出SMF时写入歌词, 输出VSQ/SMF/UST时对齐网格: turns that export setting on or off and keeps it.
+  void toggle_export_setting(bool ExportSettings::*setting);
+  // Their menu items' check marks as the settings are.
+  void show_export_toggles();
   void zoom_in();
   void zoom_out();
   // One zoom step in or out, with the buttons' enable states; false when the zoom was at its end

@@ -122,8 +122,8 @@ std::string set_tempo_label(int32_t estimate, double confidence) {
   return label + suggestion;
 }
 
-std::string lyrics_in_smf_item_text(bool on) {
-  return std::string(on ? "✓ " : "") + "输出SMF时写入歌词(&L)";
+std::string checked_item_text(const char* text, bool on) {
+  return std::string(on ? "✓ " : "") + text;
 }
 
 std::string undo_item_text(std::string_view step_name) {
@@ -236,8 +236,14 @@ const std::vector<Command>& commands() {
     r.push_back(operation(IDM_SET_TEMPO, "设置速度…(&T)", kSetTempo));
     r.push_back(own(IDM_SCORE_SETTINGS, "乐谱设置…(&G)", "", Need::nothing,
                     [](A& shell, const Command&) { shell.ask_score_settings(); }));
-    r.push_back(own(IDM_LYRICS_IN_SMF, "输出SMF时写入歌词(&L)", "", Need::nothing,
-                    [](A& shell, const Command&) { shell.toggle_lyrics_in_smf(); }));
+    r.push_back(
+        own(IDM_LYRICS_IN_SMF, kLyricsInSmfItem, "", Need::nothing, [](A& shell, const Command&) {
+          shell.toggle_export_setting(&ExportSettings::lyrics_in_smf);
+        }));
+    r.push_back(own(IDM_SEQUENCES_ON_GRID, kSequencesOnGridItem, "", Need::nothing,
+                    [](A& shell, const Command&) {
+                      shell.toggle_export_setting(&ExportSettings::sequences_on_grid);
+                    }));
     // The recent files: their texts are set when they are shown.
     for (int id = IDM_RECENT_FIRST; id <= IDM_RECENT_LAST; ++id) {
       r.push_back(own(id, "", "", Need::nothing,
@@ -747,15 +753,18 @@ void Application::ask_score_settings() {
   save_export_settings(ports_.config_folder, export_settings_);
 }
 
-void Application::toggle_lyrics_in_smf() {
-  export_settings_.lyrics_in_smf = !export_settings_.lyrics_in_smf;
+void Application::toggle_export_setting(bool ExportSettings::*setting) {
+  export_settings_.*setting = !(export_settings_.*setting);
   save_export_settings(ports_.config_folder, export_settings_);
-  show_lyrics_in_smf();
+  show_export_toggles();
 }
 
-void Application::show_lyrics_in_smf() {
+void Application::show_export_toggles() {
   window().set_menu_item_text(IDM_LYRICS_IN_SMF,
-                              lyrics_in_smf_item_text(export_settings_.lyrics_in_smf));
+                              checked_item_text(kLyricsInSmfItem, export_settings_.lyrics_in_smf));
+  window().set_menu_item_text(
+      IDM_SEQUENCES_ON_GRID,
+      checked_item_text(kSequencesOnGridItem, export_settings_.sequences_on_grid));
 }
 
 bool Application::step_zoom(bool in) {
