@@ -584,7 +584,7 @@ void Application::enter_loaded_state() {
 }
 
 void Application::reset_to_no_document() {
-  window().invalidate({0, 0, kClientWidth, kClientHeight});
+  window().invalidate({0, 0, geometry_.width, geometry_.height});
   enable_document_ui(false);
   project_path_.clear();
   show_title("");

@@ -31,9 +31,11 @@ void Application::on_mouse_move(int x, int y) {
     session_.apply(dragging_syl_start_ ? kMoveSyllableStart : kMoveSyllableEnd, edge);
   } else {
     const bool on_selection_edge =
-        (hits_edge(hits.sel_start_x, x) || hits_edge(hits.sel_end_x, x)) && in_curve_panel(y);
+        (hits_edge(geometry_, hits.sel_start_x, x) || hits_edge(geometry_, hits.sel_end_x, x)) &&
+        in_curve_panel(geometry_, y);
     const bool on_syllable_edge =
-        (hits_edge(hits.syl_start_x, x) || hits_edge(hits.syl_end_x, x)) && in_syllable_lane(y);
+        (hits_edge(geometry_, hits.syl_start_x, x) || hits_edge(geometry_, hits.syl_end_x, x)) &&
+        in_syllable_lane(geometry_, y);
     window().set_cursor(on_selection_edge || on_syllable_edge ? CursorShape::size_we
                                                               : CursorShape::arrow);
     return;
@@ -43,33 +45,33 @@ void Application::on_mouse_move(int x, int y) {
 
 void Application::on_button_down() {
   const UserEvent event(*this);
-  if (!document() || !in_press_columns(mouse_x_)) return;
+  if (!document() || !in_press_columns(geometry_, mouse_x_)) return;
   const HitZones& hits = view_.hits;
-  if (in_curve_panel(mouse_y_)) {
+  if (in_curve_panel(geometry_, mouse_y_)) {
     if (playing_) {
       stop_playback(*player_);
       stop_playing();
     }
-    if (hits_edge(hits.sel_start_x, mouse_x_)) {
+    if (hits_edge(geometry_, hits.sel_start_x, mouse_x_)) {
       // The far edge becomes the fixed end; the grabbed one follows the mouse as sel_end_.
       sel_start_ = sel_end_;
-    } else if (!hits_edge(hits.sel_end_x, mouse_x_)) {
+    } else if (!hits_edge(geometry_, hits.sel_end_x, mouse_x_)) {
       sel_start_ = sel_end_ = x_to_seconds(time_axis(), mouse_x_);
     }
     dragging_selection_ = true;
     // The press itself changed the selection: show it even if the mouse does not move.
     drag_render_x_ = ~mouse_x_;
     window().capture_mouse();
-  } else if (in_syllable_lane(mouse_y_)) {
+  } else if (in_syllable_lane(geometry_, mouse_y_)) {
     if (playing_) {
       stop_playback(*player_);
       stop_playing();
     }
-    if (hits_edge(hits.syl_start_x, mouse_x_)) {
+    if (hits_edge(geometry_, hits.syl_start_x, mouse_x_)) {
       dragging_syl_start_ = true;
       session_.begin_step();
       window().capture_mouse();
-    } else if (hits_edge(hits.syl_end_x, mouse_x_)) {
+    } else if (hits_edge(geometry_, hits.syl_end_x, mouse_x_)) {
       dragging_syl_end_ = true;
       session_.begin_step();
       window().capture_mouse();

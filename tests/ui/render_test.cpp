@@ -44,7 +44,7 @@ Rgb tinted(Rgb c) {
 class RenderTest : public ::testing::Test {
  protected:
   RenderTest() : document(fakes.started_document()), d(*document) {
-    view.surfaces = ui::create_surfaces();
+    view.surfaces = ui::create_surfaces(ui::kSmallestGeometry);
     d.recording.block_seconds = 1.0f / 256;
     view.cache.set_columns(4, {});
     d.recording.block_count = 754 * 4;
@@ -484,7 +484,7 @@ TEST_F(PaintTest, EmptyWindowShowsFrameLabelsAndEmptyPanels) {
 
 TEST_F(PaintTest, DocumentSurfacesAreCopiedInOrderAndTheCursorDrawnOverThem) {
   ui::ViewState view;
-  view.surfaces = ui::create_surfaces();
+  view.surfaces = ui::create_surfaces(ui::kSmallestGeometry);
   ui::ViewSurfaces& s = view.surfaces;
   s.waveform.fill_rect(0, 0, 755, 130, {1, 1, 1});
   s.ruler.fill_rect(0, 0, 755, 20, {2, 2, 2});
@@ -515,7 +515,7 @@ TEST_F(PaintTest, DocumentSurfacesAreCopiedInOrderAndTheCursorDrawnOverThem) {
 
 TEST_F(PaintTest, CursorIsNotDrawnWhenNotPlayingOrLeftOfTheWindow) {
   ui::ViewState view;
-  view.surfaces = ui::create_surfaces();
+  view.surfaces = ui::create_surfaces(ui::kSmallestGeometry);
   paint_window(client, text, {&view, false, 411});
   EXPECT_NE(client.pixel(411, 100), kRed);
   paint_window(client, text, {&view, true, -1});
@@ -574,7 +574,7 @@ TEST_F(RenderTest, RendersInTurnDrawTheSamePixelsAsAFreshRender) {
   const auto check = [&](float a, float b) {
     render(a, b);
     ui::ViewState fresh;
-    fresh.surfaces = ui::create_surfaces();
+    fresh.surfaces = ui::create_surfaces(ui::kSmallestGeometry);
     fresh.cache = view.cache;
     FakeWindow fresh_window;
     render_views(d, fresh, text, fresh_window, {a, b, selected});
