@@ -60,9 +60,7 @@ void reduce_tracks(std::vector<ColumnValues>& columns, const ViewSource& source,
   const float frame_period = frame_clock(source.recording, d).interval();
   const int32_t frames = readable_frames(d);
   const int32_t per_column = trunc_to_int(column_seconds / frame_period);
-  const float scale = static_cast<float>(layout.f0_rows) /
-                      static_cast<float>(int64_t{axis.f0_axis_top} - axis.f0_axis_bottom);
-  const auto bottom = static_cast<float>(axis.f0_axis_bottom);
+  const F0Rows f0 = f0_rows(axis, layout.f0_rows);
   // A volume of 100 reaches 91 rows above the panel's last row, 182 at a scale of 2.
   const float volume_scale = 0.91f * static_cast<float>(layout.scale);
   const int32_t volume_bottom = layout.volume_rows - 1;
@@ -90,7 +88,7 @@ void reduce_tracks(std::vector<ColumnValues>& columns, const ViewSource& source,
       w = volume_sum / static_cast<float>(summed);
     }
     ColumnValues& c = columns[static_cast<size_t>(i - from)];
-    c.f0_row = clamp_to_int(layout.f0_rows - int64_t{trunc_to_int(scale * (g - bottom))});
+    c.f0_row = f0.row(g);
     c.volume_row = static_cast<int16_t>(volume_bottom - trunc_to_int(w * volume_scale));
   }
 }
@@ -118,6 +116,16 @@ bool ViewCache::set_layout(const ColumnLayout& layout) {
   layout_ = layout;
   fill_ = fill_column(layout);
   return changes_values;
+}
+
+int32_t F0Rows::row(float hz) const {
+  return clamp_to_int(rows - int64_t{trunc_to_int(scale * (hz - bottom))});
+}
+
+F0Rows f0_rows(const F0Axis& axis, int32_t panel_rows) {
+  return {static_cast<float>(panel_rows) /
+              static_cast<float>(int64_t{axis.f0_axis_top} - axis.f0_axis_bottom),
+          static_cast<float>(axis.f0_axis_bottom), panel_rows};
 }
 
 F0Axis build_f0_axis(const Analysis& a) {

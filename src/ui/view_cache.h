@@ -39,6 +39,17 @@ struct ColumnLayout {
 // The layout of the columns of views in `geometry`.
 ColumnLayout column_layout(const WindowGeometry& geometry);
 
+// The F0 panel's mapping of frequencies to rows on `axis` for a panel of `rows` rows: the rows per
+// Hz and the bottom value, in single precision, and the row of a value (rows from the top, outside
+// the panel for values outside the axis).
+struct F0Rows {
+  float scale = 0;
+  float bottom = 0;
+  int32_t rows = 0;
+  int32_t row(float hz) const;
+};
+F0Rows f0_rows(const F0Axis& axis, int32_t rows);
+
 // The values of a column that holds nothing at the smallest size: rows just outside their panels,
 // so that they draw nothing visible.
 constexpr uint8_t kEnvelopeFill = 65;
