@@ -767,29 +767,28 @@ void Application::show_export_toggles() {
       checked_item_text(kSequencesOnGridItem, export_settings_.sequences_on_grid));
 }
 
-void Application::zoom_in() {
+bool Application::step_zoom(bool in) {
   const int32_t max_zoom = document()->recording.max_zoom;
-  const int32_t zoom = view_.cache.zoom() + 1;
-  if (zoom > max_zoom) {
-    if (view_.cache.zoom() != max_zoom) view_.cache.zoom_to(max_zoom, view_source());
-    return;
+  const int32_t zoom = view_.cache.zoom() + (in ? 1 : -1);
+  const int32_t last = in ? max_zoom : 0;
+  if (in ? zoom > max_zoom : zoom < 0) {
+    if (view_.cache.zoom() != last) view_.cache.zoom_to(last, view_source());
+    return false;
   }
-  if (zoom == max_zoom) window().enable_control(IDC_ZOOM_IN, false);
-  window().enable_control(IDC_ZOOM_OUT, true);
+  if (zoom == last) window().enable_control(in ? IDC_ZOOM_IN : IDC_ZOOM_OUT, false);
+  window().enable_control(in ? IDC_ZOOM_OUT : IDC_ZOOM_IN, true);
   view_.cache.zoom_to(zoom, view_source());
+  return true;
+}
+
+void Application::zoom_in() {
+  if (!step_zoom(true)) return;
   centre_on_selection(sel_start_, sel_end_);
   mark_views_stale();
 }
 
 void Application::zoom_out() {
-  const int32_t zoom = view_.cache.zoom() - 1;
-  if (zoom < 0) {
-    if (view_.cache.zoom() != 0) view_.cache.zoom_to(0, view_source());
-    return;
-  }
-  if (zoom == 0) window().enable_control(IDC_ZOOM_OUT, false);
-  window().enable_control(IDC_ZOOM_IN, true);
-  view_.cache.zoom_to(zoom, view_source());
+  if (!step_zoom(false)) return;
   centre_on_selection(sel_start_, sel_end_);
   mark_views_stale();
 }
