@@ -258,7 +258,8 @@ void Application::show_readout() {
     return;
   }
   const bool on_views =
-      in_press_columns(mouse_x_) && (in_curve_panel(mouse_y_) || in_syllable_lane(mouse_y_));
+      in_press_columns(geometry_, mouse_x_) &&
+      (in_curve_panel(geometry_, mouse_y_) || in_syllable_lane(geometry_, mouse_y_));
   std::optional<float> pointer;
   if (on_views) pointer = x_to_seconds(time_axis(), mouse_x_);
   status_.show(StatusField::readout,

@@ -45,7 +45,7 @@ int32_t selection_centre_scroll(const TimeAxis& a, float from, float to) {
 int32_t scroll_keeping(const TimeAxis& a, float seconds, int x) {
   if (!(a.block_seconds > 0)) return a.scroll_pos;
   const double first_block = static_cast<double>(seconds) / a.block_seconds -
-                             static_cast<double>(int64_t{x} - kFirstDataX) * a.blocks_per_pixel;
+                             static_cast<double>(int64_t{x} - a.first_x) * a.blocks_per_pixel;
   const double units = std::round(first_block / kBlocksPerScrollUnit);
   const double highest = std::max(scroll_limit(a), 0);
   return trunc_to_int(std::clamp(units, 0.0, highest));
