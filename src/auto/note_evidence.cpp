@@ -218,11 +218,12 @@ class Meter {
 }
 
 // Frames from .. to - 1 measured from the reduced samples that start at block `first_block`; those
-// before `keep_from` only for the change at the next ones.
+// outside keep_from .. keep_to - 1 only for what the frames inside take from them.
 struct FrameSpan {
   int64_t from = 0;
   int64_t to = 0;
   int64_t keep_from = 0;
+  int64_t keep_to = 0;
   int64_t first_block = 0;
   int32_t step = 1;
   int reduce = 1;
@@ -250,19 +251,31 @@ struct Batch {
   int count = 0;
 };
 
+// The spectral measures of a frame outside the frames kept: the last even frame before them and the
+// even frame after them, which the odd frames at their ends take half of.
+struct Outside {
+  int64_t frame = -1;
+  float high_share = 0;
+  float change = 0;
+};
+
 // The spectra of the batch's frames, in time order: each frame's share of high energy and the
 // change of its shape from the spectrum before (`last`, which becomes the batch's last).
 [[gnu::always_inline]] inline void measure_batch(const Meter& meter, Batch& batch,
-                                                 int64_t keep_from, std::optional<Spectral>& last,
-                                                 NoteEvidence& e) {
+                                                 const FrameSpan& span,
+                                                 std::optional<Spectral>& last,
+                                                 std::array<Outside, 2>& outside, NoteEvidence& e) {
   std::array<Spectral, kLanes> spectral;
   meter.spectra(batch.x.data(), batch.count, spectral.data());
   for (size_t l = 0; l < static_cast<size_t>(batch.count); ++l) {
     const Spectral& s = spectral[l];
-    if (batch.frame[l] >= keep_from) {
-      const auto at = static_cast<size_t>(batch.frame[l]);
-      e.high_share[at] = s.high_share;
-      e.change[at] = last ? shape_change(s, *last) : 0.0f;
+    const int64_t f = batch.frame[l];
+    const float change = last ? shape_change(s, *last) : 0.0f;
+    if (f >= span.keep_from && f < span.keep_to) {
+      e.high_share[static_cast<size_t>(f)] = s.high_share;
+      e.change[static_cast<size_t>(f)] = change;
+    } else {
+      outside[f < span.keep_from ? 0 : 1] = {f, s.high_share, change};
     }
     last = s;
   }
@@ -276,20 +289,21 @@ struct Batch {
 // last.
 TAVLENOR_EVIDENCE_CLONES
 void measure_frames(const Meter& meter, const float* reduced, const FrameSpan& span,
-                    std::optional<Spectral>& last, NoteEvidence& e) {
+                    std::optional<Spectral>& last, std::array<Outside, 2>& outside,
+                    NoteEvidence& e) {
   Batch batch;
   for (int64_t f = span.from; f < span.to; ++f) {
     const int64_t block = spectrum_start(f, span.step, span.reduce);
     // A frame whose spectrum starts past the signal's end stays silent.
     if (block * span.reduce >= span.samples) break;
     const float* at = reduced + (block - span.first_block);
-    if (f >= span.keep_from) e.level[static_cast<size_t>(f)] = meter.level(at);
+    if (f >= span.keep_from && f < span.keep_to) e.level[static_cast<size_t>(f)] = meter.level(at);
     if (f % 2 != 0) continue;
     batch.x[static_cast<size_t>(batch.count)] = at;
     batch.frame[static_cast<size_t>(batch.count)] = f;
-    if (++batch.count == kLanes) measure_batch(meter, batch, span.keep_from, last, e);
+    if (++batch.count == kLanes) measure_batch(meter, batch, span, last, outside, e);
   }
-  if (batch.count > 0) measure_batch(meter, batch, span.keep_from, last, e);
+  if (batch.count > 0) measure_batch(meter, batch, span, last, outside, e);
 }
 
 // The means of blocks of `reduce` samples (the usual sizes as constants, so that the sums run
@@ -392,11 +406,14 @@ std::optional<NoteEvidence> measure_note_evidence(const SignalSource& source, in
   const auto first_block = [step, reduce](int64_t f) { return spectrum_start(f, step, reduce); };
   std::vector<float> raw, reduced;
   for (const FrameRange& range : e.measured) {
-    // From the even frame before the range's first even one, for the change at that one.
+    // From the even frame two before the range's first even one or its first odd one (for the
+    // change there), to the even frame after its last odd one.
     std::optional<Spectral> last;
-    const int32_t begin = std::max(0, (range.start - 1) & ~1);
-    for (int64_t from = begin; from < range.end; from += kChunkFrames) {
-      const int64_t to = std::min<int64_t>(range.end, from + kChunkFrames);
+    std::array<Outside, 2> outside{};
+    const int32_t begin = std::max(0, (range.start & ~1) - 2);
+    const int32_t stop = std::min(frames, range.end + (range.end % 2 == 0 ? 1 : 0));
+    for (int64_t from = begin; from < stop; from += kChunkFrames) {
+      const int64_t to = std::min<int64_t>(stop, from + kChunkFrames);
       const int64_t block_from = first_block(from);
       const int64_t blocks = first_block(to - 1) + kSize - block_from;
       const int64_t sample_from = block_from * reduce;
@@ -411,17 +428,26 @@ std::optional<NoteEvidence> measure_note_evidence(const SignalSource& source, in
       reduced.resize(static_cast<size_t>(blocks));
       reduce_blocks(raw.data(), reduce, reduced);
       measure_frames(meter, reduced.data(),
-                     {from, to, range.start, block_from, step, reduce, source.samples}, last, e);
+                     {from, to, range.start, range.end, block_from, step, reduce, source.samples},
+                     last, outside, e);
     }
-    // An odd frame takes the mean of the spectrum's measures of the even frames either side (the
-    // one there is at the range's ends).
+    // An odd frame takes the mean of the spectral measures of the even frames either side.
+    const auto high_at = [&](int32_t f) {
+      for (const Outside& o : outside)
+        if (o.frame == f) return o.high_share;
+      return e.high_share[static_cast<size_t>(f)];
+    };
+    const auto change_at = [&](int32_t f) {
+      for (const Outside& o : outside)
+        if (o.frame == f) return o.change;
+      return e.change[static_cast<size_t>(f)];
+    };
     for (int32_t f = range.start | 1; f < range.end; f += 2) {
       const auto at = static_cast<size_t>(f);
-      const bool before = f - 1 >= range.start, after = f + 1 < range.end;
-      const size_t a = before ? at - 1 : at + 1, b = after ? at + 1 : at - 1;
-      if (!before && !after) continue;
-      e.high_share[at] = 0.5f * (e.high_share[a] + e.high_share[b]);
-      e.change[at] = 0.5f * (e.change[a] + e.change[b]);
+      // The last frame of a recording whose frame count is even has no frame after it.
+      const int32_t after = f + 1 < frames ? f + 1 : f - 1;
+      e.high_share[at] = 0.5f * (high_at(f - 1) + high_at(after));
+      e.change[at] = 0.5f * (change_at(f - 1) + change_at(after));
     }
   }
   return e;
