@@ -177,6 +177,22 @@ int reference_value(const WaveSpec& spec, const uint8_t* slot) {
   return static_cast<int16_t>(static_cast<uint16_t>(slot[top] | (slot[top + 1] << 8)));
 }
 
+// `frames` frames of random samples in the layout of `spec` (floats a little beyond full scale).
+std::vector<uint8_t> random_frames(const WaveSpec& spec, int frames, std::mt19937& random) {
+  std::vector<uint8_t> data(static_cast<size_t>(frames) *
+                            static_cast<size_t>(spec.bits / 8 * spec.channels));
+  if (spec.format_tag == 3) {
+    std::uniform_real_distribution<float> level(-1.2f, 1.2f);
+    for (size_t i = 0; i < data.size(); i += 4) {
+      const float x = level(random);
+      std::memcpy(&data[i], &x, 4);
+    }
+  } else {
+    for (uint8_t& b : data) b = static_cast<uint8_t>(random());
+  }
+  return data;
+}
+
 TEST_F(WaveLoading, EveryLayoutLoadsSampleForSampleAndBlockForBlock) {
   // Several read buffers of data and an odd number of frames: the signal holds the analysed
   // channel's values (or their mean), and every block's envelope holds the extremes of that
@@ -205,16 +221,7 @@ TEST_F(WaveLoading, EveryLayoutLoadsSampleForSampleAndBlockForBlock) {
   for (const Case& c : cases) {
     const int width = c.spec.bits / 8;
     const int align = width * c.spec.channels;
-    std::vector<uint8_t> data(static_cast<size_t>(c.frames) * static_cast<size_t>(align));
-    if (c.spec.format_tag == 3) {
-      std::uniform_real_distribution<float> level(-1.2f, 1.2f);
-      for (size_t i = 0; i < data.size(); i += 4) {
-        const float x = level(random);
-        std::memcpy(&data[i], &x, 4);
-      }
-    } else {
-      for (uint8_t& b : data) b = static_cast<uint8_t>(random());
-    }
+    const std::vector<uint8_t> data = random_frames(c.spec, c.frames, random);
     document = fakes.started_document();
     document->requested_channel = c.channel;
     const std::string path = dir.write("in.wav", wave_bytes(c.spec, data));
@@ -277,16 +284,7 @@ TEST_F(WaveLoading, RecordingSamplesReadTheSignalBackFromTheFile) {
   for (const Case& c : cases) {
     const int width = c.spec.bits / 8;
     const int align = width * c.spec.channels;
-    std::vector<uint8_t> data(static_cast<size_t>(c.frames) * static_cast<size_t>(align));
-    if (c.spec.format_tag == 3) {
-      std::uniform_real_distribution<float> level(-1.2f, 1.2f);
-      for (size_t i = 0; i < data.size(); i += 4) {
-        const float x = level(random);
-        std::memcpy(&data[i], &x, 4);
-      }
-    } else {
-      for (uint8_t& b : data) b = static_cast<uint8_t>(random());
-    }
+    const std::vector<uint8_t> data = random_frames(c.spec, c.frames, random);
     const auto expected = [&](int64_t frame) {
       if (frame >= c.frames) return 0;
       int sum = 0;
