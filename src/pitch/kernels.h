@@ -61,8 +61,9 @@ struct WindowLpcSpec {
   const float* rms_weights = nullptr;  // w weights of the RMS
 };
 
-// Analyses up to kernel_width windows side by side (one per lane; the arithmetic of each is that
-// of the scalar routines, in their order). scratch holds analysis_scratch_floats(n, w) floats.
+// Analyses up to analysis_windows_max windows side by side (the arithmetic of each is that of the
+// scalar routines, in their order). scratch holds analysis_scratch_floats(n, w) floats.
+inline constexpr int analysis_windows_max = 3 * kernel_width;
 int analysis_scratch_floats(int n, int w);
 void analyse_windows(const WindowLpcSpec& spec, const float* const* windows, int count,
                      float* scratch, WindowLpc* out);

@@ -57,10 +57,10 @@ TEST(AnalyseWindows, EqualsThePlainRoutinesInEveryForm) {
     spec.lpc_weights = lpc_weights.data();
     std::vector<float> scratch(analysis_scratch_floats(spec.n, spec.w));
 
-    for (int count = 1; count <= kernel_width; ++count) {
-      const float* windows[kernel_width];
-      for (int l = 0; l < count; ++l) windows[l] = x.data() + (l + 10 - count) % 10 * step;
-      WindowLpc got[kernel_width];
+    for (int count = 1; count <= analysis_windows_max; ++count) {
+      const float* windows[analysis_windows_max];
+      for (int l = 0; l < count; ++l) windows[l] = x.data() + (l + 30 - count) % 10 * step;
+      WindowLpc got[analysis_windows_max];
       analyse_windows(spec, windows, count, scratch.data(), got);
       for (int l = 0; l < count; ++l) {
         float pred[max_lpc_order + 1];
