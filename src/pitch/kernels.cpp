@@ -121,11 +121,18 @@ TAVLENOR_VECTOR_CLONES void polyphase_filter(const float* f, int taps, const flo
                                              int stride, int d, int count, float* out) {
   int k = 0;
   // Eight vectors of outputs at a time: enough sums side by side to keep the adder busy.
-  for (; k + 8 * width <= count; k += 8 * width) {
+  constexpr int block = 8 * width;
+  for (; k + block <= count; k += block) {
     polyphase_block<8>(f, taps, phases, stride, d, k, out + k);
   }
-  // The rest with as few passes as the vectors allow: each pass over the taps waits on its
-  // additions, however few sums it carries.
+  if (k == count) return;
+  // The last outputs in a block of eight vectors too, ending at the last one: the outputs it
+  // shares with the block before come out the same again (each is the same sum), and one pass
+  // of eight sums side by side costs less than the smaller passes whose additions wait.
+  if (count >= block) {
+    polyphase_block<8>(f, taps, phases, stride, d, count - block, out + count - block);
+    return;
+  }
   for (; k + 4 * width <= count; k += 4 * width) {
     polyphase_block<4>(f, taps, phases, stride, d, k, out + k);
   }
@@ -142,24 +149,41 @@ TAVLENOR_VECTOR_CLONES void polyphase_filter(const float* f, int taps, const flo
 
 namespace {
 
-// Eight samples of z from j on, z being head followed by body and zeros: straight from the body
-// where they all lie in it. The lanes go out through memory, not as a return value or argument:
-// clang refuses to pass 32-byte vectors by value in the default (non-AVX) clone, even inlined.
-[[gnu::always_inline]] inline void load_joined(const float* head, int head_length,
-                                               const float* body, int body_length, int j,
-                                               Lanes* out) {
-  if (j >= head_length && j - head_length + width <= body_length) {
-    std::memcpy(out, body + (j - head_length), sizeof *out);
-    return;
-  }
-  float v[width];
+// Eight samples of z from j on into v, z being head followed by body and zeros.
+[[gnu::always_inline]] inline void joined_samples(const float* head, int head_length,
+                                                  const float* body, int body_length, int j,
+                                                  float* v) {
   for (int l = 0; l < width; ++l) {
     const int at = j + l;
     v[l] = at < head_length                 ? head[at]
            : at - head_length < body_length ? body[at - head_length]
                                             : 0.0f;
   }
-  std::memcpy(out, v, sizeof *out);
+}
+
+// Phases r .. r + 7 of columns i .. i + 7: the samples of each column (d apart) turned into the
+// phases' rows. Straight from the body where every sample read lies in it.
+[[gnu::always_inline]] inline void split_block(const float* head, int head_length,
+                                               const float* body, int body_length, int d,
+                                               int stride, int i, int r, float* phases) {
+  const float* rows[width];
+  float joined[width][width];
+  const int from = i * d + r;
+  const int to = (i + width - 1) * d + r + width;
+  if (from >= head_length && to - head_length <= body_length) {
+    for (int c = 0; c < width; ++c) rows[c] = body + (from - head_length) + c * d;
+  } else {
+    for (int c = 0; c < width; ++c) {
+      joined_samples(head, head_length, body, body_length, from + c * d, joined[c]);
+      rows[c] = joined[c];
+    }
+  }
+  Lanes block[width];
+  lanes::load_columns(rows, 0, block);
+  const int count = std::min(width, d - r);
+  for (int t = 0; t < count; ++t) {
+    store(phases + static_cast<size_t>(r + t) * stride + i, block[t]);
+  }
 }
 
 }  // namespace
@@ -172,14 +196,7 @@ TAVLENOR_VECTOR_CLONES void split_phases(const float* head, int head_length, con
   // into eight phase rows of eight columns.
   for (int i = 0; i < columns; i += width) {
     for (int r = 0; r < d; r += width) {
-      Lanes block[width];
-      for (int c = 0; c < width; ++c) {
-        load_joined(head, head_length, body, body_length, (i + c) * d + r, &block[c]);
-      }
-      transpose(block);
-      const int rows = std::min(width, d - r);
-      for (int t = 0; t < rows; ++t)
-        std::memcpy(phases + static_cast<size_t>(r + t) * stride + i, &block[t], sizeof block[t]);
+      split_block(head, head_length, body, body_length, d, stride, i, r, phases);
     }
   }
   // The rows' ends: zeros.
