@@ -204,6 +204,78 @@ TEST(PreparedReferences, GiveWhatEachFrameComputesItself) {
   }
 }
 
+TEST(SearchOfFrames, GivesWhatEachFrameFindsAlone) {
+  // All frames of a stretch searched at once (frames and windows of lags side by side in the
+  // vector lanes) against the frame-by-frame search through the plain routines: the same
+  // candidates, best values and correlations, bit for bit. Stretches of several lengths, so that
+  // the lanes are full, partly empty, or hold a single frame; silence, breath noise and voiced
+  // notes all occur in the melody.
+  for (const int rate : {8000, 16000, 22050, 44100, 48000}) {
+    const PitchParams params;
+    const AnalysisConstants k = derive_constants(params, rate);
+    const CandidateGeometry g{k.step,    k.corr_len,  decimation_factor(rate),
+                              k.min_lag, k.lag_count, k.peak_capacity};
+    const std::vector<float> x = testing::melody(rate, 1.2);
+    const int B = (static_cast<int>(x.size()) - k.overlap) / k.step;
+    testing::FakeDialogs dialogs;
+    Decimator decimator(dialogs);
+    const float* decimated = x.data();
+    if (g.decimation > 1) {
+      int count = ((B - 1) * k.step + k.frame_span) / g.decimation;
+      decimated = decimator.downsample(x.data(), static_cast<int>(x.size()), k.step * B, rate,
+                                       &count, g.decimation, true, false);
+    }
+    Correlator plain(dialogs);
+    Correlator together(dialogs);
+    const int stride = params.max_candidates;
+    int voiced = 0;
+    int first = 0;
+    for (const int frames : {1, 7, 18, 25, 49}) {
+      const int n = std::min(frames, B - first);
+      if (n <= 0) break;
+      std::vector<FrameCorrelation> records(n);
+      std::vector<FrameCorrelation*> pointers;
+      for (FrameCorrelation& r : records) {
+        r.correlation.assign(k.lag_count, 0.5f);
+        pointers.push_back(&r);
+      }
+      std::vector<FrameCandidateResult> results(n);
+      std::vector<float> values(static_cast<size_t>(n) * stride);
+      std::vector<int32_t> lags(static_cast<size_t>(n) * stride);
+      together.search_frames(x.data(), decimated, first, n, g, params, pointers.data(),
+                             results.data(), values.data(), lags.data(), stride);
+      for (int f = 0; f < n; ++f) {
+        FrameCorrelation alone;
+        alone.correlation.assign(k.lag_count, 0.0f);
+        std::vector<float> va(k.peak_capacity);
+        std::vector<int32_t> la(k.peak_capacity);
+        const FrameCandidateResult fa = find_candidates(plain, x.data(), decimated, first + f, g,
+                                                        alone, va.data(), la.data(), params);
+        SCOPED_TRACE(::testing::Message() << rate << " Hz, frame " << first + f);
+        ASSERT_EQ(results[f].count, fa.count);
+        EXPECT_EQ(std::bit_cast<uint32_t>(results[f].best_value),
+                  std::bit_cast<uint32_t>(fa.best_value));
+        EXPECT_EQ(std::bit_cast<uint32_t>(records[f].best_value),
+                  std::bit_cast<uint32_t>(alone.best_value));
+        EXPECT_EQ(records[f].lowest_lag, alone.lowest_lag);
+        for (int c = 0; c < fa.count; ++c) {
+          EXPECT_EQ(lags[f * stride + c], la[c]);
+          EXPECT_EQ(std::bit_cast<uint32_t>(values[f * stride + c]),
+                    std::bit_cast<uint32_t>(va[c]));
+        }
+        for (int lag = 0; lag < k.lag_count; ++lag) {
+          ASSERT_EQ(std::bit_cast<uint32_t>(records[f].correlation[lag]),
+                    std::bit_cast<uint32_t>(alone.correlation[lag]))
+              << "lag " << lag;
+        }
+        voiced += fa.count > 0;
+      }
+      first += n;
+    }
+    EXPECT_GT(voiced, first / 2) << rate;
+  }
+}
+
 TEST(PickPeaks, OverTheFilledRangesFindsWhatTheFullScanFinds) {
   // Values only inside the ranges; ranges touching both ends of the scan.
   std::vector<float> correl(40, 0.0f);
