@@ -79,6 +79,11 @@ enum class MessageId : uint8_t {
   // The tempo the syllables suggest.
   tempo_estimated,      // number: the tempo set, detail: how well the syllables fit it (0..1)
   tempo_not_estimated,  // number: the tempo kept, the syllables being too few to suggest one
+  tempo_not_valid,      // a typed tempo that is not a whole number from 20 to 255
+  // A syllable's note set to a key.
+  note_of_unvoiced_syllable,  // the syllable has no voiced frame whose F0 could move
+  note_out_of_range,          // detail: the key's name
+  note_not_settable,          // detail: the key's name; the F0 could not be moved to give it
 };
 
 // One thing to tell the user.
@@ -121,9 +126,9 @@ struct MessageText {
   BoxOwner owner = BoxOwner::main_window;
 };
 
-// The line the window's title adds after an automatic step's result (what it did: how many
-// syllables it added or filled); empty for any other result.
-std::string title_note(const Result& result);
+// The lines the window's status line shows after an automatic step's result (what it did: how
+// many syllables it added, or filled and adjusted); empty for any other result.
+std::vector<std::string> status_note(const Result& result);
 
 // The text, caption and owner of `message` (with its number or detail where the text has one).
 // An empty text for MessageId::none, for the tracker's messages (which it words itself) and for

@@ -25,7 +25,9 @@
 #include "ui/commands.h"
 #include "ui/composition.h"
 #include "ui/dialog_folders.h"
+#include "ui/export_settings.h"
 #include "ui/recent_files.h"
+#include "ui/status_line.h"
 #include "ui/text_stamps.h"
 #include "ui/view_state.h"
 
@@ -101,8 +103,16 @@ class Application final : public platform::WindowEvents, public DocumentListener
   const Player* player() const { return player_.get(); }
   // First the command line's path, then the project file that Save writes to; empty: none.
   const std::string& project_path() const { return project_path_; }
-  // Whether the mouse is dragging the selection or a syllable's edge.
-  bool dragging() const { return dragging_selection_ || dragging_syl_start_ || dragging_syl_end_; }
+  // Whether the mouse is dragging the selection, a syllable's edge, a whole syllable or a note bar.
+  bool dragging() const {
+    return dragging_selection_ || dragging_syl_start_ || dragging_syl_end_ || moving_syllable_ ||
+           note_drag_.syllable >= 0;
+  }
+  // The syllable whose lyric is being typed in place (-1: none).
+  int32_t editing_syllable() const { return editing_syllable_; }
+  // The keys the exporters give the syllables now, indexed like the table (as the F0 panel draws
+  // them).
+  const std::vector<SyllableKey>& syllable_keys();
   // Whether the document's content differs from what was last loaded or saved.
   bool modified() const;
   bool can_undo() const { return session_.can_undo(); }
@@ -115,12 +125,16 @@ class Application final : public platform::WindowEvents, public DocumentListener
   bool views_current() const { return rendered_scroll_ == view_.cache.scroll_pos(); }
   // The recent files, newest first, as the 文件 menu shows them.
   const RecentFiles& recent_files() const { return recent_; }
+  // The status line's fields as they are shown.
+  const StatusLine& status() const { return status_; }
 
   // platform::WindowEvents
   void on_command(int id) override;
   void on_mouse_move(int x, int y) override;
   void on_button_down() override;
   void on_button_up() override;
+  void on_double_click() override;
+  void on_edit_in_place_done(bool accepted, const std::string& text) override;
   void on_hscroll(platform::ScrollRequest request, int position) override;
   void on_tick() override;
   void on_paint(platform::Raster& client, const platform::Rect& area) override;
@@ -175,6 +189,22 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // Runs the operation of `command` through the edit session, with what it needs asked for and
   // gathered first, then draws what changed and shows what it tells.
   void apply_operation(const Command& command);
+  // Runs `operation` on `target` through the edit session, then draws what changed and shows what
+  // it tells.
+  void apply_to(const Operation& operation, Target& target);
+  // 分割音节: the syllable around the pointer split there (from the menu, where the pointer is not
+  // on the views: around the selection's start).
+  void split_here();
+  // Opens the edit box of syllable `index`'s lyric over its box in the lane (scrolling it into
+  // view first).
+  void begin_lyric_edit(int32_t index);
+  // A press in the F0 panel on a note bar starts dragging it to another key; false elsewhere.
+  bool press_note_bar();
+  // The note bar drawn under client point x, y, or null.
+  const NoteBar* note_bar_at(int x, int y) const;
+  void drag_note_bar();
+  // A press on a syllable's box in the lane (not on its edges) may start moving it whole.
+  void drag_syllable();
   // What the window asks for and holds for `operation`: the selection, the syllable, the boxes.
   std::optional<Target> gather_target(const Operation& operation);
   // After an operation or an undo changed the content: what `refresh` names is drawn anew.
@@ -185,8 +215,17 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // The title's modified mark and the undo/redo menu items, after anything that may change them.
   void show_edit_state();
   void export_file(int id);
+  // 乐谱设置…: asks for the score's grid and time signature and keeps them.
+  void ask_score_settings();
+  // 输出SMF时写入歌词, 输出VSQ/SMF/UST时对齐网格: turns that export setting on or off and keeps it.
+  void toggle_export_setting(bool ExportSettings::*setting);
+  // Their menu items' check marks as the settings are.
+  void show_export_toggles();
   void zoom_in();
   void zoom_out();
+  // One zoom step in or out, with the buttons' enable states; false when the zoom was at its end
+  // already. The caller places the view.
+  bool step_zoom(bool in);
   void play(int id);
   void stop();
   // A press in the syllable lane away from the selected syllable's edges.
@@ -228,6 +267,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void update_scroll_bar();
   void centre_on_selection(float a, float b);
   void render();
+  // The status line's readout for the pointer, the selection and the syllables as they are now.
+  void show_readout();
   void mark_views_stale();
   // The F0 display range and its scale anew, after the F0 track changed.
   void refresh_f0_axis();
@@ -252,6 +293,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   ClientComposer composer_;
   // The label font through a cache of drawn texts, for the views redrawn at every scroll.
   StampedText stamped_text_{ports_.text};
+  // What the pointer is over and what the last operation did (ui/status_line.h).
+  StatusLine status_{*ports_.window, ports_.text};
 
   int32_t mouse_x_ = 0;
   int32_t mouse_y_ = 0;
@@ -267,6 +310,35 @@ class Application final : public platform::WindowEvents, public DocumentListener
   bool cursor_shown_ = false;
   bool dragging_syl_start_ = false;
   bool dragging_syl_end_ = false;
+  // A press on a syllable's box: it moves whole once the mouse has moved a few pixels.
+  struct SyllablePress {
+    int32_t syllable = -1;
+    int32_t x = 0;
+    int32_t frame = 0;               // the frame under the press
+    int32_t start_frame = 0;         // the syllable's start at the press
+    bool selection_follows = false;  // the selection was the syllable's span
+  };
+  SyllablePress syllable_press_;
+  static constexpr int kSyllableDragPixels = 3;
+  bool moving_syllable_ = false;
+  // A note bar being dragged to another key.
+  struct NoteDrag {
+    int32_t syllable = -1;
+    int32_t from_key = 0;
+    int32_t key = 0;
+    int32_t press_y = 0;
+  };
+  NoteDrag note_drag_;
+  // The time Ctrl+wheel keeps under the pointer, and the view it left (a turn that finds the
+  // pointer and the view as they were keeps the same time).
+  struct ZoomAnchor {
+    int32_t x = -1;
+    int32_t scroll_pos = 0;
+    int32_t zoom = -1;
+    float seconds = 0;
+  };
+  ZoomAnchor zoom_anchor_;
+  int32_t editing_syllable_ = -1;
   std::string project_path_;
   // A drag ended before the tick drew its last mouse position.
   bool drag_ended_ = false;
@@ -274,9 +346,6 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // The path the title names; empty for none.
   std::string title_path_;
   std::string shown_title_;
-  // What the last automatic step did, shown after the path until the next step, undo, redo or
-  // file.
-  std::string auto_note_;
   // 退出 asked already; the window's close needs no second question.
   bool exit_confirmed_ = false;
   // What was last typed into 填入歌词…'s box in this session, offered again the next time.
@@ -288,6 +357,9 @@ class Application final : public platform::WindowEvents, public DocumentListener
   float surveyed_high_ = 0;
   RecentFiles recent_;
   DialogFolders folders_;
+  // The exports' settings that are not the project's (the score's grid and time signature, the
+  // SMF's lyrics), kept in the config folder.
+  ExportSettings export_settings_;
   // A signal is ending the program: no more questions.
   bool ending_ = false;
 

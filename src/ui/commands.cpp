@@ -3,6 +3,7 @@
 // changed, showing what it tells).
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "audio/playback.h"
@@ -15,12 +16,14 @@
 #include "edit/show_result.h"
 #include "import/audio_import.h"
 #include "io/project.h"
+#include "io/tempo.h"
 #include "platform/files.h"
 #include "ui/application.h"
 #include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
+#include "ui/lyric_edit.h"
 #include "ui/time_axis.h"
 
 #ifndef TAVLENOR_VERSION
@@ -100,9 +103,27 @@ FileDialogSpec file_dialog_spec(FileDialogUse use) {
 }
 
 FileDialogSpec file_dialog_spec(const Exporter& exporter) {
-  const std::string extension = exporter.extensions.front();
+  // Every extension the format is named with ("*.musicxml *.mxl"); a name gets the first.
+  std::string patterns;
+  for (const char* extension : exporter.extensions) {
+    if (!patterns.empty()) patterns += ' ';
+    patterns += std::string("*.") + extension;
+  }
   return dialog_spec(FileDialogSpec::Kind::save, exporter.dialog_title, exporter.filter_text,
-                     ("*." + extension).c_str(), extension.c_str());
+                     patterns.c_str(), exporter.extensions.front());
+}
+
+std::string set_tempo_label(int32_t estimate, double confidence) {
+  std::string label = "速度を1分間の4分音符の数(20〜255の整数)で入力してください\n";
+  if (estimate == 0) return label + "(音節が少ないため、速度を推定できません)";
+  char suggestion[128];
+  std::snprintf(suggestion, sizeof suggestion,
+                "音節の始まりから推定した速度: %d (確かさ %.2f、0〜1)", estimate, confidence);
+  return label + suggestion;
+}
+
+std::string checked_item_text(const char* text, bool on) {
+  return std::string(on ? "✓ " : "") + text;
 }
 
 std::string undo_item_text(std::string_view step_name) {
@@ -126,6 +147,32 @@ std::optional<PlayRange> play_range(int id, float sel_start, float sel_end, floa
     default:
       return std::nullopt;
   }
+}
+
+namespace {
+
+// The last part of `path`, after its last slash (or backslash).
+std::string file_name(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> export_note(const Exporter& exporter, int notes, const std::string& path) {
+  // The format as its dialog names it ("VSQ输出"), else by its extension.
+  std::string format = exporter.dialog_title != nullptr ? exporter.dialog_title : "";
+  if (const size_t verb = format.find("输出"); verb != std::string::npos) format.erase(verb);
+  if (format.empty()) {
+    for (const char c : std::string_view(exporter.extensions.front())) {
+      format += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+  }
+  return {format + "を書き出しました(" + std::to_string(notes) + "音符)", file_name(path)};
+}
+
+std::vector<std::string> saved_note(const std::string& path) {
+  return {"プロジェクトを保存しました", file_name(path)};
 }
 
 std::string recent_file_missing(const std::string& path) {
@@ -185,6 +232,18 @@ const std::vector<Command>& commands() {
       r.push_back(own(e.menu_id, e.menu_text, "", Need::document,
                       [](A& shell, const Command& c) { shell.export_file(c.id); }));
     }
+    // The song's tempo, a change of the content; the export settings, the window's own.
+    r.push_back(operation(IDM_SET_TEMPO, "设置速度…(&T)", kSetTempo));
+    r.push_back(own(IDM_SCORE_SETTINGS, "乐谱设置…(&G)", "", Need::nothing,
+                    [](A& shell, const Command&) { shell.ask_score_settings(); }));
+    r.push_back(
+        own(IDM_LYRICS_IN_SMF, kLyricsInSmfItem, "", Need::nothing, [](A& shell, const Command&) {
+          shell.toggle_export_setting(&ExportSettings::lyrics_in_smf);
+        }));
+    r.push_back(own(IDM_SEQUENCES_ON_GRID, kSequencesOnGridItem, "", Need::nothing,
+                    [](A& shell, const Command&) {
+                      shell.toggle_export_setting(&ExportSettings::sequences_on_grid);
+                    }));
     // The recent files: their texts are set when they are shown.
     for (int id = IDM_RECENT_FIRST; id <= IDM_RECENT_LAST; ++id) {
       r.push_back(own(id, "", "", Need::nothing,
@@ -209,6 +268,25 @@ const std::vector<Command>& commands() {
                           operation(IDM_AUTO_SEGMENT, "自动分割(&A)", kSegmentAutomatically),
                           operation(IDM_FILL_LYRICS, "填入歌词…(&L)", kFillLyrics),
                       });
+    // The selected syllable's note and the syllable itself.
+    const auto with_shortcut = [](Command row, const char* shortcut) {
+      row.shortcut = shortcut;
+      return row;
+    };
+    r.insert(
+        r.end(),
+        {
+            with_shortcut(operation(IDM_NOTE_UP, "音符升高半音(&H)", kNoteUp), "Up"),
+            with_shortcut(operation(IDM_NOTE_DOWN, "音符降低半音(&J)", kNoteDown), "Down"),
+            with_shortcut(operation(IDM_OCTAVE_UP, "音符升高八度(&O)", kOctaveUp), "Shift+Up"),
+            with_shortcut(operation(IDM_OCTAVE_DOWN, "音符降低八度(&C)", kOctaveDown),
+                          "Shift+Down"),
+            own(IDM_SPLIT, "分割音节(&T)", "S", Need::document,
+                [](A& shell, const Command&) { shell.split_here(); }),
+            with_shortcut(operation(IDM_MERGE, "与下一音节合并(&M)", kMergeSyllables), "M"),
+            own(IDM_EDIT_LYRIC, "修改歌词(&E)", "F2", Need::document,
+                [](A& shell, const Command&) { shell.begin_lyric_edit(shell.selected_syllable_); }),
+        });
     // 帮助
     r.push_back(own(IDM_ABOUT, "关于(&A)", "", Need::nothing,
                     [](A& shell, const Command&) { shell.show_about(); }));
@@ -283,15 +361,21 @@ void Application::apply_operation(const Command& command) {
   }
   std::optional<Target> target = gather_target(operation);
   if (!target) return;  // the user cancelled what was asked
-  const Applied applied = session_.apply(operation, *target);
-  selected_syllable_ = target->syllable;
+  apply_to(operation, *target);
+}
+
+void Application::apply_to(const Operation& operation, Target& target) {
+  const Applied applied = session_.apply(operation, target);
+  selected_syllable_ = target.syllable;
   if (applied.changed) show_changed_content(operation.refresh);
   render();
   report(applied.result);
-  // An automatic step says in the title what it did.
-  if (std::string note = title_note(applied.result); !note.empty()) {
-    auto_note_ = std::move(note);
-    show_title(title_path_);
+  // The status line says what an automatic step did; after any other change its line would
+  // describe an older one.
+  if (std::vector<std::string> note = status_note(applied.result); !note.empty()) {
+    status_.show(StatusField::last_operation, note);
+  } else if (applied.changed) {
+    status_.clear(StatusField::last_operation);
   }
 }
 
@@ -310,6 +394,24 @@ std::optional<Target> Application::gather_target(const Operation& operation) {
       target.min_f0 = control_text_bytes(IDC_MIN_F0);
       target.max_f0 = control_text_bytes(IDC_MAX_F0);
       break;
+    case Ask::syllable_lyric:
+      return std::nullopt;  // typed into the syllable's own box first (begin_lyric_edit)
+    case Ask::tempo: {
+      const VoiceDocument& d = *document();
+      const TempoEstimate estimate = estimate_tempo(d);
+      std::optional<std::string> typed = dialogs().text_input(
+          Owner::main_window, kSetTempoCaption,
+          set_tempo_label(estimate.found ? estimate.tempo : 0, estimate.confidence),
+          std::to_string(d.content.tempo));
+      if (!typed) return std::nullopt;
+      target.tempo = tempo_from_text(*typed);
+      // A text that is no tempo changes nothing.
+      if (!target.tempo) {
+        report(Result::failed(MessageId::tempo_not_valid));
+        return std::nullopt;
+      }
+      break;
+    }
     case Ask::kana: {
       std::optional<std::string> typed = dialogs().text_input(
           Owner::main_window, kFillLyricsCaption, kFillLyricsLabel, typed_lyrics_);
@@ -320,6 +422,46 @@ std::optional<Target> Application::gather_target(const Operation& operation) {
     }
   }
   return target;
+}
+
+void Application::split_here() {
+  const bool on_views =
+      in_press_columns(mouse_x_) && (in_curve_panel(mouse_y_) || in_syllable_lane(mouse_y_));
+  Target target;
+  target.frame = on_views ? frame_under(mouse_x_) : time_to_frame(*document(), sel_start_);
+  target.syllable = syllable_around(*document(), target.frame);
+  apply_to(kSplitSyllable, target);
+}
+
+void Application::begin_lyric_edit(int32_t index) {
+  if (index < 0 || index >= kSyllableCapacity) return;
+  const Syllable& s = document()->content.syllables[static_cast<size_t>(index)];
+  if (!s.occupied()) return;
+  const FrameClock clock = frame_clock(*document());
+  TimeAxis axis = time_axis();
+  const float start = clock.seconds(s.start_frame);
+  const float end = clock.seconds(s.end_frame);
+  const float view_end = axis.start_seconds() + axis.seconds_per_column() * kVisibleColumns;
+  if (start < axis.start_seconds() || start >= view_end) {
+    centre_on_selection(start, end);
+    axis = time_axis();
+  }
+  selected_syllable_ = index;
+  render();
+  window().edit_in_place(lyric_edit_area(axis, start, end), lyric_text_of(s));
+  editing_syllable_ = index;
+}
+
+void Application::on_edit_in_place_done(bool accepted, const std::string& text) {
+  const UserEvent event(*this);
+  const int32_t index = editing_syllable_;
+  editing_syllable_ = -1;
+  if (!accepted || index < 0 || !document()) return;
+  Target target;
+  target.syllable = index;
+  target.text = text;
+  apply_to(kSetLyric, target);
+  show_edit_state();
 }
 
 void Application::show_changed_content(Refresh refresh) {
@@ -404,12 +546,10 @@ void Application::undo_or_redo(bool redo) {
   const Analysis& a = document()->content.analysis;
   const float floor = a.f0_floor;
   const float ceiling = a.f0_ceiling;
+  const std::string step(redo ? session_.redo_name() : session_.undo_name());
   if (!(redo ? session_.redo() : session_.undo())) return;
-  // What the last automatic step said no longer describes the content.
-  if (!auto_note_.empty()) {
-    auto_note_.clear();
-    show_title(title_path_);
-  }
+  status_.show(StatusField::last_operation,
+               {(redo ? "やり直しました: " : "元に戻しました: ") + step});
   // The limit boxes name the limits of the analysis shown, as after the re-run itself.
   if (a.f0_floor != floor || a.f0_ceiling != ceiling) {
     show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
@@ -557,6 +697,7 @@ bool Application::save() {
   if (!report(session_.save(project_path_.c_str()))) return false;
   forget_recovery();
   show_title(project_path_);
+  status_.show(StatusField::last_operation, saved_note(project_path_));
   return true;
 }
 
@@ -571,6 +712,7 @@ bool Application::save_as() {
   project_path_ = *path;
   forget_recovery();
   show_title(project_path_);
+  status_.show(StatusField::last_operation, saved_note(project_path_));
   remember_recent(RecentKind::project, project_path_);
   return true;
 }
@@ -581,7 +723,13 @@ void Application::export_file(int id) {
   const auto path = ask_file(FileDialogUse::export_sequence, file_dialog_spec(*exporter));
   if (!path || replaces_open_file(dialogs(), document(), project_path_, *path, true)) return;
   // The document is unchanged either way.
-  const bool done = report(exporter->write(*document(), path->c_str(), ExportOptions{}));
+  const bool score = (exporter->settings & kTimeSignatureSetting) != 0;
+  const bool done =
+      report(exporter->write(*document(), path->c_str(), export_settings_.options(score)));
+  if (done) {
+    status_.show(StatusField::last_operation,
+                 export_note(*exporter, document()->content.syllables.occupied_count(), *path));
+  }
   // Notes the format cannot hold are said, not silently written as others.
   const std::string unwritten =
       exporter->notes_report != nullptr ? exporter->notes_report(*document()) : std::string();
@@ -590,29 +738,57 @@ void Application::export_file(int id) {
   }
 }
 
-void Application::zoom_in() {
-  const int32_t max_zoom = document()->recording.max_zoom;
-  const int32_t zoom = view_.cache.zoom() + 1;
-  if (zoom > max_zoom) {
-    if (view_.cache.zoom() != max_zoom) view_.cache.zoom_to(max_zoom, view_source());
+void Application::ask_score_settings() {
+  const std::optional<std::string> typed =
+      dialogs().text_input(Owner::main_window, kScoreSettingsCaption, kScoreSettingsLabel,
+                           export_settings_.score_text());
+  if (!typed) return;
+  const std::optional<ExportSettings> changed = export_settings_.with_score_text(*typed);
+  if (!changed) {
+    dialogs().message_box(Owner::main_window, kScoreSettingsRefused, kScoreSettingsCaption,
+                          Buttons::ok);
     return;
   }
-  if (zoom == max_zoom) window().enable_control(IDC_ZOOM_IN, false);
-  window().enable_control(IDC_ZOOM_OUT, true);
+  export_settings_ = *changed;
+  save_export_settings(ports_.config_folder, export_settings_);
+}
+
+void Application::toggle_export_setting(bool ExportSettings::*setting) {
+  export_settings_.*setting = !(export_settings_.*setting);
+  save_export_settings(ports_.config_folder, export_settings_);
+  show_export_toggles();
+}
+
+void Application::show_export_toggles() {
+  window().set_menu_item_text(IDM_LYRICS_IN_SMF,
+                              checked_item_text(kLyricsInSmfItem, export_settings_.lyrics_in_smf));
+  window().set_menu_item_text(
+      IDM_SEQUENCES_ON_GRID,
+      checked_item_text(kSequencesOnGridItem, export_settings_.sequences_on_grid));
+}
+
+bool Application::step_zoom(bool in) {
+  const int32_t max_zoom = document()->recording.max_zoom;
+  const int32_t zoom = view_.cache.zoom() + (in ? 1 : -1);
+  const int32_t last = in ? max_zoom : 0;
+  if (in ? zoom > max_zoom : zoom < 0) {
+    if (view_.cache.zoom() != last) view_.cache.zoom_to(last, view_source());
+    return false;
+  }
+  if (zoom == last) window().enable_control(in ? IDC_ZOOM_IN : IDC_ZOOM_OUT, false);
+  window().enable_control(in ? IDC_ZOOM_OUT : IDC_ZOOM_IN, true);
   view_.cache.zoom_to(zoom, view_source());
+  return true;
+}
+
+void Application::zoom_in() {
+  if (!step_zoom(true)) return;
   centre_on_selection(sel_start_, sel_end_);
   mark_views_stale();
 }
 
 void Application::zoom_out() {
-  const int32_t zoom = view_.cache.zoom() - 1;
-  if (zoom < 0) {
-    if (view_.cache.zoom() != 0) view_.cache.zoom_to(0, view_source());
-    return;
-  }
-  if (zoom == 0) window().enable_control(IDC_ZOOM_OUT, false);
-  window().enable_control(IDC_ZOOM_IN, true);
-  view_.cache.zoom_to(zoom, view_source());
+  if (!step_zoom(false)) return;
   centre_on_selection(sel_start_, sel_end_);
   mark_views_stale();
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/text.h"
 #include "edit/exporters.h"
@@ -34,6 +35,11 @@ inline constexpr const char* kDropOneFile =
 inline constexpr const char* kDropUnknownFile =
     "このファイルは開けません\n\n"
     "開けるのはプロジェクト(*.tvl)と、WAVEなどの音声ファイルです";
+// The status line after an export of `notes` notes of `exporter`'s format to `path`, and after
+// a save to `path`: what was written, then the file's name.
+std::vector<std::string> export_note(const Exporter& exporter, int notes, const std::string& path);
+std::vector<std::string> saved_note(const std::string& path);
+
 // A recent file that no longer exists; it leaves the list.
 std::string recent_file_missing(const std::string& path);
 
@@ -43,8 +49,31 @@ inline constexpr int kWheelLineSteps = 3;
 // The 填入歌词… box, which asks for the kana to give to the syllables.
 inline constexpr const char* kFillLyricsCaption = "填入歌词";
 inline constexpr const char* kFillLyricsLabel =
-    "ひらがなかカタカナで入力してください(空白と改行は無視されます)\n"
-    "選択した音節(なければ歌詞のない最初の音節)から時間順に一音ずつ入ります";
+    "ひらがなかカタカナで入力してください(改行・空白・、。でフレーズを区切ります)\n"
+    "選択した音節(なければ歌詞のない最初の音節)から時間順に合わせて入ります";
+
+// The 设置速度… box: the tempo typed as a whole number, the one the syllables suggest beside it.
+inline constexpr const char* kSetTempoCaption = "设置速度";
+// Its text: what to type, and the tempo the syllables' starts suggest with how well they fit it
+// (`estimate` 0: none, too few syllables).
+std::string set_tempo_label(int32_t estimate, double confidence);
+
+// The 乐谱设置… box: the grid and time signature of the MusicXML score.
+inline constexpr const char* kScoreSettingsCaption = "乐谱设置";
+inline constexpr const char* kScoreSettingsLabel =
+    "MusicXML(楽譜)のグリッドと拍子を空白で区切って入力してください(例: 1/16 4/4)\n"
+    "グリッド: 1/8、1/16、1/32、1/8t(8分3連)、1/16t(16分3連)\n"
+    "拍子: 拍数/1拍の音符(2、4、8、16)、3/4 や 6/8 など\n"
+    "(「输出VSQ/SMF/UST时对齐网格」がオンのときは、VSQ・SMF・USTもこのグリッドに揃えます)";
+inline constexpr const char* kScoreSettingsRefused =
+    "グリッドか拍子が読めないか、その組み合わせでは楽譜が書けません\n"
+    "(8分3連には4分音符で割り切れる小節が必要です)\n\n設定は変わっていません";
+
+// The export settings turned on and off from the menu; their items' texts get a check mark while
+// they are on.
+inline constexpr const char* kLyricsInSmfItem = "输出SMF时写入歌词(&L)";
+inline constexpr const char* kSequencesOnGridItem = "输出VSQ/SMF/UST时对齐网格(&Q)";
+std::string checked_item_text(const char* text, bool on);
 
 // The undo and redo menu items' texts: "撤销 自动分割(&U)" for a step named 自动分割, "撤销(&U)"
 // for none.

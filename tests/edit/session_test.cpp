@@ -182,8 +182,8 @@ TEST_F(Session, SegmentingTellsWhatItAddedAndThenThatNothingIsLeft) {
   ASSERT_TRUE(first.changed);
   ASSERT_EQ(first.result.message(), MessageId::syllables_added);
   EXPECT_EQ(first.result.messages.front().number, content().syllables.occupied_count() - 1);
-  EXPECT_TRUE(texts(first.result).empty());  // no box: the title says it
-  EXPECT_NE(title_note(first.result), "");
+  EXPECT_TRUE(texts(first.result).empty());  // no box: the status line says it
+  EXPECT_FALSE(status_note(first.result).empty());
   const Applied again = session.apply(kSegmentAutomatically, everything);
   EXPECT_TRUE(again.result);  // done, with nothing to do
   EXPECT_FALSE(again.changed);

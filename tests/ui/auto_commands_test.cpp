@@ -329,27 +329,28 @@ TEST_F(AutoCommandsTest, FillLyricsThatCannotOrNeedNotFillChangesNothing) {
 namespace tavlenor::testing {
 namespace {
 
-bool title_says(const FakeWindow& window, const std::string& line) {
-  return window.title.find(line) != std::string::npos;
-}
+using ui::StatusField;
 
-// What the title says after an automatic step that added `added` syllables.
-std::string segment_report_text(int added) {
-  return title_note(Result::ok().tell(MessageId::syllables_added, added));
+// What the status line says after an automatic step that added `added` syllables.
+std::vector<std::string> segment_report(int added) {
+  return status_note(Result::ok().tell(MessageId::syllables_added, added));
 }
-std::string fill_report_text(int filled, int split, int merged) {
+std::vector<std::string> fill_report(int filled, int split, int merged) {
   Result filling = Result::ok().tell(MessageId::syllables_filled, filled);
   if (split > 0) filling.tell(MessageId::syllables_split, split);
   if (merged > 0) filling.tell(MessageId::syllables_merged, merged);
-  return title_note(filling);
+  return status_note(filling);
 }
 
-TEST_F(AutoCommandsTest, TheTitleSaysWhatTheAutomaticStepsDidUntilTheNextUndo) {
+TEST_F(AutoCommandsTest, TheStatusLineSaysWhatTheAutomaticStepsDidAndWhatUndoTookBack) {
   start_loaded({2.0, {{40, 70, sjis("か")}}});
+  const auto last_operation = [this] { return app.status().lines(StatusField::last_operation); };
   app.on_command(IDM_AUTO_SEGMENT);
   const int added = app.document()->content.syllables.occupied_count() - 1;
   ASSERT_GT(added, 0);
-  EXPECT_TRUE(title_says(window, segment_report_text(added))) << window.title;
+  EXPECT_EQ(last_operation(), segment_report(added));
+  EXPECT_TRUE(invalidated(ui::StatusLine::area(StatusField::last_operation)));
+  EXPECT_EQ(window.title.find("音節"), std::string::npos) << window.title;  // not in the title
 
   // More morae than syllables: the fill may split some, and says how many it filled and
   // adjusted; the whole fill is one step.
@@ -357,18 +358,25 @@ TEST_F(AutoCommandsTest, TheTitleSaysWhatTheAutomaticStepsDidUntilTheNextUndo) {
   app.select_syllable(-1);
   fakes.dialogs.typed_texts.push_back("あいうえおかきくけこさしすせそ");
   app.on_command(IDM_FILL_LYRICS);
-  EXPECT_TRUE(title_says(window, "個の音節に入れました")) << window.title;
-  EXPECT_FALSE(title_says(window, segment_report_text(added)));  // the fill's line replaced it
+  ASSERT_FALSE(last_operation().empty());
+  EXPECT_NE(last_operation().front().find("個の音節に歌詞を入れました"), std::string::npos);
   app.on_command(IDM_UNDO);
   EXPECT_EQ(app.document()->content, segmented);
-  EXPECT_EQ(window.title.find("歌詞: "), std::string::npos) << window.title;
-  EXPECT_FALSE(title_says(window, segment_report_text(added)));
+  EXPECT_EQ(last_operation(), std::vector<std::string>{"元に戻しました: 填入歌词"});
+  app.on_command(IDM_REDO);
+  EXPECT_EQ(last_operation(), std::vector<std::string>{"やり直しました: 填入歌词"});
+
+  // Another change leaves no line about an older one.
+  app.select(0.2f, 0.4f);
+  app.on_command(IDM_F0_ZERO);
+  EXPECT_TRUE(last_operation().empty());
 }
 
 TEST(AutoReportTexts, SayWhatWasAddedFilledAndAdjusted) {
-  EXPECT_EQ(segment_report_text(12), "自動分割: 音節を12個追加しました");
-  EXPECT_EQ(fill_report_text(12, 0, 0), "歌詞: 12個の音節に入れました");
-  EXPECT_EQ(fill_report_text(12, 2, 1), "歌詞: 12個の音節に入れました(分割2、結合1)");
+  EXPECT_EQ(segment_report(12), std::vector<std::string>{"音節を12個追加しました"});
+  EXPECT_EQ(fill_report(12, 0, 0), std::vector<std::string>{"12個の音節に歌詞を入れました"});
+  EXPECT_EQ(fill_report(12, 2, 1),
+            (std::vector<std::string>{"12個の音節に歌詞を入れました", "3個を調整(分割2、結合1)"}));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The command dispatcher: dialogs, prompts, the no-document reset, zoom, play and the lyric box.
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <filesystem>
 
@@ -339,8 +341,14 @@ TEST_F(ShellTest, ExportsWriteTheChosenFiles) {
   const std::string vsq = dir.file("out.vsq");
   const std::string mid = dir.file("out.mid");
   fakes.dialogs.chosen_paths = {vsq, mid};
+  const auto last_operation = [this] {
+    return app.status().lines(ui::StatusField::last_operation);
+  };
   app.on_command(IDM_EXPORT_VSQ);
+  // The status line confirms what was written, where.
+  EXPECT_EQ(last_operation(), (std::vector<std::string>{"VSQを書き出しました(2音符)", "out.vsq"}));
   app.on_command(IDM_EXPORT_SMF);
+  EXPECT_EQ(last_operation(), (std::vector<std::string>{"SMFを書き出しました(2音符)", "out.mid"}));
   ASSERT_EQ(fakes.dialogs.file_dialogs.size(), 2u);
   EXPECT_EQ(fakes.dialogs.file_dialogs[0].spec.title, "VSQ输出");
   EXPECT_EQ(fakes.dialogs.file_dialogs[1].spec.title, "SMF输出");
@@ -348,6 +356,11 @@ TEST_F(ShellTest, ExportsWriteTheChosenFiles) {
   EXPECT_EQ(read_file(mid).substr(0, 4), "MThd");
   app.on_command(IDM_EXPORT_VSQ);  // cancelled: nothing
   EXPECT_EQ(fakes.dialogs.file_dialogs.size(), 3u);
+  EXPECT_EQ(last_operation().back(), "out.mid");
+  // A failed export confirms nothing.
+  fakes.dialogs.chosen_paths = {dir.file("no/such/dir/x.vsq")};
+  app.on_command(IDM_EXPORT_VSQ);
+  EXPECT_EQ(last_operation().back(), "out.mid");
 }
 
 // --- track edits ---
@@ -486,9 +499,9 @@ TEST_F(ShellTest, RegisterTakesTheLyricBoxAsShiftJis) {
   EXPECT_EQ(d.content.syllables[0].end_frame, 80);
   EXPECT_EQ(std::string(d.content.syllables[0].lyric), "\x82\xab\x82\xe1");
   EXPECT_TRUE(repainted_within({33, 227, 789, 257}));
-  const auto lyrics = text.calls;
-  ASSERT_FALSE(lyrics.empty());
-  EXPECT_EQ(lyrics.back().text, "きゃ");
+  // The lyric is drawn (the readout's texts are drawn too).
+  EXPECT_TRUE(std::any_of(text.calls.begin(), text.calls.end(),
+                          [](const TextCall& call) { return call.text == "きゃ"; }));
 }
 
 TEST_F(ShellTest, LyricWithoutAShiftJisFormIsRefused) {
