@@ -3,8 +3,9 @@
 //   tavlenor --screenshot OUT.bmp [--select START END] [PROJECT.tvl]
 //   tavlenor --help | --version
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -78,7 +79,7 @@ int take_screenshot(const tavlenor::app::ScreenshotRequest& request) {
     RedrawWindow(program.window().handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     Sleep(50);
   }
-  if (!tavlenor::app::write_bmp(program.grab_client(), request.output)) {
+  if (!tavlenor::platform::win32::write_bmp(program.grab_client(), request.output)) {
     std::fprintf(stderr, "tavlenor: cannot write %s\n", request.output.c_str());
     return 1;
   }

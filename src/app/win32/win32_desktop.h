@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/raster.h"
 #include "platform/win32/gdi_text.h"
+#include "platform/win32/screen_capture.h"
 #include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_progress_box.h"
 #include "platform/win32/win32_window.h"
@@ -58,8 +59,5 @@ class Win32DesktopProgram {
   platform::win32::Win32MainWindow window_;
   ui::Application application_;
 };
-
-// Writes `image` as a 24-bit BMP file (UTF-8 path); false when it cannot be written.
-bool write_bmp(const platform::Raster& image, const std::string& path);
 
 }  // namespace tavlenor::app
