@@ -3,7 +3,10 @@
 // 自动, 自动分割, 填入歌词… with the lyrics typed into its box, a picture of the window, 输出VSQ
 // with the save dialog answered, and closing with the unsaved-changes question answered 不保存.
 // Usage: tavlenor_win32_journey PROGRAM.exe WAVE.wav LYRICS.txt OUT.vsq SHOT.bmp
-// Prints each step; exit status 0 when every step did what it should.
+//        tavlenor_win32_journey --close NAME
+// The second form waits for a main window whose title names NAME (a project the system opened in
+// the program), prints the title and closes the window. Prints each step; exit status 0 when
+// every step did what it should.
 
 #include <windows.h>
 
@@ -203,11 +206,28 @@ std::string read_file(const std::wstring& path) {
   return text;
 }
 
+// Waits for a main window whose title holds `name`, then closes it (its project unchanged, the
+// program asks nothing) and waits for it to go.
+int close_opened(const std::wstring& name) {
+  const HWND main = wait_for("main window showing " + narrow(name), []() -> HWND {
+    return FindWindowW(tavlenor::platform::win32::kMainWindowClass, nullptr);
+  });
+  wait_for("the title naming " + narrow(name), [&]() -> HWND {
+    return window_text(main).find(name) != std::wstring::npos ? main : nullptr;
+  });
+  step("opened: \"" + narrow(window_text(main)) + "\"");
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  wait_for("end of the program", [&]() -> HWND { return IsWindow(main) ? nullptr : main; });
+  step("closed");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argc == 3 && std::wstring(argv[1]) == L"--close") return close_opened(argv[2]);
   if (argc != 6) {
     std::fprintf(stderr,
                  "usage: tavlenor_win32_journey PROGRAM.exe WAVE LYRICS OUT.vsq SHOT.bmp\n");
