@@ -14,10 +14,9 @@
 #include "app/arguments.h"
 #include "app/desktop.h"
 #include "app/quit_on_signals.h"
+#include "app/screenshot.h"
 #include "platform/clock.h"
-#include "platform/console_dialogs.h"
 #include "platform/progress.h"
-#include "platform/silent_sound.h"
 #include "platform/state_folder.h"
 
 namespace {
@@ -28,27 +27,11 @@ int take_screenshot(int argc, char** argv, const tavlenor::app::ScreenshotReques
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qt(argc, argv);
   tavlenor::app::install_desktop_look(qt);
-  tavlenor::platform::ConsoleDialogs console;
-  tavlenor::platform::SilentProgress no_progress;
-  tavlenor::platform::SteadyClock clock;
-  tavlenor::platform::SilentSoundSystem silence(clock);
-  tavlenor::app::DesktopOptions options;
-  options.dialogs = &console;
-  options.progress = &no_progress;
-  options.sound = &silence;
-  // A picture taken for the documentation is nobody's recent file.
-  options.config_folder = std::string();
-  tavlenor::app::DesktopProgram program(options);
-  const std::string command_line = tavlenor::app::join_arguments(request.rest);
-  program.start(command_line);
-  tavlenor::ui::Application& shell = program.application();
-  if (!command_line.empty() && !shell.document) return 1;  // the loader has printed why
-  if (request.select) {
-    shell.sel_start = request.start;
-    shell.sel_end = request.end;
-  }
+  tavlenor::app::ScreenshotPorts ports;
+  tavlenor::app::DesktopProgram program(ports.options());
+  if (!tavlenor::app::start_for_screenshot(program, request)) return 1;
   program.window().show();
-  if (shell.document) shell.on_tick();  // the first tick renders the views
+  tavlenor::app::render_views(program.application());
   QApplication::processEvents();
   const QImage image = program.grab_client();
   if (!image.save(QString::fromLocal8Bit(request.output.c_str()), "PNG")) {

@@ -81,7 +81,9 @@ class RecordingEvents final : public WindowEvents {
     ++seen.close_requests;
     return allow_close;
   }
-  void on_drop_files(const std::vector<std::string>& paths) override { seen.drops.push_back(paths); }
+  void on_drop_files(const std::vector<std::string>& paths) override {
+    seen.drops.push_back(paths);
+  }
   void on_wheel(int notches, bool ctrl) override { seen.wheels.push_back({notches, ctrl}); }
 };
 
@@ -165,13 +167,14 @@ TEST_F(Win32WindowTest, TheMenuIsTheLayoutsWithItsShortcutsAndHiddenItemsLeftOut
   ASSERT_EQ(GetMenuItemCount(bar), 3);
   EXPECT_EQ(menu_texts(bar), (std::vector<std::wstring>{L"文件(&F)", L"编辑(&E)", L"帮助(&H)"}));
   const HMENU file = GetSubMenu(bar, 0);
-  for (int id = ui::IDM_RECENT_FIRST; id <= ui::IDM_RECENT_LAST; ++id) window.show_menu_item(id, false);
+  for (int id = ui::IDM_RECENT_FIRST; id <= ui::IDM_RECENT_LAST; ++id)
+    window.show_menu_item(id, false);
   // The separators around the hidden recent files draw as one.
-  EXPECT_EQ(menu_texts(file),
-            (std::vector<std::wstring>{L"打开(&O)\tCtrl+O", L"保存(&S)\tCtrl+S",
-                                       L"另存为(&N)\tCtrl+Shift+S", L"-", L"打开WAVE(&W)\tCtrl+Shift+O",
-                                       L"-", L"输出VSQ(&V)", L"输出SMF(&M)", L"-",
-                                       L"退出(&X)\tCtrl+Q"}));
+  EXPECT_EQ(
+      menu_texts(file),
+      (std::vector<std::wstring>{L"打开(&O)\tCtrl+O", L"保存(&S)\tCtrl+S",
+                                 L"另存为(&N)\tCtrl+Shift+S", L"-", L"打开WAVE(&W)\tCtrl+Shift+O",
+                                 L"-", L"输出VSQ(&V)", L"输出SMF(&M)", L"-", L"退出(&X)\tCtrl+Q"}));
   window.set_menu_item_text(ui::IDM_RECENT_FIRST, "&1 曲.tvl");
   window.show_menu_item(ui::IDM_RECENT_FIRST, true);
   EXPECT_EQ(menu_texts(file)[9], L"&1 曲.tvl");
@@ -199,8 +202,7 @@ TEST_F(Win32WindowTest, ControlsReportTheirCommands) {
   window.set_control_text(ui::IDC_LYRIC, "か");
   window.set_control_text(ui::IDC_LYRIC, "か");
   EXPECT_EQ(window.control_text(ui::IDC_LYRIC), "か");
-  EXPECT_EQ(events.seen.commands,
-            (std::vector<int>{ui::IDC_PLAY, ui::IDC_FOLLOW, ui::IDC_LYRIC}));
+  EXPECT_EQ(events.seen.commands, (std::vector<int>{ui::IDC_PLAY, ui::IDC_FOLLOW, ui::IDC_LYRIC}));
   window.set_control_text(ui::IDC_PLAY, "暂停");
   EXPECT_EQ(window.control_text(ui::IDC_PLAY), "暂停");
   EXPECT_EQ(window.control_text(9999), "");
@@ -287,7 +289,8 @@ TEST_F(Win32WindowTest, PaintingShowsWhatTheShellComposed) {
 }
 
 TEST_F(Win32WindowTest, DroppedFilesArriveAsUtf8PathsOnceTheDropHasEnded) {
-  const std::wstring files = std::wstring(L"C:\\录音\\かえる.wav") + L'\0' + L"C:\\b.tvl" + L'\0' + L'\0';
+  const std::wstring files =
+      std::wstring(L"C:\\录音\\かえる.wav") + L'\0' + L"C:\\b.tvl" + L'\0' + L'\0';
   const size_t bytes = sizeof(DROPFILES) + files.size() * sizeof(wchar_t);
   HGLOBAL memory = GlobalAlloc(GHND, bytes);
   auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
@@ -324,12 +327,12 @@ TEST(Win32Keys, KeysOfTheLayoutReadAsWindowsReportsThem) {
     const char* text;
     KeyStroke stroke;
   };
-  for (const Case& c : {Case{"Space", {VK_SPACE, 0}}, Case{"Del", {VK_DELETE, 0}},
-                        Case{"+", {0, L'+'}}, Case{"-", {0, L'-'}}, Case{"PgUp", {VK_PRIOR, 0}},
-                        Case{"PgDown", {VK_NEXT, 0}}, Case{"Return", {VK_RETURN, 0}},
-                        Case{"Ctrl+O", {'O', 0, true}},
-                        Case{"Ctrl+Shift+S", {'S', 0, true, true}}, Case{"Ctrl+Q", {'Q', 0, true}},
-                        Case{"Hyper+X", {}}, Case{"Ctrl+Nothing", {}}}) {
+  for (const Case& c :
+       {Case{"Space", {VK_SPACE, 0}}, Case{"Del", {VK_DELETE, 0}}, Case{"+", {0, L'+'}},
+        Case{"-", {0, L'-'}}, Case{"PgUp", {VK_PRIOR, 0}}, Case{"PgDown", {VK_NEXT, 0}},
+        Case{"Return", {VK_RETURN, 0}}, Case{"Ctrl+O", {'O', 0, true}},
+        Case{"Ctrl+Shift+S", {'S', 0, true, true}}, Case{"Ctrl+Q", {'Q', 0, true}},
+        Case{"Hyper+X", {}}, Case{"Ctrl+Nothing", {}}}) {
     EXPECT_EQ(parse_key(c.text), c.stroke) << c.text;
   }
   EXPECT_EQ(shortcut_label("Ctrl+Y; Ctrl+Shift+Z"), L"Ctrl+Y");
@@ -380,21 +383,32 @@ TEST(Win32Dialogs, MessageBoxesShowTheProgramsButtonsAndAnswerWhatWasPressed) {
       {Buttons::ok, IDOK, Answer::ok, {{IDOK, "确定"}}},
       {Buttons::ok_cancel, IDCANCEL, Answer::cancel, {{IDOK, "确定"}, {IDCANCEL, "取消"}}},
       {Buttons::ok_cancel, IDOK, Answer::ok, {{IDOK, "确定"}, {IDCANCEL, "取消"}}},
-      {Buttons::save_discard_cancel, IDYES, Answer::save,
+      {Buttons::save_discard_cancel,
+       IDYES,
+       Answer::save,
        {{IDYES, "保存"}, {IDNO, "不保存"}, {IDCANCEL, "取消"}}},
-      {Buttons::save_discard_cancel, IDNO, Answer::discard,
+      {Buttons::save_discard_cancel,
+       IDNO,
+       Answer::discard,
        {{IDYES, "保存"}, {IDNO, "不保存"}, {IDCANCEL, "取消"}}},
-      {Buttons::save_discard_cancel, IDCANCEL, Answer::cancel,
+      {Buttons::save_discard_cancel,
+       IDCANCEL,
+       Answer::cancel,
        {{IDYES, "保存"}, {IDNO, "不保存"}, {IDCANCEL, "取消"}}},
-      {Buttons::restore_discard_later, IDCANCEL, Answer::later,
+      {Buttons::restore_discard_later,
+       IDCANCEL,
+       Answer::later,
        {{IDYES, "恢复"}, {IDNO, "丢弃"}, {IDCANCEL, "以后再说"}}},
-      {Buttons::restore_discard_later, IDYES, Answer::restore,
+      {Buttons::restore_discard_later,
+       IDYES,
+       Answer::restore,
        {{IDYES, "恢复"}, {IDNO, "丢弃"}, {IDCANCEL, "以后再说"}}},
   };
   Win32Dialogs dialogs;
   for (const Case& c : cases) {
     Answerer answerer(L"Tavlenor 问题", c.press);
-    const Answer answer = dialogs.message_box(Owner::none, "变更未保存。", "Tavlenor 问题", c.buttons);
+    const Answer answer =
+        dialogs.message_box(Owner::none, "变更未保存。", "Tavlenor 问题", c.buttons);
     EXPECT_EQ(answer, c.answer);
     EXPECT_TRUE(answerer.found);
     while (!answerer.found) std::this_thread::sleep_for(10ms);

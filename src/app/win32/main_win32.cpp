@@ -12,10 +12,8 @@
 #include <vector>
 
 #include "app/arguments.h"
+#include "app/screenshot.h"
 #include "app/win32/win32_desktop.h"
-#include "platform/console_dialogs.h"
-#include "platform/progress.h"
-#include "platform/silent_sound.h"
 #include "platform/state_folder.h"
 #include "platform/utf16.h"
 
@@ -47,28 +45,12 @@ void attach_parent_console() {
 // Shows the program with the project as the command line would load it, renders and writes the
 // client area, controls included, as the screen shows it.
 int take_screenshot(const tavlenor::app::ScreenshotRequest& request) {
-  tavlenor::platform::ConsoleDialogs console;
-  tavlenor::platform::SilentProgress no_progress;
-  tavlenor::platform::SteadyClock clock;
-  tavlenor::platform::SilentSoundSystem silence(clock);
-  tavlenor::app::DesktopOptions options;
-  options.dialogs = &console;
-  options.progress = &no_progress;
-  options.sound = &silence;
-  // A picture taken for the documentation is nobody's recent file.
-  options.config_folder = std::string();
-  tavlenor::app::Win32DesktopProgram program(options);
-  const std::string command_line = tavlenor::app::join_arguments(request.rest);
-  program.start(command_line);
-  tavlenor::ui::Application& shell = program.application();
-  if (!command_line.empty() && !shell.document) return 1;  // the loader has printed why
-  if (request.select) {
-    shell.sel_start = request.start;
-    shell.sel_end = request.end;
-  }
+  tavlenor::app::ScreenshotPorts ports;
+  tavlenor::app::Win32DesktopProgram program(ports.options());
+  if (!tavlenor::app::start_for_screenshot(program, request)) return 1;
   program.window().show_centred();
   SetForegroundWindow(program.window().handle());
-  if (shell.document) shell.on_tick();  // the first tick renders the views
+  tavlenor::app::render_views(program.application());
   // Everything pending is painted, the controls too, before the picture is taken.
   for (int round = 0; round < 5; ++round) {
     MSG message;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/win32/dib.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/win32_strings.h"
 
@@ -504,13 +505,7 @@ void Win32MainWindow::paint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window_, &ps);
   if (rects.empty()) rects.push_back(ps.rcPaint);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = image_.width();
-  info.bmiHeader.biHeight = -image_.height();
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = raster_bitmap_info(image_.width(), image_.height());
   SetStretchBltMode(dc, COLORONCOLOR);
   for (const RECT& device : rects) {
     // The layout pixels that cover the device rectangle.
