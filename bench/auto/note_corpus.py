@@ -15,8 +15,8 @@ Every melody is written clean, with reverberation (RT60 0.5 to 1 s) and with whi
 10 dB below the voice. Beside each NAME.wav: NAME.notes (one sounding note per line: onset and
 offset in seconds, MIDI key, the mora sung on it) and NAME.txt (the lyric, one line per phrase).
 The truth is where each note sounds: for fluidsynth from the level of each MIDI note rendered on
-its own (and a legato note from the start of its pitch transition), for espeak-ng from the voiced
-part of each mora.
+its own (and a legato note from the start of its pitch transition; its end where the release after
+the note off has fallen 6 dB), for espeak-ng from the voiced part of each mora.
 
   note_corpus.py OUT_DIR [--quick]
 """
@@ -135,6 +135,8 @@ def pitch_contour(n, prev, t):
             p -= n["fall"] * u * u
     if n["vibrato_cents"] > 0:
         grow = np.clip((t - 0.12) / 0.2, 0, 1)
+        if n["phrase_end"]:  # dies away before the voice stops
+            grow *= np.clip((length - t) / 0.1, 0, 1)
         p += grow * n["vibrato_cents"] / 100 * math.sin(2 * math.pi * n["vibrato_hz"] * t)
     return p
 
@@ -212,7 +214,9 @@ def midi_of(notes, program, parity=None):
     groups = []  # MIDI note index per sung note
     prev = None
     for i, n in enumerate(notes):
-        new_note = n["join"] != "legato" or held is None or abs(n["key"] - held[0]) > BEND_RANGE - 1
+        # One held note bends at most 9 semitones away, so that vibrato and scoops on top stay
+        # inside the bend range.
+        new_note = n["join"] != "legato" or held is None or abs(n["key"] - held[0]) > BEND_RANGE - 3
         start_ms = int(round(n["start"] * 1000))
         end_ms = int(round(n["end"] * 1000))
         if new_note:
@@ -323,6 +327,14 @@ def fluid_melody(out_dir, work, prog, seed, seconds):
         span = sounding_span(env, hop, group_start - 0.01, group_end + 0.6)
         onset = span[0] if first else n["start"]
         offset = span[1] if last else n["end"]
+        if last:
+            # The voice ends at the note off: its release is a fading tail, counted only until
+            # it has fallen 6 dB (the sampled voices ring on for up to half a second).
+            off = min(int(n["end"] / hop), len(env) - 1)
+            k = off
+            while k + 1 < len(env) and env[k] > env[off] * 0.5:
+                k += 1
+            offset = min(offset, k * hop)
         if i + 1 < len(notes) and last:
             nxt = notes[i + 1]
             nxt_span = sounding_span(stems[groups[i + 1] % 2][0], hop, nxt["start"] - 0.01,

@@ -106,11 +106,14 @@ typedef float Lanes __attribute__((vector_size(32)));
 // Fourteen independent chains of a multiplication and an addition per step: enough to keep the
 // multipliers and adders busy through their latency, few enough to stay in registers. Built like
 // the tracker's kernels.
+// (A multiversioned function is reached through its resolver and never inlined; clang refuses
+// noinline beside target_clones.)
 #if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
+#else
+__attribute__((noinline))
 #endif
-__attribute__((noinline)) float
-multiply_add_chains(long steps, float scale) {
+float multiply_add_chains(long steps, float scale) {
   constexpr int chains = 14;
   Lanes acc[chains];
   for (int c = 0; c < chains; ++c) acc[c] = Lanes{} + static_cast<float>(c);

@@ -46,10 +46,7 @@ DesktopProgram::DesktopProgram(const DesktopOptions& options)
   window_.set_events(&application_);
 }
 
-DesktopProgram::~DesktopProgram() {
-  window_.set_events(nullptr);
-  application_.document.reset();
-}
+DesktopProgram::~DesktopProgram() { window_.set_events(nullptr); }
 
 void DesktopProgram::start(std::string_view command_line) { application_.start(command_line); }
 

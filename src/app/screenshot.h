@@ -39,17 +39,14 @@ bool start_for_screenshot(Program& program, const ScreenshotRequest& request) {
   const std::string command_line = join_arguments(request.rest);
   program.start(command_line);
   ui::Application& shell = program.application();
-  if (!command_line.empty() && !shell.document) return false;
-  if (request.select) {
-    shell.sel_start = request.start;
-    shell.sel_end = request.end;
-  }
+  if (!command_line.empty() && !shell.document()) return false;
+  if (request.select) shell.select(request.start, request.end);
   return true;
 }
 
 // Once the window shows: the first tick renders the views.
 inline void render_views(ui::Application& shell) {
-  if (shell.document) shell.on_tick();
+  if (shell.document()) shell.on_tick();
 }
 
 }  // namespace tavlenor::app

@@ -1,6 +1,7 @@
 #include "auto/lyric_fill.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -20,8 +21,8 @@ constexpr double kVoicelessHiss = -0.3;   // a voiceless consonant's mora after 
 constexpr double kSplit = 3.5;            // a syllable split, less the evidence there (at most 3)
 constexpr double kSplitEvidence = 3.0;
 // A note's length against the take's usual one: (ln of their ratio)^2 / (2 x 0.7^2), at most 1.5.
-constexpr double kLengthSpread = 0.7;
-constexpr double kLengthMost = 1.5;
+constexpr double kLengthSpread = 0.6;
+constexpr double kLengthMost = 2.0;
 constexpr double kMerge = 2.0;          // a syllable merged into the one before
 constexpr double kMergeEvidence = 0.3;  // per nat of onset evidence at the boundary removed
 constexpr double kMergePitch = 1.5;     // the two syllables' semitones differ
@@ -83,6 +84,18 @@ class Aligner {
                        lengths.end());
       typical_length_ = std::max(1.0, lengths[lengths.size() / 2]);
     }
+    // What every step of the programme reads again and again, worked out once.
+    for (const Mora& m : morae) onsets_.push_back(onset_of(m));
+    for (size_t i = 0; i < evidence.size(); ++i) {
+      rests_.push_back(rest_of(evidence[i]));
+      lengthy_.push_back(length_cost(length(i)));
+      for (int pieces = 2; pieces <= 3; ++pieces) {
+        std::vector<double> costs;
+        if (static_cast<int>(evidence[i].splits.size()) >= pieces - 1)
+          for (double l : piece_lengths(i, pieces)) costs.push_back(length_cost(l));
+        piece_costs_[static_cast<size_t>(pieces - 2)].push_back(std::move(costs));
+      }
+    }
   }
 
   // How unusual a note of `frames` is for the take.
@@ -92,15 +105,16 @@ class Aligner {
   }
 
   // Mora j on syllable i (or on a later piece of it when `piece` > 0), the note `frames` long.
-  double pair(size_t i, size_t j, int piece, double frames) const {
+  // `lengthy` is the length cost of the note it lands on.
+  double pair(size_t i, size_t j, int piece, double lengthy) const {
     if (evidence_.empty()) return 0;
     const SyllableEvidence& e = evidence_[i];
     const Mora& m = morae_[j];
-    double cost = length_cost(frames);
-    const double rest = piece == 0 ? rest_of(e) : 0.0;
+    double cost = lengthy;
+    const double rest = piece == 0 ? rests_[i] : 0.0;
     if (phrases_) cost += m.phrase_start ? kPhraseOffRest * (1 - rest) : kRestInPhrase * rest;
     if (piece == 0) {
-      const Onset onset = onset_of(m);
+      const Onset onset = onsets_[j];
       if (onset == Onset::voiceless)
         cost += e.legato_entry ? kVoicelessLegato : e.hiss_before ? kVoicelessHiss : 0.0;
       if (onset == Onset::vowel && e.hiss_before) cost += kVowelAfterHiss;
@@ -175,12 +189,13 @@ class Aligner {
         if (i == syllables) continue;
         relax(i + 1, j, here + (j == m ? kBeyondEnd : kWithoutMora) + early, Step::without_mora);
         if (j == m) continue;
-        relax(i + 1, j + 1, here + pair(i, j, 0, length(i)), Step::match);
+        relax(i + 1, j + 1, here + pair(i, j, 0, lengthy_.empty() ? 0.0 : lengthy_[i]),
+              Step::match);
         if (!adjust_) continue;
         for (int pieces = 2; pieces <= 3 && j + static_cast<size_t>(pieces) <= m; ++pieces) {
           double c = here + split_cost(i, pieces);
           if (c == kUnreachable) continue;
-          const std::vector<double> parts = piece_lengths(i, pieces);
+          const std::vector<double>& parts = piece_costs_[static_cast<size_t>(pieces - 2)][i];
           for (int k = 0; k < pieces; ++k)
             c += pair(i, j + static_cast<size_t>(k), k, parts[static_cast<size_t>(k)]);
           relax(i + 1, j + static_cast<size_t>(pieces), c,
@@ -190,7 +205,7 @@ class Aligner {
           const double merged =
               evidence_[i + static_cast<size_t>(count) - 1].range.end - evidence_[i].range.start;
           relax(i + static_cast<size_t>(count), j + 1,
-                here + merge_cost(i, count) + pair(i, j, 0, merged),
+                here + merge_cost(i, count) + pair(i, j, 0, length_cost(merged)),
                 count == 2 ? Step::merge2 : Step::merge3);
         }
       }
@@ -236,7 +251,11 @@ class Aligner {
   std::span<const SyllableEvidence> evidence_;
   bool adjust_;
   bool phrases_ = false;
-  double typical_length_ = 1;  // frames: the median syllable's
+  double typical_length_ = 1;    // frames: the median syllable's
+  std::vector<Onset> onsets_;    // of each mora
+  std::vector<double> rests_;    // of each syllable
+  std::vector<double> lengthy_;  // the length cost of each syllable as one note
+  std::array<std::vector<std::vector<double>>, 2> piece_costs_;  // of its pieces split in 2, 3
 };
 
 std::vector<int> in_time_order(const SyllableTable& syllables) {

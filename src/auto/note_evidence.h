@@ -20,7 +20,7 @@ struct NoteEvidence {
 
 // The evidence of frames 0 .. frames - 1 of an analysis with `step` samples per frame of
 // `signal` (frame f is taken about sample f x step + step / 2). Frames the signal does not reach
-// are silent. Costs one short spectrum per frame, on a copy of the signal at about 11 kHz.
+// are silent. Costs one short spectrum per frame, on the signal reduced to about 11 kHz.
 NoteEvidence measure_note_evidence(const pitch::SignalBuffer& signal, int32_t step, int32_t frames);
 
 }  // namespace tavlenor

@@ -164,7 +164,7 @@ std::unique_ptr<ResampledSource::Converter> converter_for(const pitch::SignalBuf
 }  // namespace
 
 ResampledSource::ResampledSource(const pitch::SignalBuffer& signal, int32_t rate, int32_t told_rate)
-    : signal_(signal), rate_(rate) {
+    : rate_(rate) {
   sample_rate = told_rate;
   if (signal.sample_rate <= 0 || rate <= 0) return;
   const double ratio = static_cast<double>(signal.sample_rate) / rate;

@@ -41,7 +41,6 @@ class ResampledSource final : public pitch::SignalSource {
   // Makes the kept samples reach `end` (output samples from the start).
   void produce_until(int64_t end);
 
-  const pitch::SignalBuffer& signal_;
   int32_t rate_;
   std::unique_ptr<Converter> converter_;
   std::vector<float> kept_;  // output samples from kept_start_ on

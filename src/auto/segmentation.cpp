@@ -240,13 +240,18 @@ class NoteModel {
     std::vector<double> cost(s, kImpossible), next(s), emit;
     cost[0] = 0;
     const double stay_in_attack = 0.2 * r_.attack_frame;
+    const auto keys = static_cast<size_t>(keys_);
+    std::vector<double> left(keys), right(keys);
+    std::vector<int> left_at(keys), right_at(keys);
     for (size_t t = 0; t < length; ++t) {
       const int32_t f = from + static_cast<int32_t>(t);
       const double bonus = std::min(facts_.onset[static_cast<size_t>(f)], r_.same_pitch_again - 1);
       int16_t* from_state = &back[t * s];
       // The cheapest stable state other than each one, a pitch distance away.
-      std::vector<double> left(static_cast<size_t>(keys_), kImpossible), right(left);
-      std::vector<int> left_at(static_cast<size_t>(keys_), -1), right_at(left_at);
+      std::fill(left.begin(), left.end(), kImpossible);
+      std::fill(right.begin(), right.end(), kImpossible);
+      std::fill(left_at.begin(), left_at.end(), -1);
+      std::fill(right_at.begin(), right_at.end(), -1);
       for (int i = 1; i < keys_; ++i) {
         const double via = cost[static_cast<size_t>(stable(i - 1))];
         left[static_cast<size_t>(i)] = left[static_cast<size_t>(i - 1)];
@@ -507,7 +512,7 @@ SyllableProposal propose_syllables(const SegmentationTracks& tracks,
     const int32_t to = std::min(n, s.end + 1);
     std::vector<DecodedNote> notes = model.decode(from, to);
     join_drifts(notes, facts, frames_of(rules.drift_window, interval), rules.lasting_step,
-                rules.pitch_change - 1);
+                rules.same_pitch_again + 2);
     move_onsets_back(notes, facts, frames_of(rules.glide_longest, interval));
     trim_unvoiced(notes, facts);
     join_short(notes, frames_of(rules.shortest_legato, interval),

@@ -60,11 +60,11 @@ struct SegmentationRules {
   // A release (the voice fading, a room's tail) is taken once the level lies this far below the
   // loudest voiced level before, held and let fall by `level_fall` dB per second.
   double release_depth = 15.0;
-  double level_fall = 20.0;
+  double level_fall = 8.0;
   // Onset evidence: a rise of the level within 30 ms, in dB, counts this much per dB beyond the
   // first `rise_free`; a change of the spectrum's shape by how far it stands out of the usual
   // change around (log2 of their ratio, each with `change_floor` dB added), beyond `change_free`.
-  double rise_free = 3.0;
+  double rise_free = 6.0;
   double rise_weight = 0.6;
   double change_floor = 0.3;
   double change_free = 1.0;

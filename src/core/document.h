@@ -56,6 +56,10 @@ class VoiceDocument {
   // The size of the recording's data chunk that a project being loaded names (set by
   // open_content, checked by the re-attachment of its recording); -1 outside a project load.
   int32_t project_data_size = -1;
+  // The voice's range the last automatic analysis of this document found (0 and 0: none yet), so
+  // that limits typed afterwards that would hide part of it can be warned about.
+  float voice_low = 0;
+  float voice_high = 0;
 };
 
 // The number of frames of the open recording's analysis.

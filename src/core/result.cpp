@@ -17,19 +17,20 @@ int number_of(const Result& result, MessageId id) {
 
 }  // namespace
 
-std::string title_note(const Result& result) {
+std::vector<std::string> status_note(const Result& result) {
   for (const Message& m : result.messages) {
     if (m.id == MessageId::syllables_added) {
-      return "自動分割: 音節を" + std::to_string(m.number) + "個追加しました";
+      return {"音節を" + std::to_string(m.number) + "個追加しました"};
     }
     if (m.id == MessageId::syllables_filled) {
-      std::string line = "歌詞: " + std::to_string(m.number) + "個の音節に入れました";
+      std::vector<std::string> lines{std::to_string(m.number) + "個の音節に歌詞を入れました"};
       const int split = number_of(result, MessageId::syllables_split);
       const int merged = number_of(result, MessageId::syllables_merged);
       if (split > 0 || merged > 0) {
-        line += "(分割" + std::to_string(split) + "、結合" + std::to_string(merged) + ")";
+        lines.push_back(std::to_string(split + merged) + "個を調整(分割" + std::to_string(split) +
+                        "、結合" + std::to_string(merged) + ")");
       }
-      return line;
+      return lines;
     }
   }
   return {};
@@ -54,6 +55,11 @@ MessageText message_text(const Message& message) {
     case MessageId::tempo_estimated:
     case MessageId::tempo_not_estimated:
       return {};
+    case MessageId::tempo_not_valid:
+      return {
+          "速度は20から255までの整数で入力してください\n(1分間の4分音符の数)"
+          "\n\n速度は変わっていません",
+          "设置速度"};
     case MessageId::sound_device_unavailable:
       return {"DirectSoundが生成できません\nDirectSoundの使用が不可能です", "", Owner::none};
     case MessageId::wave_path_too_long:
@@ -133,6 +139,8 @@ MessageText message_text(const Message& message) {
               "VSQ输出"};
     case MessageId::export_buffer_full:
       return {"smfbuf wroted over smfsize!", "Tavlenor"};
+    case MessageId::voice_hidden_by_limits:
+      return {detail, "Tavlenor"};
     case MessageId::no_voice_found:
       return {"有声の部分が見つかりません\n\nＦ０の範囲と解析はそのままです", "自动"};
     case MessageId::syllables_left_out:

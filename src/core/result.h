@@ -60,22 +60,26 @@ enum class MessageId : uint8_t {
   // The automatic steps. The reason of a message says in plain words what was chosen or found.
   automatic_limits_chosen,  // the automatic analysis's limits are taken (the reason names them)
   no_voice_found,           // the automatic analysis found no voiced frame: nothing is taken
-  syllables_added,          // number: how many
-  syllables_left_out,       // number: proposals the table had no room for, besides those added
-  nothing_to_segment,       // no voiced part without a syllable
-  syllable_table_full,      // number: the proposals, none of which fit
-  unknown_mora,             // number: the position of the mora in the text, detail: the mora
-  no_morae_given,           // the text held only blanks
-  no_syllable_to_fill,      // no syllable from where the filling starts
-  syllables_filled,         // number: how many
-  syllables_split,          // number: syllables the filling split where a note starts
-  syllables_merged,         // number: syllables the filling merged into the one before
-  morae_left_over,          // number: morae after the last syllable
-  lyrics_kept,              // number: syllables that got no mora and keep their lyric
-  left_without_lyric,       // number: syllables that got no mora and have no lyric
+  // Limits typed after an automatic analysis hide part of the voice it found; the detail says
+  // where (src/edit words it).
+  voice_hidden_by_limits,
+  syllables_added,      // number: how many
+  syllables_left_out,   // number: proposals the table had no room for, besides those added
+  nothing_to_segment,   // no voiced part without a syllable
+  syllable_table_full,  // number: the proposals, none of which fit
+  unknown_mora,         // number: the position of the mora in the text, detail: the mora
+  no_morae_given,       // the text held only blanks
+  no_syllable_to_fill,  // no syllable from where the filling starts
+  syllables_filled,     // number: how many
+  syllables_split,      // number: syllables the filling split where a note starts
+  syllables_merged,     // number: syllables the filling merged into the one before
+  morae_left_over,      // number: morae after the last syllable
+  lyrics_kept,          // number: syllables that got no mora and keep their lyric
+  left_without_lyric,   // number: syllables that got no mora and have no lyric
   // The tempo the syllables suggest.
   tempo_estimated,      // number: the tempo set, detail: how well the syllables fit it (0..1)
   tempo_not_estimated,  // number: the tempo kept, the syllables being too few to suggest one
+  tempo_not_valid,      // a typed tempo that is not a whole number from 20 to 255
 };
 
 // One thing to tell the user.
@@ -118,9 +122,9 @@ struct MessageText {
   BoxOwner owner = BoxOwner::main_window;
 };
 
-// The line the window's title adds after an automatic step's result (what it did: how many
-// syllables it added or filled); empty for any other result.
-std::string title_note(const Result& result);
+// The lines the window's status line shows after an automatic step's result (what it did: how
+// many syllables it added, or filled and adjusted); empty for any other result.
+std::vector<std::string> status_note(const Result& result);
 
 // The text, caption and owner of `message` (with its number or detail where the text has one).
 // An empty text for MessageId::none, for the tracker's messages (which it words itself) and for

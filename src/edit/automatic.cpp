@@ -1,5 +1,7 @@
 #include "edit/automatic.h"
 
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "auto/document_steps.h"
@@ -33,6 +35,8 @@ Result run_analyse_automatically(VoiceDocument& d, Target&) {
   const automatic::AutoAnalysis found = automatic::analyse_document(d, document_reporting(d));
   Result outcome = automatic_outcome(found);
   if (outcome) {
+    d.voice_low = found.range_low;
+    d.voice_high = found.range_high;
     adopt_analysis(d, automatic::content_analysis(found, d.content.analysis.frame_period));
   }
   return outcome;
@@ -75,6 +79,32 @@ Result run_fill_lyrics(VoiceDocument& d, Target& t) {
 }
 
 }  // namespace
+
+std::string hidden_voice_text(const automatic::HiddenVoice& hidden, float low, float high) {
+  char text[256];
+  if (hidden.below) {
+    std::snprintf(text, sizeof text,
+                  "この範囲では%.0f Hz未満の音が見つかりません(自动で見つけた声域: %.0f-%.0f Hz)",
+                  static_cast<double>(hidden.lowest_found), static_cast<double>(low),
+                  static_cast<double>(high));
+  } else {
+    std::snprintf(text, sizeof text,
+                  "この範囲では%.0f Hzを超える音が見つかりません(自动で見つけた声域: %.0f-%.0f Hz)",
+                  static_cast<double>(hidden.highest_found), static_cast<double>(low),
+                  static_cast<double>(high));
+  }
+  return text;
+}
+
+void tell_hidden_voice(const VoiceDocument& d, Result& result) {
+  if (!(d.voice_high > 0)) return;
+  const Analysis& a = d.content.analysis;
+  const automatic::HiddenVoice hidden = automatic::hidden_by_limits(
+      {a.f0_floor, a.f0_ceiling}, {d.voice_low, d.voice_high, 1}, d.recording.signal.sample_rate);
+  if (!hidden.below && !hidden.above) return;
+  result.tell(MessageId::voice_hidden_by_limits, 0,
+              hidden_voice_text(hidden, d.voice_low, d.voice_high));
+}
 
 Result open_wave_automatically(VoiceDocument& d, const char* path) {
   // No analysis with the default limits first: the automatic one would replace it.

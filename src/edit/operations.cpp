@@ -4,6 +4,7 @@
 
 #include "core/syllables.h"
 #include "core/track_edits.h"
+#include "edit/automatic.h"
 #include "io/tempo.h"
 #include "platform/cp932.h"
 
@@ -78,7 +79,9 @@ Result run_set_tempo(VoiceDocument& d, Target& t) {
 }
 
 Result run_recompute_f0(VoiceDocument& d, Target& t) {
-  return rerun_tracker(d, t.min_f0, t.max_f0);
+  Result rerun = rerun_tracker(d, t.min_f0, t.max_f0);
+  if (rerun) tell_hidden_voice(d, rerun);
+  return rerun;
 }
 
 }  // namespace
@@ -127,8 +130,8 @@ const Operation kMoveSyllableStart{"移动音节边界",     Need::syllable, Ask
                                    Refresh::syllables, nullptr,        run_move_start};
 const Operation kMoveSyllableEnd{"移动音节边界",     Need::syllable, Ask::nothing, nullptr,
                                  Refresh::syllables, nullptr,        run_move_end};
-const Operation kSetTempo{"速度",  Need::document, Ask::nothing, nullptr, Refresh::syllables,
-                          "tempo", run_set_tempo};
+const Operation kSetTempo{"设置速度",         Need::document, Ask::tempo,   nullptr,
+                          Refresh::syllables, "tempo",        run_set_tempo};
 const Operation kRecomputeF0{"重计算",          Need::document, Ask::f0_boxes,   nullptr,
                              Refresh::analysis, "analyze",      run_recompute_f0};
 

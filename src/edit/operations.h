@@ -37,6 +37,7 @@ enum class Ask : uint8_t {
   lyric_box,  // the text of the lyric box, in `text`
   f0_boxes,   // the texts of the F0 limit boxes, in `min_f0` and `max_f0`
   kana,       // kana typed into a text box, in `text`
+  tempo,      // a tempo typed into a text box, in `tempo`
 };
 
 // What an operation works on, as the user chose it.
@@ -92,7 +93,7 @@ extern const Operation kMoveSyllableEnd;
 // The F0 panel's buttons: the tracker again with the limits typed, the automatic analysis.
 extern const Operation kRecomputeF0;
 extern const Operation kAnalyseAutomatically;
-// The song's tempo, as given or as the syllables suggest it.
+// The song's tempo, as given or as the syllables suggest it (neither: it stays).
 extern const Operation kSetTempo;
 // 编辑's automatic steps (src/edit/automatic.cpp).
 extern const Operation kSegmentAutomatically;

@@ -12,11 +12,12 @@
 
 namespace tavlenor::ui {
 
-Application::Application(const ShellPorts& ports) : ports_(ports) {}
+Application::Application(const ShellPorts& ports)
+    : ports_(ports), session_(DocumentPorts{ports.dialogs, ports.progress, this}) {}
 
 Application::~Application() {
-  player.reset();
-  document.reset();
+  player_.reset();
+  session_.close();
 }
 
 namespace {
@@ -38,7 +39,9 @@ void Application::start(std::string_view command_line) {
   window().enable_menu_item(IDM_REDO, false);
   recent_ = load_recent_files(ports_.config_folder);
   folders_ = load_dialog_folders(ports_.config_folder);
+  export_settings_ = load_export_settings(ports_.config_folder);
   show_recent_files();
+  show_lyrics_in_smf();
   const std::string path = command_line_path(command_line);
   if (!path.empty() && path_fits(path)) load_project_file(path);
   window().start_tick(10);
@@ -61,18 +64,16 @@ bool Application::create_document(const LoadOperation& load) {
 }
 
 bool Application::build_document(const LoadOperation& load) {
-  player = std::make_unique<Player>(PlayerPorts{ports_.sound, ports_.clock});
-  if (!report(player->open_result())) {
-    player.reset();
+  player_ = std::make_unique<Player>(PlayerPorts{ports_.sound, ports_.clock});
+  if (!report(player_->open_result())) {
+    player_.reset();
     return false;
   }
-  document = std::make_unique<VoiceDocument>(DocumentPorts{ports_.dialogs, ports_.progress, this});
-  view = ViewState{};
-  view.surfaces = create_surfaces();
-  selected_syllable = -1;
-  if (!report(load(*document))) {
-    document.reset();
-    player.reset();
+  view_ = ViewState{};
+  view_.surfaces = create_surfaces();
+  selected_syllable_ = -1;
+  if (!report(session_.open(load))) {
+    player_.reset();
     return false;
   }
   refresh_f0_axis();
@@ -83,47 +84,44 @@ bool Application::build_document(const LoadOperation& load) {
 void Application::destroy_document() {
   // A playback dies with its document; the cursor must not outlive it.
   stop_playing();
-  player.reset();
-  document.reset();
-  history_.clear();
-  saved_content_ = Content{};
+  player_.reset();
+  session_.close();
   show_edit_state();
 }
 
 bool Application::modified() const {
   // A document still being built is nobody's work yet (a close during the analysis asks nothing).
-  return document && !loading_ && document->content != saved_content_;
+  return !loading_ && session_.modified();
 }
 
 void Application::start_history() {
-  history_.clear();
-  auto_note_.clear();
-  saved_content_ = document->content;
+  // What was done to the document before says nothing about this one.
+  status_.clear(StatusField::last_operation);
   show_edit_state();
 }
 
-void Application::note_step(const Content& before) {
-  if (document && document->content != before) history_.record(before);
-}
-
 void Application::show_edit_state() {
-  window().enable_menu_item(IDM_UNDO, history_.can_undo());
-  window().enable_menu_item(IDM_REDO, history_.can_redo());
+  window().enable_menu_item(IDM_UNDO, session_.can_undo());
+  window().enable_menu_item(IDM_REDO, session_.can_redo());
+  window().set_menu_item_text(IDM_UNDO, undo_item_text(session_.undo_name()));
+  window().set_menu_item_text(IDM_REDO, redo_item_text(session_.redo_name()));
   // Only a change of the mark sets the title again.
-  if (document && title_text() != shown_title_) show_title(title_path_);
+  if (document() && title_text() != shown_title_) show_title(title_path_);
 }
 
 void Application::enable_document_ui(bool enabled) {
-  for (int id = kFirstControlId; id <= kLastControlId; ++id) window().enable_control(id, enabled);
+  for (const platform::ControlSpec& control : main_window_layout().controls) {
+    window().enable_control(control.id, enabled);
+  }
   enable_document_menu(enabled);
 }
 
 void Application::enable_document_menu(bool enabled) {
-  for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
-    window().enable_menu_item(id, enabled);
+  for (const Command& command : commands()) {
+    if (command.menu_text != nullptr && command.need != Need::nothing && !command.by_history) {
+      window().enable_menu_item(command.id, enabled);
+    }
   }
-  for (int id = kFirstAutoMenuId; id <= kLastAutoMenuId; ++id)
-    window().enable_menu_item(id, enabled);
 }
 
 namespace {
@@ -166,9 +164,8 @@ std::string Application::title_text() const {
   std::string title = std::string(kProgramName) + " [" + title_path_ + "]";
   // A recording whose voice is not where it was looked for says so here, without stopping the
   // user with a box.
-  const std::string note = document ? channel_note(*document) : std::string();
+  const std::string note = document() ? channel_note(*document()) : std::string();
   if (!note.empty()) title += " - " + note;
-  if (!auto_note_.empty()) title += " - " + auto_note_;
   if (modified()) title += " *";
   return title;
 }
@@ -178,24 +175,23 @@ void Application::on_tick() {
     window().start_tick(10);
     return;
   }
-  if (playing && document) {
-    if (stream_finished(*player)) {
-      stop_playback(*player);
+  if (playing_ && document()) {
+    if (stream_finished(*player_)) {
+      stop_playback(*player_);
       stop_playing();
     } else {
       move_play_cursor();
     }
   }
-  if (document) {
-    if (rendered_scroll != view.cache.scroll_pos()) {
+  if (document()) {
+    if (rendered_scroll_ != view_.cache.scroll_pos()) {
       render();
       update_scroll_bar();
-      rendered_scroll = view.cache.scroll_pos();
+      rendered_scroll_ = view_.cache.scroll_pos();
     }
-    const bool dragging = dragging_selection || dragging_syl_start || dragging_syl_end;
-    if ((dragging || drag_ended_) && drag_render_x != mouse_x) {
+    if ((dragging() || drag_ended_) && drag_render_x_ != mouse_x_) {
       render();
-      drag_render_x = mouse_x;
+      drag_render_x_ = mouse_x_;
     }
   }
   drag_ended_ = false;
@@ -205,27 +201,27 @@ void Application::on_tick() {
 
 void Application::move_play_cursor() {
   const CursorPlace place =
-      play_column(player->timing, time_axis(), window().is_checked(IDC_FOLLOW));
-  view.cache.scroll_to(place.scroll_pos);
+      play_column(player_->timing, time_axis(), window().is_checked(IDC_FOLLOW));
+  view_.cache.scroll_to(place.scroll_pos);
   place_cursor(place.column + kFirstDataX);
 }
 
 void Application::place_cursor(int32_t x) {
   // A paint shows the cursor wherever it stands; unmoved, its columns look the same.
-  if (cursor_shown_ && x == cursor_x) return;
+  if (cursor_shown_ && x == cursor_x_) return;
   invalidate_cursor();
-  cursor_x = x;
+  cursor_x_ = x;
   cursor_shown_ = true;
   invalidate_cursor();
 }
 
-TimeAxis Application::time_axis() const { return ui::time_axis(document->recording, view); }
+TimeAxis Application::time_axis() const { return ui::time_axis(document()->recording, view_); }
 
 int32_t Application::frame_under(int x) const {
-  return frame_under_x(time_axis(), frame_clock(*document), x);
+  return frame_under_x(time_axis(), frame_clock(*document()), x);
 }
 
-void Application::invalidate_cursor() { invalidate_cursor_at(cursor_x); }
+void Application::invalidate_cursor() { invalidate_cursor_at(cursor_x_); }
 
 void Application::invalidate_cursor_at(int32_t x) {
   for (const ClientRect& column : cursor_rects(x)) {
@@ -234,41 +230,42 @@ void Application::invalidate_cursor_at(int32_t x) {
 }
 
 void Application::stop_playing() {
-  if (!playing) return;
-  playing = false;
+  if (!playing_) return;
+  playing_ = false;
   cursor_shown_ = false;
   invalidate_cursor();
 }
 
 void Application::render() {
-  view.hits = render_views(*document, view, stamped_text_, window(),
-                           {sel_start, sel_end, selected_syllable});
+  view_.hits = render_views(*document(), view_, stamped_text_, window(),
+                            {sel_start_, sel_end_, selected_syllable_});
   // The window moved the play cursor's line along with the curves: it is repainted where the
   // line went and where it stands.
-  if (playing && view.curves_moved != 0) {
-    invalidate_cursor_at(cursor_x - view.curves_moved);
+  if (playing_ && view_.curves_moved != 0) {
+    invalidate_cursor_at(cursor_x_ - view_.curves_moved);
     invalidate_cursor();
   }
 }
 
 void Application::mark_views_stale() {
   // Any value other than the scroll position makes the next tick redraw.
-  rendered_scroll = ~view.cache.scroll_pos();
+  rendered_scroll_ = ~view_.cache.scroll_pos();
 }
 
 void Application::refresh_f0_axis() {
-  view.cache.refresh_f0_axis(document->content.analysis);
-  draw_f0_scale(view, stamped_text_, window());
+  view_.cache.refresh_f0_axis(document()->content.analysis);
+  draw_f0_scale(view_, stamped_text_, window());
 }
 
-void Application::rebuild_view_caches() { view.cache.rebuild(view_source()); }
+void Application::rebuild_view_caches() { view_.cache.rebuild(view_source()); }
 
 ViewSource Application::view_source() const {
-  return {document->recording, document->content.analysis};
+  return {document()->recording, document()->content.analysis};
 }
 
 void Application::on_paint(platform::Raster& client, const platform::Rect& area) {
-  composer_.compose(client, *ports_.text, {document ? &view : nullptr, playing, cursor_x}, area);
+  composer_.compose(client, *ports_.text,
+                    {document() ? &view_ : nullptr, playing_, cursor_x_, &status_}, area);
 }
 
 void Application::show_f0_limits(std::string_view min_text, std::string_view max_text) {

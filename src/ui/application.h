@@ -1,7 +1,8 @@
 #pragma once
-// The shell: the one Application of the program, owning at most one document with its view state
-// and its player, turning the window's commands, mouse, scroll and tick events into document
-// operations and drawing.
+// The shell: the one Application of the program. Its edit session holds at most one document with
+// its undo history; beside it the shell keeps the views, the player, the selection and the
+// window's other state. It turns the window's commands (the rows of ui/command_table.h), mouse,
+// scroll and tick events into operations on the session and drawing, and shows what they tell.
 
 #include <cstdint>
 #include <functional>
@@ -13,17 +14,20 @@
 
 #include "audio/playback.h"
 #include "core/document.h"
-#include "core/history.h"
 #include "core/result.h"
+#include "edit/session.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
 #include "platform/text_painter.h"
 #include "platform/window.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/composition.h"
 #include "ui/dialog_folders.h"
+#include "ui/export_settings.h"
 #include "ui/recent_files.h"
+#include "ui/status_line.h"
 #include "ui/text_stamps.h"
 #include "ui/view_state.h"
 
@@ -31,15 +35,6 @@ namespace tavlenor::ui {
 
 class RecoveryKeeper;
 struct LeftRecovery;
-
-// What an automatic step did, for the window to say: the syllables added (自动分割) or filled
-// (填入歌词…), those the fill split or merged, and the line that says so.
-struct AutoStepReport {
-  int added = 0;
-  int filled = 0;
-  int adjusted = 0;
-  std::string line;
-};
 
 struct ShellPorts {
   platform::Window* window = nullptr;
@@ -67,32 +62,10 @@ class Application final : public platform::WindowEvents, public DocumentListener
  public:
   // Every port must outlive the Application.
   explicit Application(const ShellPorts& ports);
-  // Stops playback, then destroys the document.
+  // Stops playback, then closes the document.
   ~Application() override;
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
-
-  int32_t mouse_x = 0;
-  int32_t mouse_y = 0;
-  std::unique_ptr<VoiceDocument> document;
-  // Beside the document, made and dropped with it: the sound device and the stream.
-  std::unique_ptr<Player> player;
-  // The views of the document; meaningful while there is one.
-  ViewState view;
-  int32_t selected_syllable = -1;  // the table entry drawn in red, -1 for none
-  bool playing = false;
-  int32_t rendered_scroll = 0;
-  float sel_start = 0;
-  float sel_end = 0;  // may lie before sel_start while a drag runs
-  bool dragging_selection = false;
-  int32_t drag_render_x = 0;
-  int32_t cursor_x = 0;
-  // Whether the window was asked to show the cursor at cursor_x since playback started.
-  bool cursor_shown_ = false;
-  bool dragging_syl_start = false;
-  bool dragging_syl_end = false;
-  // First the command line's path, then the project file that Save writes to; empty = none.
-  std::string project_path;
 
   // The creation of the main window: grays the document menu items, loads the project named by
   // `command_line` (possibly in double quotes) if there is one, then starts the tick.
@@ -105,28 +78,47 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // for the next start; the caller then quits without asking.
   void end_by_signal();
 
-  using LoadOperation = std::function<Result(VoiceDocument&)>;
-  // Makes a fresh document and runs one load operation on it; on any failure (its message shown)
-  // the document is thrown away and the result is false.
-  bool create_document(const LoadOperation& load);
-  // Controls 200..217 and the document menu items (106..114, 117..118).
-  void enable_document_ui(bool enabled);
+  // The selection start..end (seconds; equal: none) as a drag in a curve panel leaves it; the
+  // next tick draws it.
+  void select(float start, float end);
+  // Selects syllable entry `index` (-1: none) as a press on it does, and draws it.
+  void select_syllable(int32_t index);
+  // Scrolls the views to `scroll_pos` as the scroll bar's thumb would, past the limits too; the
+  // next tick draws them.
+  void scroll_to(int32_t scroll_pos);
 
+  // What the window shows.
+  const VoiceDocument* document() const { return session_.document(); }
+  const ViewState& view() const { return view_; }
+  struct Selection {
+    float start = 0;
+    float end = 0;  // may lie before start while a drag runs
+  };
+  Selection selection() const { return {sel_start_, sel_end_}; }
+  int32_t selected_syllable() const { return selected_syllable_; }
+  bool playing() const { return playing_; }
+  // The play cursor's client x while playing.
+  int32_t cursor_x() const { return cursor_x_; }
+  // The sound device and the stream of the open document; null without one.
+  const Player* player() const { return player_.get(); }
+  // First the command line's path, then the project file that Save writes to; empty: none.
+  const std::string& project_path() const { return project_path_; }
+  // Whether the mouse is dragging the selection or a syllable's edge.
+  bool dragging() const { return dragging_selection_ || dragging_syl_start_ || dragging_syl_end_; }
   // Whether the document's content differs from what was last loaded or saved.
   bool modified() const;
-  // Asks about unsaved changes before they would be lost: true when the work may go on (nothing
-  // was modified, the user saved successfully, or chose not to save), false to stay.
-  bool may_discard_changes();
-  bool can_undo() const { return history_.can_undo(); }
-  bool can_redo() const { return history_.can_redo(); }
-
-  void update_scroll_bar();
-  void centre_on_selection(float a, float b);
-
+  bool can_undo() const { return session_.can_undo(); }
+  bool can_redo() const { return session_.can_redo(); }
   // The views' time axis now.
   TimeAxis time_axis() const;
   // The frame under client x, on the document's frame clock.
   int32_t frame_under(int x) const;
+  // Whether the views show what they are to show: the next tick need not draw them.
+  bool views_current() const { return rendered_scroll_ == view_.cache.scroll_pos(); }
+  // The recent files, newest first, as the 文件 menu shows them.
+  const RecentFiles& recent_files() const { return recent_; }
+  // The status line's fields as they are shown.
+  const StatusLine& status() const { return status_; }
 
   // platform::WindowEvents
   void on_command(int id) override;
@@ -140,14 +132,15 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void on_drop_files(const std::vector<std::string>& paths) override;
   void on_wheel(int notches, bool ctrl) override;
 
-  // The recent files, newest first, as the 文件 menu shows them.
-  const RecentFiles& recent_files() const { return recent_; }
-
   // DocumentListener
   void show_f0_limits(std::string_view min_text, std::string_view max_text) override;
 
  private:
-  // Commands.
+  // The command table's rows run the shell's work through these.
+  friend const std::vector<Command>& commands();
+
+  // Commands (commands.cpp).
+  void exit();
   void open_project();
   void open_wave_file();
   // Open a file the user named (by a dialog, a drop, the recent list or the command line) without
@@ -174,6 +167,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // A file dialog for `use` that starts in the folder last used for its kind (or on
   // `initial_path` when given) and remembers the folder of the file chosen.
   std::optional<std::string> ask_file(FileDialogUse use, const std::string& initial_path = {});
+  std::optional<std::string> ask_file(FileDialogUse use, platform::FileDialogSpec spec);
   // The WAVE file to open for the chosen file: itself, or (for another audio format, with the
   // user's consent) a converted copy; nothing when there is none to open.
   std::optional<std::string> wave_to_open(const std::string& chosen);
@@ -182,34 +176,31 @@ class Application final : public platform::WindowEvents, public DocumentListener
   bool save_as();
   // The content now is what a file holds: nothing to ask about, nothing to undo.
   void start_history();
-  // Records a step from `before` when the content changed since.
-  void note_step(const Content& before);
+  // Runs the operation of `command` through the edit session, with what it needs asked for and
+  // gathered first, then draws what changed and shows what it tells.
+  void apply_operation(const Command& command);
+  // What the window asks for and holds for `operation`: the selection, the syllable, the boxes.
+  std::optional<Target> gather_target(const Operation& operation);
+  // After an operation or an undo changed the content: what `refresh` names is drawn anew.
+  void show_changed_content(Refresh refresh);
   void undo_or_redo(bool redo);
-  // After the content was replaced (an undo, a new analysis): a selected syllable that is gone
-  // is no longer selected, and the F0 axis, the caches and the views are made anew.
-  void show_other_content();
   // The arrow keys, Page Up/Down, Home and End: the time axis as the scroll bar moves it.
   void scroll_by_key(int id);
   // The title's modified mark and the undo/redo menu items, after anything that may change them.
   void show_edit_state();
   void export_file(int id);
-  void edit_tracks(int id);
+  // 乐谱设置…: asks for the score's grid and time signature and keeps them.
+  void ask_score_settings();
+  // 输出SMF时写入歌词: turns the lyric events of the SMF export on or off and keeps that.
+  void toggle_lyrics_in_smf();
+  // The menu item's check mark as the setting is.
+  void show_lyrics_in_smf();
   void zoom_in();
   void zoom_out();
   void play(int id);
-  void register_lyric();
+  void stop();
   // A press in the syllable lane away from the selected syllable's edges.
   void select_syllable_under(int x);
-  void recompute_f0();
-  // The automatic steps (auto_commands.cpp): 自动, 自动分割 and 填入歌词…. The last two report
-  // what they did (empty when they did nothing).
-  void analyse_automatically();
-  // After a re-run with typed limits: one line when they would hide part of the voice 自动 found.
-  void warn_of_hidden_voice();
-  AutoStepReport segment_automatically();
-  AutoStepReport fill_lyrics();
-  // Shows a step's report in the title until the next step, undo, redo or file.
-  void show_auto_report(const AutoStepReport& report);
   void show_about();
   // After a successful Open or Open WAVE.
   void enter_loaded_state();
@@ -225,7 +216,16 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // not be loaded; the file is then kept or set aside).
   bool restore_recovery(const LeftRecovery& left);
   bool path_fits(const std::string& path);
+  // Asks about unsaved changes before they would be lost: true when the work may go on (nothing
+  // was modified, the user saved successfully, or chose not to save), false to stay.
+  bool may_discard_changes();
 
+  using LoadOperation = std::function<Result(VoiceDocument&)>;
+  // Makes a fresh document and runs one load operation on it; on any failure (its message shown)
+  // the document is thrown away and the result is false.
+  bool create_document(const LoadOperation& load);
+  // The controls and the menu items that need a document.
+  void enable_document_ui(bool enabled);
   void enable_document_menu(bool enabled);
   bool build_document(const LoadOperation& load);
   void destroy_document();
@@ -235,6 +235,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void invalidate_cursor_at(int32_t x);
   // Moves the play cursor to client x `x`, repainting its columns only when it moves.
   void place_cursor(int32_t x);
+  void update_scroll_bar();
+  void centre_on_selection(float a, float b);
   void render();
   void mark_views_stale();
   // The F0 display range and its scale anew, after the F0 track changed.
@@ -251,22 +253,39 @@ class Application final : public platform::WindowEvents, public DocumentListener
   platform::Dialogs& dialogs() const { return *ports_.dialogs; }
 
   ShellPorts ports_;
+  // The document, its undo history and the content last saved.
+  EditSession session_;
+  // Beside the document, made and dropped with it: the sound device and the stream.
+  std::unique_ptr<Player> player_;
+  // The views of the document; meaningful while there is one.
+  ViewState view_;
   ClientComposer composer_;
   // The label font through a cache of drawn texts, for the views redrawn at every scroll.
   StampedText stamped_text_{ports_.text};
+  // What the pointer is over and what the last operation did (ui/status_line.h).
+  StatusLine status_{*ports_.window, ports_.text};
+
+  int32_t mouse_x_ = 0;
+  int32_t mouse_y_ = 0;
+  int32_t selected_syllable_ = -1;  // the table entry drawn in red, -1 for none
+  bool playing_ = false;
+  int32_t rendered_scroll_ = 0;
+  float sel_start_ = 0;
+  float sel_end_ = 0;  // may lie before sel_start_ while a drag runs
+  bool dragging_selection_ = false;
+  int32_t drag_render_x_ = 0;
+  int32_t cursor_x_ = 0;
+  // Whether the window was asked to show the cursor at cursor_x_ since playback started.
+  bool cursor_shown_ = false;
+  bool dragging_syl_start_ = false;
+  bool dragging_syl_end_ = false;
+  std::string project_path_;
   // A drag ended before the tick drew its last mouse position.
   bool drag_ended_ = false;
   bool loading_ = false;
-  // What the content was when it was last loaded or saved.
-  Content saved_content_;
-  ContentHistory history_;
-  // The content when a syllable edge drag began.
-  Content drag_before_;
   // The path the title names; empty for none.
   std::string title_path_;
   std::string shown_title_;
-  // The last automatic step's report, shown after the path.
-  std::string auto_note_;
   // 退出 asked already; the window's close needs no second question.
   bool exit_confirmed_ = false;
   // What was last typed into 填入歌词…'s box in this session, offered again the next time.
@@ -278,6 +297,9 @@ class Application final : public platform::WindowEvents, public DocumentListener
   float surveyed_high_ = 0;
   RecentFiles recent_;
   DialogFolders folders_;
+  // The exports' settings that are not the project's (the score's grid and time signature, the
+  // SMF's lyrics), kept in the config folder.
+  ExportSettings export_settings_;
   // A signal is ending the program: no more questions.
   bool ending_ = false;
 

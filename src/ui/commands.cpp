@@ -1,21 +1,25 @@
-// The command dispatcher: every menu item and push button of the main window.
+// The command table and the shell's commands: every menu item, push button and key of the main
+// window, and how the window runs an operation of the edit session (asking first, drawing what
+// changed, showing what it tells).
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "audio/playback.h"
 #include "core/analysis.h"
 #include "core/syllables.h"
 #include "core/text.h"
-#include "core/track_edits.h"
 #include "core/wave.h"
+#include "edit/automatic.h"
+#include "edit/exporters.h"
 #include "edit/show_result.h"
 #include "import/audio_import.h"
 #include "io/project.h"
-#include "io/smf.h"
-#include "io/vsq.h"
-#include "platform/cp932.h"
+#include "io/tempo.h"
 #include "platform/files.h"
 #include "ui/application.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
@@ -69,13 +73,15 @@ bool replaces_open_file(platform::Dialogs& dialogs, const VoiceDocument* documen
   return false;
 }
 
-}  // namespace
-
-std::optional<std::string> lyric_box_bytes(std::string_view box_text) {
-  const std::optional<std::string> lyric = platform::utf8_to_cp932(box_text);
-  if (!lyric) return std::nullopt;
-  return platform::cp932_prefix(*lyric, kLyricBoxBytes);
+// A history item's text: its verb, then the step's name, then the mnemonic.
+std::string history_item_text(std::string_view verb, std::string_view mnemonic,
+                              std::string_view step_name) {
+  std::string text(verb);
+  if (!step_name.empty()) text += " " + std::string(step_name);
+  return text + std::string(mnemonic);
 }
+
+}  // namespace
 
 FileDialogSpec file_dialog_spec(FileDialogUse use) {
   using Kind = FileDialogSpec::Kind;
@@ -89,29 +95,42 @@ FileDialogSpec file_dialog_spec(FileDialogUse use) {
                          "wav");
     case FileDialogUse::save_project:
       return dialog_spec(Kind::save, "保存工作文件", "Tavlenor files(*.tvl)", "*.tvl", "tvl");
-    case FileDialogUse::export_vsq:
-      return dialog_spec(Kind::save, "VSQ输出", "vsq files(*.vsq)", "*.vsq", "vsq");
-    case FileDialogUse::export_smf:
-      return dialog_spec(Kind::save, "SMF输出", "Standered Midi files(*.mid)", "*.mid", "mid");
+    case FileDialogUse::export_sequence:
+      break;  // each format has its own (file_dialog_spec(const Exporter&))
   }
   return {};
 }
 
-const char* confirmation_text(int id) {
-  switch (id) {
-    case IDM_F0_ZERO:
-      return "選択範囲のＦ０の値を0にします\n\nよろしいですか？";
-    case IDM_VOLUME_ZERO:
-      return "選択範囲の音量の値を0にします\n\nよろしいですか？";
-    case IDM_F0_DOUBLE:
-      return "選択範囲のＦ０の値を倍にします\n(オクターブを上げる)\n\nよろしいですか？";
-    case IDM_F0_HALVE:
-      return "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？";
-    case IDM_RECOMPUTE_VOLUME:
-      return "重新计算音量，确定继续？\n\n应用该筛选值吗？";
-    default:
-      return nullptr;
+FileDialogSpec file_dialog_spec(const Exporter& exporter) {
+  // Every extension the format is named with ("*.musicxml *.mxl"); a name gets the first.
+  std::string patterns;
+  for (const char* extension : exporter.extensions) {
+    if (!patterns.empty()) patterns += ' ';
+    patterns += std::string("*.") + extension;
   }
+  return dialog_spec(FileDialogSpec::Kind::save, exporter.dialog_title, exporter.filter_text,
+                     patterns.c_str(), exporter.extensions.front());
+}
+
+std::string set_tempo_label(int32_t estimate, double confidence) {
+  std::string label = "速度を1分間の4分音符の数(20〜255の整数)で入力してください\n";
+  if (estimate == 0) return label + "(音節が少ないため、速度を推定できません)";
+  char suggestion[128];
+  std::snprintf(suggestion, sizeof suggestion,
+                "音節の始まりから推定した速度: %d (確かさ %.2f、0〜1)", estimate, confidence);
+  return label + suggestion;
+}
+
+std::string lyrics_in_smf_item_text(bool on) {
+  return std::string(on ? "✓ " : "") + "输出SMF时写入歌词(&L)";
+}
+
+std::string undo_item_text(std::string_view step_name) {
+  return history_item_text("撤销", "(&U)", step_name);
+}
+
+std::string redo_item_text(std::string_view step_name) {
+  return history_item_text("重做", "(&Y)", step_name);
 }
 
 std::optional<PlayRange> play_range(int id, float sel_start, float sel_end, float duration) {
@@ -129,23 +148,30 @@ std::optional<PlayRange> play_range(int id, float sel_start, float sel_end, floa
   }
 }
 
-bool changes_content(int id) {
-  switch (id) {
-    case IDM_F0_ZERO:
-    case IDM_VOLUME_ZERO:
-    case IDM_F0_DOUBLE:
-    case IDM_F0_HALVE:
-    case IDM_RECOMPUTE_VOLUME:
-    case IDC_REGISTER:
-    case IDC_DELETE:
-    case IDC_RECOMPUTE:
-    case IDC_AUTO:
-    case IDM_AUTO_SEGMENT:
-    case IDM_FILL_LYRICS:
-      return true;
-    default:
-      return false;
+namespace {
+
+// The last part of `path`, after its last slash (or backslash).
+std::string file_name(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> export_note(const Exporter& exporter, int notes, const std::string& path) {
+  // The format as its dialog names it ("VSQ输出"), else by its extension.
+  std::string format = exporter.dialog_title != nullptr ? exporter.dialog_title : "";
+  if (const size_t verb = format.find("输出"); verb != std::string::npos) format.erase(verb);
+  if (format.empty()) {
+    for (const char c : std::string_view(exporter.extensions.front())) {
+      format += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
   }
+  return {format + "を書き出しました(" + std::to_string(notes) + "音符)", file_name(path)};
+}
+
+std::vector<std::string> saved_note(const std::string& path) {
+  return {"プロジェクトを保存しました", file_name(path)};
 }
 
 std::string recent_file_missing(const std::string& path) {
@@ -157,114 +183,246 @@ std::string about_text() {
          "\n\n把演唱录音变成歌声合成器的乐谱序列（VSQ、SMF）。";
 }
 
+std::string plain_text(std::string_view menu_text) {
+  std::string text(menu_text);
+  if (const size_t mnemonic = text.find("(&"); mnemonic != std::string::npos) {
+    text.erase(mnemonic);
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.ends_with("…")) text.erase(text.size() - std::string_view("…").size());
+  return text;
+}
+
+bool Command::enabled(bool document_open, bool can_undo, bool can_redo) const {
+  if (by_history) return id == IDM_UNDO ? can_undo : can_redo;
+  return need == Need::nothing || document_open;
+}
+
+const std::vector<Command>& commands() {
+  using A = Application;
+  // The rows of the operations on the document: they run through the edit session.
+  const auto operation = [](int id, const char* menu_text, const Operation& op,
+                            const char* keys = "", int key_control = 0) {
+    return Command{
+        id,    menu_text,   "",
+        keys,  key_control, Need::document,
+        false, &op,         [](A& shell, const Command& c) { shell.apply_operation(c); }};
+  };
+  // The shell's own work.
+  const auto own = [](int id, const char* menu_text, const char* shortcut, Need need,
+                      CommandRun run, const char* keys = "") {
+    return Command{id, menu_text, shortcut, keys, 0, need, false, nullptr, run};
+  };
+  static const std::vector<Command> rows = [&] {
+    std::vector<Command> r = {
+        // 文件
+        own(IDM_OPEN, "打开(&O)", "Ctrl+O", Need::nothing,
+            [](A& shell, const Command&) { shell.open_project(); }),
+        own(IDM_SAVE, "保存(&S)", "Ctrl+S", Need::document,
+            [](A& shell, const Command&) { shell.save(); }),
+        own(IDM_SAVE_AS, "另存为(&N)", "Ctrl+Shift+S", Need::document,
+            [](A& shell, const Command&) { shell.save_as(); }),
+        own(IDM_OPEN_WAVE, "打开WAVE(&W)", "Ctrl+Shift+O", Need::nothing,
+            [](A& shell, const Command&) { shell.open_wave_file(); }),
+    };
+    // The export formats of the registry that have a menu item.
+    for (const Exporter& e : exporters()) {
+      if (e.menu_id == 0) continue;
+      r.push_back(own(e.menu_id, e.menu_text, "", Need::document,
+                      [](A& shell, const Command& c) { shell.export_file(c.id); }));
+    }
+    // The song's tempo, a change of the content; the export settings, the window's own.
+    r.push_back(operation(IDM_SET_TEMPO, "设置速度…(&T)", kSetTempo));
+    r.push_back(own(IDM_SCORE_SETTINGS, "乐谱设置…(&G)", "", Need::nothing,
+                    [](A& shell, const Command&) { shell.ask_score_settings(); }));
+    r.push_back(own(IDM_LYRICS_IN_SMF, "输出SMF时写入歌词(&L)", "", Need::nothing,
+                    [](A& shell, const Command&) { shell.toggle_lyrics_in_smf(); }));
+    // The recent files: their texts are set when they are shown.
+    for (int id = IDM_RECENT_FIRST; id <= IDM_RECENT_LAST; ++id) {
+      r.push_back(own(id, "", "", Need::nothing,
+                      [](A& shell, const Command& c) { shell.open_recent(c.id); }));
+    }
+    r.push_back(own(IDM_EXIT, "退出(&X)", "Ctrl+Q", Need::nothing,
+                    [](A& shell, const Command&) { shell.exit(); }));
+    // 编辑
+    Command undo = own(IDM_UNDO, "撤销(&U)", "Ctrl+Z", Need::document,
+                       [](A& shell, const Command&) { shell.undo_or_redo(false); });
+    undo.by_history = true;
+    Command redo = own(IDM_REDO, "重做(&Y)", "Ctrl+Y; Ctrl+Shift+Z", Need::document,
+                       [](A& shell, const Command&) { shell.undo_or_redo(true); });
+    redo.by_history = true;
+    r.insert(r.end(), {undo, redo});
+    r.insert(r.end(), {
+                          operation(IDM_F0_ZERO, "F0→0 (&F)", kZeroF0),
+                          operation(IDM_F0_DOUBLE, "F0→*2(&B)", kDoubleF0),
+                          operation(IDM_F0_HALVE, "F0→/2(&D)", kHalveF0),
+                          operation(IDM_VOLUME_ZERO, "音量归零(&P)", kZeroVolume),
+                          operation(IDM_RECOMPUTE_VOLUME, "重新计算音量(&R)", kRecomputeVolume),
+                          operation(IDM_AUTO_SEGMENT, "自动分割(&A)", kSegmentAutomatically),
+                          operation(IDM_FILL_LYRICS, "填入歌词…(&L)", kFillLyrics),
+                      });
+    // 帮助
+    r.push_back(own(IDM_ABOUT, "关于(&A)", "", Need::nothing,
+                    [](A& shell, const Command&) { shell.show_about(); }));
+    // The buttons, then the keys of their own.
+    const auto zoom_in = [](A& shell, const Command&) { shell.zoom_in(); };
+    const auto zoom_out = [](A& shell, const Command&) { shell.zoom_out(); };
+    const auto play = [](A& shell, const Command& c) { shell.play(c.id); };
+    const auto scroll = [](A& shell, const Command& c) { shell.scroll_by_key(c.id); };
+    r.insert(r.end(),
+             {
+                 own(IDC_ZOOM_IN, nullptr, "", Need::document, zoom_in, "+"),
+                 own(IDC_ZOOM_OUT, nullptr, "", Need::document, zoom_out, "-"),
+                 own(IDC_PLAY_BEFORE, nullptr, "", Need::document, play),
+                 own(IDC_PLAY, nullptr, "", Need::document, play),
+                 own(IDC_PLAY_AFTER, nullptr, "", Need::document, play),
+                 own(IDC_STOP, nullptr, "", Need::document,
+                     [](A& shell, const Command&) { shell.stop(); }),
+                 operation(IDC_REGISTER, nullptr, kRegisterSyllable, "Return; Enter", IDC_LYRIC),
+                 operation(IDC_DELETE, nullptr, kDeleteSyllable, "Del"),
+                 operation(IDC_RECOMPUTE, nullptr, kRecomputeF0),
+                 operation(IDC_AUTO, nullptr, kAnalyseAutomatically),
+                 own(
+                     IDK_PLAY_STOP, nullptr, "", Need::document,
+                     [](A& shell, const Command&) {
+                       if (shell.playing_) {
+                         shell.stop();
+                       } else {
+                         shell.play(IDC_PLAY);
+                       }
+                     },
+                     "Space"),
+                 own(IDK_SCROLL_LEFT, nullptr, "", Need::document, scroll, "Left"),
+                 own(IDK_SCROLL_RIGHT, nullptr, "", Need::document, scroll, "Right"),
+                 own(IDK_PAGE_LEFT, nullptr, "", Need::document, scroll, "PgUp"),
+                 own(IDK_PAGE_RIGHT, nullptr, "", Need::document, scroll, "PgDown"),
+                 own(IDK_SCROLL_HOME, nullptr, "", Need::document, scroll, "Home"),
+                 own(IDK_SCROLL_END, nullptr, "", Need::document, scroll, "End"),
+             });
+    return r;
+  }();
+  return rows;
+}
+
+const Command* find_command(int id) {
+  for (const Command& command : commands()) {
+    if (command.id == id) return &command;
+  }
+  return nullptr;
+}
+
 void Application::on_command(int id) {
   const UserEvent event(*this);
-  switch (id) {
-    case IDM_EXIT:
-      if (!may_discard_changes()) return;
-      exit_confirmed_ = true;
-      window().request_close();
-      return;
-    case IDM_ABOUT:
-      show_about();
-      return;
-    case IDM_OPEN:
-      open_project();
-      return;
-    case IDM_OPEN_WAVE:
-      open_wave_file();
-      return;
-    default:
-      if (id >= IDM_RECENT_FIRST && id <= IDM_RECENT_LAST) {
-        open_recent(id);
-        return;
-      }
-      break;
+  const Command* command = find_command(id);
+  // The edit boxes, the follow toggle and the second play button send nothing to act on.
+  if (command == nullptr) return;
+  if (command->need == Need::nothing) {
+    command->run(*this, *command);
+    return;
   }
   // Everything else needs a recording; its buttons and menu items are disabled without one.
-  if (!document) return;
-  // Every command that changes the content is one step of the undo history.
-  std::optional<Content> before;
-  if (changes_content(id)) before = document->content;
-  switch (id) {
-    case IDM_SAVE:
-      save();
+  if (!document()) return;
+  command->run(*this, *command);
+  show_edit_state();
+}
+
+void Application::apply_operation(const Command& command) {
+  const Operation& operation = *command.operation;
+  if (operation.confirmation != nullptr &&
+      dialogs().message_box(Owner::main_window, operation.confirmation, kProgramName,
+                            Buttons::ok_cancel) != Answer::ok) {
+    return;
+  }
+  std::optional<Target> target = gather_target(operation);
+  if (!target) return;  // the user cancelled what was asked
+  const Applied applied = session_.apply(operation, *target);
+  selected_syllable_ = target->syllable;
+  if (applied.changed) show_changed_content(operation.refresh);
+  render();
+  report(applied.result);
+  // The status line says what an automatic step did; after any other change its line would
+  // describe an older one.
+  if (std::vector<std::string> note = status_note(applied.result); !note.empty()) {
+    status_.show(StatusField::last_operation, note);
+  } else if (applied.changed) {
+    status_.clear(StatusField::last_operation);
+  }
+}
+
+std::optional<Target> Application::gather_target(const Operation& operation) {
+  Target target;
+  target.start = sel_start_;
+  target.end = sel_end_;
+  target.syllable = selected_syllable_;
+  switch (operation.ask) {
+    case Ask::nothing:
       break;
-    case IDM_SAVE_AS:
-      save_as();
+    case Ask::lyric_box:
+      target.text = window().control_text(IDC_LYRIC);
       break;
-    case IDM_EXPORT_VSQ:
-    case IDM_EXPORT_SMF:
-      export_file(id);
+    case Ask::f0_boxes:
+      target.min_f0 = control_text_bytes(IDC_MIN_F0);
+      target.max_f0 = control_text_bytes(IDC_MAX_F0);
       break;
-    case IDM_F0_ZERO:
-    case IDM_VOLUME_ZERO:
-    case IDM_F0_DOUBLE:
-    case IDM_F0_HALVE:
-    case IDM_RECOMPUTE_VOLUME:
-      edit_tracks(id);
-      break;
-    case IDC_ZOOM_IN:
-      zoom_in();
-      break;
-    case IDC_ZOOM_OUT:
-      zoom_out();
-      break;
-    case IDC_PLAY_BEFORE:
-    case IDC_PLAY:
-    case IDC_PLAY_AFTER:
-      play(id);
-      break;
-    case IDC_STOP:
-      stop_playback(*player);
-      stop_playing();
-      break;
-    case IDK_PLAY_STOP:
-      if (playing) {
-        stop_playback(*player);
-        stop_playing();
-      } else {
-        play(IDC_PLAY);
+    case Ask::tempo: {
+      const VoiceDocument& d = *document();
+      const TempoEstimate estimate = estimate_tempo(d);
+      std::optional<std::string> typed = dialogs().text_input(
+          Owner::main_window, kSetTempoCaption,
+          set_tempo_label(estimate.found ? estimate.tempo : 0, estimate.confidence),
+          std::to_string(d.content.tempo));
+      if (!typed) return std::nullopt;
+      target.tempo = tempo_from_text(*typed);
+      // A text that is no tempo changes nothing.
+      if (!target.tempo) {
+        report(Result::failed(MessageId::tempo_not_valid));
+        return std::nullopt;
       }
       break;
-    case IDK_SCROLL_LEFT:
-    case IDK_SCROLL_RIGHT:
-    case IDK_PAGE_LEFT:
-    case IDK_PAGE_RIGHT:
-    case IDK_SCROLL_HOME:
-    case IDK_SCROLL_END:
-      scroll_by_key(id);
+    }
+    case Ask::kana: {
+      std::optional<std::string> typed = dialogs().text_input(
+          Owner::main_window, kFillLyricsCaption, kFillLyricsLabel, typed_lyrics_);
+      if (!typed) return std::nullopt;
+      typed_lyrics_ = *typed;
+      target.text = std::move(*typed);
       break;
-    case IDC_REGISTER:
-      register_lyric();
-      break;
-    case IDC_DELETE:
-      delete_syllable(*document, selected_syllable);
-      selected_syllable = -1;
-      render();
-      break;
-    case IDC_RECOMPUTE:
-      recompute_f0();
-      render();
-      break;
-    case IDC_AUTO:
-      analyse_automatically();
-      break;
-    case IDM_AUTO_SEGMENT:
-      show_auto_report(segment_automatically());
-      break;
-    case IDM_FILL_LYRICS:
-      show_auto_report(fill_lyrics());
-      break;
-    case IDM_UNDO:
-    case IDM_REDO:
-      undo_or_redo(id == IDM_REDO);
-      break;
-    default:
-      break;  // the edit boxes, the follow toggle and the second play button do nothing here
+    }
   }
-  if (before) note_step(*before);
-  show_edit_state();
+  return target;
+}
+
+void Application::show_changed_content(Refresh refresh) {
+  const Analysis& a = document()->content.analysis;
+  switch (refresh) {
+    case Refresh::syllables:
+      return;
+    case Refresh::volume:
+      rebuild_view_caches();
+      return;
+    case Refresh::f0:
+      refresh_f0_axis();
+      rebuild_view_caches();
+      return;
+    case Refresh::analysis_and_limits:
+      show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
+      [[fallthrough]];
+    case Refresh::analysis:
+      // A syllable the shorter analysis left without frames is gone.
+      if (selected_syllable_ >= 0 &&
+          !document()->content.syllables[static_cast<size_t>(selected_syllable_)].occupied()) {
+        selected_syllable_ = -1;
+      }
+      refresh_f0_axis();
+      rebuild_view_caches();
+      return;
+  }
+}
+
+void Application::exit() {
+  if (!may_discard_changes()) return;
+  exit_confirmed_ = true;
+  window().request_close();
 }
 
 void Application::scroll_by_key(int id) {
@@ -282,10 +440,10 @@ void Application::scroll_by_key(int id) {
       on_hscroll(platform::ScrollRequest::page_right, 0);
       break;
     case IDK_SCROLL_HOME:
-      view.cache.scroll_to(0);
+      view_.cache.scroll_to(0);
       break;
     default:
-      view.cache.scroll_to(scroll_limit(time_axis()));
+      view_.cache.scroll_to(scroll_limit(time_axis()));
       break;
   }
   // The next tick draws the views and moves the scroll bar, as after the scroll bar itself.
@@ -312,30 +470,19 @@ bool Application::on_close_request() {
 
 void Application::undo_or_redo(bool redo) {
   // A drag in progress owns the content until the button is released.
-  if (dragging_selection || dragging_syl_start || dragging_syl_end) return;
-  const Analysis& a = document->content.analysis;
+  if (dragging()) return;
+  const Analysis& a = document()->content.analysis;
   const float floor = a.f0_floor;
   const float ceiling = a.f0_ceiling;
-  if (!(redo ? history_.redo(document->content) : history_.undo(document->content))) return;
-  // What the last automatic step said no longer describes the content.
-  if (!auto_note_.empty()) {
-    auto_note_.clear();
-    show_title(title_path_);
-  }
+  const std::string step(redo ? session_.redo_name() : session_.undo_name());
+  if (!(redo ? session_.redo() : session_.undo())) return;
+  status_.show(StatusField::last_operation,
+               {(redo ? "やり直しました: " : "元に戻しました: ") + step});
   // The limit boxes name the limits of the analysis shown, as after the re-run itself.
   if (a.f0_floor != floor || a.f0_ceiling != ceiling) {
     show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
   }
-  show_other_content();
-}
-
-void Application::show_other_content() {
-  if (selected_syllable >= 0 &&
-      !document->content.syllables[static_cast<size_t>(selected_syllable)].occupied()) {
-    selected_syllable = -1;
-  }
-  refresh_f0_axis();
-  rebuild_view_caches();
+  show_changed_content(Refresh::analysis);
   render();
 }
 
@@ -364,16 +511,16 @@ bool Application::open_project_at(const std::string& path) {
 }
 
 bool Application::load_project_file(const std::string& path) {
-  project_path = path;
+  project_path_ = path;
   if (!create_document([this](VoiceDocument& d) {
-        return load_project_finding_wave(d, project_path.c_str(), project_path.c_str());
+        return load_project_finding_wave(d, project_path_.c_str(), project_path_.c_str());
       })) {
     return false;
   }
   enter_loaded_state();
   start_history();
-  show_title(project_path);
-  remember_recent(RecentKind::project, project_path);
+  show_title(project_path_);
+  remember_recent(RecentKind::project, project_path_);
   return true;
 }
 
@@ -388,7 +535,7 @@ bool Application::open_wave_at(const std::string& chosen) {
   enter_loaded_state();
   // The analysis belongs to this recording, not to the project open before: 保存 asks for a
   // name rather than overwrite that project.
-  project_path.clear();
+  project_path_.clear();
   start_history();
   show_title(*path);
   remember_recent(RecentKind::wave, *path);
@@ -417,7 +564,7 @@ std::optional<std::string> Application::wave_to_open(const std::string& chosen) 
   const auto target =
       ask_file(FileDialogUse::save_converted_wave, import::default_wave_path(chosen));
   if (!target || !path_fits(*target) ||
-      replaces_open_file(dialogs(), document.get(), project_path, *target, true)) {
+      replaces_open_file(dialogs(), document(), project_path_, *target, true)) {
     return std::nullopt;
   }
   const import::ConversionResult converted =
@@ -432,14 +579,14 @@ std::optional<std::string> Application::wave_to_open(const std::string& chosen) 
 void Application::enter_loaded_state() {
   enable_document_ui(true);
   window().enable_control(IDC_ZOOM_OUT, false);
-  rendered_scroll = 10;
-  sel_start = sel_end = 0;
+  rendered_scroll_ = 10;
+  sel_start_ = sel_end_ = 0;
 }
 
 void Application::reset_to_no_document() {
   window().invalidate({0, 0, kClientWidth, kClientHeight});
   enable_document_ui(false);
-  project_path.clear();
+  project_path_.clear();
   show_title("");
 }
 
@@ -471,138 +618,117 @@ bool Application::report(const Result& result) {
 }
 
 bool Application::save() {
-  if (project_path.empty()) return save_as();
-  if (replaces_open_file(dialogs(), document.get(), project_path, project_path, false)) {
+  if (project_path_.empty()) return save_as();
+  if (replaces_open_file(dialogs(), document(), project_path_, project_path_, false)) {
     return false;
   }
-  if (!report(save_project(*document, project_path.c_str()))) return false;
-  saved_content_ = document->content;
+  if (!report(session_.save(project_path_.c_str()))) return false;
   forget_recovery();
-  show_title(project_path);
+  show_title(project_path_);
+  status_.show(StatusField::last_operation, saved_note(project_path_));
   return true;
 }
 
 bool Application::save_as() {
   const auto path = ask_file(FileDialogUse::save_project);
   if (!path || !path_fits(*path) ||
-      replaces_open_file(dialogs(), document.get(), project_path, *path, false)) {
+      replaces_open_file(dialogs(), document(), project_path_, *path, false)) {
     return false;
   }
   // A failed save leaves the project it was meant for: 保存 keeps its old target (or asks again).
-  if (!report(save_project(*document, path->c_str()))) return false;
-  project_path = *path;
-  saved_content_ = document->content;
+  if (!report(session_.save(path->c_str()))) return false;
+  project_path_ = *path;
   forget_recovery();
-  show_title(project_path);
-  remember_recent(RecentKind::project, project_path);
+  show_title(project_path_);
+  status_.show(StatusField::last_operation, saved_note(project_path_));
+  remember_recent(RecentKind::project, project_path_);
   return true;
 }
 
 void Application::export_file(int id) {
-  const bool vsq = id == IDM_EXPORT_VSQ;
-  const auto path = ask_file(vsq ? FileDialogUse::export_vsq : FileDialogUse::export_smf);
-  if (!path || replaces_open_file(dialogs(), document.get(), project_path, *path, true)) return;
+  const Exporter* exporter = exporter_with_id(id);
+  if (exporter == nullptr) return;
+  const auto path = ask_file(FileDialogUse::export_sequence, file_dialog_spec(*exporter));
+  if (!path || replaces_open_file(dialogs(), document(), project_path_, *path, true)) return;
   // The document is unchanged either way.
+  const bool score = (exporter->settings & kTimeSignatureSetting) != 0;
   const bool done =
-      report(vsq ? export_vsq(*document, path->c_str()) : export_smf(*document, path->c_str()));
+      report(exporter->write(*document(), path->c_str(), export_settings_.options(score)));
+  if (done) {
+    status_.show(StatusField::last_operation,
+                 export_note(*exporter, document()->content.syllables.occupied_count(), *path));
+  }
   // Notes the format cannot hold are said, not silently written as others.
-  const std::string unwritten = vsq ? vsq_range_report(*document) : smf_range_report(*document);
+  const std::string unwritten =
+      exporter->notes_report != nullptr ? exporter->notes_report(*document()) : std::string();
   if (done && !unwritten.empty()) {
     dialogs().message_box(Owner::main_window, unwritten, kProgramName, Buttons::ok);
   }
 }
 
-void Application::edit_tracks(int id) {
-  if (dialogs().message_box(Owner::main_window, confirmation_text(id), kProgramName,
-                            Buttons::ok_cancel) != Answer::ok) {
+void Application::ask_score_settings() {
+  const std::optional<std::string> typed =
+      dialogs().text_input(Owner::main_window, kScoreSettingsCaption, kScoreSettingsLabel,
+                           export_settings_.score_text());
+  if (!typed) return;
+  const std::optional<ExportSettings> changed = export_settings_.with_score_text(*typed);
+  if (!changed) {
+    dialogs().message_box(Owner::main_window, kScoreSettingsRefused, kScoreSettingsCaption,
+                          Buttons::ok);
     return;
   }
-  VoiceDocument& d = *document;
-  bool f0_changed = false;
-  bool volume_changed = false;
-  switch (id) {
-    case IDM_F0_ZERO:
-      f0_changed = zero_f0(d, sel_start, sel_end);
-      break;
-    case IDM_VOLUME_ZERO:
-      volume_changed = zero_volume(d, sel_start, sel_end);
-      break;
-    case IDM_F0_DOUBLE:
-      f0_changed = double_f0(d, sel_start, sel_end);
-      break;
-    case IDM_F0_HALVE:
-      f0_changed = halve_f0(d, sel_start, sel_end);
-      break;
-    default:
-      recompute_volume(d);
-      volume_changed = true;
-      break;
-  }
-  if (f0_changed) refresh_f0_axis();
-  if (f0_changed || volume_changed) rebuild_view_caches();
-  render();
+  export_settings_ = *changed;
+  save_export_settings(ports_.config_folder, export_settings_);
 }
 
-void Application::recompute_f0() {
-  const Result rerun =
-      rerun_tracker(*document, control_text_bytes(IDC_MIN_F0), control_text_bytes(IDC_MAX_F0));
-  if (!report(rerun)) return;  // nothing changed
-  // A syllable the shorter analysis left without frames is gone.
-  if (selected_syllable >= 0 &&
-      !document->content.syllables[static_cast<size_t>(selected_syllable)].occupied()) {
-    selected_syllable = -1;
-  }
-  refresh_f0_axis();
-  rebuild_view_caches();
-  warn_of_hidden_voice();
+void Application::toggle_lyrics_in_smf() {
+  export_settings_.lyrics_in_smf = !export_settings_.lyrics_in_smf;
+  save_export_settings(ports_.config_folder, export_settings_);
+  show_lyrics_in_smf();
+}
+
+void Application::show_lyrics_in_smf() {
+  window().set_menu_item_text(IDM_LYRICS_IN_SMF,
+                              lyrics_in_smf_item_text(export_settings_.lyrics_in_smf));
 }
 
 void Application::zoom_in() {
-  const int32_t max_zoom = document->recording.max_zoom;
-  const int32_t zoom = view.cache.zoom() + 1;
+  const int32_t max_zoom = document()->recording.max_zoom;
+  const int32_t zoom = view_.cache.zoom() + 1;
   if (zoom > max_zoom) {
-    if (view.cache.zoom() != max_zoom) view.cache.zoom_to(max_zoom, view_source());
+    if (view_.cache.zoom() != max_zoom) view_.cache.zoom_to(max_zoom, view_source());
     return;
   }
   if (zoom == max_zoom) window().enable_control(IDC_ZOOM_IN, false);
   window().enable_control(IDC_ZOOM_OUT, true);
-  view.cache.zoom_to(zoom, view_source());
-  centre_on_selection(sel_start, sel_end);
+  view_.cache.zoom_to(zoom, view_source());
+  centre_on_selection(sel_start_, sel_end_);
   mark_views_stale();
 }
 
 void Application::zoom_out() {
-  const int32_t zoom = view.cache.zoom() - 1;
+  const int32_t zoom = view_.cache.zoom() - 1;
   if (zoom < 0) {
-    if (view.cache.zoom() != 0) view.cache.zoom_to(0, view_source());
+    if (view_.cache.zoom() != 0) view_.cache.zoom_to(0, view_source());
     return;
   }
   if (zoom == 0) window().enable_control(IDC_ZOOM_OUT, false);
   window().enable_control(IDC_ZOOM_IN, true);
-  view.cache.zoom_to(zoom, view_source());
-  centre_on_selection(sel_start, sel_end);
+  view_.cache.zoom_to(zoom, view_source());
+  centre_on_selection(sel_start_, sel_end_);
   mark_views_stale();
 }
 
 void Application::play(int id) {
-  const auto range = play_range(id, sel_start, sel_end, document->recording.duration);
-  if (range && start_playback(*player, document->content.wave_path, range->from, range->to)) {
-    playing = true;
+  const auto range = play_range(id, sel_start_, sel_end_, document()->recording.duration);
+  if (range && start_playback(*player_, document()->content.wave_path, range->from, range->to)) {
+    playing_ = true;
   }
 }
 
-void Application::register_lyric() {
-  // The lyric box is read only once there is a selection to register, as registration does.
-  if (sel_start != sel_end) {
-    const std::optional<std::string> lyric = lyric_box_bytes(window().control_text(IDC_LYRIC));
-    if (lyric) {
-      const Registration added = register_syllable(*document, sel_start, sel_end, *lyric);
-      if (report(added.result)) selected_syllable = added.slot;
-    } else {
-      dialogs().message_box(Owner::main_window, kUnencodableLyric, kProgramName, Buttons::ok);
-    }
-  }
-  render();
+void Application::stop() {
+  stop_playback(*player_);
+  stop_playing();
 }
 
 void Application::show_about() {

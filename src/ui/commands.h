@@ -1,12 +1,15 @@
 #pragma once
 // The fixed parts of the commands: dialog shapes, prompt texts, play ranges and the about text.
+// What each command is and does is its row of the command table (ui/command_table.h).
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/text.h"
+#include "edit/exporters.h"
 #include "platform/dialogs.h"
 
 namespace tavlenor::ui {
@@ -16,17 +19,11 @@ enum class FileDialogUse {
   open_wave,
   save_converted_wave,
   save_project,
-  export_vsq,
-  export_smf
+  export_sequence,  // any format of the exporter registry
 };
+// The dialog for `use`; for export_sequence the one of the format `exporter`.
 platform::FileDialogSpec file_dialog_spec(FileDialogUse use);
-
-// The confirmation asked before a track edit (menu items 110..114); null for other ids.
-const char* confirmation_text(int id);
-
-// Whether command `id` may change the document's content (and so make a step of the undo
-// history). Edge drags are steps as well; the mouse code records them.
-bool changes_content(int id);
+platform::FileDialogSpec file_dialog_spec(const Exporter& exporter);
 
 // The question before unsaved changes would be lost (保存 / 不保存 / 取消).
 inline constexpr const char* kUnsavedChangesQuestion = "変更が保存されていません\n\n保存しますか？";
@@ -38,23 +35,46 @@ inline constexpr const char* kDropOneFile =
 inline constexpr const char* kDropUnknownFile =
     "このファイルは開けません\n\n"
     "開けるのはプロジェクト(*.tvl)と、WAVEなどの音声ファイルです";
+// The status line after an export of `notes` notes of `exporter`'s format to `path`, and after
+// a save to `path`: what was written, then the file's name.
+std::vector<std::string> export_note(const Exporter& exporter, int notes, const std::string& path);
+std::vector<std::string> saved_note(const std::string& path);
+
 // A recent file that no longer exists; it leaves the list.
 std::string recent_file_missing(const std::string& path);
 
 // How many of the scroll bar's line steps one notch of the mouse wheel scrolls.
 inline constexpr int kWheelLineSteps = 3;
 
-// Shown instead of registering when the lyric box holds a character Shift-JIS cannot encode.
-inline constexpr const char* kUnencodableLyric =
-    "発音にShift-JISで表せない文字が含まれています\n\n音節は登録されません";
+// The 填入歌词… box, which asks for the kana to give to the syllables.
+inline constexpr const char* kFillLyricsCaption = "填入歌词";
+inline constexpr const char* kFillLyricsLabel =
+    "ひらがなかカタカナで入力してください(改行・空白・、。でフレーズを区切ります)\n"
+    "選択した音節(なければ歌詞のない最初の音節)から時間順に合わせて入ります";
 
-// The lyric box holds an edit box's 19 bytes of Shift-JIS text (registration then takes at most 9
-// of them).
-inline constexpr size_t kLyricBoxBytes = kEditBoxBytes;
+// The 设置速度… box: the tempo typed as a whole number, the one the syllables suggest beside it.
+inline constexpr const char* kSetTempoCaption = "设置速度";
+// Its text: what to type, and the tempo the syllables' starts suggest with how well they fit it
+// (`estimate` 0: none, too few syllables).
+std::string set_tempo_label(int32_t estimate, double confidence);
 
-// The lyric box's text (UTF-8) as registration receives it: converted to Shift-JIS and cut to
-// kLyricBoxBytes at a character boundary; nothing when a character has no Shift-JIS form.
-std::optional<std::string> lyric_box_bytes(std::string_view box_text);
+// The 乐谱设置… box: the grid and time signature of the MusicXML score.
+inline constexpr const char* kScoreSettingsCaption = "乐谱设置";
+inline constexpr const char* kScoreSettingsLabel =
+    "MusicXML(楽譜)のグリッドと拍子を空白で区切って入力してください(例: 1/16 4/4)\n"
+    "グリッド: 1/8、1/16、1/32、1/8t(8分3連)、1/16t(16分3連)\n"
+    "拍子: 拍数/1拍の音符(2、4、8、16)、3/4 や 6/8 など";
+inline constexpr const char* kScoreSettingsRefused =
+    "グリッドか拍子が読めないか、その組み合わせでは楽譜が書けません\n"
+    "(8分3連には4分音符で割り切れる小節が必要です)\n\n設定は変わっていません";
+
+// 输出SMF时写入歌词's menu text, with a check mark while it is on.
+std::string lyrics_in_smf_item_text(bool on);
+
+// The undo and redo menu items' texts: "撤销 自动分割(&U)" for a step named 自动分割, "撤销(&U)"
+// for none.
+std::string undo_item_text(std::string_view step_name);
+std::string redo_item_text(std::string_view step_name);
 
 struct PlayRange {
   float from = 0;

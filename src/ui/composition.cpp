@@ -119,6 +119,8 @@ void copy_part(Raster& client, const Raster& source, int x, int y, const Rect& a
 
 void paint_window(Raster& client, platform::TextPainter& text, const ClientScene& scene) {
   paint_backdrop(client, text);
+  if (scene.status != nullptr)
+    scene.status->compose(client, {0, 0, client.width(), client.height()});
   if (scene.view == nullptr) {
     paint_empty_panels(client);
     return;
@@ -150,6 +152,7 @@ void ClientComposer::compose(Raster& client, platform::TextPainter& text, const 
   if (is_empty(clip)) return;
   if (scene.view == nullptr) {
     copy_part(client, empty_backdrop_, 0, 0, clip);
+    if (scene.status != nullptr) scene.status->compose(client, clip);
     return;
   }
   const std::array<PlacedSurface, 6> surfaces = placed_surfaces(scene.view->surfaces);
@@ -161,6 +164,7 @@ void ClientComposer::compose(Raster& client, platform::TextPainter& text, const 
                clip.bottom <= s.panel->y + s.surface->height();
       });
   if (!covered) copy_part(client, backdrop_, 0, 0, clip);
+  if (scene.status != nullptr) scene.status->compose(client, clip);
   for (const PlacedSurface& placed : surfaces) {
     copy_part(client, *placed.surface, placed.panel->x, placed.panel->y, clip);
   }

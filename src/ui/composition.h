@@ -8,16 +8,19 @@
 #include "platform/raster.h"
 #include "platform/text_painter.h"
 #include "platform/window.h"
+#include "ui/status_line.h"
 #include "ui/view_state.h"
 
 namespace tavlenor::ui {
 
 // What the client area shows at one moment. `view` is null without a document (empty panels);
-// the play cursor is drawn at client x `cursor_x` while `playing`.
+// the play cursor is drawn at client x `cursor_x` while `playing`; the status line's fields,
+// with a document or without, when `status` is given.
 struct ClientScene {
   const ViewState* view = nullptr;
   bool playing = false;
   int32_t cursor_x = 0;
+  const StatusLine* status = nullptr;
 };
 
 // The whole client area, composed from nothing.

@@ -82,7 +82,7 @@ void Application::on_drop_files(const std::vector<std::string>& paths) {
 
 void Application::on_wheel(int notches, bool ctrl) {
   const UserEvent event(*this);
-  if (!document || loading_ || notches == 0) return;
+  if (!document() || loading_ || notches == 0) return;
   // A flick of a fast wheel is a few dozen notches at most; more is no use to anybody.
   const int count = std::min(std::abs(notches), 100);
   if (ctrl) {
@@ -90,14 +90,14 @@ void Application::on_wheel(int notches, bool ctrl) {
     for (int i = 0; i < count; ++i) on_command(notches < 0 ? IDC_ZOOM_IN : IDC_ZOOM_OUT);
     return;
   }
-  // Each notch moves the view as kWheelLineSteps steps of the scroll bar's arrows would, but the
+  // Each notch moves the view_ as kWheelLineSteps steps of the scroll bar's arrows would, but the
   // wheel stops at the start of the recording and at the last scroll position.
   const TimeAxis axis = time_axis();
-  const int64_t pos = view.cache.scroll_pos();
+  const int64_t pos = view_.cache.scroll_pos();
   const int64_t step = int64_t{scroll_line_step(axis)} * kWheelLineSteps * count;
   const int64_t lowest = std::min<int64_t>(pos, 0);
   const int64_t highest = std::max<int64_t>(pos, scroll_limit(axis));
-  view.cache.scroll_to(
+  view_.cache.scroll_to(
       clamp_to_int(std::clamp(notches > 0 ? pos + step : pos - step, lowest, highest)));
   // The next tick draws the views and moves the scroll bar, as after the scroll bar itself.
 }
@@ -149,6 +149,10 @@ std::optional<std::string> Application::ask_file(FileDialogUse use,
                                                  const std::string& initial_path) {
   platform::FileDialogSpec spec = file_dialog_spec(use);
   spec.initial_path = initial_path;
+  return ask_file(use, std::move(spec));
+}
+
+std::optional<std::string> Application::ask_file(FileDialogUse use, platform::FileDialogSpec spec) {
   spec.initial_folder = folders_.folder_for(use);
   std::optional<std::string> path = ask_path(spec);
   if (path && folders_.remember(use, listed_path(*path))) {

@@ -38,8 +38,7 @@ FolderKind folder_kind(FileDialogUse use) {
     case FileDialogUse::open_wave:
     case FileDialogUse::save_converted_wave:
       return FolderKind::recordings;
-    case FileDialogUse::export_vsq:
-    case FileDialogUse::export_smf:
+    case FileDialogUse::export_sequence:
       return FolderKind::exports;
   }
   return FolderKind::projects;

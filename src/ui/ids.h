@@ -1,6 +1,6 @@
 #pragma once
-// Ids of the main window's menu items and controls. Document operations read the lyric and the
-// F0-limit edit boxes through these.
+// Ids of the main window's menu items, controls and keys. What each command does, when it is
+// enabled and where it sits in the menu are its row of the command table (ui/command_table.h).
 
 namespace tavlenor::ui {
 
@@ -11,19 +11,26 @@ inline constexpr int IDM_OPEN = 104;
 inline constexpr int IDM_OPEN_WAVE = 105;
 inline constexpr int IDM_SAVE = 106;
 inline constexpr int IDM_SAVE_AS = 107;
+// The export formats' items are the exporter registry's (edit/exporters.cpp): 108 and 109 for
+// VSQ and SMF, 130..149 for others.
 inline constexpr int IDM_EXPORT_VSQ = 108;
 inline constexpr int IDM_EXPORT_SMF = 109;
+inline constexpr int IDM_EXPORT_MUSICXML = 130;
+inline constexpr int IDM_EXPORT_UST = 131;
 inline constexpr int IDM_F0_ZERO = 110;
 inline constexpr int IDM_VOLUME_ZERO = 111;
 inline constexpr int IDM_F0_DOUBLE = 112;
 inline constexpr int IDM_F0_HALVE = 113;
 inline constexpr int IDM_RECOMPUTE_VOLUME = 114;
-// Enabled by the undo history, not by enable_document_ui.
 inline constexpr int IDM_UNDO = 115;
 inline constexpr int IDM_REDO = 116;
 // The automatic steps over the analysis.
 inline constexpr int IDM_AUTO_SEGMENT = 117;
 inline constexpr int IDM_FILL_LYRICS = 118;
+// The song's tempo and the export settings in 文件.
+inline constexpr int IDM_SET_TEMPO = 119;
+inline constexpr int IDM_SCORE_SETTINGS = 128;
+inline constexpr int IDM_LYRICS_IN_SMF = 129;
 // The recently opened files in 文件, newest first; hidden while unused.
 inline constexpr int IDM_RECENT_FIRST = 120;
 inline constexpr int IDM_RECENT_LAST = 127;
@@ -54,13 +61,5 @@ inline constexpr int IDC_RECOMPUTE = 214;
 inline constexpr int IDC_PLAY_2 = 215;
 inline constexpr int IDC_FOLLOW = 216;
 inline constexpr int IDC_AUTO = 217;
-
-// The ranges that enable_document_ui walks.
-inline constexpr int kFirstControlId = 200;
-inline constexpr int kLastControlId = 217;
-inline constexpr int kFirstDocumentMenuId = 106;
-inline constexpr int kLastDocumentMenuId = 114;
-inline constexpr int kFirstAutoMenuId = IDM_AUTO_SEGMENT;
-inline constexpr int kLastAutoMenuId = IDM_FILL_LYRICS;
 
 }  // namespace tavlenor::ui

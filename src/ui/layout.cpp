@@ -1,5 +1,11 @@
 #include "ui/layout.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
+#include "edit/exporters.h"
+#include "ui/command_table.h"
 #include "ui/ids.h"
 
 namespace tavlenor::ui {
@@ -12,52 +18,42 @@ using platform::MenuPopupSpec;
 
 constexpr int kSeparator = 0;
 
-// The recent files' items start empty; the shell fills and shows them (an empty menu keeps
-// them hidden, and the menu draws the two separators around them as one).
+// A menu item of the command table; a separator for kSeparator.
+MenuItemSpec item(int id) {
+  if (id == kSeparator) return {kSeparator, "", ""};
+  const Command* command = find_command(id);
+  if (command == nullptr || command->menu_text == nullptr) return {id, "", ""};  // not a command
+  return {id, command->menu_text, command->shortcut};
+}
+
+std::vector<MenuItemSpec> items(std::initializer_list<int> ids) {
+  std::vector<MenuItemSpec> built;
+  for (int id : ids) built.push_back(item(id));
+  return built;
+}
+
+// Where each item goes; the texts and shortcuts are the command table's. The recent files' items
+// start empty; the shell fills and shows them (an empty menu keeps them hidden, and the menu draws
+// the two separators around them as one).
 std::vector<MenuPopupSpec> menu() {
   static_assert(IDM_RECENT_LAST - IDM_RECENT_FIRST == 7);
+  std::vector<MenuItemSpec> file =
+      items({IDM_OPEN, IDM_SAVE, IDM_SAVE_AS, kSeparator, IDM_OPEN_WAVE, kSeparator});
+  for (const Exporter& e : exporters()) {
+    if (e.menu_id != 0) file.push_back(item(e.menu_id));
+  }
+  file.push_back(item(kSeparator));
+  for (int id : {IDM_SET_TEMPO, IDM_SCORE_SETTINGS, IDM_LYRICS_IN_SMF}) file.push_back(item(id));
+  file.push_back(item(kSeparator));
+  for (int id = IDM_RECENT_FIRST; id <= IDM_RECENT_LAST; ++id) file.push_back(item(id));
+  file.push_back(item(kSeparator));
+  file.push_back(item(IDM_EXIT));
   return {
-      {"文件(&F)",
-       {
-           {IDM_OPEN, "打开(&O)", "Ctrl+O"},
-           {IDM_SAVE, "保存(&S)", "Ctrl+S"},
-           {IDM_SAVE_AS, "另存为(&N)", "Ctrl+Shift+S"},
-           {kSeparator, "", ""},
-           {IDM_OPEN_WAVE, "打开WAVE(&W)", "Ctrl+Shift+O"},
-           {kSeparator, "", ""},
-           {IDM_EXPORT_VSQ, "输出VSQ(&V)", ""},
-           {IDM_EXPORT_SMF, "输出SMF(&M)", ""},
-           {kSeparator, "", ""},
-           {IDM_RECENT_FIRST, "", ""},
-           {IDM_RECENT_FIRST + 1, "", ""},
-           {IDM_RECENT_FIRST + 2, "", ""},
-           {IDM_RECENT_FIRST + 3, "", ""},
-           {IDM_RECENT_FIRST + 4, "", ""},
-           {IDM_RECENT_FIRST + 5, "", ""},
-           {IDM_RECENT_FIRST + 6, "", ""},
-           {IDM_RECENT_LAST, "", ""},
-           {kSeparator, "", ""},
-           {IDM_EXIT, "退出(&X)", "Ctrl+Q"},
-       }},
-      {"编辑(&E)",
-       {
-           {IDM_UNDO, "撤销(&U)", "Ctrl+Z"},
-           {IDM_REDO, "重做(&Y)", "Ctrl+Y; Ctrl+Shift+Z"},
-           {kSeparator, "", ""},
-           {IDM_F0_ZERO, "F0→0 (&F)", ""},
-           {IDM_F0_DOUBLE, "F0→*2(&B)", ""},
-           {IDM_F0_HALVE, "F0→/2(&D)", ""},
-           {kSeparator, "", ""},
-           {IDM_VOLUME_ZERO, "音量归零(&P)", ""},
-           {IDM_RECOMPUTE_VOLUME, "重新计算音量(&R)", ""},
-           {kSeparator, "", ""},
-           {IDM_AUTO_SEGMENT, "自动分割(&A)", ""},
-           {IDM_FILL_LYRICS, "填入歌词…(&L)", ""},
-       }},
-      {"帮助(&H)",
-       {
-           {IDM_ABOUT, "关于(&A)", ""},
-       }},
+      {"文件(&F)", file},
+      {"编辑(&E)", items({IDM_UNDO, IDM_REDO, kSeparator, IDM_F0_ZERO, IDM_F0_DOUBLE, IDM_F0_HALVE,
+                          kSeparator, IDM_VOLUME_ZERO, IDM_RECOMPUTE_VOLUME, kSeparator,
+                          IDM_AUTO_SEGMENT, IDM_FILL_LYRICS})},
+      {"帮助(&H)", items({IDM_ABOUT})},
   };
 }
 
@@ -83,21 +79,18 @@ std::vector<ControlSpec> controls() {
   };
 }
 
+// The keys of the command table's rows, each of its "; "-separated sequences.
 std::vector<platform::KeySpec> keys() {
-  return {
-      {"Space", IDK_PLAY_STOP, 0},
-      {"Del", IDC_DELETE, 0},
-      {"+", IDC_ZOOM_IN, 0},
-      {"-", IDC_ZOOM_OUT, 0},
-      {"Left", IDK_SCROLL_LEFT, 0},
-      {"Right", IDK_SCROLL_RIGHT, 0},
-      {"PgUp", IDK_PAGE_LEFT, 0},
-      {"PgDown", IDK_PAGE_RIGHT, 0},
-      {"Home", IDK_SCROLL_HOME, 0},
-      {"End", IDK_SCROLL_END, 0},
-      {"Return", IDC_REGISTER, IDC_LYRIC},
-      {"Enter", IDC_REGISTER, IDC_LYRIC},
-  };
+  std::vector<platform::KeySpec> built;
+  for (const Command& command : commands()) {
+    std::string_view rest = command.keys;
+    while (!rest.empty()) {
+      const size_t end = std::min(rest.find("; "), rest.size());
+      built.push_back({std::string(rest.substr(0, end)), command.id, command.key_control});
+      rest.remove_prefix(std::min(end + 2, rest.size()));
+    }
+  }
+  return built;
 }
 
 }  // namespace

@@ -123,14 +123,14 @@ bool Application::restore_recovery(const LeftRecovery& left) {
     dialogs().message_box(Owner::main_window, text, kProgramName, Buttons::ok);
     return false;
   }
-  project_path = home;
+  project_path_ = home;
   enter_loaded_state();
   start_history();
   // The work is in no file but the recovery file: modified until saved.
-  saved_content_ = Content{};
-  show_title(project_path.empty() ? std::string(document->content.wave_path) : project_path);
+  session_.mark_unsaved();
+  show_title(project_path_.empty() ? std::string(document()->content.wave_path) : project_path_);
   // This run keeps the work from now on; the other run's file goes once this run's copy exists.
-  if (keeper.write(*document, project_path)) {
+  if (keeper.write(*document(), project_path_)) {
     keeper.remove(left);
   } else {
     keeper.release(left);
@@ -142,7 +142,7 @@ void Application::end_by_signal() {
   ending_ = true;
   if (!ports_.recovery) return;
   if (modified()) {
-    ports_.recovery->write(*document, project_path);
+    ports_.recovery->write(*document(), project_path_);
     ports_.recovery->keep_for_next_start();
   } else {
     ports_.recovery->remove_own();
@@ -151,8 +151,7 @@ void Application::end_by_signal() {
 
 void Application::keep_recovery_current() {
   if (!ports_.recovery) return;
-  const bool dragging = dragging_selection || dragging_syl_start || dragging_syl_end;
-  ports_.recovery->tick(document.get(), project_path, modified_for_tick(), dragging);
+  ports_.recovery->tick(document(), project_path_, modified_for_tick(), dragging());
   if (!ending_) tell_recovery_problem(dialogs(), *ports_.recovery);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/time_axis.h"
 
+#include <algorithm>
+
 #include "core/document.h"
 #include "core/numeric.h"
 
@@ -31,6 +33,46 @@ int32_t centred_scroll_pos(const TimeAxis& a, float seconds) {
   const float block =
       seconds / a.block_seconds - static_cast<float>(int64_t{a.blocks_per_pixel} * kCentreColumn);
   return clamp_to_int(floor_div(trunc_to_int(block), kBlocksPerScrollUnit));
+}
+
+int32_t selection_centre_scroll(const TimeAxis& a, float from, float to) {
+  const auto middle = static_cast<float>((static_cast<double>(from) + to) * 0.5);
+  return centred_scroll_pos(a, middle);
+}
+
+int32_t scrolled_position(const TimeAxis& a, platform::ScrollRequest request, int position) {
+  using platform::ScrollRequest;
+  const int64_t pos = a.scroll_pos;
+  switch (request) {
+    case ScrollRequest::line_left:
+      return clamp_to_int(pos - scroll_line_step(a));
+    case ScrollRequest::line_right:
+      return clamp_to_int(pos + scroll_line_step(a));
+    case ScrollRequest::page_left:
+      return clamp_to_int(std::max<int64_t>(pos - scroll_page(a), 0));
+    case ScrollRequest::page_right:
+      return clamp_to_int(std::min<int64_t>(pos + scroll_page(a), scroll_limit(a)));
+    case ScrollRequest::thumb_track:
+      return std::min(position, scroll_limit(a));
+    case ScrollRequest::thumb_position:
+    case ScrollRequest::to_left:
+    case ScrollRequest::to_right:
+    case ScrollRequest::end_scroll:
+      break;
+  }
+  return a.scroll_pos;
+}
+
+platform::ScrollBarState scroll_bar_state(const TimeAxis& a) {
+  const int32_t limit = scroll_limit(a);
+  int64_t maximum = floor_div(a.block_count, kBlocksPerScrollUnit);
+  if (a.scroll_pos > limit) maximum += int64_t{a.scroll_pos} - limit;
+  platform::ScrollBarState state;
+  state.minimum = std::min(a.scroll_pos, 0);
+  state.maximum = clamp_to_int(maximum);
+  state.page = scroll_page(a);
+  state.position = a.scroll_pos;
+  return state;
 }
 
 }  // namespace tavlenor::ui

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/document.h"
+#include "platform/window.h"
 #include "ui/geometry.h"
 
 namespace tavlenor::ui {
@@ -26,6 +27,17 @@ int32_t scroll_line_step(const TimeAxis& axis);
 
 // The scroll position that puts `seconds` near view column 377, the middle of the view.
 int32_t centred_scroll_pos(const TimeAxis& axis, float seconds);
+// The same for the middle of a..b.
+int32_t selection_centre_scroll(const TimeAxis& axis, float a, float b);
+
+// Where the view scrolls to on `request` (with the thumb's `position`): a line step has no
+// limits, a page stops at the start and at the limit, the thumb at the limit; the other requests
+// leave it where it is.
+int32_t scrolled_position(const TimeAxis& axis, platform::ScrollRequest request, int position);
+
+// The scroll bar for the view at the axis's scroll position: its range widened to hold a position
+// beyond the limits.
+platform::ScrollBarState scroll_bar_state(const TimeAxis& axis);
 
 // Whether client x is in the hot zone of a stored edge (a selection or syllable edge position).
 inline bool hits_edge(int32_t edge, int x) {

@@ -67,12 +67,11 @@ int edit(app::DesktopProgram& program, MovableClock& clock, const char* project,
   program.window().show();
   program.offer_recovery();
   ui::Application& shell = program.application();
-  if (!shell.document) return 1;
-  shell.sel_start = 0.3f;
-  shell.sel_end = 0.6f;
+  if (!shell.document()) return 1;
+  shell.select(0.3f, 0.6f);
   program.window().set_control_text(ui::IDC_LYRIC, "あ");
   shell.on_command(ui::IDC_REGISTER);
-  if (!shell.modified() || !save_project(*shell.document, expected)) return 1;
+  if (!shell.modified() || !save_project(*shell.document(), expected)) return 1;
   say("edited");
   if (autosave) {
     shell.on_tick();  // the first tick that sees the change starts the wait
@@ -95,9 +94,9 @@ int restore(app::DesktopProgram& program, testing::FakeDialogs& dialogs) {
   program.offer_recovery();
   for (const testing::MessageCall& m : dialogs.messages) say(message_line(m));
   ui::Application& shell = program.application();
-  if (!shell.document) return 1;
+  if (!shell.document()) return 1;
   say(std::string("modified ") + (shell.modified() ? "yes" : "no"));
-  say("project " + shell.project_path);
+  say("project " + shell.project_path());
   say("title " + program.window().windowTitle().toStdString());
   shell.on_command(ui::IDM_SAVE);
   if (shell.modified()) return 1;

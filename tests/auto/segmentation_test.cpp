@@ -202,9 +202,9 @@ TEST(ProposeSyllables, AFadingTailAtThePitchBeforeIsNoNote) {
   const std::vector<FrameRange> got = propose_syllables(view, {}, kSyllableCapacity).ranges;
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].start, 20);
-  // It ends where the tail lies 15 dB under the voice's level, held and let fall 20 dB per
-  // second: 0.4 dB per frame after frame 100.
-  EXPECT_NEAR(got[0].end, 138, 2);
+  // It ends where the tail lies 15 dB under the voice's level, held and let fall 8 dB per
+  // second: 0.52 dB per frame after frame 100.
+  EXPECT_NEAR(got[0].end, 129, 2);
 }
 
 TEST(ProposeSyllables, AGlideTheTrackerLostStartsTheNoteItLeadsTo) {

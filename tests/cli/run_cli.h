@@ -32,6 +32,9 @@ inline bool cli_reads_wave_only() {
   return wave_only != nullptr && std::string(wave_only) == "1";
 }
 
+// `path` in single quotes, for a command line.
+inline std::string in_quotes(const std::string& path) { return "'" + path + "'"; }
+
 // Runs tavlenor-cli with `args` (already quoted for the shell), after the shell commands in
 // `before` (e.g. a change of folder); stderr goes through a file in `dir`.
 inline CliResult run_cli(const std::string& args, const TempDir& dir,

@@ -14,24 +14,16 @@
 
 #include "run_cli.h"
 #include "support/temp_dir.h"
-#include "support/wave_builder.h"
+#include "tone_wave.h"
 
 namespace tavlenor {
 namespace {
 
 using testing::CliResult;
+using testing::in_quotes;
 using testing::read_file;
 using testing::run_cli;
-
-std::string in_quotes(const std::string& path) { return "'" + path + "'"; }
-
-std::string tone_wave() {
-  std::vector<int16_t> samples(16000);
-  for (size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<int16_t>(8000 * std::sin(2 * 3.14159265358979 * 220 * i / 16000.0));
-  }
-  return testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(16000), testing::pcm16(samples));
-}
+using testing::tone_wave;
 
 class SameFile : public ::testing::Test {
  protected:

@@ -9,25 +9,25 @@
 
 #include "core/lyric.h"
 #include "core/syllables.h"
+#include "edit/operations.h"
 #include "fuzz_support.h"
 #include "platform/cp932.h"
 #include "support/document_fixture.h"
 #include "support/result_texts.h"
-#include "ui/commands.h"
 
 using namespace tavlenor;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view typed(reinterpret_cast<const char*>(data), size);
-  const std::optional<std::string> bytes = ui::lyric_box_bytes(typed);
+  const std::optional<std::string> bytes = lyric_box_bytes(typed);
   const std::optional<std::string> whole = platform::utf8_to_cp932(typed);
   if (!bytes) {
     fuzz::require(!whole, "a convertible text refused");
     return 0;
   }
   fuzz::require(whole && whole->starts_with(*bytes), "the box's bytes are no prefix of the text");
-  fuzz::require(bytes->size() <= ui::kLyricBoxBytes, "the box holds more than 19 bytes");
-  fuzz::require(bytes->size() + 1 >= std::min(whole->size(), ui::kLyricBoxBytes),
+  fuzz::require(bytes->size() <= kLyricBoxBytes, "the box holds more than 19 bytes");
+  fuzz::require(bytes->size() + 1 >= std::min(whole->size(), kLyricBoxBytes),
                 "the cut dropped more than half a character");
   fuzz::require(platform::cp932_to_utf8(*bytes).has_value(), "the cut split a character");
 

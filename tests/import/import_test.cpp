@@ -20,6 +20,10 @@
 #include "support/wave_builder.h"
 #include "support/wave_layouts.h"
 
+// libvorbisenc keeps part of its setup when libsndfile writes some of the multi-channel Vorbis
+// files below (vorbis_encode_setup_init): the encoder's leak, in the writing of the test files.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisenc.so\n"; }
+
 namespace tavlenor {
 namespace {
 

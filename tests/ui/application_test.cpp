@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <filesystem>
+#include <thread>
 
 #include "platform/cp932.h"
 #include "support/manual_clock.h"
@@ -22,14 +24,13 @@ using namespace tavlenor::ui;
 using platform::Rect;
 
 void expect_document_ui(const FakeWindow& window, bool enabled) {
-  for (int id = kFirstControlId; id <= kLastControlId; ++id) {
-    EXPECT_EQ(window.controls_enabled.at(id), enabled) << "control " << id;
+  for (const platform::ControlSpec& control : main_window_layout().controls) {
+    EXPECT_EQ(window.controls_enabled.at(control.id), enabled) << "control " << control.id;
   }
-  for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
-    EXPECT_EQ(window.menu_item_enabled(id), enabled) << "menu item " << id;
-  }
-  for (int id = kFirstAutoMenuId; id <= kLastAutoMenuId; ++id) {
-    EXPECT_EQ(window.menu_item_enabled(id), enabled) << "menu item " << id;
+  for (const Command& command : commands()) {
+    if (command.menu_text == nullptr || command.by_history) continue;
+    EXPECT_EQ(window.menu_item_enabled(command.id), enabled || command.need == Need::nothing)
+        << "menu item " << command.id;
   }
   for (int id : {IDM_EXIT, IDM_ABOUT, IDM_OPEN, IDM_OPEN_WAVE}) {
     EXPECT_TRUE(window.menu_item_enabled(id)) << "menu item " << id;
@@ -38,10 +39,12 @@ void expect_document_ui(const FakeWindow& window, bool enabled) {
 
 TEST_F(ShellTest, StartsWithoutDocumentWhenTheCommandLineIsEmpty) {
   start("");
-  EXPECT_EQ(app.document, nullptr);
-  EXPECT_TRUE(app.project_path.empty());
-  for (int id = kFirstDocumentMenuId; id <= kLastDocumentMenuId; ++id) {
-    EXPECT_FALSE(window.menu_item_enabled(id));
+  EXPECT_EQ(app.document(), nullptr);
+  EXPECT_TRUE(app.project_path().empty());
+  for (const Command& command : commands()) {
+    if (command.menu_text != nullptr && command.need != Need::nothing) {
+      EXPECT_FALSE(window.menu_item_enabled(command.id)) << command.id;
+    }
   }
   EXPECT_TRUE(window.controls_enabled.empty());  // the controls stay as created: disabled
   EXPECT_TRUE(window.titles.empty());
@@ -51,13 +54,13 @@ TEST_F(ShellTest, StartsWithoutDocumentWhenTheCommandLineIsEmpty) {
 TEST_F(ShellTest, CommandLineProjectIsLoadedWithTheDocumentControlsEnabled) {
   const std::string path = write_project();
   start(path);
-  ASSERT_NE(app.document, nullptr);
-  EXPECT_EQ(app.project_path, path);
+  ASSERT_NE(app.document(), nullptr);
+  EXPECT_EQ(app.project_path(), path);
   EXPECT_EQ(window.title, "Tavlenor [" + path + "]");
   window.controls_enabled[IDC_ZOOM_OUT] = true;  // checked separately below
   expect_document_ui(window, true);
-  EXPECT_EQ(app.sel_start, 0.0f);
-  EXPECT_EQ(app.sel_end, 0.0f);
+  EXPECT_EQ(app.selection().start, 0.0f);
+  EXPECT_EQ(app.selection().end, 0.0f);
   EXPECT_TRUE(views_current());
   EXPECT_EQ(window.texts[IDC_MIN_F0], "100");
   EXPECT_EQ(window.texts[IDC_MAX_F0], "800");
@@ -72,21 +75,21 @@ TEST_F(ShellTest, ZoomOutIsDisabledRightAfterALoad) {
 TEST_F(ShellTest, QuotedCommandLineKeepsTheTextBetweenTheQuotes) {
   const std::string path = write_project({}, "my take.tvl");
   start("\"" + path + "\" trailing words");
-  ASSERT_NE(app.document, nullptr);
-  EXPECT_EQ(app.project_path, path);
+  ASSERT_NE(app.document(), nullptr);
+  EXPECT_EQ(app.project_path(), path);
 }
 
 TEST_F(ShellTest, CommandLineWithoutClosingQuoteUsesEverythingAfterTheOpeningOne) {
   const std::string path = write_project({}, "open quote.tvl");
   start("\"" + path);
-  ASSERT_NE(app.document, nullptr);
+  ASSERT_NE(app.document(), nullptr);
 }
 
 TEST_F(ShellTest, UnquotedCommandLineIsUsedWholeTrailingTextIncluded) {
   const std::string path = write_project();
   start(path + " extra");
-  EXPECT_EQ(app.document, nullptr);
-  EXPECT_EQ(app.project_path, path + " extra");
+  EXPECT_EQ(app.document(), nullptr);
+  EXPECT_EQ(app.project_path(), path + " extra");
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル読込");
 }
@@ -94,17 +97,17 @@ TEST_F(ShellTest, UnquotedCommandLineIsUsedWholeTrailingTextIncluded) {
 TEST_F(ShellTest, FailedCommandLineLoadLeavesTheProgramWithoutDocument) {
   const std::string path = dir.write("notes.txt", "not a project at all");
   start(path);
-  EXPECT_EQ(app.document, nullptr);
+  EXPECT_EQ(app.document(), nullptr);
   EXPECT_EQ(fakes.dialogs.texts(), (std::vector<std::string>{"Tavlenor用ファイルではありません"}));
   EXPECT_TRUE(window.controls_enabled.empty());
   EXPECT_TRUE(window.titles.empty());
-  EXPECT_EQ(app.project_path, path);  // kept for nothing: Save is disabled
+  EXPECT_EQ(app.project_path(), path);  // kept for nothing: Save is disabled
 }
 
 TEST_F(ShellTest, CommandLinePathLongerThan255BytesIsRefusedWithAMessage) {
   start(std::string(256, 'p'));
-  EXPECT_EQ(app.document, nullptr);
-  EXPECT_TRUE(app.project_path.empty());
+  EXPECT_EQ(app.document(), nullptr);
+  EXPECT_TRUE(app.project_path().empty());
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].text, "ファイルのパスが長すぎます(255バイトまで)");
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
@@ -116,13 +119,13 @@ TEST_F(ShellTest, CommandLinePathOf255BytesIsTried) {
   // Not found, but tried: the loader's own message.
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "ファイル読込");
-  EXPECT_EQ(app.project_path, std::string(255, 'p'));
+  EXPECT_EQ(app.project_path(), std::string(255, 'p'));
 }
 
 TEST_F(ShellTest, FailedSetUpThrowsTheDocumentAway) {
   fakes.sound.open_fails = true;
   start(write_project());
-  EXPECT_EQ(app.document, nullptr);
+  EXPECT_EQ(app.document(), nullptr);
   EXPECT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_TRUE(window.titles.empty());
 }
@@ -157,10 +160,10 @@ TEST_F(ShellTest, AMovedRecordingIsLookedForWithTheShellsOwnDialog) {
       EXPECT_EQ(spec.kind, platform::FileDialogSpec::Kind::open);
       EXPECT_TRUE(spec.must_exist);
     }
-    ASSERT_EQ(app.document != nullptr, c.opened);
+    ASSERT_EQ(app.document() != nullptr, c.opened);
   }
-  EXPECT_STREQ(app.document->content.wave_path, moved.c_str());
-  EXPECT_EQ(app.project_path, project);
+  EXPECT_STREQ(app.document()->content.wave_path, moved.c_str());
+  EXPECT_EQ(app.project_path(), project);
 }
 
 // Another recording where the project's was (the same size, another rate): the shell names what
@@ -184,8 +187,8 @@ TEST_F(ShellTest, ARecordingThatIsNotTheProjectsIsNamedAndTheRightOneLookedFor) 
   EXPECT_EQ(fakes.dialogs.texts(), (std::vector<std::string>{question, question}));
   EXPECT_EQ(fakes.dialogs.messages[0].buttons, platform::Buttons::ok_cancel);
   EXPECT_EQ(fakes.dialogs.file_dialogs.size(), 2u);
-  ASSERT_NE(app.document, nullptr);
-  EXPECT_STREQ(app.document->content.wave_path, right.c_str());
+  ASSERT_NE(app.document(), nullptr);
+  EXPECT_STREQ(app.document()->content.wave_path, right.c_str());
 }
 
 TEST_F(ShellTest, ListenerShowsLimitsAndAnF0EditRedrawsTheScale) {
@@ -195,8 +198,7 @@ TEST_F(ShellTest, ListenerShowsLimitsAndAnF0EditRedrawsTheScale) {
   EXPECT_EQ(window.texts[IDC_MIN_F0], "80");
   EXPECT_EQ(window.texts[IDC_MAX_F0], "400");
   EXPECT_FALSE(invalidated({8, 312, 35, 415}));
-  app.sel_start = 0.5f;
-  app.sel_end = 1.0f;
+  app.select(0.5f, 1.0f);
   fakes.dialogs.answers.push_back(platform::Answer::ok);
   app.on_command(IDM_F0_DOUBLE);
   EXPECT_TRUE(invalidated({8, 312, 35, 415}));
@@ -222,22 +224,24 @@ TEST_F(ShellTest, ExitAsksTheWindowToClose) {
 
 TEST_F(ShellTest, DestroyingTheApplicationStopsAndFreesTheDocument) {
   start_loaded();
-  app.document.reset();
-  SUCCEED();  // no leak, no hang: the sanitizer build checks the rest
+  app.on_command(IDC_PLAY);
+  ASSERT_TRUE(app.playing());
+  SUCCEED();  // the fixture destroys it: no leak, no hang (the sanitizer build checks the rest)
 }
 
 // --- the tick and the play cursor ---
 
 class CursorTest : public ShellTest {
  protected:
-  // A playback over from..to started at clock time 0, without a stream thread behind it.
-  VoiceDocument& pretend_playing(float from, float to) {
-    VoiceDocument& d = start_loaded({4.0, {}});
-    app.player->timing.play_from = from;
-    app.player->timing.play_to = to;
-    app.player->timing.play_start_count = fakes.clock.performance_counter();
-    app.player->stream = std::make_unique<StreamJob>();  // its stop_state is kStreaming
-    app.playing = true;
+  // A playback of from..to started at the clock's time now, its cursor shown by a first tick.
+  // The fake sound takes no samples until it is given the clock: the stream plays on until
+  // stopped.
+  const VoiceDocument& start_playing(float from, float to) {
+    const VoiceDocument& d = start_loaded({4.0, {}});
+    app.select(from, to);
+    app.on_command(IDC_PLAY);
+    EXPECT_TRUE(app.playing());
+    app.on_tick();
     return d;
   }
 
@@ -250,90 +254,100 @@ class CursorTest : public ShellTest {
 };
 
 TEST_F(CursorTest, CursorStepInvalidatesTheOldAndTheNewColumns) {
-  VoiceDocument& d = pretend_playing(0.0f, 3.0f);
-  app.cursor_x = 100;
+  const VoiceDocument& d = start_playing(0.0f, 3.0f);
+  const int old_x = app.cursor_x();
   fakes.clock.advance_ms(1000);
   window.clear_invalidated();
   app.on_tick();
   const float column_seconds =
-      static_cast<float>(app.view.cache.blocks_per_pixel()) * d.recording.block_seconds;
+      static_cast<float>(app.view().cache.blocks_per_pixel()) * d.recording.block_seconds;
   const int expected = 34 + static_cast<int>(1.0f / column_seconds);
-  EXPECT_EQ(app.cursor_x, expected);
+  ASSERT_NE(old_x, expected);
+  EXPECT_EQ(app.cursor_x(), expected);
   EXPECT_EQ(window.invalidated.size(), 8u);
-  expect_cursor_columns(100);
+  expect_cursor_columns(old_x);
   expect_cursor_columns(expected);
-  EXPECT_TRUE(app.playing);
+  EXPECT_TRUE(app.playing());
 }
 
 TEST_F(CursorTest, EndOfTheStreamRemovesTheCursor) {
-  pretend_playing(0.0f, 1.0f);
-  app.cursor_x = 200;
-  app.player->stream->stop_state = kStreamFinished;
+  fakes.sound.clock = &fakes.clock;  // the output takes its samples in the clock's time
+  start_playing(0.0f, 0.5f);
+  fakes.clock.advance_ms(400);
+  app.on_tick();
+  const int last_x = app.cursor_x();
+  // The clock goes on past the end until the stream thread has run out of samples (it sleeps on
+  // the clock between its looks at the output).
+  for (int wait = 0; wait < 5000 && !stream_finished(*app.player()); ++wait) {
+    fakes.clock.advance_ms(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(stream_finished(*app.player()));
   window.clear_invalidated();
   app.on_tick();
-  EXPECT_FALSE(app.playing);
+  EXPECT_FALSE(app.playing());
   EXPECT_EQ(window.invalidated.size(), 4u);
-  expect_cursor_columns(200);
+  expect_cursor_columns(last_x);
 }
 
 TEST_F(CursorTest, StopCommandRemovesTheCursorAtOnce) {
-  pretend_playing(0.0f, 1.0f);
-  app.cursor_x = 300;
+  start_playing(0.0f, 1.0f);
+  const int x = app.cursor_x();
   window.clear_invalidated();
   app.on_command(IDC_STOP);
-  EXPECT_FALSE(app.playing);
-  expect_cursor_columns(300);
+  EXPECT_FALSE(app.playing());
+  expect_cursor_columns(x);
 }
 
 TEST_F(CursorTest, PressInAPanelStopsPlaybackAndRemovesTheCursor) {
-  pretend_playing(0.0f, 1.0f);
-  app.cursor_x = 320;
+  start_playing(0.0f, 1.0f);
+  const int x = app.cursor_x();
   window.clear_invalidated();
   app.on_mouse_move(500, 100);
   app.on_button_down();
-  EXPECT_FALSE(app.playing);
-  expect_cursor_columns(320);
+  EXPECT_FALSE(app.playing());
+  expect_cursor_columns(x);
 }
 
 TEST_F(CursorTest, FollowingKeepsTheCursorAtClientX411AndScrollsTheView) {
-  pretend_playing(0.0f, 3.5f);
+  start_playing(0.0f, 3.5f);
   window.checked[IDC_FOLLOW] = true;
   fakes.clock.advance_ms(2500);
   app.on_tick();
-  EXPECT_EQ(app.cursor_x, 411);
-  EXPECT_NE(app.view.cache.scroll_pos(), 0);
+  EXPECT_EQ(app.cursor_x(), 411);
+  EXPECT_NE(app.view().cache.scroll_pos(), 0);
   // The same tick has drawn the scrolled view and moved the scroll bar.
   EXPECT_TRUE(views_current());
   ASSERT_TRUE(window.scroll_bar.has_value());
-  EXPECT_EQ(window.scroll_bar->position, app.view.cache.scroll_pos());
+  EXPECT_EQ(window.scroll_bar->position, app.view().cache.scroll_pos());
 }
 
 TEST_F(CursorTest, WithoutFollowingTheCursorStopsAtTheRightEdge) {
-  pretend_playing(0.0f, 3.9f);
+  start_playing(0.0f, 3.9f);
   for (int step = 0; step < 3; ++step) app.on_command(IDC_ZOOM_IN);
-  ASSERT_EQ(app.view.cache.zoom(), 3);  // the view shows well under a second
+  ASSERT_EQ(app.view().cache.zoom(), 3);  // the view shows well under a second
   app.on_tick();
-  app.view.cache.scroll_to(0);
+  app.scroll_to(0);
   fakes.clock.advance_ms(3000);
   app.on_tick();
-  EXPECT_EQ(app.cursor_x, 787);
+  EXPECT_EQ(app.cursor_x(), 787);
 }
 
 TEST_F(CursorTest, OpeningAnotherFileWhilePlayingEndsThePlayingState) {
-  pretend_playing(0.0f, 1.0f);
+  start_playing(0.0f, 1.0f);
   fakes.dialogs.chosen_paths.push_back(write_project({}, "other.tvl"));
   app.on_command(IDM_OPEN);
-  ASSERT_NE(app.document, nullptr);
-  EXPECT_FALSE(app.playing);
+  ASSERT_NE(app.document(), nullptr);
+  EXPECT_FALSE(app.playing());
 }
 
 TEST_F(ShellTest, TickRendersAfterAScrollChangeOnce) {
   start_loaded();
-  app.view.cache.scroll_to(3);
+  app.scroll_to(3);
   window.clear_invalidated();
   app.on_tick();
   EXPECT_TRUE(repainted_within({33, 27, 789, 158}));
-  EXPECT_EQ(app.rendered_scroll, 3);
+  EXPECT_TRUE(views_current());
   window.clear_invalidated();
   app.on_tick();
   EXPECT_TRUE(window.invalidated.empty());
@@ -350,7 +364,9 @@ TEST_F(ShellTest, TickRendersADragOncePerChangedMouseX) {
   app.on_mouse_move(340, 100);
   app.on_tick();
   EXPECT_TRUE(repainted_within({33, 27, 789, 158}));
-  EXPECT_EQ(app.drag_render_x, 340);
+  window.clear_invalidated();
+  app.on_tick();
+  EXPECT_TRUE(window.invalidated.empty());  // x 340 is drawn
 }
 
 TEST_F(ShellTest, APressWithoutMovementIsShownByTheNextTick) {
@@ -363,12 +379,12 @@ TEST_F(ShellTest, APressWithoutMovementIsShownByTheNextTick) {
   app.on_hscroll(platform::ScrollRequest::line_right, 0);
   app.on_tick();
   // A press without movement where the last drag ended, now off the edge: a new, empty selection.
-  ASSERT_FALSE(hits_edge(app.view.hits.sel_end_x, app.mouse_x));
+  ASSERT_FALSE(hits_edge(app.view().hits.sel_end_x, 400));
   app.on_button_down();
   window.clear_invalidated();
   app.on_tick();
   EXPECT_TRUE(repainted_within({33, 27, 789, 158}));
-  EXPECT_EQ(app.view.hits.sel_start_x, app.view.hits.sel_end_x);
+  EXPECT_EQ(app.view().hits.sel_start_x, app.view().hits.sel_end_x);
 }
 
 TEST_F(ShellTest, TheLastPositionOfADragIsDrawnEvenAfterAQuickRelease) {
@@ -379,7 +395,7 @@ TEST_F(ShellTest, TheLastPositionOfADragIsDrawnEvenAfterAQuickRelease) {
   app.on_mouse_move(420, 100);
   app.on_button_up();  // before any tick saw x 420
   app.on_tick();
-  EXPECT_EQ(app.view.hits.sel_end_x - app.view.hits.sel_start_x, 420 - 300);
+  EXPECT_EQ(app.view().hits.sel_end_x - app.view().hits.sel_start_x, 420 - 300);
   window.clear_invalidated();
   app.on_tick();
   EXPECT_TRUE(window.invalidated.empty());
@@ -425,13 +441,12 @@ TEST_F(ShellTest, TicksDuringALoadLeaveTheUnfinishedDocumentAlone) {
   ui::Application shell(
       ui::ShellPorts{&other_window, &dialogs, &dialogs, &fakes.sound, &fakes.clock, &text, ""});
   dialogs.app = &shell;
-  shell.rendered_scroll = 5;  // a tick would draw if it could
   // The WAVE file has moved: the loader asks whether to look for it, and then for where.
   const std::string project = write_project();
   std::filesystem::rename(project + ".wav", dir.file("moved.wav"));
   fakes.dialogs.chosen_paths.push_back(dir.file("moved.wav"));
   shell.start(project);
-  ASSERT_NE(shell.document, nullptr);
+  ASSERT_NE(shell.document(), nullptr);
   EXPECT_EQ(fakes.dialogs.messages.size(), 1u);
   // Nothing was drawn mid-load (the F0 scale is drawn by the load itself).
   const platform::Rect waveform{33, 27, 789, 158};

@@ -14,7 +14,7 @@
 #include "io/project.h"
 #include "platform/cp932.h"
 #include "support/wave_builder.h"
-#include "ui/auto_texts.h"
+#include "ui/command_table.h"
 #include "ui/commands.h"
 #include "ui/ids.h"
 #include "ui/shell_fixture.h"
@@ -46,13 +46,13 @@ class AutoCommandsTest : public ShellTest {
     fakes.dialogs.chosen_paths.push_back(dir.write("voice.wav", wave_bytes(spec, pcm16(pcm))));
     start("");
     app.on_command(IDM_OPEN_WAVE);
-    ASSERT_NE(app.document, nullptr);
+    ASSERT_NE(app.document(), nullptr);
     fakes.dialogs.clear();
   }
   // The project's bytes for the content now.
   std::string project_bytes(const std::string& name) {
     const std::string path = dir.file(name);
-    EXPECT_TRUE(save_project(*app.document, path.c_str()));
+    EXPECT_TRUE(save_project(*app.document(), path.c_str()));
     return read_file(path);
   }
   // Starts on a project with syllables over 0.3-0.5, 0.8-1.0, 1.3-1.5 and 1.6-1.8 s, without lyrics
@@ -61,17 +61,15 @@ class AutoCommandsTest : public ShellTest {
     start_loaded({2.0, {{30, 50, ""}, {80, 100, ""}, {130, 150, sjis("る")}, {160, 180, ""}}});
   }
   std::string lyric(int index) const {
-    return app.document->content.syllables[static_cast<size_t>(index)].lyric;
+    return app.document()->content.syllables[static_cast<size_t>(index)].lyric;
   }
 };
 
 TEST(AutoCommandIds, AreContentChangingDocumentCommands) {
-  for (int id : {IDC_AUTO, IDM_AUTO_SEGMENT, IDM_FILL_LYRICS}) EXPECT_TRUE(changes_content(id));
-  EXPECT_GE(IDC_AUTO, kFirstControlId);
-  EXPECT_LE(IDC_AUTO, kLastControlId);
-  for (int id : {IDM_AUTO_SEGMENT, IDM_FILL_LYRICS}) {
-    EXPECT_GE(id, kFirstAutoMenuId);
-    EXPECT_LE(id, kLastAutoMenuId);
+  for (int id : {IDC_AUTO, IDM_AUTO_SEGMENT, IDM_FILL_LYRICS}) {
+    ASSERT_NE(find_command(id), nullptr) << id;
+    EXPECT_NE(find_command(id)->operation, nullptr) << id;
+    EXPECT_EQ(find_command(id)->need, Need::document) << id;
   }
 }
 
@@ -90,11 +88,11 @@ TEST_F(AutoCommandsTest, AutoChoosesLimitsForTheVoiceAsOneUndoableStep) {
   const SungMelody melody = make_melody(85, 140, 3.0, 11);
   open_wave(render_melody(melody, 16000, Room::dry, 11), 16000);
   ASSERT_EQ(window.texts[IDC_MIN_F0], "100");
-  const Content before = app.document->content;
+  const Content before = app.document()->content;
   const std::string before_bytes = project_bytes("before.tvl");
 
   app.on_command(IDC_AUTO);
-  const Analysis& a = app.document->content.analysis;
+  const Analysis& a = app.document()->content.analysis;
   EXPECT_LT(a.f0_floor, 85.0f / 1.15f);
   EXPECT_LT(a.f0_ceiling, 800.0f);
   EXPECT_EQ(window.texts[IDC_MIN_F0], format_f0_limit(a.f0_floor));
@@ -104,19 +102,19 @@ TEST_F(AutoCommandsTest, AutoChoosesLimitsForTheVoiceAsOneUndoableStep) {
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_TRUE(app.can_undo());
   EXPECT_TRUE(app.modified());
-  const Content after = app.document->content;
+  const Content after = app.document()->content;
   const std::string after_bytes = project_bytes("after.tvl");
   EXPECT_NE(after_bytes, before_bytes);  // the project stores the chosen limits
 
   app.on_command(IDM_UNDO);
-  EXPECT_EQ(app.document->content, before);
+  EXPECT_EQ(app.document()->content, before);
   EXPECT_EQ(project_bytes("undone.tvl"), before_bytes);
   EXPECT_EQ(window.texts[IDC_MIN_F0], "100");
   EXPECT_EQ(window.texts[IDC_MAX_F0], "800");
   EXPECT_FALSE(app.can_undo());
 
   app.on_command(IDM_REDO);
-  EXPECT_EQ(app.document->content, after);
+  EXPECT_EQ(app.document()->content, after);
   EXPECT_EQ(project_bytes("redone.tvl"), after_bytes);
   EXPECT_EQ(window.texts[IDC_MIN_F0], format_f0_limit(after.analysis.f0_floor));
 }
@@ -159,14 +157,14 @@ TEST_F(AutoCommandsTest, TypedLimitsThatWouldHideTheVoiceAreWarnedAbout) {
 TEST_F(AutoCommandsTest, CancelledAutoChangesNothingAndSaysNothing) {
   const SungMelody melody = make_melody(85, 140, 3.0, 11);
   open_wave(render_melody(melody, 16000, Room::dry, 11), 16000);
-  const Content before = app.document->content;
+  const Content before = app.document()->content;
   for (int at : {1, 6, 12}) {
     fakes.dialogs.clear();
     fakes.dialogs.cancel_at_update = at;
     app.on_command(IDC_AUTO);
     EXPECT_FALSE(fakes.dialogs.progress_open) << at;
     EXPECT_TRUE(fakes.dialogs.messages.empty()) << at;
-    EXPECT_EQ(app.document->content, before) << at;
+    EXPECT_EQ(app.document()->content, before) << at;
     EXPECT_EQ(window.texts[IDC_MIN_F0], "100") << at;
     EXPECT_FALSE(app.can_undo()) << at;
   }
@@ -175,14 +173,15 @@ TEST_F(AutoCommandsTest, CancelledAutoChangesNothingAndSaysNothing) {
 TEST_F(AutoCommandsTest, AutoWithoutAVoiceKeepsTheAnalysisAndSaysSo) {
   open_wave(std::vector<float>(16000, 0.0f), 16000);
   window.texts[IDC_MIN_F0] = "120";  // typed, not yet used
-  const Content before = app.document->content;
+  const Content before = app.document()->content;
   app.on_command(IDC_AUTO);
-  EXPECT_EQ(app.document->content, before);
+  EXPECT_EQ(app.document()->content, before);
   EXPECT_FALSE(app.can_undo());
   EXPECT_EQ(window.texts[IDC_MIN_F0], "120");
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-  EXPECT_EQ(fakes.dialogs.messages[0].text, kNoVoiceFound);
-  EXPECT_EQ(fakes.dialogs.messages[0].caption, kAutoCaption);
+  EXPECT_EQ(fakes.dialogs.messages[0].text,
+            "有声の部分が見つかりません\n\nＦ０の範囲と解析はそのままです");
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, "自动");
   EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
   EXPECT_EQ(fakes.dialogs.messages[0].buttons, Buttons::ok);
 }
@@ -191,13 +190,13 @@ TEST_F(AutoCommandsTest, AutoSegmentFillsOnlyUncoveredTimeInOneStep) {
   // The fixture's F0 track is voiced from frame 10 to 10 frames before the end; two syllables of
   // the user's.
   start_loaded({2.0, {{40, 70, sjis("か")}, {120, 125, ""}}});
-  const Content before = app.document->content;
+  const Content before = app.document()->content;
   app.on_command(IDM_AUTO_SEGMENT);
-  const SyllableTable& table = app.document->content.syllables;
+  const SyllableTable& table = app.document()->content.syllables;
   EXPECT_EQ(table[0], before.syllables[0]);
   EXPECT_EQ(table[1], before.syllables[1]);
   EXPECT_GT(table.occupied_count(), 2);
-  const int frames = frame_count(*app.document);
+  const int frames = frame_count(*app.document());
   std::vector<int> covered(static_cast<size_t>(frames), 0);
   for (const Syllable& s : table) {
     if (!s.occupied()) continue;
@@ -208,16 +207,17 @@ TEST_F(AutoCommandsTest, AutoSegmentFillsOnlyUncoveredTimeInOneStep) {
   EXPECT_EQ(covered[100], 1);
   EXPECT_EQ(covered[150], 1);
   EXPECT_TRUE(fakes.dialogs.messages.empty());
-  const Content segmented = app.document->content;
+  const Content segmented = app.document()->content;
 
   // Everything voiced is covered now: nothing to add, no step.
   app.on_command(IDM_AUTO_SEGMENT);
-  EXPECT_EQ(app.document->content, segmented);
-  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{kNothingToSegment});
-  EXPECT_EQ(fakes.dialogs.messages[0].caption, kAutoSegmentCaption);
+  EXPECT_EQ(app.document()->content, segmented);
+  EXPECT_EQ(fakes.dialogs.texts(),
+            std::vector<std::string>{"音節のない有声の部分がありません\n\n音節は追加されません"});
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, "自动分割");
 
   app.on_command(IDM_UNDO);
-  EXPECT_EQ(app.document->content, before);
+  EXPECT_EQ(app.document()->content, before);
   EXPECT_FALSE(app.can_undo());
 }
 
@@ -227,28 +227,31 @@ TEST_F(AutoCommandsTest, AutoSegmentSaysWhatTheFullTableLeftOut) {
   for (int i = 0; i < kSyllableCapacity - 2; ++i)
     spec.syllables.push_back({10 + 7 * i, 11 + 7 * i, ""});
   start_loaded(spec);
-  const SyllableProposal proposal = propose_uncovered(*app.document);
+  const SyllableProposal proposal = propose_uncovered(*app.document());
   ASSERT_EQ(proposal.ranges.size(), 2u);
   ASSERT_GT(proposal.left_out, 100);
   app.on_command(IDM_AUTO_SEGMENT);
-  EXPECT_EQ(app.document->content.syllables.occupied_count(), kSyllableCapacity);
-  EXPECT_EQ(fakes.dialogs.texts(),
-            std::vector<std::string>{syllables_left_out_text(proposal.left_out)});
+  EXPECT_EQ(app.document()->content.syllables.occupied_count(), kSyllableCapacity);
+  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"音節の表がいっぱいのため、" +
+                                                            std::to_string(proposal.left_out) +
+                                                            "個の音節は追加されませんでした"});
   EXPECT_TRUE(app.can_undo());
-  const Content full = app.document->content;
+  const Content full = app.document()->content;
 
   fakes.dialogs.clear();
   app.on_command(IDM_AUTO_SEGMENT);
-  EXPECT_EQ(app.document->content, full);
-  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{kSyllableTableFull});
+  EXPECT_EQ(app.document()->content, full);
+  EXPECT_EQ(fakes.dialogs.texts(),
+            std::vector<std::string>{"音節の表がいっぱいです(1000個まで)\n\n音節は追加されません"});
   app.on_command(IDM_UNDO);
-  EXPECT_EQ(app.document->content.syllables.occupied_count(), kSyllableCapacity - 2);
+  EXPECT_EQ(app.document()->content.syllables.occupied_count(), kSyllableCapacity - 2);
 }
 
 TEST_F(AutoCommandsTest, FillLyricsGivesOneMoraPerSyllableFromTheFirstWithoutALyric) {
-  start_with_syllables();
-  app.document->content.syllables.set_lyric(0, sjis("あ"));  // the first has a lyric already
-  const Content before = app.document->content;
+  // The first syllable has a lyric already.
+  start_loaded(
+      {2.0, {{30, 50, sjis("あ")}, {80, 100, ""}, {130, 150, sjis("る")}, {160, 180, ""}}});
+  const Content before = app.document()->content;
   fakes.dialogs.typed_texts.push_back("きゃ\nシュ");
   app.on_command(IDM_FILL_LYRICS);
   ASSERT_EQ(fakes.dialogs.text_inputs.size(), 1u);
@@ -263,11 +266,11 @@ TEST_F(AutoCommandsTest, FillLyricsGivesOneMoraPerSyllableFromTheFirstWithoutALy
   EXPECT_EQ(lyric(3), "");
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   app.on_command(IDM_UNDO);
-  EXPECT_EQ(app.document->content, before);
+  EXPECT_EQ(app.document()->content, before);
   EXPECT_FALSE(app.can_undo());
 
   // The box offers what was typed last; a fill starts at the selected syllable.
-  app.selected_syllable = 3;
+  app.select_syllable(3);
   fakes.dialogs.typed_texts.push_back("ぴょ");
   app.on_command(IDM_FILL_LYRICS);
   EXPECT_EQ(fakes.dialogs.text_inputs[1].initial, "きゃ\nシュ");
@@ -277,10 +280,10 @@ TEST_F(AutoCommandsTest, FillLyricsGivesOneMoraPerSyllableFromTheFirstWithoutALy
 
 TEST_F(AutoCommandsTest, FillLyricsRefusesAnUnknownMoraNamingItsPlace) {
   start_with_syllables();
-  const Content before = app.document->content;
+  const Content before = app.document()->content;
   fakes.dialogs.typed_texts.push_back("か くゎ");
   app.on_command(IDM_FILL_LYRICS);
-  EXPECT_EQ(app.document->content, before);
+  EXPECT_EQ(app.document()->content, before);
   EXPECT_FALSE(app.can_undo());
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].text,
@@ -299,23 +302,23 @@ TEST_F(AutoCommandsTest, FillLyricsSaysHowManyMoraeWereLeftOver) {
   EXPECT_EQ(lyric(1), sjis("え"));
   EXPECT_EQ(lyric(2), sjis("る"));
   EXPECT_EQ(lyric(3), sjis("の"));
-  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{leftover_morae_text(2)});
-  EXPECT_EQ(leftover_morae_text(2), "歌詞が2音余りました(音節が足りません)");
+  EXPECT_EQ(fakes.dialogs.texts(),
+            std::vector<std::string>{"歌詞が2音余りました(音節が足りません)"});
   EXPECT_TRUE(app.can_undo());
 }
 
 TEST_F(AutoCommandsTest, FillLyricsThatCannotOrNeedNotFillChangesNothing) {
   start_loaded({2.0, {}});
-  const Content before = app.document->content;
+  const Content before = app.document()->content;
   app.on_command(IDM_FILL_LYRICS);              // cancelled
   fakes.dialogs.typed_texts.push_back(" \n ");  // nothing but blanks
   app.on_command(IDM_FILL_LYRICS);
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   fakes.dialogs.typed_texts.push_back("か");  // no syllable to take it
   app.on_command(IDM_FILL_LYRICS);
-  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{kNoSyllableToFill});
+  EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"歌詞を入れる音節がありません"});
   EXPECT_EQ(fakes.dialogs.text_inputs.size(), 3u);
-  EXPECT_EQ(app.document->content, before);
+  EXPECT_EQ(app.document()->content, before);
   EXPECT_FALSE(app.can_undo());
   EXPECT_FALSE(app.modified());
 }
@@ -326,35 +329,54 @@ TEST_F(AutoCommandsTest, FillLyricsThatCannotOrNeedNotFillChangesNothing) {
 namespace tavlenor::testing {
 namespace {
 
-bool title_says(const FakeWindow& window, const std::string& line) {
-  return window.title.find(line) != std::string::npos;
+using ui::StatusField;
+
+// What the status line says after an automatic step that added `added` syllables.
+std::vector<std::string> segment_report(int added) {
+  return status_note(Result::ok().tell(MessageId::syllables_added, added));
+}
+std::vector<std::string> fill_report(int filled, int split, int merged) {
+  Result filling = Result::ok().tell(MessageId::syllables_filled, filled);
+  if (split > 0) filling.tell(MessageId::syllables_split, split);
+  if (merged > 0) filling.tell(MessageId::syllables_merged, merged);
+  return status_note(filling);
 }
 
-TEST_F(AutoCommandsTest, TheTitleSaysWhatTheAutomaticStepsDidUntilTheNextUndo) {
+TEST_F(AutoCommandsTest, TheStatusLineSaysWhatTheAutomaticStepsDidAndWhatUndoTookBack) {
   start_loaded({2.0, {{40, 70, sjis("か")}}});
+  const auto last_operation = [this] { return app.status().lines(StatusField::last_operation); };
   app.on_command(IDM_AUTO_SEGMENT);
-  const int added = app.document->content.syllables.occupied_count() - 1;
+  const int added = app.document()->content.syllables.occupied_count() - 1;
   ASSERT_GT(added, 0);
-  EXPECT_TRUE(title_says(window, segment_report_text(added))) << window.title;
+  EXPECT_EQ(last_operation(), segment_report(added));
+  EXPECT_TRUE(invalidated(ui::StatusLine::area(StatusField::last_operation)));
+  EXPECT_EQ(window.title.find("音節"), std::string::npos) << window.title;  // not in the title
 
   // More morae than syllables: the fill may split some, and says how many it filled and
   // adjusted; the whole fill is one step.
-  const Content segmented = app.document->content;
-  app.selected_syllable = -1;
+  const Content segmented = app.document()->content;
+  app.select_syllable(-1);
   fakes.dialogs.typed_texts.push_back("あいうえおかきくけこさしすせそ");
   app.on_command(IDM_FILL_LYRICS);
-  EXPECT_TRUE(title_says(window, "個の音節に入れました")) << window.title;
-  EXPECT_FALSE(title_says(window, segment_report_text(added)));  // the fill's line replaced it
+  ASSERT_FALSE(last_operation().empty());
+  EXPECT_NE(last_operation().front().find("個の音節に歌詞を入れました"), std::string::npos);
   app.on_command(IDM_UNDO);
-  EXPECT_EQ(app.document->content, segmented);
-  EXPECT_EQ(window.title.find("歌詞: "), std::string::npos) << window.title;
-  EXPECT_FALSE(title_says(window, segment_report_text(added)));
+  EXPECT_EQ(app.document()->content, segmented);
+  EXPECT_EQ(last_operation(), std::vector<std::string>{"元に戻しました: 填入歌词"});
+  app.on_command(IDM_REDO);
+  EXPECT_EQ(last_operation(), std::vector<std::string>{"やり直しました: 填入歌词"});
+
+  // Another change leaves no line about an older one.
+  app.select(0.2f, 0.4f);
+  app.on_command(IDM_F0_ZERO);
+  EXPECT_TRUE(last_operation().empty());
 }
 
 TEST(AutoReportTexts, SayWhatWasAddedFilledAndAdjusted) {
-  EXPECT_EQ(segment_report_text(12), "自動分割: 音節を12個追加しました");
-  EXPECT_EQ(fill_report_text(12, 0, 0), "歌詞: 12個の音節に入れました");
-  EXPECT_EQ(fill_report_text(12, 2, 1), "歌詞: 12個の音節に入れました(分割2、結合1)");
+  EXPECT_EQ(segment_report(12), std::vector<std::string>{"音節を12個追加しました"});
+  EXPECT_EQ(fill_report(12, 0, 0), std::vector<std::string>{"12個の音節に歌詞を入れました"});
+  EXPECT_EQ(fill_report(12, 2, 1),
+            (std::vector<std::string>{"12個の音節に歌詞を入れました", "3個を調整(分割2、結合1)"}));
 }
 
 }  // namespace

@@ -17,13 +17,13 @@ using namespace tavlenor::ui;
 TEST_F(ShellTest, CancelledRecomputeKeepsTheAnalysisAndIsNoStep) {
   const std::string project = write_project({2.0, {{100, 150, "\x82\xa9"}}});
   start(project);
-  ASSERT_NE(app.document, nullptr);
+  ASSERT_NE(app.document(), nullptr);
   // One change first, so that the history has a step the cancel must leave alone.
   register_lyric(0.3f, 0.6f);
   ASSERT_TRUE(app.can_undo());
   const std::string edited = dir.file("edited.tvl");
-  ASSERT_TRUE(save_project(*app.document, edited.c_str()));
-  const Content before = app.document->content;
+  ASSERT_TRUE(save_project(*app.document(), edited.c_str()));
+  const Content before = app.document()->content;
   const std::string title = window.title;
   fakes.dialogs.clear();
 
@@ -34,10 +34,10 @@ TEST_F(ShellTest, CancelledRecomputeKeepsTheAnalysisAndIsNoStep) {
   EXPECT_EQ(fakes.dialogs.progress_fractions.size(), 3u);  // it stopped where it was cancelled
   EXPECT_FALSE(fakes.dialogs.progress_open);
   EXPECT_TRUE(fakes.dialogs.messages.empty());
-  EXPECT_EQ(app.document->content, before);
+  EXPECT_EQ(app.document()->content, before);
   EXPECT_EQ(window.title, title);
   const std::string after = dir.file("after.tvl");
-  ASSERT_TRUE(save_project(*app.document, after.c_str()));
+  ASSERT_TRUE(save_project(*app.document(), after.c_str()));
   EXPECT_EQ(read_file(after), read_file(edited));
 
   // The one step is still the registration: undo goes back to the project as loaded, and there
@@ -45,18 +45,18 @@ TEST_F(ShellTest, CancelledRecomputeKeepsTheAnalysisAndIsNoStep) {
   app.on_command(IDM_UNDO);
   EXPECT_FALSE(app.can_undo());
   EXPECT_FALSE(app.modified());
-  EXPECT_FALSE(app.document->content.syllables[1].occupied());
+  EXPECT_FALSE(app.document()->content.syllables[1].occupied());
 
   // Without a cancel the same command re-runs the tracker and is a step.
   fakes.dialogs.cancel_at_update = 0;
   app.on_command(IDC_RECOMPUTE);
-  EXPECT_EQ(app.document->content.analysis.f0_floor, 80.0f);
+  EXPECT_EQ(app.document()->content.analysis.f0_floor, 80.0f);
   EXPECT_TRUE(app.can_undo());
 }
 
 TEST_F(ShellTest, CancelledOpenWaveLeavesNoDocument) {
   start(write_project());
-  ASSERT_NE(app.document, nullptr);
+  ASSERT_NE(app.document(), nullptr);
   fakes.dialogs.chosen_paths.push_back(write_wave(3.0, "long.wav"));
   fakes.dialogs.cancel_at_update = 2;
   window.clear_invalidated();
@@ -64,8 +64,8 @@ TEST_F(ShellTest, CancelledOpenWaveLeavesNoDocument) {
   EXPECT_EQ(fakes.dialogs.progress_fractions.size(), 2u);
   EXPECT_FALSE(fakes.dialogs.progress_open);
   EXPECT_TRUE(fakes.dialogs.messages.empty());
-  EXPECT_EQ(app.document, nullptr);
-  EXPECT_TRUE(app.project_path.empty());
+  EXPECT_EQ(app.document(), nullptr);
+  EXPECT_TRUE(app.project_path().empty());
   expect_no_document_ui();
   EXPECT_FALSE(app.can_undo());
 
@@ -73,7 +73,7 @@ TEST_F(ShellTest, CancelledOpenWaveLeavesNoDocument) {
   fakes.dialogs.cancel_at_update = 0;
   fakes.dialogs.chosen_paths.push_back(dir.file("long.wav"));
   app.on_command(IDM_OPEN_WAVE);
-  ASSERT_NE(app.document, nullptr);
+  ASSERT_NE(app.document(), nullptr);
   EXPECT_TRUE(window.control_enabled(IDC_RECOMPUTE));
 }
 

@@ -24,7 +24,7 @@ using platform::Owner;
 
 TEST(FileDialogs, FiveVariantsWithTheirTitlesFiltersAndOptions) {
   struct Case {
-    FileDialogUse use;
+    FileDialogSpec spec;
     FileDialogSpec::Kind kind;
     const char* title;
     const char* filter;
@@ -33,17 +33,19 @@ TEST(FileDialogs, FiveVariantsWithTheirTitlesFiltersAndOptions) {
   };
   using Kind = FileDialogSpec::Kind;
   const Case cases[] = {
-      {FileDialogUse::open_project, Kind::open, "打开文件", "Tavlenor files(*.tvl)", "*.tvl",
-       "tvl"},
-      {FileDialogUse::open_wave, Kind::open, "WAVE打开", "Wave files(*.wav)", "*.wav", "wav"},
-      {FileDialogUse::save_project, Kind::save, "保存工作文件", "Tavlenor files(*.tvl)", "*.tvl",
-       "tvl"},
-      {FileDialogUse::export_vsq, Kind::save, "VSQ输出", "vsq files(*.vsq)", "*.vsq", "vsq"},
-      {FileDialogUse::export_smf, Kind::save, "SMF输出", "Standered Midi files(*.mid)", "*.mid",
-       "mid"},
+      {file_dialog_spec(FileDialogUse::open_project), Kind::open, "打开文件",
+       "Tavlenor files(*.tvl)", "*.tvl", "tvl"},
+      {file_dialog_spec(FileDialogUse::open_wave), Kind::open, "WAVE打开", "Wave files(*.wav)",
+       "*.wav", "wav"},
+      {file_dialog_spec(FileDialogUse::save_project), Kind::save, "保存工作文件",
+       "Tavlenor files(*.tvl)", "*.tvl", "tvl"},
+      {file_dialog_spec(*exporter_with_id(IDM_EXPORT_VSQ)), Kind::save, "VSQ输出",
+       "vsq files(*.vsq)", "*.vsq", "vsq"},
+      {file_dialog_spec(*exporter_with_id(IDM_EXPORT_SMF)), Kind::save, "SMF输出",
+       "Standered Midi files(*.mid)", "*.mid", "mid"},
   };
   for (const Case& c : cases) {
-    const FileDialogSpec spec = file_dialog_spec(c.use);
+    const FileDialogSpec& spec = c.spec;
     EXPECT_EQ(spec.kind, c.kind);
     EXPECT_EQ(spec.title, c.title);
     ASSERT_EQ(spec.filters.size(), 2u);
@@ -82,6 +84,13 @@ TEST(PlayRanges, TheThreePlayButtons) {
   EXPECT_FALSE(play_range(IDC_STOP, 0, 1, 4).has_value());
 }
 
+// The question the row of command `id` asks first; null for none.
+const char* confirmation_text(int id) {
+  const Command* command = find_command(id);
+  return command != nullptr && command->operation != nullptr ? command->operation->confirmation
+                                                             : nullptr;
+}
+
 TEST(Confirmations, TextsOfTheFiveTrackEdits) {
   EXPECT_STREQ(confirmation_text(IDM_F0_ZERO), "選択範囲のＦ０の値を0にします\n\nよろしいですか？");
   EXPECT_STREQ(confirmation_text(IDM_VOLUME_ZERO),
@@ -105,25 +114,25 @@ TEST_F(ShellTest, OpenProjectLoadsItAndEntersTheLoadedState) {
   ASSERT_EQ(fakes.dialogs.file_dialogs.size(), 1u);
   EXPECT_EQ(fakes.dialogs.file_dialogs[0].owner, Owner::main_window);
   EXPECT_EQ(fakes.dialogs.file_dialogs[0].spec.title, "打开文件");
-  ASSERT_NE(app.document, nullptr);
-  EXPECT_EQ(app.project_path, path);
+  ASSERT_NE(app.document(), nullptr);
+  EXPECT_EQ(app.project_path(), path);
   EXPECT_EQ(window.title, "Tavlenor [" + path + "]");
   EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
   EXPECT_FALSE(window.control_enabled(IDC_ZOOM_OUT));
   EXPECT_TRUE(window.control_enabled(IDC_REGISTER));
   EXPECT_TRUE(window.menu_item_enabled(IDM_SAVE));
-  EXPECT_EQ(app.rendered_scroll, 10);
+  EXPECT_FALSE(views_current());  // the first tick draws the views
 }
 
 TEST_F(ShellTest, CancelledOpenChangesNothing) {
   const std::string path = write_project();
   start(path);
-  VoiceDocument* before = app.document.get();
+  const VoiceDocument* before = app.document();
   window.titles.clear();
   app.on_command(IDM_OPEN);
   app.on_command(IDM_OPEN_WAVE);
-  EXPECT_EQ(app.document.get(), before);
-  EXPECT_EQ(app.project_path, path);
+  EXPECT_EQ(app.document(), before);
+  EXPECT_EQ(app.project_path(), path);
   EXPECT_TRUE(window.titles.empty());
 }
 
@@ -132,18 +141,18 @@ TEST_F(ShellTest, FailedOpenResetsToNoDocument) {
   fakes.dialogs.chosen_paths.push_back(dir.write("bad.tvl", "tvl01.00 and more"));
   window.clear_invalidated();
   app.on_command(IDM_OPEN);
-  EXPECT_EQ(app.document, nullptr);
+  EXPECT_EQ(app.document(), nullptr);
   EXPECT_EQ(fakes.dialogs.texts().back(), "tvlファイルのバージョンが違います");
-  EXPECT_TRUE(app.project_path.empty());
+  EXPECT_TRUE(app.project_path().empty());
   expect_no_document_ui();
 }
 
 // A save or an export onto the open recording (or an export onto the open project file) would
 // lose it: refused with a message naming both, the files and the work as they were.
 TEST_F(ShellTest, ASaveOntoTheOpenRecordingOrProjectIsRefused) {
-  VoiceDocument& d = start_loaded();
+  const VoiceDocument& d = start_loaded();
   const std::string recording = d.content.wave_path;
-  const std::string project = app.project_path;
+  const std::string project = app.project_path();
   const std::string link = dir.file("link.wav");
   ASSERT_EQ(::link(recording.c_str(), link.c_str()), 0);
   const std::string recording_bytes = read_file(recording);
@@ -168,7 +177,7 @@ TEST_F(ShellTest, ASaveOntoTheOpenRecordingOrProjectIsRefused) {
     EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{c.message}) << c.path;
     EXPECT_EQ(read_file(recording), recording_bytes);
     EXPECT_EQ(read_file(project), project_bytes);
-    EXPECT_EQ(app.project_path, project);
+    EXPECT_EQ(app.project_path(), project);
   }
   // Saving the project to itself stays what it always was.
   fakes.dialogs.clear();
@@ -181,7 +190,7 @@ TEST_F(ShellTest, ASaveOntoTheOpenRecordingOrProjectIsRefused) {
 TEST_F(ShellTest, APipeOrAFolderIsRefusedAndTheWorkStays) {
   const std::string project = write_project();
   start(project);
-  VoiceDocument* before = app.document.get();
+  const VoiceDocument* before = app.document();
   const std::string pipe = dir.file("pipe.wav");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   struct Case {
@@ -201,7 +210,7 @@ TEST_F(ShellTest, APipeOrAFolderIsRefusedAndTheWorkStays) {
     app.on_command(c.command);
     EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{c.message}) << c.path;
     if (c.command == IDM_OPEN_WAVE) {
-      EXPECT_EQ(app.document.get(), before);
+      EXPECT_EQ(app.document(), before);
     }
   }
 }
@@ -213,13 +222,13 @@ TEST_F(ShellTest, OpenWaveAnalysesTheRecordingAndForgetsTheProjectPath) {
   const std::string wave = write_wave(1.5, "fresh.wav");
   fakes.dialogs.chosen_paths.push_back(wave);
   app.on_command(IDM_OPEN_WAVE);
-  ASSERT_NE(app.document, nullptr);
-  EXPECT_EQ(std::string(app.document->content.wave_path), wave);
+  ASSERT_NE(app.document(), nullptr);
+  EXPECT_EQ(std::string(app.document()->content.wave_path), wave);
   EXPECT_EQ(window.title, "Tavlenor [" + wave + "]");
-  EXPECT_EQ(app.project_path, "");
+  EXPECT_EQ(app.project_path(), "");
   EXPECT_FALSE(window.control_enabled(IDC_ZOOM_OUT));
   EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
-  EXPECT_EQ(app.rendered_scroll, 10);
+  EXPECT_FALSE(views_current());  // the first tick draws the views
   EXPECT_EQ(window.texts[IDC_MIN_F0], "100");
   EXPECT_EQ(window.texts[IDC_MAX_F0], "800");
   // Save asks for a name; the project opened before is never overwritten with this analysis.
@@ -230,23 +239,23 @@ TEST_F(ShellTest, OpenWaveAnalysesTheRecordingAndForgetsTheProjectPath) {
   const std::string fresh = dir.file("fresh.tvl");
   fakes.dialogs.chosen_paths.push_back(fresh);
   app.on_command(IDM_SAVE);
-  EXPECT_EQ(app.project_path, fresh);
+  EXPECT_EQ(app.project_path(), fresh);
   EXPECT_EQ(window.title, "Tavlenor [" + fresh + "]");
   EXPECT_EQ(read_file(project), project_bytes);
   fakes.dialogs.clear();
   start(fresh);
-  ASSERT_NE(app.document, nullptr);
-  EXPECT_EQ(std::string(app.document->content.wave_path), wave);
+  ASSERT_NE(app.document(), nullptr);
+  EXPECT_EQ(std::string(app.document()->content.wave_path), wave);
 }
 
 TEST_F(ShellTest, FailedOpenWaveClearsTheProjectPathSoSaveAsksAgain) {
   start(write_project());
   fakes.dialogs.chosen_paths.push_back(dir.write("noise.wav", "RIFF but not really"));
   app.on_command(IDM_OPEN_WAVE);
-  EXPECT_EQ(app.document, nullptr);
+  EXPECT_EQ(app.document(), nullptr);
   EXPECT_EQ(fakes.dialogs.file_dialogs.back().spec.title, "WAVE打开");
   EXPECT_FALSE(fakes.dialogs.messages.empty());
-  EXPECT_TRUE(app.project_path.empty());
+  EXPECT_TRUE(app.project_path().empty());
   EXPECT_EQ(window.title, "Tavlenor");
 }
 
@@ -254,7 +263,7 @@ TEST_F(ShellTest, OpenWaveWithAMissingFileShowsTheLoadersMessage) {
   start("");
   fakes.dialogs.chosen_paths.push_back(dir.file("missing.wav"));
   app.on_command(IDM_OPEN_WAVE);
-  EXPECT_EQ(app.document, nullptr);
+  EXPECT_EQ(app.document(), nullptr);
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].text, "WAVEファイルが見つかりません");
 }
@@ -264,8 +273,8 @@ TEST_F(ShellTest, OpenWithAPathLongerThan255BytesIsRefused) {
   start(path);
   fakes.dialogs.chosen_paths.push_back("/" + std::string(255, 'x'));
   app.on_command(IDM_OPEN);
-  ASSERT_NE(app.document, nullptr);  // the open document stays
-  EXPECT_EQ(app.project_path, path);
+  ASSERT_NE(app.document(), nullptr);  // the open document stays
+  EXPECT_EQ(app.project_path(), path);
   EXPECT_EQ(fakes.dialogs.texts().back(), "ファイルのパスが長すぎます(255バイトまで)");
 }
 
@@ -281,16 +290,20 @@ TEST_F(ShellTest, SaveWithAProjectPathWritesThereWithoutADialog) {
 }
 
 TEST_F(ShellTest, SaveWithoutAProjectPathAsksForOne) {
-  start(write_project());
-  app.project_path.clear();
+  // A recording opened by itself has no project yet.
+  start("");
+  fakes.dialogs.chosen_paths.push_back(write_wave(2.0));
+  app.on_command(IDM_OPEN_WAVE);
+  ASSERT_NE(app.document(), nullptr);
+  fakes.dialogs.clear();
   app.on_command(IDM_SAVE);  // cancelled
   ASSERT_EQ(fakes.dialogs.file_dialogs.size(), 1u);
   EXPECT_EQ(fakes.dialogs.file_dialogs[0].spec.title, "保存工作文件");
-  EXPECT_TRUE(app.project_path.empty());
+  EXPECT_TRUE(app.project_path().empty());
   const std::string target = dir.file("saved.tvl");
   fakes.dialogs.chosen_paths.push_back(target);
   app.on_command(IDM_SAVE);
-  EXPECT_EQ(app.project_path, target);
+  EXPECT_EQ(app.project_path(), target);
   EXPECT_TRUE(std::filesystem::exists(target));
   EXPECT_EQ(window.title, "Tavlenor [" + target + "]");
 }
@@ -302,7 +315,7 @@ TEST_F(ShellTest, SaveAsAlwaysAsksAndRemembersThePath) {
   fakes.dialogs.chosen_paths.push_back(target);
   app.on_command(IDM_SAVE_AS);
   EXPECT_EQ(fakes.dialogs.file_dialogs.size(), 1u);
-  EXPECT_EQ(app.project_path, target);
+  EXPECT_EQ(app.project_path(), target);
   EXPECT_EQ(read_file(target), read_file(path));
 }
 
@@ -313,7 +326,7 @@ TEST_F(ShellTest, FailedSaveKeepsTheTitleAndTheProjectPath) {
   fakes.dialogs.chosen_paths.push_back(dir.file("no/such/dir/x.tvl"));
   app.on_command(IDM_SAVE_AS);
   EXPECT_TRUE(window.titles.empty());
-  EXPECT_EQ(app.project_path, project);
+  EXPECT_EQ(app.project_path(), project);
   ASSERT_FALSE(fakes.dialogs.messages.empty());
   EXPECT_EQ(fakes.dialogs.messages.back().caption, "ファイル保存");
   // 保存 still writes the project that is open, without a dialog.
@@ -326,8 +339,14 @@ TEST_F(ShellTest, ExportsWriteTheChosenFiles) {
   const std::string vsq = dir.file("out.vsq");
   const std::string mid = dir.file("out.mid");
   fakes.dialogs.chosen_paths = {vsq, mid};
+  const auto last_operation = [this] {
+    return app.status().lines(ui::StatusField::last_operation);
+  };
   app.on_command(IDM_EXPORT_VSQ);
+  // The status line confirms what was written, where.
+  EXPECT_EQ(last_operation(), (std::vector<std::string>{"VSQを書き出しました(2音符)", "out.vsq"}));
   app.on_command(IDM_EXPORT_SMF);
+  EXPECT_EQ(last_operation(), (std::vector<std::string>{"SMFを書き出しました(2音符)", "out.mid"}));
   ASSERT_EQ(fakes.dialogs.file_dialogs.size(), 2u);
   EXPECT_EQ(fakes.dialogs.file_dialogs[0].spec.title, "VSQ输出");
   EXPECT_EQ(fakes.dialogs.file_dialogs[1].spec.title, "SMF输出");
@@ -335,14 +354,18 @@ TEST_F(ShellTest, ExportsWriteTheChosenFiles) {
   EXPECT_EQ(read_file(mid).substr(0, 4), "MThd");
   app.on_command(IDM_EXPORT_VSQ);  // cancelled: nothing
   EXPECT_EQ(fakes.dialogs.file_dialogs.size(), 3u);
+  EXPECT_EQ(last_operation().back(), "out.mid");
+  // A failed export confirms nothing.
+  fakes.dialogs.chosen_paths = {dir.file("no/such/dir/x.vsq")};
+  app.on_command(IDM_EXPORT_VSQ);
+  EXPECT_EQ(last_operation().back(), "out.mid");
 }
 
 // --- track edits ---
 
 TEST_F(ShellTest, DeclinedPromptChangesNothingAndDrawsNothing) {
-  VoiceDocument& d = start_loaded();
-  app.sel_start = 0.5f;
-  app.sel_end = 1.0f;
+  const VoiceDocument& d = start_loaded();
+  app.select(0.5f, 1.0f);
   const std::vector<float> f0 = d.content.analysis.f0_track;
   const std::vector<int8_t> volume = d.content.analysis.volume_track;
   fakes.dialogs.default_answer = Answer::cancel;
@@ -360,9 +383,8 @@ TEST_F(ShellTest, DeclinedPromptChangesNothingAndDrawsNothing) {
 }
 
 TEST_F(ShellTest, AcceptedEditsChangeTheSelectionAndRedraw) {
-  VoiceDocument& d = start_loaded();
-  app.sel_start = 0.5f;
-  app.sel_end = 1.0f;
+  const VoiceDocument& d = start_loaded();
+  app.select(0.5f, 1.0f);
   const float before = d.content.analysis.f0_track[70];
   const float outside = d.content.analysis.f0_track[150];
   window.clear_invalidated();
@@ -384,45 +406,45 @@ TEST_F(ShellTest, AcceptedEditsChangeTheSelectionAndRedraw) {
 // --- zoom ---
 
 TEST_F(ShellTest, ZoomButtonsDisableEachOtherAtTheLimits) {
-  VoiceDocument& d = start_loaded({4.0, {}});
+  const VoiceDocument& d = start_loaded({4.0, {}});
   ASSERT_GE(d.recording.max_zoom, 2);
   for (int z = 1; z <= d.recording.max_zoom; ++z) {
     app.on_command(IDC_ZOOM_IN);
-    EXPECT_EQ(app.view.cache.zoom(), z);
-    EXPECT_EQ(app.view.cache.view_columns(), 755 << z);
+    EXPECT_EQ(app.view().cache.zoom(), z);
+    EXPECT_EQ(app.view().cache.view_columns(), 755 << z);
     EXPECT_TRUE(window.control_enabled(IDC_ZOOM_OUT));
     EXPECT_EQ(window.control_enabled(IDC_ZOOM_IN), z < d.recording.max_zoom);
     EXPECT_FALSE(views_current());  // redrawn by the next tick, even without a scroll change
     app.on_tick();
   }
   app.on_command(IDC_ZOOM_IN);
-  EXPECT_EQ(app.view.cache.zoom(), d.recording.max_zoom);
+  EXPECT_EQ(app.view().cache.zoom(), d.recording.max_zoom);
   for (int z = d.recording.max_zoom - 1; z >= 0; --z) {
     app.on_command(IDC_ZOOM_OUT);
-    EXPECT_EQ(app.view.cache.zoom(), z);
+    EXPECT_EQ(app.view().cache.zoom(), z);
     EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
     EXPECT_EQ(window.control_enabled(IDC_ZOOM_OUT), z > 0);
   }
   app.on_command(IDC_ZOOM_OUT);
-  EXPECT_EQ(app.view.cache.zoom(), 0);
+  EXPECT_EQ(app.view().cache.zoom(), 0);
 }
 
 TEST_F(ShellTest, ZoomCentresTheSelection) {
   start_loaded({4.0, {}});
-  app.sel_start = 3.0f;
-  app.sel_end = 3.5f;
+  app.select(3.0f, 3.5f);
   app.on_command(IDC_ZOOM_IN);
   app.on_tick();
-  EXPECT_NEAR(app.view.hits.sel_start_x + (app.view.hits.sel_end_x - app.view.hits.sel_start_x) / 2,
-              377, 64 / app.view.cache.blocks_per_pixel() + 1);
+  EXPECT_NEAR(
+      app.view().hits.sel_start_x + (app.view().hits.sel_end_x - app.view().hits.sel_start_x) / 2,
+      377, 64 / app.view().cache.blocks_per_pixel() + 1);
 }
 
 TEST_F(ShellTest, ZoomInOnAVeryShortRecordingChangesNothing) {
-  VoiceDocument& d = start_loaded({0.3, {}});
+  const VoiceDocument& d = start_loaded({0.3, {}});
   ASSERT_EQ(d.recording.max_zoom, 0);
   window.controls_enabled.clear();
   app.on_command(IDC_ZOOM_IN);
-  EXPECT_EQ(app.view.cache.zoom(), 0);
+  EXPECT_EQ(app.view().cache.zoom(), 0);
   EXPECT_TRUE(window.controls_enabled.empty());  // "+" stays enabled
   EXPECT_TRUE(views_current());
 }
@@ -431,25 +453,24 @@ TEST_F(ShellTest, ZoomInOnAVeryShortRecordingChangesNothing) {
 
 TEST_F(ShellTest, PlayStartsTheStreamAndStopEndsIt) {
   start_loaded();
-  app.sel_start = 0.5f;
-  app.sel_end = 1.25f;
+  app.select(0.5f, 1.25f);
   app.on_command(IDC_PLAY);
-  EXPECT_TRUE(app.playing);
-  EXPECT_EQ(app.player->timing.play_from, 0.5);
-  EXPECT_EQ(app.player->timing.play_to, 1.25);
+  EXPECT_TRUE(app.playing());
+  EXPECT_EQ(app.player()->timing.play_from, 0.5);
+  EXPECT_EQ(app.player()->timing.play_to, 1.25);
   app.on_command(IDC_PLAY_AFTER);  // restarts with the new range
-  EXPECT_EQ(app.player->timing.play_from, 1.25);
-  EXPECT_EQ(app.player->timing.play_to, 2.25);
+  EXPECT_EQ(app.player()->timing.play_from, 1.25);
+  EXPECT_EQ(app.player()->timing.play_to, 2.25);
   app.on_command(IDC_STOP);
-  EXPECT_FALSE(app.playing);
-  EXPECT_FALSE(app.player->play_thread.joinable());
+  EXPECT_FALSE(app.playing());
+  EXPECT_FALSE(app.player()->play_thread.joinable());
 }
 
 TEST_F(ShellTest, PlayThatCannotStartLeavesThePlayingStateAlone) {
   start_loaded();
   fakes.sound.open_output_fails = true;
   app.on_command(IDC_PLAY_BEFORE);
-  EXPECT_FALSE(app.playing);
+  EXPECT_FALSE(app.playing());
 }
 
 TEST_F(ShellTest, PlayCommandsNeedADocument) {
@@ -458,7 +479,7 @@ TEST_F(ShellTest, PlayCommandsNeedADocument) {
                  IDM_SAVE, IDC_REGISTER}) {
     app.on_command(id);
   }
-  EXPECT_FALSE(app.playing);
+  EXPECT_FALSE(app.playing());
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_TRUE(fakes.dialogs.file_dialogs.empty());
 }
@@ -466,9 +487,8 @@ TEST_F(ShellTest, PlayCommandsNeedADocument) {
 // --- syllables ---
 
 TEST_F(ShellTest, RegisterTakesTheLyricBoxAsShiftJis) {
-  VoiceDocument& d = start_loaded();
-  app.sel_start = 0.5f;
-  app.sel_end = 0.8f;
+  const VoiceDocument& d = start_loaded();
+  app.select(0.5f, 0.8f);
   window.texts[IDC_LYRIC] = "きゃ";
   window.clear_invalidated();
   app.on_command(IDC_REGISTER);
@@ -483,28 +503,26 @@ TEST_F(ShellTest, RegisterTakesTheLyricBoxAsShiftJis) {
 }
 
 TEST_F(ShellTest, LyricWithoutAShiftJisFormIsRefused) {
-  VoiceDocument& d = start_loaded();
-  app.sel_start = 0.5f;
-  app.sel_end = 0.8f;
+  const VoiceDocument& d = start_loaded();
+  app.select(0.5f, 0.8f);
   window.texts[IDC_LYRIC] = "ゔ";
   app.on_command(IDC_REGISTER);
   EXPECT_FALSE(d.content.syllables[0].occupied());
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-  EXPECT_EQ(fakes.dialogs.messages[0].text, kUnencodableLyric);
+  EXPECT_EQ(fakes.dialogs.messages[0].text, message_text(MessageId::lyric_box_not_shift_jis).text);
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
   EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
 
   // With an empty selection there is nothing to register, so the box is not even read.
   fakes.dialogs.clear();
-  app.sel_end = app.sel_start;
+  app.select(app.selection().start, app.selection().start);
   app.on_command(IDC_REGISTER);
   EXPECT_TRUE(fakes.dialogs.messages.empty());
 }
 
 TEST_F(ShellTest, LyricLongerThanNineBytesIsRefusedByRegistration) {
-  VoiceDocument& d = start_loaded();
-  app.sel_start = 0.5f;
-  app.sel_end = 0.8f;
+  const VoiceDocument& d = start_loaded();
+  app.select(0.5f, 0.8f);
   window.texts[IDC_LYRIC] = "かきくけこさしすせそたちつ";  // 26 bytes: cut to 18, still too long
   app.on_command(IDC_REGISTER);
   EXPECT_FALSE(d.content.syllables[0].occupied());
@@ -516,9 +534,8 @@ TEST_F(ShellTest, LyricLongerThanNineBytesIsRefusedByRegistration) {
 // A double quote, a comma or a control character typed into the box would break the VSQ line
 // the lyric is written on: registration refuses it with its message, and the table stays as it was.
 TEST_F(ShellTest, LyricWithACharacterTheExportsCannotTakeIsRefused) {
-  VoiceDocument& d = start_loaded();
-  app.sel_start = 0.5f;
-  app.sel_end = 0.8f;
+  const VoiceDocument& d = start_loaded();
+  app.select(0.5f, 0.8f);
   for (const char* typed : {"か\"", "か,き", "か\nき", "\tか"}) {
     fakes.dialogs.clear();
     window.texts[IDC_LYRIC] = typed;
@@ -532,26 +549,26 @@ TEST_F(ShellTest, LyricWithACharacterTheExportsCannotTakeIsRefused) {
 }
 
 TEST(LyricBox, ConvertsToShiftJisAndCutsAtACharacterBoundary) {
-  EXPECT_EQ(ui::lyric_box_bytes("きゃ"), std::string("\x82\xab\x82\xe1"));
-  EXPECT_EQ(ui::lyric_box_bytes(""), std::string());
-  EXPECT_EQ(ui::lyric_box_bytes("ゔ"), std::nullopt);
+  EXPECT_EQ(lyric_box_bytes("きゃ"), std::string("\x82\xab\x82\xe1"));
+  EXPECT_EQ(lyric_box_bytes(""), std::string());
+  EXPECT_EQ(lyric_box_bytes("ゔ"), std::nullopt);
   // Ten kana are 20 bytes: the cut keeps nine of them, not half of the tenth.
-  EXPECT_EQ(ui::lyric_box_bytes("かかかかかかかかかか")->size(), 18u);
-  EXPECT_EQ(ui::lyric_box_bytes("aかかかかかかかかかか")->size(), 19u);
-  EXPECT_EQ(ui::lyric_box_bytes("abcdefghijklmnopqrstuvwxyz"), std::string("abcdefghijklmnopqrs"));
+  EXPECT_EQ(lyric_box_bytes("かかかかかかかかかか")->size(), 18u);
+  EXPECT_EQ(lyric_box_bytes("aかかかかかかかかかか")->size(), 19u);
+  EXPECT_EQ(lyric_box_bytes("abcdefghijklmnopqrstuvwxyz"), std::string("abcdefghijklmnopqrs"));
 }
 
 TEST_F(ShellTest, DeleteRemovesTheSelectedSyllable) {
-  VoiceDocument& d = start_loaded({2.0, {{20, 60, "\x82\xa9"}}});
-  app.selected_syllable = 0;
+  const VoiceDocument& d = start_loaded({2.0, {{20, 60, "\x82\xa9"}}});
+  app.select_syllable(0);
   app.on_command(IDC_DELETE);
   EXPECT_FALSE(d.content.syllables[0].occupied());
   app.on_command(IDC_DELETE);  // nothing selected any more
-  EXPECT_EQ(app.selected_syllable, -1);
+  EXPECT_EQ(app.selected_syllable(), -1);
 }
 
 TEST_F(ShellTest, RecomputeRunsTheTrackerWithTheBoxesLimits) {
-  VoiceDocument& d = start_loaded();
+  const VoiceDocument& d = start_loaded();
   window.texts[IDC_MIN_F0] = "80";
   window.texts[IDC_MAX_F0] = "400";
   window.clear_invalidated();
@@ -562,7 +579,7 @@ TEST_F(ShellTest, RecomputeRunsTheTrackerWithTheBoxesLimits) {
 }
 
 TEST_F(ShellTest, EditBoxesTheFollowToggleAndTheSecondPlayButtonDoNothing) {
-  VoiceDocument& d = start_loaded();
+  const VoiceDocument& d = start_loaded();
   const std::vector<float> f0 = d.content.analysis.f0_track;
   window.clear_invalidated();
   for (int id :
@@ -570,7 +587,7 @@ TEST_F(ShellTest, EditBoxesTheFollowToggleAndTheSecondPlayButtonDoNothing) {
     app.on_command(id);
   }
   EXPECT_EQ(d.content.analysis.f0_track, f0);
-  EXPECT_FALSE(app.playing);
+  EXPECT_FALSE(app.playing());
   EXPECT_TRUE(window.invalidated.empty());
   EXPECT_TRUE(fakes.dialogs.messages.empty());
 }

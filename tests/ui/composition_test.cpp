@@ -162,13 +162,12 @@ class ScreenTest : public ShellTest {
     window.clear_invalidated();
   }
 
-  // Starts a playback over from..to at the clock's now, without a stream thread behind it.
-  void pretend_playing(float from, float to) {
-    app.player->timing.play_from = from;
-    app.player->timing.play_to = to;
-    app.player->timing.play_start_count = fakes.clock.performance_counter();
-    app.player->stream = std::make_unique<StreamJob>();
-    app.playing = true;
+  // Starts a playback of from..to at the clock's now; the fake sound, without the clock, takes
+  // no samples: it plays on until stopped.
+  void start_playing(float from, float to) {
+    app.select(from, to);
+    app.on_command(ui::IDC_PLAY);
+    ASSERT_TRUE(app.playing());
   }
 
   // Paints what was invalidated and checks the screen against a whole composition.
@@ -176,7 +175,8 @@ class ScreenTest : public ShellTest {
     for (const Rect& area : window.apply_scrolls(screen)) app.on_paint(screen, area);
     window.clear_invalidated();
     Raster whole(ui::kClientWidth, ui::kClientHeight);
-    ui::paint_window(whole, text, {app.document ? &app.view : nullptr, app.playing, app.cursor_x});
+    ui::paint_window(whole, text,
+                     {app.document() ? &app.view() : nullptr, app.playing(), app.cursor_x()});
     EXPECT_EQ(first_difference(screen, whole), "") << what;
   }
 
@@ -204,7 +204,7 @@ class ScreenTest : public ShellTest {
 
 TEST_F(ScreenTest, PlayingWithAndWithoutFollowingLeavesNoStaleColumns) {
   tick("first tick");
-  pretend_playing(0.0f, 3.8f);
+  start_playing(0.0f, 3.8f);
   for (int i = 0; i < 40; ++i) {
     fakes.clock.advance_ms(23);
     tick("playing, step " + std::to_string(i));
@@ -224,14 +224,13 @@ TEST_F(ScreenTest, PlayingWithAndWithoutFollowingLeavesNoStaleColumns) {
 TEST_F(ScreenTest, FollowingAndLineStepsOverASelectionLeaveNoStaleColumns) {
   // The window moves the curve panels' pixels; the shading moves with them, give or take a
   // column, and both its edges come into view and leave it.
-  app.sel_start = 1.0f;
-  app.sel_end = 1.6f;
+  app.select(1.0f, 1.6f);
   window.checked[IDC_FOLLOW] = true;
   // Three zoom steps in, then three more.
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < 3; ++i) app.on_command(IDC_ZOOM_IN);
     tick("zoomed in");
-    pretend_playing(0.6f, 2.2f);
+    start_playing(0.6f, 2.2f);
     int scrolls = 0;
     for (int i = 0; i < 90; ++i) {
       fakes.clock.advance_ms(17);
@@ -251,7 +250,7 @@ TEST_F(ScreenTest, FollowingAndLineStepsOverASelectionLeaveNoStaleColumns) {
 }
 
 TEST_F(ScreenTest, AnUnmovedCursorRepaintsNothingAndAFollowedViewRedrawsOncePerScroll) {
-  pretend_playing(0.0f, 3.8f);
+  start_playing(0.0f, 3.8f);
   app.on_tick();
   window.clear_invalidated();
   app.on_tick();
@@ -265,14 +264,14 @@ TEST_F(ScreenTest, AnUnmovedCursorRepaintsNothingAndAFollowedViewRedrawsOncePerS
   int redraws = 0;
   int scrolls = 0;
   for (int i = 0; i < 100; ++i) {
-    const int32_t scroll = app.view.cache.scroll_pos();
+    const int32_t scroll = app.view().cache.scroll_pos();
     window.clear_invalidated();
     fakes.clock.advance_ms(10);
     app.on_tick();
-    if (app.view.cache.scroll_pos() != scroll) ++scrolls;
+    if (app.view().cache.scroll_pos() != scroll) ++scrolls;
     // The waveform panel's area, as a render invalidates it.
     if (repainted_within({33, 27, 789, 158})) ++redraws;
-    EXPECT_EQ(app.cursor_x, 411);
+    EXPECT_EQ(app.cursor_x(), 411);
   }
   EXPECT_GT(scrolls, 0);
   EXPECT_EQ(redraws, scrolls);
@@ -283,7 +282,7 @@ TEST_F(ScreenTest, SelectionAndSyllableEdgeDragsLeaveNoStaleColumns) {
   drag(300, 520, 100);
   drag(520, 200, 400);
   // Select the first syllable, then drag its end edge right and its start edge left.
-  app.on_mouse_move(app.view.hits.syl_start_x, 240);
+  app.on_mouse_move(app.view().hits.syl_start_x, 240);
   int x = -1;
   for (int probe = 34; probe < 788 && x < 0; ++probe) {
     if (app.frame_under(probe) == 120) x = probe;
@@ -293,9 +292,9 @@ TEST_F(ScreenTest, SelectionAndSyllableEdgeDragsLeaveNoStaleColumns) {
   app.on_button_down();
   app.on_button_up();
   tick("syllable selected");
-  ASSERT_EQ(app.selected_syllable, 0);
-  drag(app.view.hits.syl_end_x, app.view.hits.syl_end_x + 60, 240);
-  drag(app.view.hits.syl_start_x, app.view.hits.syl_start_x - 40, 240);
+  ASSERT_EQ(app.selected_syllable(), 0);
+  drag(app.view().hits.syl_end_x, app.view().hits.syl_end_x + 60, 240);
+  drag(app.view().hits.syl_start_x, app.view().hits.syl_start_x - 40, 240);
   app.on_command(IDC_ZOOM_IN);
   tick("zoomed in");
   app.on_hscroll(platform::ScrollRequest::page_right, 0);

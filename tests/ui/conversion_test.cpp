@@ -27,12 +27,12 @@ class OpeningOtherFormats : public ShellTest {
   std::string write_flac(const std::string& name) { return write_test_flac(dir.file(name)); }
 
   // Starts with a recording open, which the refusals below must leave in place.
-  VoiceDocument* start_with_a_recording() {
+  const VoiceDocument* start_with_a_recording() {
     start("");
     fakes.dialogs.chosen_paths.push_back(write_wave(1.0, "first.wav"));
     app.on_command(ui::IDM_OPEN_WAVE);
     fakes.dialogs.clear();
-    return app.document.get();
+    return app.document();
   }
 };
 
@@ -60,17 +60,17 @@ TEST_F(OpeningOtherFormats, FlacIsConvertedThroughTheSaveDialogAndOpened) {
   EXPECT_TRUE(save.prompt_overwrite);
   EXPECT_EQ(save.filters[0].pattern, "*.wav");
 
-  ASSERT_NE(app.document, nullptr);
-  EXPECT_EQ(std::string(app.document->content.wave_path), copy);
+  ASSERT_NE(app.document(), nullptr);
+  EXPECT_EQ(std::string(app.document()->content.wave_path), copy);
   EXPECT_EQ(window.title, "Tavlenor [" + copy + "]");
-  EXPECT_EQ(app.document->recording.data_offset, 44);
-  EXPECT_EQ(app.document->recording.data_size, 32000);
-  EXPECT_NEAR(app.document->content.analysis.f0_track[50], 220.0f, 2.2f);
+  EXPECT_EQ(app.document()->recording.data_offset, 44);
+  EXPECT_EQ(app.document()->recording.data_size, 32000);
+  EXPECT_NEAR(app.document()->content.analysis.f0_track[50], 220.0f, 2.2f);
   EXPECT_TRUE(window.control_enabled(ui::IDC_PLAY));
 }
 
 TEST_F(OpeningOtherFormats, DeclinedCancelledOrFailedConversionsKeepTheOpenDocument) {
-  VoiceDocument* before = start_with_a_recording();
+  const VoiceDocument* before = start_with_a_recording();
   ASSERT_NE(before, nullptr);
   const std::string title = window.title;
   const std::string flac = write_flac("take.flac");
@@ -106,7 +106,7 @@ TEST_F(OpeningOtherFormats, DeclinedCancelledOrFailedConversionsKeepTheOpenDocum
     fakes.dialogs.chosen_paths = c.paths;
     fakes.dialogs.answers = c.answers;
     app.on_command(ui::IDM_OPEN_WAVE);
-    EXPECT_EQ(app.document.get(), before);
+    EXPECT_EQ(app.document(), before);
     EXPECT_EQ(window.title, title);
     EXPECT_EQ(fakes.dialogs.texts(), c.messages);
   }
@@ -121,7 +121,7 @@ TEST_F(OpeningOtherFormats, ASilentDefaultChannelIsNotedInTheTitle) {
   const std::string path = dir.write("left.wav", build_layout(left_only).bytes);
   fakes.dialogs.chosen_paths = {path};
   app.on_command(ui::IDM_OPEN_WAVE);
-  ASSERT_NE(app.document, nullptr);
+  ASSERT_NE(app.document(), nullptr);
   EXPECT_TRUE(fakes.dialogs.messages.empty());  // nothing stops the user
   EXPECT_EQ(window.title,
             "Tavlenor [" + path + "] - 右チャンネルが無音のため、左チャンネルを解析しました");
@@ -174,7 +174,7 @@ TEST_F(OpeningOtherFormats, ADefaultChannelWithoutAVoiceOrAnAnalysisWithoutOneIs
     const std::string path = dir.write("take.wav", c.take);
     fakes.dialogs.chosen_paths = {path};
     app.on_command(ui::IDM_OPEN_WAVE);
-    ASSERT_NE(app.document, nullptr);
+    ASSERT_NE(app.document(), nullptr);
     EXPECT_TRUE(fakes.dialogs.messages.empty());
     EXPECT_EQ(window.title, "Tavlenor [" + path + "]" + c.note);
   }

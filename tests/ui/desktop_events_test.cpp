@@ -26,10 +26,10 @@ class DesktopEventsTest : public ShellTest {
   void start_modified() {
     project = write_project({2.0, {{100, 150, "\x82\xa9"}}}, "first.tvl");
     start(project);
-    ASSERT_NE(app.document, nullptr);
+    ASSERT_NE(app.document(), nullptr);
     register_lyric(0.3f, 0.6f);
     ASSERT_TRUE(app.modified());
-    edited = app.document->content;
+    edited = app.document()->content;
     fakes.dialogs.clear();
   }
   int questions() const {
@@ -93,20 +93,20 @@ TEST_P(DropTest, OpensWhatItCanAfterAskingAndRefusesTheRest) {
 
   app.on_drop_files(paths);
 
-  ASSERT_NE(app.document, nullptr);
+  ASSERT_NE(app.document(), nullptr);
   if (!openable) {
     // Refused before anything is asked; the work is where it was.
     ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
     EXPECT_EQ(fakes.dialogs.messages[0].text,
               dropped == Dropped::two_files ? kDropOneFile : kDropUnknownFile);
-    EXPECT_EQ(app.document->content, edited);
+    EXPECT_EQ(app.document()->content, edited);
     EXPECT_TRUE(app.modified());
     return;
   }
   EXPECT_EQ(questions(), 1);
   EXPECT_EQ(fakes.dialogs.messages[0].text, kUnsavedChangesQuestion);
   if (!goes_on) {
-    EXPECT_EQ(app.document->content, edited);
+    EXPECT_EQ(app.document()->content, edited);
     EXPECT_EQ(fakes.dialogs.messages.size(), 1u);
     EXPECT_EQ(window.title, "Tavlenor [" + project + "] *");
     return;
@@ -120,10 +120,10 @@ TEST_P(DropTest, OpensWhatItCanAfterAskingAndRefusesTheRest) {
   EXPECT_FALSE(app.modified());
   EXPECT_EQ(window.title, "Tavlenor [" + opened + "]");
   if (dropped == Dropped::project) {
-    EXPECT_EQ(app.project_path, opened);
+    EXPECT_EQ(app.project_path(), opened);
   } else {
-    EXPECT_EQ(app.project_path, "");
-    EXPECT_EQ(app.document->content.wave_path, opened);
+    EXPECT_EQ(app.project_path(), "");
+    EXPECT_EQ(app.document()->content.wave_path, opened);
   }
   EXPECT_EQ(app.recent_files().entries().front().path, opened);
 }
@@ -142,12 +142,12 @@ TEST_F(DesktopEventsTest, ADropOnTheEmptyWindowOpensWithoutAQuestion) {
   start("");
   const std::string wave = write_wave(1.0, "w.wav");
   app.on_drop_files({wave});
-  ASSERT_NE(app.document, nullptr);
+  ASSERT_NE(app.document(), nullptr);
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   // An unreadable project: its own message, and no document, as after 打开.
   fakes.dialogs.clear();
   app.on_drop_files({dir.write("broken.tvl", "nothing of a project")});
-  EXPECT_EQ(app.document, nullptr);
+  EXPECT_EQ(app.document(), nullptr);
   EXPECT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(window.title, "Tavlenor");
   EXPECT_EQ(app.recent_files().entries().size(), 1u);  // the failed open is not listed
@@ -169,7 +169,7 @@ TEST_F(DesktopEventsTest, EverySuccessfulOpenAndSaveAsIsListedNewestFirst) {
                                                      "&3 " + dir.file("R&&B.wav"), "&4 " + first}));
   // Opening through the list moves the entry to the front.
   app.on_command(IDM_RECENT_FIRST + 3);
-  EXPECT_EQ(app.project_path, first);
+  EXPECT_EQ(app.project_path(), first);
   EXPECT_EQ(recent_menu().front(), "&1 " + first);
   EXPECT_EQ(recent_menu().size(), 4u);
   // The list is in the config folder for the next run, which shows it before opening anything.
@@ -190,17 +190,17 @@ TEST_F(DesktopEventsTest, RecentItemsKeepTheirKindAndAskAboutUnsavedChangesFirst
   fakes.dialogs.answers = {Answer::cancel};
   app.on_command(IDM_RECENT_FIRST + 1);
   EXPECT_EQ(questions(), 1);
-  EXPECT_EQ(app.document->content, edited);
+  EXPECT_EQ(app.document()->content, edited);
   fakes.dialogs.answers = {Answer::discard};
   app.on_command(IDM_RECENT_FIRST + 1);
   EXPECT_EQ(questions(), 2);
-  EXPECT_EQ(app.document->content.wave_path, wave);
-  EXPECT_EQ(app.project_path, "");  // opened as a recording, not as a project
+  EXPECT_EQ(app.document()->content.wave_path, wave);
+  EXPECT_EQ(app.project_path(), "");  // opened as a recording, not as a project
   // Items beyond the list do nothing.
   fakes.dialogs.clear();
   app.on_command(IDM_RECENT_LAST);
   EXPECT_TRUE(fakes.dialogs.messages.empty());
-  EXPECT_EQ(app.document->content.wave_path, wave);
+  EXPECT_EQ(app.document()->content.wave_path, wave);
 }
 
 TEST_F(DesktopEventsTest, AFileThatIsGoneIsSaidSoAndLeavesTheList) {
@@ -213,7 +213,7 @@ TEST_F(DesktopEventsTest, AFileThatIsGoneIsSaidSoAndLeavesTheList) {
   // No question: nothing is opened, the work stays.
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].text, recent_file_missing(gone));
-  EXPECT_EQ(app.document->content, edited);
+  EXPECT_EQ(app.document()->content, edited);
   EXPECT_EQ(recent_menu(), (std::vector<std::string>{"&1 " + project}));
   EXPECT_FALSE(window.menu_visible[IDM_RECENT_FIRST + 1]);
   EXPECT_EQ(load_recent_files(dir.file("config")).entries().size(), 1u);
@@ -237,62 +237,62 @@ TEST_F(DesktopEventsTest, RelativePathsAreListedAbsolute) {
   std::filesystem::current_path(dir.path());
   start("rel.tvl");
   std::filesystem::current_path(cwd);
-  ASSERT_NE(app.document, nullptr);
-  EXPECT_EQ(app.project_path, "rel.tvl");
+  ASSERT_NE(app.document(), nullptr);
+  EXPECT_EQ(app.project_path(), "rel.tvl");
   EXPECT_EQ(app.recent_files().entries().front().path, path);
 }
 
 TEST_F(DesktopEventsTest, TheWheelScrollsByLineStepsAndStopsAtTheEnds) {
-  VoiceDocument& d = start_loaded({20.0, {}});
+  const VoiceDocument& d = start_loaded({20.0, {}});
   // At zoom 0 the whole recording is in view: the wheel has nowhere to go.
   ASSERT_LT(scroll_limit(app.time_axis()), 0);
   app.on_wheel(3, false);
   app.on_wheel(-3, false);
-  EXPECT_EQ(app.view.cache.scroll_pos(), 0);
-  while (app.view.cache.zoom() < d.recording.max_zoom) app.on_command(IDC_ZOOM_IN);
-  app.view.cache.scroll_to(0);
+  EXPECT_EQ(app.view().cache.scroll_pos(), 0);
+  while (app.view().cache.zoom() < d.recording.max_zoom) app.on_command(IDC_ZOOM_IN);
+  app.scroll_to(0);
   app.on_tick();
   const int32_t step = scroll_line_step(app.time_axis()) * kWheelLineSteps;
   const int32_t limit = scroll_limit(app.time_axis());
   ASSERT_GT(limit, 4 * step);
   app.on_wheel(1, false);
-  EXPECT_EQ(app.view.cache.scroll_pos(), step);
+  EXPECT_EQ(app.view().cache.scroll_pos(), step);
   app.on_tick();
   EXPECT_TRUE(views_current());
   EXPECT_EQ(window.scroll_bar->position, step);
   app.on_wheel(2, false);
-  EXPECT_EQ(app.view.cache.scroll_pos(), 3 * step);
+  EXPECT_EQ(app.view().cache.scroll_pos(), 3 * step);
   app.on_wheel(-1, false);
-  EXPECT_EQ(app.view.cache.scroll_pos(), 2 * step);
+  EXPECT_EQ(app.view().cache.scroll_pos(), 2 * step);
   app.on_wheel(-5, false);
-  EXPECT_EQ(app.view.cache.scroll_pos(), 0);
+  EXPECT_EQ(app.view().cache.scroll_pos(), 0);
   for (int turn = 0; turn < 10; ++turn) app.on_wheel(100, false);
-  EXPECT_EQ(app.view.cache.scroll_pos(), limit);
+  EXPECT_EQ(app.view().cache.scroll_pos(), limit);
   app.on_wheel(1, false);
-  EXPECT_EQ(app.view.cache.scroll_pos(), limit);
+  EXPECT_EQ(app.view().cache.scroll_pos(), limit);
   // A view the scroll bar took before the start stays there until the wheel turns forward.
-  app.view.cache.scroll_to(-7);
+  app.scroll_to(-7);
   app.on_wheel(-1, false);
-  EXPECT_EQ(app.view.cache.scroll_pos(), -7);
+  EXPECT_EQ(app.view().cache.scroll_pos(), -7);
   app.on_wheel(1, false);
-  EXPECT_EQ(app.view.cache.scroll_pos(), -7 + step);
+  EXPECT_EQ(app.view().cache.scroll_pos(), -7 + step);
 }
 
 TEST_F(DesktopEventsTest, CtrlWheelZoomsAsThePlusAndMinusButtons) {
-  VoiceDocument& d = start_loaded({20.0, {}});
+  const VoiceDocument& d = start_loaded({20.0, {}});
   ASSERT_GE(d.recording.max_zoom, 2);
   app.on_wheel(1, true);  // towards the user at zoom 0: nothing to zoom out
-  EXPECT_EQ(app.view.cache.zoom(), 0);
+  EXPECT_EQ(app.view().cache.zoom(), 0);
   EXPECT_FALSE(window.control_enabled(IDC_ZOOM_OUT));
   app.on_wheel(-1, true);
-  EXPECT_EQ(app.view.cache.zoom(), 1);
+  EXPECT_EQ(app.view().cache.zoom(), 1);
   EXPECT_TRUE(window.control_enabled(IDC_ZOOM_OUT));
   EXPECT_FALSE(views_current());
   app.on_wheel(-100, true);
-  EXPECT_EQ(app.view.cache.zoom(), d.recording.max_zoom);
+  EXPECT_EQ(app.view().cache.zoom(), d.recording.max_zoom);
   EXPECT_FALSE(window.control_enabled(IDC_ZOOM_IN));
   app.on_wheel(2, true);
-  EXPECT_EQ(app.view.cache.zoom(), d.recording.max_zoom - 2);
+  EXPECT_EQ(app.view().cache.zoom(), d.recording.max_zoom - 2);
   EXPECT_TRUE(window.control_enabled(IDC_ZOOM_IN));
   // The wheel is no change of content.
   EXPECT_FALSE(app.modified());
@@ -303,8 +303,8 @@ TEST_F(DesktopEventsTest, TheWheelWithoutADocumentDoesNothing) {
   start("");
   app.on_wheel(3, false);
   app.on_wheel(-3, true);
-  EXPECT_EQ(app.view.cache.zoom(), 0);
-  EXPECT_EQ(app.view.cache.scroll_pos(), 0);
+  EXPECT_EQ(app.view().cache.zoom(), 0);
+  EXPECT_EQ(app.view().cache.scroll_pos(), 0);
 }
 
 TEST_F(DesktopEventsTest, FileDialogsStartInTheFolderLastUsedForTheirKind) {

@@ -126,16 +126,26 @@ TEST_F(DesktopTest, WindowIsBuiltFromTheLayout) {
   EXPECT_EQ(popups[0]->text(), "文件(&F)");
   EXPECT_EQ(popups[2]->text(), "帮助(&H)");
   const QList<QAction*> file = popups[0]->menu()->actions();
-  ASSERT_EQ(file.size(), 19);
+  ASSERT_EQ(file.size(), 25);
   EXPECT_EQ(file[0]->text(), "打开(&O)");
   EXPECT_TRUE(file[3]->isSeparator());
+  // The exports, then the tempo and the export settings.
+  EXPECT_EQ(file[6]->text(), "输出VSQ(&V)");
+  EXPECT_EQ(file[8]->text(), "输出MusicXML(&X)");
+  EXPECT_EQ(file[9]->text(), "输出UST(&U)");
+  EXPECT_TRUE(file[10]->isSeparator());
+  EXPECT_EQ(file[11]->text(), "设置速度…(&T)");
+  EXPECT_EQ(file[12]->text(), "乐谱设置…(&G)");
+  EXPECT_EQ(file[13]->text(), "输出SMF时写入歌词(&L)");
+  EXPECT_TRUE(file[13]->isEnabled());  // a setting, also without a document
+  EXPECT_FALSE(file[11]->isEnabled());
   // The recent files' eight items, hidden while the list is empty.
-  for (int i = 9; i < 17; ++i) {
-    EXPECT_EQ(file[i], window().menu_action(IDM_RECENT_FIRST + i - 9));
+  for (int i = 15; i < 23; ++i) {
+    EXPECT_EQ(file[i], window().menu_action(IDM_RECENT_FIRST + i - 15));
     EXPECT_FALSE(file[i]->isVisible()) << i;
   }
-  EXPECT_TRUE(file[17]->isSeparator());
-  EXPECT_EQ(file[18]->text(), "退出(&X)");
+  EXPECT_TRUE(file[23]->isSeparator());
+  EXPECT_EQ(file[24]->text(), "退出(&X)");
   EXPECT_EQ(window().menu_action(IDM_F0_ZERO)->text(), "F0→0 (&F)");
   EXPECT_FALSE(window().menu_action(IDM_SAVE)->isEnabled());
   EXPECT_TRUE(window().menu_action(IDM_OPEN_WAVE)->isEnabled());
@@ -174,8 +184,8 @@ TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
   const std::string project = write_test_project(dir, {}, "session.tvl");
   start("");
   choose(IDM_OPEN, project);
-  ASSERT_NE(shell().document, nullptr);
-  VoiceDocument& d = *shell().document;
+  ASSERT_NE(shell().document(), nullptr);
+  const VoiceDocument& d = *shell().document();
   EXPECT_EQ(window().windowTitle().toStdString(), "Tavlenor [" + project + "]");
   EXPECT_TRUE(window().control(IDC_REGISTER)->isEnabled());
   EXPECT_FALSE(window().control(IDC_ZOOM_OUT)->isEnabled());
@@ -184,9 +194,9 @@ TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
 
   // Drag a selection in the waveform panel, right to left.
   drag(420, 220, 90);
-  EXPECT_EQ(shell().sel_start, x_to_seconds(shell().time_axis(), 220));
-  EXPECT_EQ(shell().sel_end, x_to_seconds(shell().time_axis(), 420));
-  EXPECT_FALSE(shell().dragging_selection);
+  EXPECT_EQ(shell().selection().start, x_to_seconds(shell().time_axis(), 220));
+  EXPECT_EQ(shell().selection().end, x_to_seconds(shell().time_axis(), 420));
+  EXPECT_FALSE(shell().dragging());
 
   // The lyric box takes kana; registering stores it as Shift-JIS.
   edit(IDC_LYRIC)->setText(QStringLiteral("か"));
@@ -213,17 +223,17 @@ TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
 
   // Zoom in: "-" comes alive, the view is redrawn around the selection.
   click(IDC_ZOOM_IN);
-  EXPECT_EQ(shell().view.cache.zoom(), 1);
+  EXPECT_EQ(shell().view().cache.zoom(), 1);
   EXPECT_TRUE(window().control(IDC_ZOOM_OUT)->isEnabled());
-  EXPECT_EQ(shell().rendered_scroll, shell().view.cache.scroll_pos());
-  EXPECT_NEAR((shell().view.hits.sel_start_x + shell().view.hits.sel_end_x) / 2, 377,
-              64 / shell().view.cache.blocks_per_pixel() + 1);
-  EXPECT_EQ(window().findChild<QScrollBar*>()->value(), shell().view.cache.scroll_pos());
+  EXPECT_TRUE(shell().views_current());
+  EXPECT_NEAR((shell().view().hits.sel_start_x + shell().view().hits.sel_end_x) / 2, 377,
+              64 / shell().view().cache.blocks_per_pixel() + 1);
+  EXPECT_EQ(window().findChild<QScrollBar*>()->value(), shell().view().cache.scroll_pos());
 
   // Save as, export, and open the saved project from the command line of a new program.
   const std::string saved = dir.file("saved.tvl");
   choose(IDM_SAVE_AS, saved);
-  EXPECT_EQ(shell().project_path, saved);
+  EXPECT_EQ(shell().project_path(), saved);
   EXPECT_EQ(window().windowTitle().toStdString(), "Tavlenor [" + saved + "]");
   const std::string vsq = dir.file("song.vsq");
   choose(IDM_EXPORT_VSQ, vsq);
@@ -235,8 +245,8 @@ TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
   program_.reset();
   program_ = make_program();
   start("\"" + saved + "\"");
-  ASSERT_NE(shell().document, nullptr);
-  EXPECT_EQ(std::string(shell().document->content.syllables[0].lyric), "\x82\xa9");
+  ASSERT_NE(shell().document(), nullptr);
+  EXPECT_EQ(std::string(shell().document()->content.syllables[0].lyric), "\x82\xa9");
   EXPECT_EQ(window().windowTitle().toStdString(), "Tavlenor [" + saved + "]");
   image = program().grab_client();
   EXPECT_EQ(client_pixel(image, 300, 240), QColor(100, 200, 0));  // unselected after a load
@@ -245,8 +255,8 @@ TEST_F(DesktopTest, AWholeSessionFromProjectToExport) {
 TEST_F(DesktopTest, OpenWaveThroughTheMenuShowsTheAnalysis) {
   start("");
   choose(IDM_OPEN_WAVE, TAVLENOR_DEMO_WAV);
-  ASSERT_NE(shell().document, nullptr);
-  const VoiceDocument& d = *shell().document;
+  ASSERT_NE(shell().document(), nullptr);
+  const VoiceDocument& d = *shell().document();
   EXPECT_EQ(dialogs.file_dialogs.back().spec.title, "WAVE打开");
   EXPECT_EQ(window().windowTitle().toStdString(),
             std::string("Tavlenor [") + TAVLENOR_DEMO_WAV + "]");
@@ -271,7 +281,7 @@ TEST_F(DesktopTest, OpenWaveThroughTheMenuShowsTheAnalysis) {
 
 TEST_F(DesktopTest, LyricCommittedByAnInputMethodIsRegistered) {
   start(write_test_project(dir, {}, "ime.tvl"));
-  ASSERT_NE(shell().document, nullptr);
+  ASSERT_NE(shell().document(), nullptr);
   drag(300, 360, 500);
   QLineEdit* lyric = edit(IDC_LYRIC);
   lyric->setFocus();
@@ -280,20 +290,20 @@ TEST_F(DesktopTest, LyricCommittedByAnInputMethodIsRegistered) {
   QApplication::sendEvent(lyric, &commit);
   EXPECT_EQ(lyric->text(), "しゃ");
   click(IDC_REGISTER);
-  EXPECT_EQ(std::string(shell().document->content.syllables[0].lyric), "\x82\xb5\x82\xe1");
+  EXPECT_EQ(std::string(shell().document()->content.syllables[0].lyric), "\x82\xb5\x82\xe1");
 }
 
 TEST_F(DesktopTest, SyllableEdgeDragInTheLane) {
   start(write_test_project(dir, {2.0, {{50, 100, "\x82\xa9"}}}, "lane.tvl"));
-  VoiceDocument& d = *shell().document;
+  const VoiceDocument& d = *shell().document();
   QWindow* handle = window().windowHandle();
   int x = 34;
   while (shell().frame_under(x) < 75) ++x;
   QTest::mouseMove(handle, at(x, 240));
   QTest::mouseClick(handle, Qt::LeftButton, {}, at(x, 240));
   settle();
-  ASSERT_EQ(shell().selected_syllable, 0);
-  const int edge = shell().view.hits.syl_end_x + 33;
+  ASSERT_EQ(shell().selected_syllable(), 0);
+  const int edge = shell().view().hits.syl_end_x + 33;
   QTest::mouseMove(handle, at(edge, 240));
   EXPECT_EQ(window().client_area()->cursor().shape(), Qt::SizeHorCursor);
   drag(edge, edge + 40, 240);
@@ -307,19 +317,19 @@ TEST_F(DesktopTest, ScrollBarMovesTheView) {
   click(IDC_ZOOM_IN);
   click(IDC_ZOOM_IN);
   auto* bar = window().findChild<QScrollBar*>();
-  const int before = shell().view.cache.scroll_pos();
+  const int before = shell().view().cache.scroll_pos();
   // The tick moves the thumb after the view; on a busy machine it may take more than one settle.
   const auto thumb_follows = [&] {
-    return QTest::qWaitFor([&] { return bar->value() == shell().view.cache.scroll_pos(); }, 5000);
+    return QTest::qWaitFor([&] { return bar->value() == shell().view().cache.scroll_pos(); }, 5000);
   };
   bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
   settle();
-  EXPECT_EQ(shell().view.cache.scroll_pos(),
+  EXPECT_EQ(shell().view().cache.scroll_pos(),
             std::min(before + scroll_page(shell().time_axis()), scroll_limit(shell().time_axis())));
-  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << shell().view.cache.scroll_pos();
+  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << shell().view().cache.scroll_pos();
   bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
   settle();
-  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << shell().view.cache.scroll_pos();
+  EXPECT_TRUE(thumb_follows()) << bar->value() << " " << shell().view().cache.scroll_pos();
 }
 
 TEST_F(DesktopTest, FollowToggleIsReadAsTheCheckState) {
@@ -334,9 +344,9 @@ TEST_F(DesktopTest, FollowToggleIsReadAsTheCheckState) {
 TEST_F(DesktopTest, PlayAndStopButtons) {
   start(write_test_project(dir, {}, "play.tvl"));
   click(IDC_PLAY);
-  EXPECT_TRUE(shell().playing);
+  EXPECT_TRUE(shell().playing());
   click(IDC_STOP);
-  EXPECT_FALSE(shell().playing);
+  EXPECT_FALSE(shell().playing());
 }
 
 // Following playback has Qt move the curve panels' pixels in its backing store; what the window
@@ -361,22 +371,21 @@ TEST(DesktopFollowing, TheWindowShowsTheViewsWhileThePlaybackScrollsThem) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   for (int i = 0; i < 3; ++i) shell.on_command(IDC_ZOOM_IN);
-  shell.sel_start = 1.2f;  // a shaded stretch scrolls through the view too
-  shell.sel_end = 2.0f;
+  shell.select(1.2f, 2.0f);  // a shaded stretch scrolls through the view too
   QTest::mouseClick(qobject_cast<QPushButton*>(window.control(IDC_FOLLOW)), Qt::LeftButton);
   shell.on_command(IDC_PLAY);
-  ASSERT_TRUE(shell.playing);
+  ASSERT_TRUE(shell.playing());
   const QPoint origin = window.client_area()->mapTo(&window, QPoint(0, 0));
   const QRect client(origin, window.client_area()->size());
   int scrolled = 0;
   for (int step = 0; step < 40; ++step) {
-    const int32_t scroll = shell.view.cache.scroll_pos();
+    const int32_t scroll = shell.view().cache.scroll_pos();
     clock.advance_ms(37);
     QTest::qWait(25);  // ticks, then the repaints they asked for
     // A tick at the very end of the wait changes nothing more (the clock stands still), but its
     // repaints may still be waiting.
     QCoreApplication::sendPostedEvents();
-    if (shell.view.cache.scroll_pos() != scroll) ++scrolled;
+    if (shell.view().cache.scroll_pos() != scroll) ++scrolled;
     // The offscreen screen's picture of the window is its backing store.
     const QImage shown =
         window.screen()
@@ -403,8 +412,8 @@ TEST_F(DesktopTest, CtrlZUndoesAndTheCloseButtonAsksAboutUnsavedChanges) {
   const std::string project = write_test_project(dir, {}, "unsaved.tvl");
   const std::string title = "Tavlenor [" + project + "]";
   start(project);
-  ASSERT_NE(shell().document, nullptr);
-  const Content loaded = shell().document->content;
+  ASSERT_NE(shell().document(), nullptr);
+  const Content loaded = shell().document()->content;
   EXPECT_FALSE(window().menu_action(IDM_UNDO)->isEnabled());
   EXPECT_EQ(window().menu_action(IDM_UNDO)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
   EXPECT_EQ(window().menu_action(IDM_REDO)->shortcuts(),
@@ -412,7 +421,7 @@ TEST_F(DesktopTest, CtrlZUndoesAndTheCloseButtonAsksAboutUnsavedChanges) {
   drag(220, 420, 90);
   edit(IDC_LYRIC)->setText(QStringLiteral("か"));
   click(IDC_REGISTER);
-  ASSERT_TRUE(shell().document->content.syllables[0].occupied());
+  ASSERT_TRUE(shell().document()->content.syllables[0].occupied());
   EXPECT_EQ(window().windowTitle().toStdString(), title + " *");
   EXPECT_TRUE(window().menu_action(IDM_UNDO)->isEnabled());
 
@@ -422,11 +431,11 @@ TEST_F(DesktopTest, CtrlZUndoesAndTheCloseButtonAsksAboutUnsavedChanges) {
   window().control(IDC_REGISTER)->setFocus();
   QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
   settle();
-  EXPECT_EQ(shell().document->content, loaded);
+  EXPECT_EQ(shell().document()->content, loaded);
   EXPECT_EQ(window().windowTitle().toStdString(), title);
   QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   settle();
-  EXPECT_TRUE(shell().document->content.syllables[0].occupied());
+  EXPECT_TRUE(shell().document()->content.syllables[0].occupied());
   EXPECT_EQ(window().windowTitle().toStdString(), title + " *");
 
   // The window manager's close: 取消 keeps the window and the work, 不保存 closes it.
@@ -475,18 +484,18 @@ TEST_F(DesktopTest, TheQuestionBoxHasSaveDontSaveAndCancel) {
 
 TEST_F(DesktopTest, KeysWorkOutsideTheEditBoxesAndEnterRegistersTheLyric) {
   start(write_test_project(dir, {}, "keys.tvl"));
-  ASSERT_NE(shell().document, nullptr);
+  ASSERT_NE(shell().document(), nullptr);
   window().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
   window().control(IDC_STOP)->setFocus();
   QTest::keyClick(&window(), Qt::Key_Space);
-  EXPECT_TRUE(shell().playing);
+  EXPECT_TRUE(shell().playing());
   QTest::keyClick(&window(), Qt::Key_Space);
-  EXPECT_FALSE(shell().playing);
+  EXPECT_FALSE(shell().playing());
   QTest::keyClick(&window(), Qt::Key_Plus);
-  EXPECT_EQ(shell().view.cache.zoom(), 1);
+  EXPECT_EQ(shell().view().cache.zoom(), 1);
   QTest::keyClick(&window(), Qt::Key_Minus);
-  EXPECT_EQ(shell().view.cache.zoom(), 0);
+  EXPECT_EQ(shell().view().cache.zoom(), 0);
 
   // In the lyric box the keys edit the text; Enter registers it.
   drag(220, 420, 90);
@@ -496,19 +505,19 @@ TEST_F(DesktopTest, KeysWorkOutsideTheEditBoxesAndEnterRegistersTheLyric) {
   QTest::keyClicks(lyric, QStringLiteral("a b"));
   QTest::keyClick(lyric, Qt::Key_Minus);
   EXPECT_EQ(lyric->text(), "a b-");
-  EXPECT_FALSE(shell().playing);
-  EXPECT_EQ(shell().view.cache.zoom(), 0);
+  EXPECT_FALSE(shell().playing());
+  EXPECT_EQ(shell().view().cache.zoom(), 0);
   lyric->setText(QStringLiteral("か"));
   QTest::keyClick(lyric, Qt::Key_Return);
   settle();
-  ASSERT_TRUE(shell().document->content.syllables[0].occupied());
-  EXPECT_EQ(shell().selected_syllable, 0);
+  ASSERT_TRUE(shell().document()->content.syllables[0].occupied());
+  EXPECT_EQ(shell().selected_syllable(), 0);
 
   // Delete deletes the selected syllable once the focus has left the box.
   window().control(IDC_STOP)->setFocus();
   QTest::keyClick(&window(), Qt::Key_Delete);
   settle();
-  EXPECT_FALSE(shell().document->content.syllables[0].occupied());
+  EXPECT_FALSE(shell().document()->content.syllables[0].occupied());
 }
 
 TEST_F(DesktopTest, AboutGoesThroughTheDialogs) {
@@ -544,10 +553,10 @@ TEST_F(DesktopTest, ALocalFileDroppedOnTheWindowOpensAndIsListedInTheFileMenu) {
   QMimeData local;
   local.setUrls({QUrl::fromLocalFile(QString::fromStdString(project))});
   ASSERT_TRUE(drop_on(&window(), local));
-  EXPECT_EQ(shell().document, nullptr);  // opened once the drop has ended
+  EXPECT_EQ(shell().document(), nullptr);  // opened once the drop has ended
   settle();
-  ASSERT_NE(shell().document, nullptr);
-  EXPECT_EQ(shell().project_path, project);
+  ASSERT_NE(shell().document(), nullptr);
+  EXPECT_EQ(shell().project_path(), project);
   EXPECT_TRUE(dialogs.messages.empty());
 
   QAction* first = window().menu_action(IDM_RECENT_FIRST);
@@ -560,15 +569,15 @@ TEST_F(DesktopTest, ALocalFileDroppedOnTheWindowOpensAndIsListedInTheFileMenu) {
   other.setUrls({QUrl::fromLocalFile(QString::fromStdString(wave))});
   ASSERT_TRUE(drop_on(&window(), other));
   settle();
-  EXPECT_EQ(shell().document->content.wave_path, wave);
+  EXPECT_EQ(shell().document()->content.wave_path, wave);
   window().menu_action(IDM_RECENT_FIRST + 1)->trigger();
   settle();
-  EXPECT_EQ(shell().project_path, project);
+  EXPECT_EQ(shell().project_path(), project);
 }
 
 TEST_F(DesktopTest, TheWheelOverTheClientAreaScrollsAndCtrlWheelZooms) {
   start(write_test_project(dir, {20.0, {}}, "wheel.tvl"));
-  ASSERT_NE(shell().document, nullptr);
+  ASSERT_NE(shell().document(), nullptr);
   QWidget* client = window().client_area();
   const auto turn = [&](QPoint angle, Qt::KeyboardModifiers modifiers) {
     const QPointF at(400, 100);
@@ -578,20 +587,20 @@ TEST_F(DesktopTest, TheWheelOverTheClientAreaScrollsAndCtrlWheelZooms) {
   };
   // Towards the user on a fine wheel: two half notches make one, one Ctrl-notch away zooms in.
   turn(QPoint(0, 120), Qt::ControlModifier);
-  EXPECT_EQ(shell().view.cache.zoom(), 1);
+  EXPECT_EQ(shell().view().cache.zoom(), 1);
   for (int i = 0; i < 4; ++i) turn(QPoint(0, 120), Qt::ControlModifier);
   const int32_t step = scroll_line_step(shell().time_axis()) * kWheelLineSteps;
   ASSERT_GT(scroll_limit(shell().time_axis()), 3 * step);
-  shell().view.cache.scroll_to(0);
+  shell().scroll_to(0);
   turn(QPoint(0, -60), Qt::NoModifier);
-  EXPECT_EQ(shell().view.cache.scroll_pos(), 0);
+  EXPECT_EQ(shell().view().cache.scroll_pos(), 0);
   turn(QPoint(0, -60), Qt::NoModifier);
-  EXPECT_EQ(shell().view.cache.scroll_pos(), step);
+  EXPECT_EQ(shell().view().cache.scroll_pos(), step);
   // A tilt to the right is later too; to the left earlier.
   turn(QPoint(-120, 0), Qt::NoModifier);
-  EXPECT_EQ(shell().view.cache.scroll_pos(), 2 * step);
+  EXPECT_EQ(shell().view().cache.scroll_pos(), 2 * step);
   turn(QPoint(120, 0), Qt::NoModifier);
-  EXPECT_EQ(shell().view.cache.scroll_pos(), step);
+  EXPECT_EQ(shell().view().cache.scroll_pos(), step);
   settle();
   EXPECT_EQ(window().findChild<QScrollBar*>()->value(), step);
 }

@@ -55,28 +55,31 @@ TEST(Keys, WindowKeysAndTheLyricBoxsEnter) {
       {"Return", IDC_REGISTER, IDC_LYRIC},
       {"Enter", IDC_REGISTER, IDC_LYRIC},
   };
+  // The key table is made from the command table's rows; its order does not matter.
   const std::vector<platform::KeySpec>& keys = main_window_layout().keys;
   ASSERT_EQ(keys.size(), std::size(cases));
-  for (size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_EQ(keys[i].key, cases[i].key);
-    EXPECT_EQ(keys[i].command, cases[i].command) << cases[i].key;
-    EXPECT_EQ(keys[i].control, cases[i].control) << cases[i].key;
+  for (const Case& c : cases) {
+    const auto key = std::find_if(keys.begin(), keys.end(),
+                                  [&c](const platform::KeySpec& k) { return k.key == c.key; });
+    ASSERT_NE(key, keys.end()) << c.key;
+    EXPECT_EQ(key->command, c.command) << c.key;
+    EXPECT_EQ(key->control, c.control) << c.key;
   }
 }
 
 TEST_F(ShellTest, SpacePlaysAndStops) {
   start_loaded();
   app.on_command(IDK_PLAY_STOP);
-  EXPECT_TRUE(app.playing);
+  EXPECT_TRUE(app.playing());
   app.on_command(IDK_PLAY_STOP);
-  EXPECT_FALSE(app.playing);
+  EXPECT_FALSE(app.playing());
 }
 
 TEST_F(ShellTest, ScrollKeysMoveTheTimeAxisLikeTheScrollBar) {
   start_loaded({30.0, {}});
   app.on_command(IDC_ZOOM_IN);
   app.on_command(IDC_ZOOM_IN);
-  app.view.cache.scroll_to(0);
+  app.scroll_to(0);
   app.on_tick();
   const TimeAxis axis = app.time_axis();
   struct Case {
@@ -95,7 +98,7 @@ TEST_F(ShellTest, ScrollKeysMoveTheTimeAxisLikeTheScrollBar) {
   };
   for (const Case& c : cases) {
     app.on_command(c.command);
-    EXPECT_EQ(app.view.cache.scroll_pos(), c.expected) << c.command;
+    EXPECT_EQ(app.view().cache.scroll_pos(), c.expected) << c.command;
     app.on_tick();
     EXPECT_TRUE(views_current()) << c.command;
     ASSERT_TRUE(window.scroll_bar.has_value());
@@ -108,8 +111,8 @@ TEST_F(ShellTest, KeysWithoutADocumentDoNothing) {
   for (int id : {IDK_PLAY_STOP, IDK_SCROLL_END, IDK_PAGE_RIGHT, IDC_DELETE, IDC_ZOOM_IN}) {
     app.on_command(id);
   }
-  EXPECT_EQ(app.document, nullptr);
-  EXPECT_FALSE(app.playing);
+  EXPECT_EQ(app.document(), nullptr);
+  EXPECT_FALSE(app.playing());
 }
 
 }  // namespace

@@ -39,32 +39,22 @@ TEST(Regions, CurvePanelsSyllableLaneAndPressColumns) {
   EXPECT_FALSE(in_press_columns(789));
 }
 
-// A document with an exact time axis: 1/256 s per block.
-class AxisTest : public ShellTest {
- protected:
-  VoiceDocument& axis(int32_t block_count, int32_t blocks_per_pixel, int32_t scroll_pos = 0) {
-    VoiceDocument& d = *app.document;
-    d.recording.block_seconds = 1.0f / 256;
-    d.recording.block_count = block_count;
-    app.view.cache.set_columns(blocks_per_pixel, {});
-    app.view.cache.scroll_to(scroll_pos);
-    return d;
-  }
-  void SetUp() override { start_loaded(); }
-};
-
-TEST_F(AxisTest, XToSecondsCountsColumnsFromClientX34) {
-  const VoiceDocument& d = axis(100000, 4);
-  EXPECT_EQ(x_to_seconds(app.time_axis(), 34), 0.0f);
-  EXPECT_EQ(x_to_seconds(app.time_axis(), 33), -4.0f / 256);  // one column before time 0
-  EXPECT_EQ(x_to_seconds(app.time_axis(), 98), 1.0f);
-  app.view.cache.scroll_to(4);  // 256 blocks: 1 s
-  EXPECT_EQ(x_to_seconds(app.time_axis(), 34), 1.0f);
-  EXPECT_EQ(app.frame_under(98), 200);
-  EXPECT_EQ(app.frame_under(-30000), time_to_frame(d, x_to_seconds(app.time_axis(), -30000)));
+// An exact time axis: 1/256 s per block.
+TimeAxis axis(int32_t block_count, int32_t blocks_per_pixel, int32_t scroll_pos = 0) {
+  return {1.0f / 256, block_count, blocks_per_pixel, scroll_pos};
 }
 
-TEST_F(AxisTest, ScrollPageLimitAndLineStep) {
+TEST(TimeAxisTest, XToSecondsCountsColumnsFromClientX34) {
+  EXPECT_EQ(x_to_seconds(axis(100000, 4), 34), 0.0f);
+  EXPECT_EQ(x_to_seconds(axis(100000, 4), 98), 1.0f);
+  EXPECT_EQ(x_to_seconds(axis(100000, 4, 4), 34), 1.0f);  // 256 blocks: 1 s
+  const FrameClock ten_ms;
+  EXPECT_EQ(frame_under_x(axis(100000, 4, 4), ten_ms, 98), 200);
+  EXPECT_EQ(frame_under_x(axis(100000, 4, 4), ten_ms, -30000),
+            ten_ms.frame_at(x_to_seconds(axis(100000, 4, 4), -30000)));
+}
+
+TEST(TimeAxisTest, ScrollPageLimitAndLineStep) {
   struct Case {
     int32_t block_count, blocks_per_pixel, page, limit, line;
   };
@@ -75,55 +65,54 @@ TEST_F(AxisTest, ScrollPageLimitAndLineStep) {
       {754 * 64, 64, 754, 0, 16},
   };
   for (const Case& c : cases) {
-    axis(c.block_count, c.blocks_per_pixel);
-    EXPECT_EQ(scroll_page(app.time_axis()), c.page) << c.block_count << "/" << c.blocks_per_pixel;
-    EXPECT_EQ(scroll_limit(app.time_axis()), c.limit) << c.block_count << "/" << c.blocks_per_pixel;
-    EXPECT_EQ(scroll_line_step(app.time_axis()), c.line)
-        << c.block_count << "/" << c.blocks_per_pixel;
+    const TimeAxis a = axis(c.block_count, c.blocks_per_pixel);
+    EXPECT_EQ(scroll_page(a), c.page) << c.block_count << "/" << c.blocks_per_pixel;
+    EXPECT_EQ(scroll_limit(a), c.limit) << c.block_count << "/" << c.blocks_per_pixel;
+    EXPECT_EQ(scroll_line_step(a), c.line) << c.block_count << "/" << c.blocks_per_pixel;
   }
 }
 
-TEST_F(AxisTest, ScrollRequestsMoveTheViewWithTheirLimits) {
-  axis(100000, 8, 10);
-  app.on_hscroll(ScrollRequest::line_left, 0);
-  EXPECT_EQ(app.view.cache.scroll_pos(), 8);
-  app.view.cache.scroll_to(1);
-  app.on_hscroll(ScrollRequest::line_left, 0);
-  EXPECT_EQ(app.view.cache.scroll_pos(), -1);  // line steps have no limit
-  app.on_hscroll(ScrollRequest::page_left, 0);
-  EXPECT_EQ(app.view.cache.scroll_pos(), 0);  // pages do
-  app.on_hscroll(ScrollRequest::line_right, 0);
-  EXPECT_EQ(app.view.cache.scroll_pos(), 2);
-  app.on_hscroll(ScrollRequest::page_right, 0);
-  EXPECT_EQ(app.view.cache.scroll_pos(), 96);
-  app.view.cache.scroll_to(1400);
-  app.on_hscroll(ScrollRequest::page_right, 0);
-  EXPECT_EQ(app.view.cache.scroll_pos(), 1468);
-  app.on_hscroll(ScrollRequest::line_right, 0);
-  EXPECT_EQ(app.view.cache.scroll_pos(), 1470);
-  app.on_hscroll(ScrollRequest::thumb_track, 5000);
-  EXPECT_EQ(app.view.cache.scroll_pos(), 1468);
-  app.on_hscroll(ScrollRequest::thumb_track, 300);
-  EXPECT_EQ(app.view.cache.scroll_pos(), 300);
-  for (ScrollRequest r : {ScrollRequest::thumb_position, ScrollRequest::to_left,
-                          ScrollRequest::to_right, ScrollRequest::end_scroll}) {
-    app.on_hscroll(r, 7);
-    EXPECT_EQ(app.view.cache.scroll_pos(), 300);
+TEST(TimeAxisTest, ScrollRequestsMoveTheViewWithTheirLimits) {
+  struct Case {
+    int32_t from;
+    ScrollRequest request;
+    int position;
+    int32_t to;
+  };
+  const Case cases[] = {
+      {10, ScrollRequest::line_left, 0, 8},
+      {1, ScrollRequest::line_left, 0, -1},  // line steps have no limit
+      {-1, ScrollRequest::page_left, 0, 0},  // pages do
+      {0, ScrollRequest::line_right, 0, 2},
+      {2, ScrollRequest::page_right, 0, 96},
+      {1400, ScrollRequest::page_right, 0, 1468},
+      {1468, ScrollRequest::line_right, 0, 1470},
+      {1470, ScrollRequest::thumb_track, 5000, 1468},
+      {1468, ScrollRequest::thumb_track, 300, 300},
+      {300, ScrollRequest::thumb_position, 7, 300},
+      {300, ScrollRequest::to_left, 7, 300},
+      {300, ScrollRequest::to_right, 7, 300},
+      {300, ScrollRequest::end_scroll, 7, 300},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(scrolled_position(axis(100000, 8, c.from), c.request, c.position), c.to)
+        << c.from << " " << static_cast<int>(c.request);
   }
 }
 
-TEST_F(AxisTest, ScrollChangesAreDrawnByTheNextTick) {
-  axis(100000, 8, 0);
-  app.rendered_scroll = 0;
+TEST_F(ShellTest, ScrollChangesAreDrawnByTheNextTick) {
+  start_loaded({20.0, {}});
+  ASSERT_TRUE(views_current());
   app.on_hscroll(ScrollRequest::line_right, 0);
   EXPECT_FALSE(views_current());
   app.on_tick();
   EXPECT_TRUE(views_current());
   ASSERT_TRUE(window.scroll_bar.has_value());
-  EXPECT_EQ(window.scroll_bar->position, app.view.cache.scroll_pos());
+  EXPECT_EQ(window.scroll_bar->position, app.view().cache.scroll_pos());
+  EXPECT_EQ(window.scroll_bar, scroll_bar_state(app.time_axis()));
 }
 
-TEST_F(AxisTest, ScrollBarRangeWidensForPositionsBeyondTheLimits) {
+TEST(TimeAxisTest, ScrollBarRangeWidensForPositionsBeyondTheLimits) {
   struct Case {
     int32_t scroll_pos;
     platform::ScrollBarState state;
@@ -134,20 +123,16 @@ TEST_F(AxisTest, ScrollBarRangeWidensForPositionsBeyondTheLimits) {
       {1468, {0, 1562, 94, 1468}}, {1500, {0, 1594, 94, 1500}},
   };
   for (const Case& c : cases) {
-    axis(100000, 8, c.scroll_pos);
-    app.update_scroll_bar();
-    EXPECT_EQ(window.scroll_bar, c.state) << c.scroll_pos;
+    EXPECT_EQ(scroll_bar_state(axis(100000, 8, c.scroll_pos)), c.state) << c.scroll_pos;
   }
 }
 
-TEST_F(AxisTest, CentringPutsTheMiddleOfTheSelectionNearColumn377) {
-  axis(100000, 4);
-  app.centre_on_selection(2.0f, 3.0f);  // 640 - 1508 = -868 blocks: -13.56 units, down to -14
-  EXPECT_EQ(app.view.cache.scroll_pos(), -14);
-  app.centre_on_selection(30.0f, 40.0f);  // 8960 - 1508 = 7452: 116.4
-  EXPECT_EQ(app.view.cache.scroll_pos(), 116);
-  app.centre_on_selection(40.0f, 30.0f);
-  EXPECT_EQ(app.view.cache.scroll_pos(), 116);
+TEST(TimeAxisTest, CentringPutsTheMiddleOfTheSelectionNearColumn377) {
+  // 640 - 1508 = -868 blocks: -13.56 units, down to -14
+  EXPECT_EQ(selection_centre_scroll(axis(100000, 4), 2.0f, 3.0f), -14);
+  // 8960 - 1508 = 7452: 116.4
+  EXPECT_EQ(selection_centre_scroll(axis(100000, 4), 30.0f, 40.0f), 116);
+  EXPECT_EQ(selection_centre_scroll(axis(100000, 4), 40.0f, 30.0f), 116);
 }
 
 // --- presses and drags ---
@@ -156,12 +141,12 @@ TEST_F(ShellTest, PressAndReleaseWithoutMovementGivesAnEmptySelection) {
   start_loaded();
   app.on_mouse_move(300, 100);
   app.on_button_down();
-  EXPECT_TRUE(app.dragging_selection);
+  EXPECT_TRUE(app.dragging());
   EXPECT_TRUE(window.captured);
   app.on_button_up();
   EXPECT_FALSE(window.captured);
-  EXPECT_EQ(app.sel_start, app.sel_end);
-  EXPECT_EQ(app.sel_start, x_to_seconds(app.time_axis(), 300));
+  EXPECT_EQ(app.selection().start, app.selection().end);
+  EXPECT_EQ(app.selection().start, x_to_seconds(app.time_axis(), 300));
 }
 
 TEST_F(ShellTest, DraggingLeftSwapsTheEndsOnRelease) {
@@ -170,10 +155,10 @@ TEST_F(ShellTest, DraggingLeftSwapsTheEndsOnRelease) {
   app.on_button_down();
   app.on_mouse_move(200, 350);
   EXPECT_EQ(window.cursor, CursorShape::size_we);
-  EXPECT_LT(app.sel_end, app.sel_start);
+  EXPECT_LT(app.selection().end, app.selection().start);
   app.on_button_up();
-  EXPECT_EQ(app.sel_start, x_to_seconds(app.time_axis(), 200));
-  EXPECT_EQ(app.sel_end, x_to_seconds(app.time_axis(), 400));
+  EXPECT_EQ(app.selection().start, x_to_seconds(app.time_axis(), 200));
+  EXPECT_EQ(app.selection().end, x_to_seconds(app.time_axis(), 400));
 }
 
 TEST_F(ShellTest, DraggingOutsideTheWindowGivesTimesBeforeTheView) {
@@ -182,47 +167,44 @@ TEST_F(ShellTest, DraggingOutsideTheWindowGivesTimesBeforeTheView) {
   app.on_button_down();
   app.on_mouse_move(-50, 500);
   app.on_button_up();
-  EXPECT_LT(app.sel_start, 0.0f);
+  EXPECT_LT(app.selection().start, 0.0f);
 }
 
 TEST_F(ShellTest, GrabbingTheStartEdgeAndDraggingItPastTheEndKeepsTheOrder) {
   start_loaded();
-  app.sel_start = x_to_seconds(app.time_axis(), 200);
-  app.sel_end = x_to_seconds(app.time_axis(), 400);
+  app.select(x_to_seconds(app.time_axis(), 200), x_to_seconds(app.time_axis(), 400));
   render_now();
-  const int start_zone = app.view.hits.sel_start_x + 33;
-  ASSERT_TRUE(hits_edge(app.view.hits.sel_start_x, start_zone));
+  const int start_zone = app.view().hits.sel_start_x + 33;
+  ASSERT_TRUE(hits_edge(app.view().hits.sel_start_x, start_zone));
   app.on_mouse_move(start_zone, 100);
   EXPECT_EQ(window.cursor, CursorShape::size_we);
   app.on_button_down();
-  EXPECT_EQ(app.sel_start, x_to_seconds(app.time_axis(), 400));
+  EXPECT_EQ(app.selection().start, x_to_seconds(app.time_axis(), 400));
   app.on_mouse_move(500, 100);
   app.on_button_up();
-  EXPECT_EQ(app.sel_start, x_to_seconds(app.time_axis(), 400));
-  EXPECT_EQ(app.sel_end, x_to_seconds(app.time_axis(), 500));
+  EXPECT_EQ(app.selection().start, x_to_seconds(app.time_axis(), 400));
+  EXPECT_EQ(app.selection().end, x_to_seconds(app.time_axis(), 500));
 }
 
 TEST_F(ShellTest, GrabbingTheEndEdgeMovesOnlyTheEnd) {
   start_loaded();
-  app.sel_start = x_to_seconds(app.time_axis(), 200);
-  app.sel_end = x_to_seconds(app.time_axis(), 400);
+  app.select(x_to_seconds(app.time_axis(), 200), x_to_seconds(app.time_axis(), 400));
   render_now();
-  app.on_mouse_move(app.view.hits.sel_end_x + 33, 500);
+  app.on_mouse_move(app.view().hits.sel_end_x + 33, 500);
   app.on_button_down();
   app.on_mouse_move(300, 500);
   app.on_button_up();
-  EXPECT_EQ(app.sel_start, x_to_seconds(app.time_axis(), 200));
-  EXPECT_EQ(app.sel_end, x_to_seconds(app.time_axis(), 300));
+  EXPECT_EQ(app.selection().start, x_to_seconds(app.time_axis(), 200));
+  EXPECT_EQ(app.selection().end, x_to_seconds(app.time_axis(), 300));
 }
 
 TEST_F(ShellTest, HoverShowsTheSizingCursorOnlyOverEdgesInTheirOwnPanels) {
   start_loaded({2.0, {{50, 120, "\x82\xa9"}}});
-  app.sel_start = x_to_seconds(app.time_axis(), 200);
-  app.sel_end = x_to_seconds(app.time_axis(), 400);
-  app.selected_syllable = 0;
+  app.select(x_to_seconds(app.time_axis(), 200), x_to_seconds(app.time_axis(), 400));
+  app.select_syllable(0);
   render_now();
-  const int selection_edge = app.view.hits.sel_start_x + 33;
-  const int syllable_edge = app.view.hits.syl_end_x + 33;
+  const int selection_edge = app.view().hits.sel_start_x + 33;
+  const int syllable_edge = app.view().hits.syl_end_x + 33;
   app.on_mouse_move(selection_edge, 100);
   EXPECT_EQ(window.cursor, CursorShape::size_we);
   app.on_mouse_move(selection_edge, 240);  // the syllable lane: not a selection edge there
@@ -240,27 +222,27 @@ TEST_F(ShellTest, PressesOutsideThePanelsOrColumnsAreIgnored) {
   start("");
   app.on_mouse_move(300, 100);
   app.on_button_down();  // no document
-  EXPECT_FALSE(app.dragging_selection);
+  EXPECT_FALSE(app.dragging());
   start_loaded();
   for (auto [x, y] : {std::pair{32, 100}, {789, 100}, {300, 200}, {300, 5}, {300, 300}}) {
     app.on_mouse_move(x, y);
     app.on_button_down();
-    EXPECT_FALSE(app.dragging_selection) << x << "," << y;
+    EXPECT_FALSE(app.dragging()) << x << "," << y;
     EXPECT_FALSE(window.captured);
   }
-  EXPECT_EQ(app.sel_start, 0.0f);
-  EXPECT_EQ(app.sel_end, 0.0f);
+  EXPECT_EQ(app.selection().start, 0.0f);
+  EXPECT_EQ(app.selection().end, 0.0f);
 }
 
 TEST_F(ShellTest, PressAtX33SelectsOneColumnBeforeTheViewStart) {
-  VoiceDocument& d = start_loaded();
-  app.sel_start = app.sel_end = 1.0f;  // its edge away from x 33
+  const VoiceDocument& d = start_loaded();
+  app.select(1.0f, 1.0f);  // its edge away from x 33
   render_now();
   app.on_mouse_move(33, 100);
   app.on_button_down();
   app.on_button_up();
-  EXPECT_EQ(app.sel_start,
-            -static_cast<float>(app.view.cache.blocks_per_pixel()) * d.recording.block_seconds);
+  EXPECT_EQ(app.selection().start,
+            -static_cast<float>(app.view().cache.blocks_per_pixel()) * d.recording.block_seconds);
 }
 
 // --- the syllable lane ---
@@ -285,15 +267,15 @@ class LaneTest : public ShellTest {
 TEST_F(LaneTest, FirstClickSelectsSecondClickTakesTheSpanEmptyClickDeselects) {
   window.clear_invalidated();
   click(x_of(165));
-  EXPECT_EQ(app.selected_syllable, 1);
-  EXPECT_EQ(app.sel_start, 0.0f);            // the time selection is left alone
+  EXPECT_EQ(app.selected_syllable(), 1);
+  EXPECT_EQ(app.selection().start, 0.0f);    // the time selection is left alone
   EXPECT_FALSE(window.invalidated.empty());  // drawn at once, red
-  EXPECT_EQ(app.view.surfaces.syllables.pixel(x_of(165) - 33, 10), (platform::Rgb{255, 0, 0}));
+  EXPECT_EQ(app.view().surfaces.syllables.pixel(x_of(165) - 33, 10), (platform::Rgb{255, 0, 0}));
   click(x_of(165));
-  EXPECT_EQ(app.sel_start, frame_to_seconds(*app.document, 150));
-  EXPECT_EQ(app.sel_end, frame_to_seconds(*app.document, 180));
+  EXPECT_EQ(app.selection().start, frame_to_seconds(*app.document(), 150));
+  EXPECT_EQ(app.selection().end, frame_to_seconds(*app.document(), 180));
   click(x_of(190));
-  EXPECT_EQ(app.selected_syllable, -1);
+  EXPECT_EQ(app.selected_syllable(), -1);
 }
 
 // At 22.05 kHz a frame is 220 samples: a syllable is drawn, hit, selected and played at the
@@ -311,31 +293,31 @@ class LaneAt22050Hz : public LaneTest {
     image.volume.assign(frames, 0);
     image.syllables = {{300, 350, "\x82\xa9"}};
     start(dir.write("take-22050.tvl", image.bytes()));
-    ASSERT_TRUE(app.document);
+    ASSERT_TRUE(app.document());
   }
   static constexpr double kStart = 300 * 220.0 / 22050;
   static constexpr double kEnd = 350 * 220.0 / 22050;
 };
 
 TEST_F(LaneAt22050Hz, ASyllableIsDrawnSelectedAndPlayedAtItsSamples) {
-  VoiceDocument& d = *app.document;
+  const VoiceDocument& d = *app.document();
   ASSERT_EQ(frame_clock(d).step(), 220);
   const float column_seconds =
-      static_cast<float>(app.view.cache.blocks_per_pixel()) * d.recording.block_seconds;
+      static_cast<float>(app.view().cache.blocks_per_pixel()) * d.recording.block_seconds;
   EXPECT_EQ(x_of(300), 34 + static_cast<int>(std::lround(kStart / column_seconds)));
   click(x_of(310));
   click(x_of(310));
-  EXPECT_NEAR(app.sel_start, kStart, 1e-5);
-  EXPECT_NEAR(app.sel_end, kEnd, 1e-5);
+  EXPECT_NEAR(app.selection().start, kStart, 1e-5);
+  EXPECT_NEAR(app.selection().end, kEnd, 1e-5);
   render_now();
-  EXPECT_EQ(app.view.hits.syl_start_x, static_cast<int>(kStart / column_seconds) + 2);
-  EXPECT_EQ(app.view.hits.syl_end_x, static_cast<int>(kEnd / column_seconds) + 2);
+  EXPECT_EQ(app.view().hits.syl_start_x, static_cast<int>(kStart / column_seconds) + 2);
+  EXPECT_EQ(app.view().hits.syl_end_x, static_cast<int>(kEnd / column_seconds) + 2);
   app.on_command(IDC_PLAY);
-  EXPECT_TRUE(app.playing);
-  EXPECT_EQ(app.player->timing.play_from, static_cast<double>(app.sel_start));
+  EXPECT_TRUE(app.playing());
+  EXPECT_EQ(app.player()->timing.play_from, static_cast<double>(app.selection().start));
   // The stream starts at the syllable's first sample (66 000), within a sample of rounding.
   const int32_t first_byte = data_byte_offset(
-      static_cast<float>(app.player->timing.play_from), d.recording.wave_format.nAvgBytesPerSec,
+      static_cast<float>(app.player()->timing.play_from), d.recording.wave_format.nAvgBytesPerSec,
       d.recording.wave_format.nBlockAlign, d.recording.data_size);
   EXPECT_NEAR(first_byte, 300 * 220 * 2, 2);
   app.on_command(IDC_STOP);
@@ -343,16 +325,16 @@ TEST_F(LaneAt22050Hz, ASyllableIsDrawnSelectedAndPlayedAtItsSamples) {
 
 TEST_F(LaneTest, ClickWhereTwoSyllablesTouchSelectsTheLowerSlot) {
   click(x_of(150));
-  EXPECT_EQ(app.selected_syllable, 0);
+  EXPECT_EQ(app.selected_syllable(), 0);
 }
 
 TEST_F(LaneTest, DraggingTheSelectedSyllablesStartEdgeStopsAtItsNeighbour) {
-  VoiceDocument& d = *app.document;
+  const VoiceDocument& d = *app.document();
   click(x_of(165));
-  ASSERT_NE(app.view.hits.syl_start_x, -100);
-  app.on_mouse_move(app.view.hits.syl_start_x + 33, 240);
+  ASSERT_NE(app.view().hits.syl_start_x, -100);
+  app.on_mouse_move(app.view().hits.syl_start_x + 33, 240);
   app.on_button_down();
-  EXPECT_TRUE(app.dragging_syl_start);
+  EXPECT_TRUE(app.dragging());
   EXPECT_TRUE(window.captured);
   app.on_mouse_move(x_of(170), 240);
   EXPECT_EQ(d.content.syllables[1].start_frame, 170);
@@ -360,16 +342,16 @@ TEST_F(LaneTest, DraggingTheSelectedSyllablesStartEdgeStopsAtItsNeighbour) {
   app.on_mouse_move(x_of(120), 240);  // into the neighbour: refused, the edge stays
   EXPECT_EQ(d.content.syllables[1].start_frame, 170);
   app.on_button_up();
-  EXPECT_FALSE(app.dragging_syl_start);
+  EXPECT_FALSE(app.dragging());
   EXPECT_FALSE(window.captured);
 }
 
 TEST_F(LaneTest, DraggingTheEndEdgeFollowsThePointer) {
-  VoiceDocument& d = *app.document;
+  const VoiceDocument& d = *app.document();
   click(x_of(165));
-  app.on_mouse_move(app.view.hits.syl_end_x + 33, 240);
+  app.on_mouse_move(app.view().hits.syl_end_x + 33, 240);
   app.on_button_down();
-  EXPECT_TRUE(app.dragging_syl_end);
+  EXPECT_TRUE(app.dragging());
   app.on_mouse_move(x_of(195), 240);
   app.on_button_up();
   EXPECT_EQ(d.content.syllables[1].end_frame, 195);

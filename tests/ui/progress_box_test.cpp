@@ -154,28 +154,28 @@ TEST_F(ProgressBoxInTheProgram, CancelDuringOpenWaveLeavesNoDocument) {
   EXPECT_TRUE(watch.always_modal);
   EXPECT_EQ(qt.box(), nullptr);
   EXPECT_TRUE(fake.messages.empty());
-  EXPECT_EQ(shell().document, nullptr);
+  EXPECT_EQ(shell().document(), nullptr);
   EXPECT_EQ(program->window().windowTitle(), "Tavlenor");
   EXPECT_FALSE(program->window().menu_action(ui::IDM_SAVE)->isEnabled());
 
   // Uncancelled, the same recording opens, the box handling its events as the bar moves.
   watch = BoxWatch{&qt};
   open_wave(wave);
-  ASSERT_NE(shell().document, nullptr);
+  ASSERT_NE(shell().document(), nullptr);
   EXPECT_GT(watch.seen, 1);
   EXPECT_GT(watch.highest_value, 0);
   EXPECT_TRUE(watch.always_modal);
   EXPECT_EQ(qt.box(), nullptr);
 
   // A cancelled re-run keeps the analysis the document has.
-  const Content before = shell().document->content;
+  const Content before = shell().document()->content;
   watch = BoxWatch{&qt};
   watch.cancel = true;
   program->window().set_control_text(ui::IDC_MIN_F0, "80");
   QTest::mouseClick(qobject_cast<QPushButton*>(program->window().control(ui::IDC_RECOMPUTE)),
                     Qt::LeftButton);
   EXPECT_TRUE(watch.clicked);
-  EXPECT_EQ(shell().document->content, before);
+  EXPECT_EQ(shell().document()->content, before);
   EXPECT_FALSE(shell().can_undo());
   EXPECT_TRUE(fake.messages.empty());
 }

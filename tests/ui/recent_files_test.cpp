@@ -134,14 +134,14 @@ TEST(DialogFolders, EachKindReopensItsFolderAndAFreshKindTheLastOne) {
   EXPECT_TRUE(folders.remember(FileDialogUse::open_project, "/songs/p/take.tvl"));
   // Not used yet: where the last dialog was.
   EXPECT_EQ(folders.folder_for(FileDialogUse::open_wave), "/songs/p");
-  EXPECT_EQ(folders.folder_for(FileDialogUse::export_vsq), "/songs/p");
+  EXPECT_EQ(folders.folder_for(FileDialogUse::export_sequence), "/songs/p");
   EXPECT_TRUE(folders.remember(FileDialogUse::open_wave, "/rec/take.wav"));
   EXPECT_EQ(folders.folder_for(FileDialogUse::open_project), "/songs/p");
   EXPECT_EQ(folders.folder_for(FileDialogUse::save_project), "/songs/p");
   EXPECT_EQ(folders.folder_for(FileDialogUse::save_converted_wave), "/rec");
-  EXPECT_EQ(folders.folder_for(FileDialogUse::export_smf), "/rec");
-  EXPECT_TRUE(folders.remember(FileDialogUse::export_smf, "/out/take.mid"));
-  EXPECT_EQ(folders.folder_for(FileDialogUse::export_vsq), "/out");
+  EXPECT_EQ(folders.folder_for(FileDialogUse::export_sequence), "/rec");
+  EXPECT_TRUE(folders.remember(FileDialogUse::export_sequence, "/out/take.mid"));
+  EXPECT_EQ(folders.folder_for(FileDialogUse::export_sequence), "/out");
   EXPECT_TRUE(folders.remember(FileDialogUse::save_project, "/root.tvl"));
   EXPECT_EQ(folders.folder_for(FileDialogUse::open_project), "/");
   // A name without a folder, or one with a line break, changes nothing.
@@ -161,7 +161,7 @@ TEST(DialogFolders, ADamagedFileKeepsTheLinesThatAreWhole) {
       "garbage\nprojects=\nvideos=/v\nrecordings=/r\r\nexports=/e\x01x\n\0last"s);
   EXPECT_EQ(folders.folder_for(FileDialogUse::open_wave), "/r");
   EXPECT_EQ(folders.folder_for(FileDialogUse::open_project), "");
-  EXPECT_EQ(folders.folder_for(FileDialogUse::export_vsq), "");
+  EXPECT_EQ(folders.folder_for(FileDialogUse::export_sequence), "");
 }
 
 // Sets an environment variable for one test and restores it afterwards.

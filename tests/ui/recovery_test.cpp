@@ -96,7 +96,7 @@ class RecoveryTest : public ShellTest {
   void SetUp() override {
     project = write_project({2.0, {{100, 150, "\x82\xa9"}}});
     start(project);
-    ASSERT_NE(app.document, nullptr);
+    ASSERT_NE(app.document(), nullptr);
   }
 
   // Registers "あ" over `from`..`from` + 0.2 s: one change of content.
@@ -106,7 +106,7 @@ class RecoveryTest : public ShellTest {
   }
   // What 保存 would write for the document now.
   std::string saved_bytes() {
-    const ProjectImage image = project_image(*app.document);
+    const ProjectImage image = project_image(*app.document());
     return std::string(image.bytes.begin(), image.bytes.end());
   }
   void wait_ms(double ms) {
@@ -123,7 +123,7 @@ class RecoveryTest : public ShellTest {
   // its lock is free.
   void leave_recovery(const std::string& run, const std::string& project_path) {
     RecoveryKeeper ended(dir.file("state"), fakes.clock, run);
-    ASSERT_TRUE(ended.write(*app.document, project_path));
+    ASSERT_TRUE(ended.write(*app.document(), project_path));
     ended.keep_for_next_start();
   }
   // The questions offering a recovery so far.
@@ -151,7 +151,7 @@ TEST_F(RecoveryTest, IsWrittenThirtySecondsAfterAChangeWithTheBytesASaveWrites) 
   const std::optional<RecoveryNote> note = parse_note(read_file(state("recovery-test.txt")));
   ASSERT_TRUE(note);
   EXPECT_EQ(note->project_path, project);
-  EXPECT_EQ(note->wave_path, app.document->content.wave_path);
+  EXPECT_EQ(note->wave_path, app.document()->content.wave_path);
   // A later change shows up at most 30 s after the last write.
   edit(1.6f);
   wait_ms(29'000);
@@ -184,11 +184,17 @@ TEST_F(RecoveryTest, AChangeMadeWhileTicksRanInsideTheCommandIsKept) {
 TEST_F(RecoveryTest, WaitsWhileADragRuns) {
   edit();
   app.on_tick();
-  for (bool* drag : {&app.dragging_selection, &app.dragging_syl_start, &app.dragging_syl_end}) {
-    *drag = true;
+  // The registered syllable is the selected one: its edges can be dragged, as can the selection.
+  ASSERT_GE(app.selected_syllable(), 0);
+  const ui::HitZones hits = app.view().hits;
+  for (const auto& [x, y] : {std::pair{300, 100}, std::pair{hits.syl_start_x + 33, 240},
+                             std::pair{hits.syl_end_x + 33, 240}}) {
+    app.on_mouse_move(x, y);
+    app.on_button_down();
+    ASSERT_TRUE(app.dragging()) << x << "," << y;
     wait_ms(31'000);
     EXPECT_FALSE(exists(own_file()));
-    *drag = false;
+    app.on_button_up();
   }
   wait_ms(10);
   EXPECT_TRUE(exists(own_file()));
@@ -253,7 +259,7 @@ TEST_F(RecoveryTest, ASignalWithNothingModifiedLeavesNothing) {
 TEST_F(RecoveryTest, RestoreOpensTheWorkModifiedAndTiedToItsProjectAndRecording) {
   edit();
   const std::string edited = saved_bytes();
-  const std::string wave = app.document->content.wave_path;
+  const std::string wave = app.document()->content.wave_path;
   leave_recovery("ended", project);
   app.on_command(IDM_UNDO);
   ASSERT_FALSE(app.modified());
@@ -267,10 +273,10 @@ TEST_F(RecoveryTest, RestoreOpensTheWorkModifiedAndTiedToItsProjectAndRecording)
   EXPECT_NE(offer.text.find("工作文件：" + project), std::string::npos) << offer.text;
   EXPECT_NE(offer.text.find("自动保存于 20"), std::string::npos) << offer.text;
 
-  ASSERT_NE(app.document, nullptr);
+  ASSERT_NE(app.document(), nullptr);
   EXPECT_TRUE(app.modified());
-  EXPECT_EQ(app.project_path, project);
-  EXPECT_EQ(std::string(app.document->content.wave_path), wave);
+  EXPECT_EQ(app.project_path(), project);
+  EXPECT_EQ(std::string(app.document()->content.wave_path), wave);
   EXPECT_EQ(window.title, "Tavlenor [" + project + "] *");
   EXPECT_EQ(saved_bytes(), edited);
   EXPECT_FALSE(app.can_undo());
@@ -333,7 +339,7 @@ TEST_F(RecoveryTest, WhatEndedRunsLeftWithoutWorkIsCleanedUp) {
 TEST_F(RecoveryTest, ALiveRunsFileIsNeitherOfferedNorTouched) {
   edit();
   RecoveryKeeper alive(dir.file("state"), fakes.clock, "alive");
-  ASSERT_TRUE(alive.write(*app.document, project));
+  ASSERT_TRUE(alive.write(*app.document(), project));
   fakes.dialogs.answers.push_back(Answer::discard);
   app.offer_recovery();
   EXPECT_TRUE(offers().empty());
@@ -357,12 +363,12 @@ TEST_F(RecoveryTest, WorkWithoutAProjectRestoresTiedToItsRecordingAndSaveAsksFor
   edit();
   const std::string edited = saved_bytes();
   leave_recovery("ended", "");
-  const std::string wave = app.document->content.wave_path;
+  const std::string wave = app.document()->content.wave_path;
   fakes.dialogs.answers = {Answer::restore, Answer::discard};  // 恢复, then 不保存 the open edit
   app.offer_recovery();
   EXPECT_NE(offers()[0].text.find("录音：" + wave), std::string::npos) << offers()[0].text;
-  ASSERT_NE(app.document, nullptr);
-  EXPECT_EQ(app.project_path, "");
+  ASSERT_NE(app.document(), nullptr);
+  EXPECT_EQ(app.project_path(), "");
   EXPECT_EQ(window.title, "Tavlenor [" + wave + "] *");
   EXPECT_EQ(saved_bytes(), edited);
   const std::string named = dir.file("named.tvl");
@@ -379,7 +385,7 @@ TEST_F(RecoveryTest, AnUnreadableFileIsSetAsideWithAClearMessage) {
     fakes.dialogs.answers.push_back(Answer::restore);
     app.offer_recovery();
     ASSERT_EQ(offers().size(), 1u);
-    EXPECT_EQ(app.document, nullptr);
+    EXPECT_EQ(app.document(), nullptr);
     const std::string aside = state("recovery-broken.tvl.damaged");
     EXPECT_EQ(fakes.dialogs.messages.back().text,
               "恢复文件无法读取，已改名移到一边，不会再提供：\n\n" + aside);
@@ -398,12 +404,12 @@ TEST_F(RecoveryTest, WorkWhoseRecordingIsMissingIsKeptForLater) {
   edit();
   leave_recovery("ended", project);
   app.on_command(IDM_UNDO);
-  const std::string wave = app.document->content.wave_path;
+  const std::string wave = app.document()->content.wave_path;
   const std::string moved = wave + ".away";
   fs::rename(wave, moved);
   fakes.dialogs.answers.push_back(Answer::restore);
   app.offer_recovery();
-  EXPECT_EQ(app.document, nullptr);
+  EXPECT_EQ(app.document(), nullptr);
   EXPECT_EQ(fakes.dialogs.messages.back().text,
             "修改未能恢复。恢复文件已保留，下次启动时会再次提供。");
   EXPECT_TRUE(exists(state("recovery-ended.tvl")));
@@ -411,7 +417,7 @@ TEST_F(RecoveryTest, WorkWhoseRecordingIsMissingIsKeptForLater) {
   fs::rename(moved, wave);
   fakes.dialogs.answers.push_back(Answer::restore);
   app.offer_recovery();
-  ASSERT_NE(app.document, nullptr);
+  ASSERT_NE(app.document(), nullptr);
   EXPECT_TRUE(app.modified());
 }
 

@@ -74,27 +74,24 @@ void ShellTest::start(const std::string& command_line) {
   app.on_tick();
 }
 
-VoiceDocument& ShellTest::start_loaded(const ProjectSpec& spec) {
+const VoiceDocument& ShellTest::start_loaded(const ProjectSpec& spec) {
   start(write_project(spec));
-  if (!app.document) throw std::runtime_error("the project did not load");
-  return *app.document;
+  if (!app.document()) throw std::runtime_error("the project did not load");
+  return *app.document();
 }
 
 void ShellTest::register_lyric(float from, float to) {
-  app.sel_start = from;
-  app.sel_end = to;
+  app.select(from, to);
   window.texts[ui::IDC_LYRIC] = "あ";
   app.on_command(ui::IDC_REGISTER);
 }
 
 void ShellTest::render_now() {
-  app.view.hits = ui::render_views(*app.document, app.view, text, window,
-                                   {app.sel_start, app.sel_end, app.selected_syllable});
+  app.select(app.selection().start, app.selection().end);
+  app.on_tick();
 }
 
-bool ShellTest::views_current() const {
-  return app.document && app.rendered_scroll == app.view.cache.scroll_pos();
-}
+bool ShellTest::views_current() const { return app.document() && app.views_current(); }
 
 bool ShellTest::invalidated(const platform::Rect& area) const {
   return std::find(window.invalidated.begin(), window.invalidated.end(), area) !=
@@ -104,11 +101,12 @@ bool ShellTest::invalidated(const platform::Rect& area) const {
 void ShellTest::expect_no_document_ui() const {
   EXPECT_EQ(window.title, "Tavlenor");
   EXPECT_TRUE(invalidated({0, 0, ui::kClientWidth, ui::kClientHeight}));
-  for (int id = ui::kFirstControlId; id <= ui::kLastControlId; ++id) {
-    EXPECT_FALSE(window.control_enabled(id)) << id;
+  for (const platform::ControlSpec& control : ui::main_window_layout().controls) {
+    EXPECT_FALSE(window.control_enabled(control.id)) << control.id;
   }
-  for (int id = ui::kFirstDocumentMenuId; id <= ui::kLastDocumentMenuId; ++id) {
-    EXPECT_FALSE(window.menu_item_enabled(id)) << id;
+  for (const ui::Command& command : ui::commands()) {
+    if (command.menu_text == nullptr || command.need == Need::nothing) continue;
+    EXPECT_FALSE(window.menu_item_enabled(command.id)) << command.id;
   }
   EXPECT_TRUE(window.menu_item_enabled(ui::IDM_OPEN));
 }

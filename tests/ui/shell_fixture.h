@@ -49,18 +49,18 @@ class ShellTest : public ::testing::Test {
   // Starts the shell with `command_line` and runs the first tick.
   void start(const std::string& command_line);
   // Starts the shell with a fresh project.
-  VoiceDocument& start_loaded(const ProjectSpec& spec = {});
+  const VoiceDocument& start_loaded(const ProjectSpec& spec = {});
 
   // Selects from..to and registers "あ" there, as the user would: one change of content.
   void register_lyric(float from, float to);
-  // Draws the views for the current selection, as a command would.
+  // Draws the views for the current selection, as the next tick does.
   void render_now();
   // True when a tick would not render, i.e. the views are up to date.
   bool views_current() const;
   // Whether `area` has been invalidated since the last clear.
   bool invalidated(const platform::Rect& area) const;
   // Checks the window as it is without a document: the client area redrawn, the title bare,
-  // every control and document menu item disabled, 打开 enabled.
+  // every control and every menu item that needs a document disabled, 打开 enabled.
   void expect_no_document_ui() const;
   // Whether a part of `area` (a panel's area) has been invalidated since the last clear.
   bool repainted_within(const platform::Rect& area) const;

@@ -28,7 +28,7 @@ class UnsavedTest : public ShellTest {
     project = write_project({2.0, {{100, 150, "\x82\xa9"}}});
     project_bytes = read_file(project);
     start(project);
-    ASSERT_NE(app.document, nullptr);
+    ASSERT_NE(app.document(), nullptr);
   }
   // Registers "あ" over 0.3..0.6 s: one change of content.
   void edit() {
@@ -73,8 +73,7 @@ TEST_F(UnsavedTest, TheTitleMarksChangesUntilSavedOrUndone) {
 }
 
 TEST_F(UnsavedTest, SelectionViewAndPlaybackAreNoChanges) {
-  app.sel_start = 0.2f;
-  app.sel_end = 0.9f;
+  app.select(0.2f, 0.9f);
   for (int id : {IDC_ZOOM_IN, IDC_ZOOM_OUT, IDC_PLAY, IDC_STOP, IDM_EXPORT_SMF}) {
     app.on_command(id);
   }
@@ -114,33 +113,32 @@ TEST_F(UnsavedTest, EveryKindOfEditUndoesToTheLoadedProjectAndRedoesToTheEdited)
   // the tracker, delete.
   edit();
   int steps = 1;
-  app.sel_start = 0.4f;
-  app.sel_end = 1.4f;
+  app.select(0.4f, 1.4f);
   for (int id : {IDM_F0_DOUBLE, IDM_F0_HALVE, IDM_F0_ZERO, IDM_VOLUME_ZERO, IDM_RECOMPUTE_VOLUME}) {
-    const Content before = app.document->content;
+    const Content before = app.document()->content;
     app.on_command(id);
-    EXPECT_NE(app.document->content, before) << id;
+    EXPECT_NE(app.document()->content, before) << id;
     ++steps;
   }
   app.on_mouse_move(x_of(app, 120), 240);  // select the syllable at frames 100..150
   app.on_button_down();
   app.on_button_up();
-  ASSERT_EQ(app.selected_syllable, 0);
+  ASSERT_EQ(app.selected_syllable(), 0);
   render_now();
-  app.on_mouse_move(app.view.hits.syl_end_x + 33, 240);
+  app.on_mouse_move(app.view().hits.syl_end_x + 33, 240);
   app.on_button_down();
-  ASSERT_TRUE(app.dragging_syl_end);
+  ASSERT_TRUE(app.dragging());
   for (int32_t frame : {155, 160, 170}) app.on_mouse_move(x_of(app, frame), 240);
   app.on_button_up();
-  EXPECT_EQ(app.document->content.syllables[0].end_frame, 170);
+  EXPECT_EQ(app.document()->content.syllables[0].end_frame, 170);
   ++steps;
   window.texts[IDC_MIN_F0] = "80";
   window.texts[IDC_MAX_F0] = "400";
   app.on_command(IDC_RECOMPUTE);
-  EXPECT_EQ(app.document->content.analysis.f0_floor, 80.0f);
+  EXPECT_EQ(app.document()->content.analysis.f0_floor, 80.0f);
   ++steps;
   app.on_command(IDC_DELETE);
-  EXPECT_FALSE(app.document->content.syllables[0].occupied());
+  EXPECT_FALSE(app.document()->content.syllables[0].occupied());
   ++steps;
   const std::string edited = dir.file("edited.tvl");
   fakes.dialogs.chosen_paths.push_back(edited);
@@ -157,9 +155,9 @@ TEST_F(UnsavedTest, EveryKindOfEditUndoesToTheLoadedProjectAndRedoesToTheEdited)
   app.on_command(IDM_SAVE_AS);
   EXPECT_EQ(read_file(undone), project_bytes);
   // The views were rebuilt from the restored tracks.
-  const F0Axis axis = build_f0_axis(app.document->content.analysis);
-  EXPECT_EQ(app.view.cache.f0_axis().f0_axis_top, axis.f0_axis_top);
-  EXPECT_EQ(app.view.cache.f0_axis().f0_axis_bottom, axis.f0_axis_bottom);
+  const F0Axis axis = build_f0_axis(app.document()->content.analysis);
+  EXPECT_EQ(app.view().cache.f0_axis().f0_axis_top, axis.f0_axis_top);
+  EXPECT_EQ(app.view().cache.f0_axis().f0_axis_bottom, axis.f0_axis_bottom);
 
   for (int step = 0; step < steps; ++step) app.on_command(IDM_REDO);
   EXPECT_FALSE(window.menu_item_enabled(IDM_REDO));
@@ -182,8 +180,7 @@ TEST_F(UnsavedTest, TheMenuItemsFollowTheHistory) {
   EXPECT_TRUE(window.menu_item_enabled(IDM_UNDO));
   EXPECT_FALSE(window.menu_item_enabled(IDM_REDO));
   // A refused registration (overlapping the syllable) is no step.
-  app.sel_start = 0.3f;
-  app.sel_end = 0.6f;
+  app.select(0.3f, 0.6f);
   app.on_command(IDC_REGISTER);
   app.on_command(IDM_UNDO);
   EXPECT_FALSE(window.menu_item_enabled(IDM_UNDO));
@@ -197,7 +194,7 @@ TEST_F(UnsavedTest, TheMenuItemsFollowTheHistory) {
   // Without a document there is nothing to undo.
   fakes.dialogs.chosen_paths.push_back(dir.write("bad.tvl", "not a project"));
   app.on_command(IDM_OPEN);
-  ASSERT_EQ(app.document, nullptr);
+  ASSERT_EQ(app.document(), nullptr);
   EXPECT_FALSE(window.menu_item_enabled(IDM_UNDO));
   EXPECT_FALSE(window.menu_item_enabled(IDM_REDO));
 }
@@ -206,9 +203,9 @@ TEST_F(UnsavedTest, UndoingAReRunShowsTheLimitsOfTheAnalysisBefore) {
   window.texts[IDC_MIN_F0] = "80";
   window.texts[IDC_MAX_F0] = "400";
   app.on_command(IDC_RECOMPUTE);
-  ASSERT_EQ(app.document->content.analysis.f0_floor, 80.0f);
+  ASSERT_EQ(app.document()->content.analysis.f0_floor, 80.0f);
   app.on_command(IDM_UNDO);
-  EXPECT_EQ(app.document->content.analysis.f0_floor, 100.0f);
+  EXPECT_EQ(app.document()->content.analysis.f0_floor, 100.0f);
   EXPECT_EQ(window.texts[IDC_MIN_F0], "100");
   EXPECT_EQ(window.texts[IDC_MAX_F0], "800");
   app.on_command(IDM_REDO);
@@ -234,17 +231,16 @@ TEST_F(UnsavedTest, EveryCommandThatChangesTheContentIsAStep) {
   for (int id : ids) {
     if (id == 0) continue;
     start(project);
-    app.sel_start = 0.3f;
-    app.sel_end = 0.6f;
-    app.selected_syllable = 0;
+    app.select(0.3f, 0.6f);
+    app.select_syllable(0);
     window.texts[IDC_LYRIC] = "あ";
     window.texts[IDC_MIN_F0] = "80";
     fakes.dialogs.typed_texts = {"か"};  // 填入歌词…'s box
-    const Content before = app.document->content;
+    const Content before = app.document()->content;
     app.on_command(id);
-    if (app.playing) app.on_command(IDC_STOP);
-    if (app.document->content != before) {
-      EXPECT_TRUE(changes_content(id)) << id;
+    if (app.playing()) app.on_command(IDC_STOP);
+    if (app.document()->content != before) {
+      EXPECT_NE(find_command(id)->operation, nullptr) << id;
       EXPECT_TRUE(app.can_undo()) << id;
       EXPECT_TRUE(app.modified()) << id;
     }
@@ -253,9 +249,9 @@ TEST_F(UnsavedTest, EveryCommandThatChangesTheContentIsAStep) {
 
 TEST_F(UnsavedTest, AnUndoneSyllableIsNoLongerSelected) {
   edit();
-  EXPECT_GE(app.selected_syllable, 0);
+  EXPECT_GE(app.selected_syllable(), 0);
   app.on_command(IDM_UNDO);
-  EXPECT_EQ(app.selected_syllable, -1);
+  EXPECT_EQ(app.selected_syllable(), -1);
 }
 
 // Each way out of a modified document, answered each way.
@@ -268,7 +264,7 @@ class WayOutTest : public UnsavedTest,
 TEST_P(WayOutTest, AsksAndFollowsTheAnswer) {
   const auto [way, reply] = GetParam();
   edit();
-  const Content edited = app.document->content;
+  const Content edited = app.document()->content;
   fakes.dialogs.clear();
   const Answer answers[] = {Answer::save, Answer::discard, Answer::cancel, Answer::save};
   fakes.dialogs.answers.push_back(answers[static_cast<int>(reply)]);
@@ -310,8 +306,8 @@ TEST_P(WayOutTest, AsksAndFollowsTheAnswer) {
       EXPECT_EQ(questions(), 2);
     }
   } else {
-    ASSERT_NE(app.document, nullptr);
-    EXPECT_EQ(app.document->content == edited, !goes_on);
+    ASSERT_NE(app.document(), nullptr);
+    EXPECT_EQ(app.document()->content == edited, !goes_on);
     // The open dialog came only when the work could go on.
     EXPECT_EQ(fakes.dialogs.chosen_paths.empty(), goes_on);
   }

@@ -41,7 +41,6 @@ Win32DesktopProgram::Win32DesktopProgram(const DesktopOptions& options)
 Win32DesktopProgram::~Win32DesktopProgram() {
   window_.set_events(nullptr);
   window_.set_on_destroyed(nullptr);
-  application_.document.reset();
 }
 
 void Win32DesktopProgram::start(std::string_view command_line) { application_.start(command_line); }
