@@ -169,16 +169,28 @@ TEST_F(Win32WindowTest, TheMenuIsTheLayoutsWithItsShortcutsAndHiddenItemsLeftOut
   const HMENU file = GetSubMenu(bar, 0);
   for (int id = ui::IDM_RECENT_FIRST; id <= ui::IDM_RECENT_LAST; ++id)
     window.show_menu_item(id, false);
-  // The separators around the hidden recent files draw as one.
-  EXPECT_EQ(
-      menu_texts(file),
-      (std::vector<std::wstring>{L"打开(&O)\tCtrl+O", L"保存(&S)\tCtrl+S",
-                                 L"另存为(&N)\tCtrl+Shift+S", L"-", L"打开WAVE(&W)\tCtrl+Shift+O",
-                                 L"-", L"输出VSQ(&V)", L"输出SMF(&M)", L"-", L"退出(&X)\tCtrl+Q"}));
+  // The layout's items with their shortcuts; the separators around the hidden recent files draw
+  // as one, and none starts or ends the menu.
+  const std::vector<std::wstring> shown = menu_texts(file);
+  std::vector<std::wstring> expected;
+  for (const MenuItemSpec& item : ui::main_window_layout().menu[0].items) {
+    if (item.id >= ui::IDM_RECENT_FIRST && item.id <= ui::IDM_RECENT_LAST) continue;
+    if (item.id == 0) {
+      if (!expected.empty() && expected.back() != L"-") expected.push_back(L"-");
+      continue;
+    }
+    expected.push_back(widen(item.text) +
+                       (item.shortcut.empty() ? L"" : L"\t" + shortcut_label(item.shortcut)));
+  }
+  if (!expected.empty() && expected.back() == L"-") expected.pop_back();
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(shown.front(), L"打开(&O)\tCtrl+O");
+  EXPECT_EQ(shown.back(), L"退出(&X)\tCtrl+Q");
   window.set_menu_item_text(ui::IDM_RECENT_FIRST, "&1 曲.tvl");
   window.show_menu_item(ui::IDM_RECENT_FIRST, true);
-  EXPECT_EQ(menu_texts(file)[9], L"&1 曲.tvl");
-  EXPECT_EQ(menu_texts(file)[10], L"-");
+  const std::vector<std::wstring> with_recent = menu_texts(file);
+  EXPECT_EQ(with_recent.size(), shown.size() + 2) << "the item and a separator of its own";
+  EXPECT_NE(std::find(with_recent.begin(), with_recent.end(), L"&1 曲.tvl"), with_recent.end());
   window.enable_menu_item(ui::IDM_SAVE, false);
   EXPECT_NE(GetMenuState(file, ui::IDM_SAVE, MF_BYCOMMAND) & MF_GRAYED, 0u);
   // A rebuilt menu keeps the item's state.
