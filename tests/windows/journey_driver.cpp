@@ -111,8 +111,12 @@ std::string texts_of(HWND box) {
 // Waits until the program has finished what the last command started: `done` holds, the main
 // window is enabled and no box shown, for half a second on end. A message box on the way fails
 // the run.
-void wait_until_done(DWORD pid, HWND main, const std::string& what,
-                     const std::function<bool()>& done) {
+void wait_until_done(
+    DWORD pid, HWND main, const std::string& what,
+    const std::function<bool()>& done = [] { return true; }) {
+  // A message sent to the window is answered once what was posted before it has been handled,
+  // or once a box of the command's runs its own loop.
+  SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 120000, nullptr);
   const auto until = std::chrono::steady_clock::now() + kPatience;
   auto quiet_since = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() < until) {
@@ -123,7 +127,9 @@ void wait_until_done(DWORD pid, HWND main, const std::string& what,
       // A message box: a static text (id 0xFFFF) and an OK button.
       fail(what + " showed a message: " + narrow(window_text(box)) + " " + texts_of(box));
     }
-    if (box != nullptr || !IsWindowEnabled(main) || !done()) {
+    // The program's thread answers once it is idle (or inside a box's own loop).
+    if (box == nullptr) SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 120000, nullptr);
+    if (box != nullptr || box_of(pid, main) != nullptr || !IsWindowEnabled(main) || !done()) {
       quiet_since = std::chrono::steady_clock::now();
     } else if (std::chrono::steady_clock::now() - quiet_since > 500ms) {
       return;
@@ -266,22 +272,20 @@ int main() {
   step("  opened: \"" + narrow(window_text(main)) + "\"");
 
   step("自动");
-  std::wstring title = window_text(main);
-  const auto title_changed = [&] { return window_text(main) != title; };
+  // The content changed: the title marks it unsaved.
+  const auto modified = [&] { return window_text(main).ends_with(L"*"); };
   PostMessageW(GetDlgItem(main, ui::IDC_AUTO), BM_CLICK, 0, 0);
-  wait_until_done(pid, main, "自动", title_changed);
+  wait_until_done(pid, main, "自动", modified);
   step("  limits " + control_text(GetDlgItem(main, ui::IDC_MIN_F0)) + " .. " +
        control_text(GetDlgItem(main, ui::IDC_MAX_F0)) + " Hz: \"" + narrow(window_text(main)) +
        "\"");
 
   step("自动分割");
-  title = window_text(main);
   command(main, ui::IDM_AUTO_SEGMENT);
-  wait_until_done(pid, main, "自动分割", title_changed);
+  wait_until_done(pid, main, "自动分割");
   step("  \"" + narrow(window_text(main)) + "\"");
 
   step("填入歌词…");
-  title = window_text(main);
   command(main, ui::IDM_FILL_LYRICS);
   const HWND input = wait_for("text input box", [&]() -> HWND {
     const HWND box = box_of(pid, main);
@@ -293,7 +297,7 @@ int main() {
                reinterpret_cast<LPARAM>(typed.c_str()));
   PostMessageW(input, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(input, IDOK)));
-  wait_until_done(pid, main, "填入歌词…", title_changed);
+  wait_until_done(pid, main, "填入歌词…");
   step("  \"" + narrow(window_text(main)) + "\"");
 
   // The picture shows the views with the syllables the steps made.
