@@ -43,6 +43,18 @@ Invocation parse_arguments(const std::vector<std::string>& arguments, Screenshot
     request.select = true;
     next += 3;
   }
+  if (arguments.size() > next && arguments[next] == "--pointer") {
+    float x = 0;
+    float y = 0;
+    if (arguments.size() < next + 3 || !parse_seconds(arguments[next + 1], x) ||
+        !parse_seconds(arguments[next + 2], y) || x < 0 || y < 0 || x > 10000 || y > 10000) {
+      return Invocation::bad;
+    }
+    request.pointer = true;
+    request.x = static_cast<int>(x);
+    request.y = static_cast<int>(y);
+    next += 3;
+  }
   request.rest.assign(arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());
   return Invocation::screenshot;
 }
@@ -50,7 +62,8 @@ Invocation parse_arguments(const std::vector<std::string>& arguments, Screenshot
 void print_usage(std::FILE* out, const char* picture) {
   std::fprintf(out,
                "usage: tavlenor [PROJECT.tvl]\n"
-               "       tavlenor --screenshot %s [--select START END] [PROJECT.tvl]\n"
+               "       tavlenor --screenshot %s [--select START END] [--pointer X Y] "
+               "[PROJECT.tvl]\n"
                "       tavlenor --help | --version\n",
                picture);
 }

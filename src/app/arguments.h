@@ -1,7 +1,7 @@
 #pragma once
 // The desktop program's command line, the same on every system:
 //   tavlenor [PROJECT.tvl]
-//   tavlenor --screenshot OUT [--select START END] [PROJECT.tvl]
+//   tavlenor --screenshot OUT [--select START END] [--pointer X Y] [PROJECT.tvl]
 //   tavlenor --help | --version
 
 #include <cstdio>
@@ -18,6 +18,9 @@ struct ScreenshotRequest {
   bool select = false;
   float start = 0;
   float end = 0;
+  bool pointer = false;  // the mouse pointer at client x, y (the readout shows what is there)
+  int x = 0;
+  int y = 0;
   std::vector<std::string> rest;
 };
 

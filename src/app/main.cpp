@@ -1,6 +1,6 @@
 // tavlenor: the desktop program. Usage:
 //   tavlenor [PROJECT.tvl]
-//   tavlenor --screenshot OUT.png [--select START END] [PROJECT.tvl]
+//   tavlenor --screenshot OUT.png [--select START END] [--pointer X Y] [PROJECT.tvl]
 //   tavlenor --help | --version
 
 #include <QApplication>
@@ -31,7 +31,7 @@ int take_screenshot(int argc, char** argv, const tavlenor::app::ScreenshotReques
   tavlenor::app::DesktopProgram program(ports.options());
   if (!tavlenor::app::start_for_screenshot(program, request)) return 1;
   program.window().show();
-  tavlenor::app::render_views(program.application());
+  tavlenor::app::render_views(program.application(), request);
   QApplication::processEvents();
   const QImage image = program.grab_client();
   if (!image.save(QString::fromLocal8Bit(request.output.c_str()), "PNG")) {

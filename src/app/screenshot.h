@@ -44,9 +44,11 @@ bool start_for_screenshot(Program& program, const ScreenshotRequest& request) {
   return true;
 }
 
-// Once the window shows: the first tick renders the views.
-inline void render_views(ui::Application& shell) {
+// Once the window shows: the first tick renders the views; then the pointer of the request
+// moves over them (the readout shows what is there).
+inline void render_views(ui::Application& shell, const ScreenshotRequest& request) {
   if (shell.document()) shell.on_tick();
+  if (request.pointer) shell.on_mouse_move(request.x, request.y);
 }
 
 }  // namespace tavlenor::app

@@ -103,8 +103,16 @@ class Application final : public platform::WindowEvents, public DocumentListener
   const Player* player() const { return player_.get(); }
   // First the command line's path, then the project file that Save writes to; empty: none.
   const std::string& project_path() const { return project_path_; }
-  // Whether the mouse is dragging the selection or a syllable's edge.
-  bool dragging() const { return dragging_selection_ || dragging_syl_start_ || dragging_syl_end_; }
+  // Whether the mouse is dragging the selection, a syllable's edge, a whole syllable or a note bar.
+  bool dragging() const {
+    return dragging_selection_ || dragging_syl_start_ || dragging_syl_end_ || moving_syllable_ ||
+           note_drag_.syllable >= 0;
+  }
+  // The syllable whose lyric is being typed in place (-1: none).
+  int32_t editing_syllable() const { return editing_syllable_; }
+  // The keys the exporters give the syllables now, indexed like the table (as the F0 panel draws
+  // them).
+  const std::vector<SyllableKey>& syllable_keys();
   // Whether the document's content differs from what was last loaded or saved.
   bool modified() const;
   bool can_undo() const { return session_.can_undo(); }
@@ -125,6 +133,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void on_mouse_move(int x, int y) override;
   void on_button_down() override;
   void on_button_up() override;
+  void on_double_click() override;
+  void on_edit_in_place_done(bool accepted, const std::string& text) override;
   void on_hscroll(platform::ScrollRequest request, int position) override;
   void on_tick() override;
   void on_paint(platform::Raster& client, const platform::Rect& area) override;
@@ -179,6 +189,22 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // Runs the operation of `command` through the edit session, with what it needs asked for and
   // gathered first, then draws what changed and shows what it tells.
   void apply_operation(const Command& command);
+  // Runs `operation` on `target` through the edit session, then draws what changed and shows what
+  // it tells.
+  void apply_to(const Operation& operation, Target& target);
+  // 分割音节: the syllable around the pointer split there (from the menu, where the pointer is not
+  // on the views: around the selection's start).
+  void split_here();
+  // Opens the edit box of syllable `index`'s lyric over its box in the lane (scrolling it into
+  // view first).
+  void begin_lyric_edit(int32_t index);
+  // A press in the F0 panel on a note bar starts dragging it to another key; false elsewhere.
+  bool press_note_bar();
+  // The note bar drawn under client point x, y, or null.
+  const NoteBar* note_bar_at(int x, int y) const;
+  void drag_note_bar();
+  // A press on a syllable's box in the lane (not on its edges) may start moving it whole.
+  void drag_syllable();
   // What the window asks for and holds for `operation`: the selection, the syllable, the boxes.
   std::optional<Target> gather_target(const Operation& operation);
   // After an operation or an undo changed the content: what `refresh` names is drawn anew.
@@ -191,12 +217,15 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void export_file(int id);
   // 乐谱设置…: asks for the score's grid and time signature and keeps them.
   void ask_score_settings();
-  // 输出SMF时写入歌词: turns the lyric events of the SMF export on or off and keeps that.
-  void toggle_lyrics_in_smf();
-  // The menu item's check mark as the setting is.
-  void show_lyrics_in_smf();
+  // 输出SMF时写入歌词, 输出VSQ/SMF/UST时对齐网格: turns that export setting on or off and keeps it.
+  void toggle_export_setting(bool ExportSettings::*setting);
+  // Their menu items' check marks as the settings are.
+  void show_export_toggles();
   void zoom_in();
   void zoom_out();
+  // One zoom step in or out, with the buttons' enable states; false when the zoom was at its end
+  // already. The caller places the view.
+  bool step_zoom(bool in);
   void play(int id);
   void stop();
   // A press in the syllable lane away from the selected syllable's edges.
@@ -238,6 +267,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void update_scroll_bar();
   void centre_on_selection(float a, float b);
   void render();
+  // The status line's readout for the pointer, the selection and the syllables as they are now.
+  void show_readout();
   void mark_views_stale();
   // The F0 display range and its scale anew, after the F0 track changed.
   void refresh_f0_axis();
@@ -279,6 +310,35 @@ class Application final : public platform::WindowEvents, public DocumentListener
   bool cursor_shown_ = false;
   bool dragging_syl_start_ = false;
   bool dragging_syl_end_ = false;
+  // A press on a syllable's box: it moves whole once the mouse has moved a few pixels.
+  struct SyllablePress {
+    int32_t syllable = -1;
+    int32_t x = 0;
+    int32_t frame = 0;               // the frame under the press
+    int32_t start_frame = 0;         // the syllable's start at the press
+    bool selection_follows = false;  // the selection was the syllable's span
+  };
+  SyllablePress syllable_press_;
+  static constexpr int kSyllableDragPixels = 3;
+  bool moving_syllable_ = false;
+  // A note bar being dragged to another key.
+  struct NoteDrag {
+    int32_t syllable = -1;
+    int32_t from_key = 0;
+    int32_t key = 0;
+    int32_t press_y = 0;
+  };
+  NoteDrag note_drag_;
+  // The time Ctrl+wheel keeps under the pointer, and the view it left (a turn that finds the
+  // pointer and the view as they were keeps the same time).
+  struct ZoomAnchor {
+    int32_t x = -1;
+    int32_t scroll_pos = 0;
+    int32_t zoom = -1;
+    float seconds = 0;
+  };
+  ZoomAnchor zoom_anchor_;
+  int32_t editing_syllable_ = -1;
   std::string project_path_;
   // A drag ended before the tick drew its last mouse position.
   bool drag_ended_ = false;

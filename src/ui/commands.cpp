@@ -23,6 +23,7 @@
 #include "ui/commands.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
+#include "ui/lyric_edit.h"
 #include "ui/time_axis.h"
 
 #ifndef TAVLENOR_VERSION
@@ -121,8 +122,8 @@ std::string set_tempo_label(int32_t estimate, double confidence) {
   return label + suggestion;
 }
 
-std::string lyrics_in_smf_item_text(bool on) {
-  return std::string(on ? "✓ " : "") + "输出SMF时写入歌词(&L)";
+std::string checked_item_text(const char* text, bool on) {
+  return std::string(on ? "✓ " : "") + text;
 }
 
 std::string undo_item_text(std::string_view step_name) {
@@ -235,8 +236,14 @@ const std::vector<Command>& commands() {
     r.push_back(operation(IDM_SET_TEMPO, "设置速度…(&T)", kSetTempo));
     r.push_back(own(IDM_SCORE_SETTINGS, "乐谱设置…(&G)", "", Need::nothing,
                     [](A& shell, const Command&) { shell.ask_score_settings(); }));
-    r.push_back(own(IDM_LYRICS_IN_SMF, "输出SMF时写入歌词(&L)", "", Need::nothing,
-                    [](A& shell, const Command&) { shell.toggle_lyrics_in_smf(); }));
+    r.push_back(
+        own(IDM_LYRICS_IN_SMF, kLyricsInSmfItem, "", Need::nothing, [](A& shell, const Command&) {
+          shell.toggle_export_setting(&ExportSettings::lyrics_in_smf);
+        }));
+    r.push_back(own(IDM_SEQUENCES_ON_GRID, kSequencesOnGridItem, "", Need::nothing,
+                    [](A& shell, const Command&) {
+                      shell.toggle_export_setting(&ExportSettings::sequences_on_grid);
+                    }));
     // The recent files: their texts are set when they are shown.
     for (int id = IDM_RECENT_FIRST; id <= IDM_RECENT_LAST; ++id) {
       r.push_back(own(id, "", "", Need::nothing,
@@ -261,6 +268,25 @@ const std::vector<Command>& commands() {
                           operation(IDM_AUTO_SEGMENT, "自动分割(&A)", kSegmentAutomatically),
                           operation(IDM_FILL_LYRICS, "填入歌词…(&L)", kFillLyrics),
                       });
+    // The selected syllable's note and the syllable itself.
+    const auto with_shortcut = [](Command row, const char* shortcut) {
+      row.shortcut = shortcut;
+      return row;
+    };
+    r.insert(
+        r.end(),
+        {
+            with_shortcut(operation(IDM_NOTE_UP, "音符升高半音(&H)", kNoteUp), "Up"),
+            with_shortcut(operation(IDM_NOTE_DOWN, "音符降低半音(&J)", kNoteDown), "Down"),
+            with_shortcut(operation(IDM_OCTAVE_UP, "音符升高八度(&O)", kOctaveUp), "Shift+Up"),
+            with_shortcut(operation(IDM_OCTAVE_DOWN, "音符降低八度(&C)", kOctaveDown),
+                          "Shift+Down"),
+            own(IDM_SPLIT, "分割音节(&T)", "S", Need::document,
+                [](A& shell, const Command&) { shell.split_here(); }),
+            with_shortcut(operation(IDM_MERGE, "与下一音节合并(&M)", kMergeSyllables), "M"),
+            own(IDM_EDIT_LYRIC, "修改歌词(&E)", "F2", Need::document,
+                [](A& shell, const Command&) { shell.begin_lyric_edit(shell.selected_syllable_); }),
+        });
     // 帮助
     r.push_back(own(IDM_ABOUT, "关于(&A)", "", Need::nothing,
                     [](A& shell, const Command&) { shell.show_about(); }));
@@ -335,8 +361,12 @@ void Application::apply_operation(const Command& command) {
   }
   std::optional<Target> target = gather_target(operation);
   if (!target) return;  // the user cancelled what was asked
-  const Applied applied = session_.apply(operation, *target);
-  selected_syllable_ = target->syllable;
+  apply_to(operation, *target);
+}
+
+void Application::apply_to(const Operation& operation, Target& target) {
+  const Applied applied = session_.apply(operation, target);
+  selected_syllable_ = target.syllable;
   if (applied.changed) show_changed_content(operation.refresh);
   render();
   report(applied.result);
@@ -364,6 +394,8 @@ std::optional<Target> Application::gather_target(const Operation& operation) {
       target.min_f0 = control_text_bytes(IDC_MIN_F0);
       target.max_f0 = control_text_bytes(IDC_MAX_F0);
       break;
+    case Ask::syllable_lyric:
+      return std::nullopt;  // typed into the syllable's own box first (begin_lyric_edit)
     case Ask::tempo: {
       const VoiceDocument& d = *document();
       const TempoEstimate estimate = estimate_tempo(d);
@@ -390,6 +422,46 @@ std::optional<Target> Application::gather_target(const Operation& operation) {
     }
   }
   return target;
+}
+
+void Application::split_here() {
+  const bool on_views =
+      in_press_columns(mouse_x_) && (in_curve_panel(mouse_y_) || in_syllable_lane(mouse_y_));
+  Target target;
+  target.frame = on_views ? frame_under(mouse_x_) : time_to_frame(*document(), sel_start_);
+  target.syllable = syllable_around(*document(), target.frame);
+  apply_to(kSplitSyllable, target);
+}
+
+void Application::begin_lyric_edit(int32_t index) {
+  if (index < 0 || index >= kSyllableCapacity) return;
+  const Syllable& s = document()->content.syllables[static_cast<size_t>(index)];
+  if (!s.occupied()) return;
+  const FrameClock clock = frame_clock(*document());
+  TimeAxis axis = time_axis();
+  const float start = clock.seconds(s.start_frame);
+  const float end = clock.seconds(s.end_frame);
+  const float view_end = axis.start_seconds() + axis.seconds_per_column() * kVisibleColumns;
+  if (start < axis.start_seconds() || start >= view_end) {
+    centre_on_selection(start, end);
+    axis = time_axis();
+  }
+  selected_syllable_ = index;
+  render();
+  window().edit_in_place(lyric_edit_area(axis, start, end), lyric_text_of(s));
+  editing_syllable_ = index;
+}
+
+void Application::on_edit_in_place_done(bool accepted, const std::string& text) {
+  const UserEvent event(*this);
+  const int32_t index = editing_syllable_;
+  editing_syllable_ = -1;
+  if (!accepted || index < 0 || !document()) return;
+  Target target;
+  target.syllable = index;
+  target.text = text;
+  apply_to(kSetLyric, target);
+  show_edit_state();
 }
 
 void Application::show_changed_content(Refresh refresh) {
@@ -681,40 +753,42 @@ void Application::ask_score_settings() {
   save_export_settings(ports_.config_folder, export_settings_);
 }
 
-void Application::toggle_lyrics_in_smf() {
-  export_settings_.lyrics_in_smf = !export_settings_.lyrics_in_smf;
+void Application::toggle_export_setting(bool ExportSettings::*setting) {
+  export_settings_.*setting = !(export_settings_.*setting);
   save_export_settings(ports_.config_folder, export_settings_);
-  show_lyrics_in_smf();
+  show_export_toggles();
 }
 
-void Application::show_lyrics_in_smf() {
+void Application::show_export_toggles() {
   window().set_menu_item_text(IDM_LYRICS_IN_SMF,
-                              lyrics_in_smf_item_text(export_settings_.lyrics_in_smf));
+                              checked_item_text(kLyricsInSmfItem, export_settings_.lyrics_in_smf));
+  window().set_menu_item_text(
+      IDM_SEQUENCES_ON_GRID,
+      checked_item_text(kSequencesOnGridItem, export_settings_.sequences_on_grid));
+}
+
+bool Application::step_zoom(bool in) {
+  const int32_t max_zoom = document()->recording.max_zoom;
+  const int32_t zoom = view_.cache.zoom() + (in ? 1 : -1);
+  const int32_t last = in ? max_zoom : 0;
+  if (in ? zoom > max_zoom : zoom < 0) {
+    if (view_.cache.zoom() != last) view_.cache.zoom_to(last, view_source());
+    return false;
+  }
+  if (zoom == last) window().enable_control(in ? IDC_ZOOM_IN : IDC_ZOOM_OUT, false);
+  window().enable_control(in ? IDC_ZOOM_OUT : IDC_ZOOM_IN, true);
+  view_.cache.zoom_to(zoom, view_source());
+  return true;
 }
 
 void Application::zoom_in() {
-  const int32_t max_zoom = document()->recording.max_zoom;
-  const int32_t zoom = view_.cache.zoom() + 1;
-  if (zoom > max_zoom) {
-    if (view_.cache.zoom() != max_zoom) view_.cache.zoom_to(max_zoom, view_source());
-    return;
-  }
-  if (zoom == max_zoom) window().enable_control(IDC_ZOOM_IN, false);
-  window().enable_control(IDC_ZOOM_OUT, true);
-  view_.cache.zoom_to(zoom, view_source());
+  if (!step_zoom(true)) return;
   centre_on_selection(sel_start_, sel_end_);
   mark_views_stale();
 }
 
 void Application::zoom_out() {
-  const int32_t zoom = view_.cache.zoom() - 1;
-  if (zoom < 0) {
-    if (view_.cache.zoom() != 0) view_.cache.zoom_to(0, view_source());
-    return;
-  }
-  if (zoom == 0) window().enable_control(IDC_ZOOM_OUT, false);
-  window().enable_control(IDC_ZOOM_IN, true);
-  view_.cache.zoom_to(zoom, view_source());
+  if (!step_zoom(false)) return;
   centre_on_selection(sel_start_, sel_end_);
   mark_views_stale();
 }

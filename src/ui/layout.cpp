@@ -43,7 +43,9 @@ std::vector<MenuPopupSpec> menu() {
     if (e.menu_id != 0) file.push_back(item(e.menu_id));
   }
   file.push_back(item(kSeparator));
-  for (int id : {IDM_SET_TEMPO, IDM_SCORE_SETTINGS, IDM_LYRICS_IN_SMF}) file.push_back(item(id));
+  for (int id : {IDM_SET_TEMPO, IDM_SCORE_SETTINGS, IDM_LYRICS_IN_SMF, IDM_SEQUENCES_ON_GRID}) {
+    file.push_back(item(id));
+  }
   file.push_back(item(kSeparator));
   for (int id = IDM_RECENT_FIRST; id <= IDM_RECENT_LAST; ++id) file.push_back(item(id));
   file.push_back(item(kSeparator));
@@ -53,6 +55,8 @@ std::vector<MenuPopupSpec> menu() {
       {"编辑(&E)", items({IDM_UNDO, IDM_REDO, kSeparator, IDM_F0_ZERO, IDM_F0_DOUBLE, IDM_F0_HALVE,
                           kSeparator, IDM_VOLUME_ZERO, IDM_RECOMPUTE_VOLUME, kSeparator,
                           IDM_AUTO_SEGMENT, IDM_FILL_LYRICS})},
+      {"音节(&S)", items({IDM_EDIT_LYRIC, IDM_SPLIT, IDM_MERGE, kSeparator, IDM_NOTE_UP,
+                          IDM_NOTE_DOWN, IDM_OCTAVE_UP, IDM_OCTAVE_DOWN})},
       {"帮助(&H)", items({IDM_ABOUT})},
   };
 }

@@ -1,6 +1,6 @@
 // tavlenor.exe: the desktop program on Windows. Usage:
 //   tavlenor [PROJECT.tvl]
-//   tavlenor --screenshot OUT.bmp [--select START END] [PROJECT.tvl]
+//   tavlenor --screenshot OUT.bmp [--select START END] [--pointer X Y] [PROJECT.tvl]
 //   tavlenor --help | --version
 
 #include <windows.h>
@@ -50,7 +50,7 @@ int take_screenshot(const tavlenor::app::ScreenshotRequest& request) {
   if (!tavlenor::app::start_for_screenshot(program, request)) return 1;
   program.window().show_centred();
   SetForegroundWindow(program.window().handle());
-  tavlenor::app::render_views(program.application());
+  tavlenor::app::render_views(program.application(), request);
   // Everything pending is painted, the controls too, before the picture is taken.
   for (int round = 0; round < 5; ++round) {
     MSG message;
