@@ -54,6 +54,8 @@ struct Recorded {
   std::vector<int> commands;
   std::vector<POINT> moves;
   int downs = 0, ups = 0;
+  std::vector<int> double_clicks;  // the presses seen when each was reported
+  std::vector<std::pair<bool, std::string>> edits_in_place;
   std::vector<std::pair<int, bool>> wheels;
   std::vector<ScrollRequest> scrolls;
   std::vector<Rect> paints;
@@ -71,6 +73,10 @@ class RecordingEvents final : public WindowEvents {
   void on_mouse_move(int x, int y) override { seen.moves.push_back({x, y}); }
   void on_button_down() override { ++seen.downs; }
   void on_button_up() override { ++seen.ups; }
+  void on_double_click() override { seen.double_clicks.push_back(seen.downs); }
+  void on_edit_in_place_done(bool accepted, const std::string& text) override {
+    seen.edits_in_place.push_back({accepted, text});
+  }
   void on_hscroll(ScrollRequest request, int) override { seen.scrolls.push_back(request); }
   void on_tick() override {}
   void on_paint(Raster& client, const Rect& area) override {
@@ -164,8 +170,11 @@ std::vector<std::wstring> menu_texts(HMENU menu) {
 
 TEST_F(Win32WindowTest, TheMenuIsTheLayoutsWithItsShortcutsAndHiddenItemsLeftOut) {
   const HMENU bar = GetMenu(window.handle());
-  ASSERT_EQ(GetMenuItemCount(bar), 3);
-  EXPECT_EQ(menu_texts(bar), (std::vector<std::wstring>{L"文件(&F)", L"编辑(&E)", L"帮助(&H)"}));
+  std::vector<std::wstring> popups;
+  for (const MenuPopupSpec& popup : ui::main_window_layout().menu)
+    popups.push_back(widen(popup.text));
+  EXPECT_EQ(menu_texts(bar), popups);
+  EXPECT_EQ(menu_texts(bar).front(), L"文件(&F)");
   const HMENU file = GetSubMenu(bar, 0);
   for (int id = ui::IDM_RECENT_FIRST; id <= ui::IDM_RECENT_LAST; ++id)
     window.show_menu_item(id, false);
@@ -239,6 +248,88 @@ TEST_F(Win32WindowTest, MouseAndWheelReachTheShellInLayoutPixels) {
   SendMessageW(w, WM_MOUSEHWHEEL, MAKEWPARAM(0, 120), screen_point(200, 100));
   EXPECT_EQ(events.seen.wheels,
             (std::vector<std::pair<int, bool>>{{1, false}, {-2, true}, {1, false}}));
+}
+
+TEST_F(Win32WindowTest, ADoubleClickIsASecondPressThenTheDoubleClick) {
+  const HWND w = window.handle();
+  for (const UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+    SendMessageW(w, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, client_point(120, 330));
+  }
+  EXPECT_EQ(events.seen.downs, 2);
+  EXPECT_EQ(events.seen.ups, 2);
+  EXPECT_EQ(events.seen.double_clicks, std::vector<int>{2});
+  EXPECT_EQ(events.seen.moves.back().x, 120);
+}
+
+TEST_F(Win32WindowTest, TheCursorTakesTheShapeAsked) {
+  const HWND w = window.handle();
+  for (const auto& [shape, cursor] :
+       {std::pair{CursorShape::size_ns, IDC_SIZENS}, std::pair{CursorShape::size_we, IDC_SIZEWE},
+        std::pair{CursorShape::arrow, IDC_ARROW}}) {
+    window.set_cursor(shape);
+    SendMessageW(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, cursor));
+  }
+}
+
+// Return and Escape reach the box as the program's message loop hands them on.
+void press_in(Win32MainWindow& window, HWND box, WPARAM key) {
+  MSG m{box, WM_KEYDOWN, key, 0, 0, {}};
+  if (!window.translate_message(m)) DispatchMessageW(&m);
+}
+
+TEST_F(Win32WindowTest, AnEditInPlaceEndsWithTheTextOnceTheEventThatEndedItIsHandled) {
+  window.enable_control(ui::IDC_LYRIC, true);
+  struct Case {
+    const char* how;
+    std::function<void(HWND box)> end;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"Return", [&](HWND box) { press_in(window, box, VK_RETURN); }, true},
+      {"Escape", [&](HWND box) { press_in(window, box, VK_ESCAPE); }, false},
+      {"the focus elsewhere", [&](HWND) { SetFocus(window.control(ui::IDC_LYRIC)); }, true},
+      {"another edit",
+       [&](HWND) {
+         window.edit_in_place({10, 10, 60, 30}, "い");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SetFocus(window.handle());
+    events.seen.edits_in_place.clear();
+    window.edit_in_place({100, 320, 180, 340}, "あ");
+    const HWND box = GetFocus();
+    ASSERT_NE(box, window.handle()) << c.how;
+    ASSERT_TRUE(IsChild(window.handle(), box)) << c.how;
+    RECT r{};
+    GetWindowRect(box, &r);
+    MapWindowPoints(nullptr, window.handle(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
+              (std::vector<LONG>{100, 320, 180, 340}))
+        << c.how;
+    DWORD from = 1, to = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u) << c.how;
+    EXPECT_EQ(to, 1u) << c.how << ": all of the text selected";
+    // The window's keys leave the box its own.
+    MSG space{box, WM_KEYDOWN, VK_SPACE, 0, 0, {}};
+    EXPECT_FALSE(window.translate_message(space)) << c.how;
+    SendMessageW(box, WM_CHAR, L'か', 0);
+    c.end(box);
+    EXPECT_TRUE(events.seen.edits_in_place.empty()) << c.how;
+    pump();
+    EXPECT_EQ(events.seen.edits_in_place,
+              (std::vector<std::pair<bool, std::string>>{{c.accepted, "か"}}))
+        << c.how;
+    EXPECT_FALSE(IsWindow(box)) << c.how;
+    if (GetFocus() != window.control(ui::IDC_LYRIC) && GetFocus() != window.handle()) {
+      // The edit that ended this one: it goes as Escape ends it.
+      press_in(window, GetFocus(), VK_ESCAPE);
+      pump();
+    }
+  }
+  EXPECT_TRUE(events.seen.commands.empty());
 }
 
 TEST_F(Win32WindowTest, KeysGoToTheWindowUnlessAnEditBoxUsesThem) {

@@ -19,6 +19,8 @@ namespace {
 constexpr UINT_PTR kTickTimer = 1;
 // Files dropped on the window are opened once the drop has ended.
 constexpr UINT kOpenDroppedFiles = WM_APP + 1;
+// An edit made in place has ended: its box goes and the shell hears of it.
+constexpr UINT kEditInPlaceEnded = WM_APP + 2;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_ACCEPTFILES;
 constexpr int kLabelPixels = 12;
@@ -57,6 +59,18 @@ UINT named_key(std::string_view name) {
 }
 
 bool key_down(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
+
+HCURSOR system_cursor(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::size_we:
+      return LoadCursorW(nullptr, IDC_SIZEWE);
+    case CursorShape::size_ns:
+      return LoadCursorW(nullptr, IDC_SIZENS);
+    case CursorShape::arrow:
+      break;
+  }
+  return LoadCursorW(nullptr, IDC_ARROW);
+}
 
 }  // namespace
 
@@ -102,6 +116,8 @@ Win32MainWindow::Win32MainWindow(const WindowLayout& layout)
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
   if (!GetClassInfoExW(instance, kMainWindowClass, &window_class)) {
+    // A second press soon after the first comes as WM_LBUTTONDBLCLK.
+    window_class.style = CS_DBLCLKS;
     window_class.lpfnWndProc = &Win32MainWindow::window_proc;
     window_class.hInstance = instance;
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -288,6 +304,16 @@ void Win32MainWindow::place_controls() {
       SendMessageW(c.window, WM_SETFONT, reinterpret_cast<WPARAM>(control_font_), TRUE);
     }
   }
+  place_in_place_box();
+}
+
+void Win32MainWindow::place_in_place_box() {
+  if (in_place_ == nullptr) return;
+  const Rect& a = in_place_area_;
+  SetWindowPos(in_place_, HWND_TOP, to_device(a.left), to_device(a.top),
+               to_device(a.right) - to_device(a.left), to_device(a.bottom) - to_device(a.top),
+               SWP_NOACTIVATE);
+  SendMessageW(in_place_, WM_SETFONT, reinterpret_cast<WPARAM>(control_font_), TRUE);
 }
 
 void Win32MainWindow::fit_frame() {
@@ -341,6 +367,33 @@ LRESULT CALLBACK Win32MainWindow::button_proc(HWND button, UINT message, WPARAM 
   return result;
 }
 
+LRESULT CALLBACK Win32MainWindow::in_place_proc(HWND box, UINT message, WPARAM w, LPARAM l,
+                                                UINT_PTR, DWORD_PTR self_pointer) {
+  auto* self = reinterpret_cast<Win32MainWindow*>(self_pointer);
+  if (box == self->in_place_) {
+    switch (message) {
+      case WM_KEYDOWN:
+        if (w == VK_RETURN || w == VK_ESCAPE) {
+          self->end_edit_in_place(w == VK_RETURN);
+          return 0;
+        }
+        break;
+      case WM_CHAR:
+        // The characters of Return and Escape: a one-line box would only beep at them.
+        if (w == L'\r' || w == 0x1b) return 0;
+        break;
+      case WM_KILLFOCUS: {
+        const LRESULT result = DefSubclassProc(box, message, w, l);
+        self->end_edit_in_place(true);
+        return result;
+      }
+      default:
+        break;
+    }
+  }
+  return DefSubclassProc(box, message, w, l);
+}
+
 LRESULT Win32MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_PAINT:
@@ -372,15 +425,14 @@ LRESULT Win32MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
     case WM_MOUSEMOVE:
       report_move(GET_X_LPARAM(l), GET_Y_LPARAM(l));
       return 0;
-    case WM_LBUTTONDOWN: {
-      const int x = to_layout(GET_X_LPARAM(l));
-      const int y = to_layout(GET_Y_LPARAM(l));
-      // A press happens where the pointer is; make sure the shell has seen it arrive there.
-      if (!moved_ || x != last_move_.x || y != last_move_.y)
-        report_move(GET_X_LPARAM(l), GET_Y_LPARAM(l));
-      if (events_ != nullptr) events_->on_button_down();
+    case WM_LBUTTONDOWN:
+      press(l);
       return 0;
-    }
+    case WM_LBUTTONDBLCLK:
+      // The second press of a double click comes as this message alone.
+      press(l);
+      if (events_ != nullptr) events_->on_double_click();
+      return 0;
     case WM_LBUTTONUP:
       if (events_ != nullptr) events_->on_button_up();
       return 0;
@@ -399,7 +451,7 @@ LRESULT Win32MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
     }
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(w) == window_ && LOWORD(l) == HTCLIENT) {
-        SetCursor(LoadCursorW(nullptr, cursor_ == CursorShape::size_we ? IDC_SIZEWE : IDC_ARROW));
+        SetCursor(system_cursor(cursor_));
         return TRUE;
       }
       break;
@@ -441,6 +493,9 @@ LRESULT Win32MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
         events_->on_drop_files(paths);
       }
       return 0;
+    case kEditInPlaceEnded:
+      finish_edits_in_place();
+      return 0;
     case WM_ACTIVATE:
       // The focus goes back to the control that had it when the window was left.
       if (LOWORD(w) == WA_INACTIVE) {
@@ -477,6 +532,8 @@ LRESULT Win32MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
       window_ = nullptr;
       controls_.clear();
       scroll_bar_ = nullptr;
+      in_place_ = nullptr;
+      ended_edits_.clear();
       if (on_destroyed_) on_destroyed_();
       return DefWindowProcW(window, message, w, l);
     }
@@ -532,6 +589,15 @@ void Win32MainWindow::paint() {
     }
   }
   EndPaint(window_, &ps);
+}
+
+void Win32MainWindow::press(LPARAM at) {
+  const int x = to_layout(GET_X_LPARAM(at));
+  const int y = to_layout(GET_Y_LPARAM(at));
+  // A press happens where the pointer is; make sure the shell has seen it arrive there.
+  if (!moved_ || x != last_move_.x || y != last_move_.y)
+    report_move(GET_X_LPARAM(at), GET_Y_LPARAM(at));
+  if (events_ != nullptr) events_->on_button_down();
 }
 
 void Win32MainWindow::report_move(int device_x, int device_y) {
@@ -606,6 +672,7 @@ void Win32MainWindow::command(int id) {
 
 bool Win32MainWindow::focus_in_edit() const {
   const HWND focus = GetFocus();
+  if (focus != nullptr && focus == in_place_) return true;
   return std::any_of(controls_.begin(), controls_.end(), [&](const Control& c) {
     return c.window == focus && c.spec.kind == ControlKind::edit_box;
   });
@@ -648,6 +715,10 @@ bool Win32MainWindow::handle_key(const MSG& message) {
 bool Win32MainWindow::translate_message(MSG& message) {
   if (window_ == nullptr) return false;
   if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
+  // Return and Escape end an edit made in place, whatever the window's keys say.
+  const bool ends_edit = message.hwnd == in_place_ && in_place_ != nullptr &&
+                         (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE);
+  if (ends_edit) return false;
   if (message.message == WM_KEYDOWN || message.message == WM_CHAR) {
     if (handle_key(message)) return true;
   }
@@ -759,8 +830,43 @@ void Win32MainWindow::set_cursor(CursorShape shape) {
   cursor_ = shape;
   POINT at{};
   GetCursorPos(&at);
-  if (GetCapture() == window_ || WindowFromPoint(at) == window_) {
-    SetCursor(LoadCursorW(nullptr, shape == CursorShape::size_we ? IDC_SIZEWE : IDC_ARROW));
+  if (GetCapture() == window_ || WindowFromPoint(at) == window_) SetCursor(system_cursor(shape));
+}
+
+void Win32MainWindow::edit_in_place(const Rect& area, std::string_view text) {
+  end_edit_in_place(false);
+  if (window_ == nullptr) return;
+  in_place_area_ = area;
+  in_place_ = CreateWindowExW(0, L"EDIT", widen(text).c_str(),
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_LEFT, 0, 0, 0,
+                              0, window_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (in_place_ == nullptr) return;
+  SetWindowSubclass(in_place_, &Win32MainWindow::in_place_proc, 1,
+                    reinterpret_cast<DWORD_PTR>(this));
+  place_in_place_box();
+  SendMessageW(in_place_, EM_SETSEL, 0, -1);
+  SetFocus(in_place_);
+}
+
+void Win32MainWindow::end_edit_in_place(bool accepted) {
+  if (in_place_ == nullptr) return;
+  const HWND box = std::exchange(in_place_, nullptr);
+  const std::string text = narrow(window_text(box));
+  // The box may be ending inside one of its own messages: it goes once they have returned, and
+  // the shell hears of it after the event being handled.
+  const bool had_focus = GetFocus() == box;
+  ShowWindow(box, SW_HIDE);
+  if (had_focus) SetFocus(window_);
+  ended_edits_.push_back({box, accepted, text});
+  PostMessageW(window_, kEditInPlaceEnded, 0, 0);
+}
+
+void Win32MainWindow::finish_edits_in_place() {
+  std::vector<EndedEdit> ended = std::move(ended_edits_);
+  ended_edits_.clear();
+  for (const EndedEdit& edit : ended) {
+    DestroyWindow(edit.box);
+    if (events_ != nullptr) events_->on_edit_in_place_done(edit.accepted, edit.text);
   }
 }
 

@@ -75,6 +75,7 @@ class Win32MainWindow final : public Window {
   void capture_mouse() override;
   void release_mouse() override;
   void set_cursor(CursorShape shape) override;
+  void edit_in_place(const Rect& area, std::string_view text) override;
   void start_tick(int milliseconds) override;
   void set_scroll_bar(const ScrollBarState& state) override;
   void request_close() override;
@@ -104,6 +105,8 @@ class Win32MainWindow final : public Window {
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM w, LPARAM l);
   static LRESULT CALLBACK button_proc(HWND button, UINT message, WPARAM w, LPARAM l,
                                       UINT_PTR subclass, DWORD_PTR self);
+  static LRESULT CALLBACK in_place_proc(HWND box, UINT message, WPARAM w, LPARAM l,
+                                        UINT_PTR subclass, DWORD_PTR self);
   LRESULT handle(UINT message, WPARAM w, LPARAM l);
 
   void build_menu(const WindowLayout& layout);
@@ -112,6 +115,7 @@ class Win32MainWindow final : public Window {
   void build_controls(const WindowLayout& layout);
   void build_keys(const WindowLayout& layout);
   void place_controls();
+  void place_in_place_box();
   // Sizes the frame so that the client area is the layout's at the window's DPI.
   void fit_frame();
   void make_fonts();
@@ -120,6 +124,9 @@ class Win32MainWindow final : public Window {
   void on_scroll(int code);
   void on_wheel(int towards_later, bool ctrl);
   void report_move(int x, int y);
+  void press(LPARAM at);
+  void end_edit_in_place(bool accepted);
+  void finish_edits_in_place();
   bool focus_in_edit() const;
   bool handle_key(const MSG& message);
   void command(int id);
@@ -153,6 +160,17 @@ class Win32MainWindow final : public Window {
   HWND focus_before_click_ = nullptr;
   HWND saved_focus_ = nullptr;
   std::vector<std::string> dropped_;
+  // The edit box of edit_in_place while it is open, and where it stands (layout pixels).
+  HWND in_place_ = nullptr;
+  Rect in_place_area_;
+  // Boxes that have ended, waiting to go and to be reported once the event that ended them has
+  // been handled.
+  struct EndedEdit {
+    HWND box = nullptr;
+    bool accepted = false;
+    std::string text;
+  };
+  std::vector<EndedEdit> ended_edits_;
 };
 
 }  // namespace tavlenor::platform::win32
