@@ -6,6 +6,7 @@
 #include "ui/ids.h"
 #include "ui/layout.h"
 #include "ui/play_cursor.h"
+#include "ui/readout.h"
 #include "ui/render.h"
 #include "ui/time_axis.h"
 #include "ui/view_cache.h"
@@ -41,7 +42,7 @@ void Application::start(std::string_view command_line) {
   folders_ = load_dialog_folders(ports_.config_folder);
   export_settings_ = load_export_settings(ports_.config_folder);
   show_recent_files();
-  show_lyrics_in_smf();
+  show_export_toggles();
   const std::string path = command_line_path(command_line);
   if (!path.empty() && path_fits(path)) load_project_file(path);
   window().start_tick(10);
@@ -70,10 +71,13 @@ bool Application::build_document(const LoadOperation& load) {
     return false;
   }
   view_ = ViewState{};
-  view_.surfaces = create_surfaces();
+  view_.geometry = geometry_;
+  view_.cache.set_layout(column_layout(geometry_));
+  view_.surfaces = create_surfaces(geometry_);
   selected_syllable_ = -1;
   editing_syllable_ = -1;
   note_drag_ = {};
+  zoom_anchor_ = {};
   syllable_press_ = {};
   moving_syllable_ = false;
   if (!report(session_.open(load))) {
@@ -207,7 +211,7 @@ void Application::move_play_cursor() {
   const CursorPlace place =
       play_column(player_->timing, time_axis(), window().is_checked(IDC_FOLLOW));
   view_.cache.scroll_to(place.scroll_pos);
-  place_cursor(place.column + kFirstDataX);
+  place_cursor(place.column + geometry_.first_data_x());
 }
 
 void Application::place_cursor(int32_t x) {
@@ -228,7 +232,7 @@ int32_t Application::frame_under(int x) const {
 void Application::invalidate_cursor() { invalidate_cursor_at(cursor_x_); }
 
 void Application::invalidate_cursor_at(int32_t x) {
-  for (const ClientRect& column : cursor_rects(x)) {
+  for (const ClientRect& column : cursor_rects(geometry_, x)) {
     window().invalidate({column.l, column.t, column.r, column.b});
   }
 }
@@ -248,11 +252,26 @@ const std::vector<SyllableKey>& Application::syllable_keys() {
   return view_.keys;
 }
 
+void Application::show_readout() {
+  if (!document()) {
+    status_.clear(StatusField::readout);
+    return;
+  }
+  const bool on_views =
+      in_press_columns(geometry_, mouse_x_) &&
+      (in_curve_panel(geometry_, mouse_y_) || in_syllable_lane(geometry_, mouse_y_));
+  std::optional<float> pointer;
+  if (on_views) pointer = x_to_seconds(time_axis(), mouse_x_);
+  status_.show(StatusField::readout,
+               readout_lines({*document(), syllable_keys(), pointer, sel_start_, sel_end_}));
+}
+
 void Application::render() {
   syllable_keys();
   view_.hits =
       render_views(*document(), view_, stamped_text_, window(),
                    {sel_start_, sel_end_, selected_syllable_, note_drag_.syllable, note_drag_.key});
+  show_readout();
   // The window moved the play cursor's line along with the curves: it is repainted where the
   // line went and where it stands.
   if (playing_ && view_.curves_moved != 0) {
@@ -279,7 +298,8 @@ ViewSource Application::view_source() const {
 
 void Application::on_paint(platform::Raster& client, const platform::Rect& area) {
   composer_.compose(client, *ports_.text,
-                    {document() ? &view_ : nullptr, playing_, cursor_x_, &status_}, area);
+                    {document() ? &view_ : nullptr, playing_, cursor_x_, &status_, &geometry_},
+                    area);
 }
 
 void Application::show_f0_limits(std::string_view min_text, std::string_view max_text) {

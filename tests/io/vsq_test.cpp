@@ -41,10 +41,10 @@ std::string note_block(int j, int length, int note_number) {
 class VsqExport : public testing::ExportFixture {
  protected:
   // Exports and returns the metadata text (the file's structure checked on the way).
-  std::string exported_text(uint32_t quarter = 400000) {
+  std::string exported_text(uint32_t quarter = 400000, const ExportOptions& options = {}) {
     const std::string path = dir.file("out.vsq");
     const Content before = document->content;
-    EXPECT_TRUE(exported(export_vsq(*document, path.c_str())))
+    EXPECT_TRUE(exported(export_vsq(*document, path.c_str(), options)))
         << ::testing::PrintToString(testing::texts(last));
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(document->content, before);  // exporting leaves the document as it was
@@ -452,6 +452,25 @@ TEST_F(VsqExport, TheShortestFramesKeepATickEachAtTheLowestRate) {
       previous = tick;
     }
     EXPECT_GT(count, 300) << header;  // the curves change on (nearly) every frame
+  }
+}
+
+// On a grid the notes of frames of 1 ms at 20 beats per minute (six or seven frames a tick) lie
+// on the grid, and each curve list gives a tick one value.
+TEST_F(VsqExport, OnAGridFramesThatShareATickGiveItOneValue) {
+  make_crowded_document();
+  ExportOptions options;
+  options.grid = Grid::sixteenth;
+  const std::string text = exported_text(3000000, options);
+  testing::expect_on_sixteenths(testing::vsq_notes(text), 7680);
+  for (const char* header : {"[PitchBendBPList]", "[PitchBendSensBPList]", "[DynamicsBPList]"}) {
+    std::istringstream lines(section(text, header));
+    int previous = -1;
+    for (std::string line; std::getline(lines, line);) {
+      const int tick = std::stoi(line.substr(0, line.find('=')));
+      EXPECT_GT(tick, previous) << header << " " << line;
+      previous = tick;
+    }
   }
 }
 
