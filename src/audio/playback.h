@@ -35,6 +35,10 @@ class PlayMix final : public platform::SoundCallback {
   }
   void next_block(std::span<float> samples) override;
 
+  float voice_gain() const { return voice_gain_; }
+  float tone_gain() const { return tone_gain_; }
+  bool has_tone() const { return tone_ != nullptr; }
+
  private:
   SoundRing& ring_;
   uint16_t channels_;
