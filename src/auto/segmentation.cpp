@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -86,6 +87,29 @@ void steady_pitch(FrameFacts& facts, int32_t n, int32_t window) {
   }
 }
 
+// A voice (or a sampled one) tuned off the semitones of A = 440 Hz holds its notes between two of
+// the model's keys, where vibrato and drift flip it from one to the other. The take's own tuning,
+// the circular mean of the held pitches' distances from their nearest semitones, is taken out of
+// the pitch the model reads (the exported notes keep their own reading of the pitch).
+void take_out_tuning(FrameFacts& facts, int32_t n) {
+  double x = 0, y = 0;
+  for (int32_t f = 0; f < n; ++f) {
+    const auto i = static_cast<size_t>(f);
+    if (!facts.voiced[i]) continue;
+    const double turn = 2 * std::numbers::pi * facts.steady[i];
+    x += std::cos(turn);
+    y += std::sin(turn);
+  }
+  if (x == 0 && y == 0) return;
+  const double offset = std::atan2(y, x) / (2 * std::numbers::pi);  // -0.5 .. 0.5 semitones
+  for (int32_t f = 0; f < n; ++f) {
+    const auto i = static_cast<size_t>(f);
+    if (!facts.voiced[i]) continue;
+    facts.pitch[i] -= offset;
+    facts.steady[i] -= offset;
+  }
+}
+
 // The level in dB, from the evidence or else from the volume track (2 units per dB).
 std::vector<double> levels(const SegmentationTracks& tracks, int32_t n) {
   std::vector<double> level(static_cast<size_t>(n));
@@ -111,6 +135,7 @@ FrameFacts gather(const SegmentationTracks& tracks, std::span<const FrameRange> 
         facts.free[static_cast<size_t>(f)] && tracks.f0[static_cast<size_t>(f)] > 0;
   median_pitch(tracks.f0, facts, n);
   steady_pitch(facts, n, frames_of(r.vibrato_window, interval));
+  take_out_tuning(facts, n);
 
   const std::vector<double> level = levels(tracks, n);
   // The loudest voiced level held and let fall by `level_fall` dB per second: a fading voice or

@@ -109,6 +109,23 @@ TEST(ProposeSyllables, VibratoAndGlidesInsideANoteDoNotSplit) {
   }
 }
 
+TEST(ProposeSyllables, AVoiceTunedBetweenTheSemitonesKeepsItsNotesWhole) {
+  // Four notes sung legato a tone apart, the whole take tuned close to half a semitone off
+  // A = 440 Hz, with vibrato and a slow drift: each is one syllable, split where the steps are.
+  for (const double tuning : {-0.45, -0.35, 0.4}) {
+    const Tracks t = make_tracks(3.0, voiced(0.2, 2.6, [&](double s) {
+                                   const double key = s < 0.8 ? 0 : s < 1.4 ? 2 : s < 2.0 ? 4 : 2;
+                                   const double drift = 0.15 * std::sin(2 * std::numbers::pi * s);
+                                   return key + tuning + drift + 0.6 * vibrato(s);
+                                 }));
+    const std::vector<FrameRange> got = propose(t);
+    ASSERT_EQ(got.size(), 4u) << tuning;
+    constexpr int kStarts[] = {20, 80, 140, 200};
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_NEAR(got[i].start, kStarts[i], 4) << tuning << " " << i;
+  }
+}
+
 TEST(ProposeSyllables, OctaveErrorsOfAFrameOrTwoDoNotSplit) {
   Tracks t = make_tracks(2.0, voiced(0.2, 1.8, [](double) { return 0.0; }));
   t.f0[70] *= 2;
