@@ -495,7 +495,8 @@ std::vector<FrameRange> stretches(const FrameFacts& facts, int32_t n, int32_t ga
 
 // A note entered from another pitch starts where the pitch begins to move toward it: the onset
 // moves back over frames whose pitch rises (or falls) toward the new note and lies beyond the
-// previous note's own wobble (its vibrato) on the way.
+// previous note's own wobble (its vibrato) on the way, however slowly it moves there (a glide
+// lingers where the room still rings with the note before).
 void move_onsets_back(std::vector<DecodedNote>& notes, const FrameFacts& facts, int32_t longest) {
   for (size_t i = 1; i < notes.size(); ++i) {
     DecodedNote& n = notes[i];
@@ -520,7 +521,7 @@ void move_onsets_back(std::vector<DecodedNote>& notes, const FrameFacts& facts, 
            facts.voiced[static_cast<size_t>(s - 1)] && facts.voiced[static_cast<size_t>(s)] &&
            (facts.pitch[static_cast<size_t>(s)] - facts.pitch[static_cast<size_t>(s - 1)]) *
                    toward >
-               0.02 &&
+               0 &&
            (facts.pitch[static_cast<size_t>(s - 1)] - held) * toward > beyond)
       --s;
     before.end = s;

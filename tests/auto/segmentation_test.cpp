@@ -87,6 +87,22 @@ TEST(ProposeSyllables, LegatoStepSplitsWhereThePitchStartsToChange) {
   }
 }
 
+TEST(ProposeSyllables, AGlideThatHesitatesOnItsWayStartsWhereItLeavesTheNoteBefore) {
+  // Three semitones up: the pitch leaves the note at 1.0 s, lingers a little (a room's ring of the
+  // note before, a lazy start) and then goes; the new note starts where the pitch left.
+  const Tracks t = make_tracks(2.0, voiced(0.2, 1.8, [](double s) {
+                                 const double f = (s - 1.0) * 100;  // frames into the change
+                                 if (f < 0) return 0.0;
+                                 if (f < 3) return 0.1 * f;
+                                 if (f < 9) return 0.3 + 0.01 * (f - 3);
+                                 return std::min(3.0, 0.36 + 0.4 * (f - 9));
+                               }));
+  const std::vector<FrameRange> got = propose(t);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_NEAR(got[1].start, 101, 2);
+  EXPECT_EQ(got[0].end, got[1].start);
+}
+
 TEST(ProposeSyllables, VibratoAndGlidesInsideANoteDoNotSplit) {
   struct Case {
     const char* name;
