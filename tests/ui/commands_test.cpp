@@ -61,7 +61,7 @@ TEST(FileDialogs, FiveVariantsWithTheirTitlesFiltersAndOptions) {
   }
 }
 
-TEST(PlayRanges, TheThreePlayButtons) {
+TEST(PlayRanges, TheFourPlayButtons) {
   struct Case {
     int id;
     float sel_start, sel_end;
@@ -74,6 +74,8 @@ TEST(PlayRanges, TheThreePlayButtons) {
       {IDC_PLAY, 1.0f, 1.0f, 1.0f, 4.25f},        // empty: to the end of the recording
       {IDC_PLAY, -0.5f, 2.0f, 0.0f, 2.0f},        // a start before 0 plays from 0
       {IDC_PLAY, -0.5f, -0.5f, 0.0f, 4.25f},
+      {IDC_PLAY_2, 1.0f, 2.0f, 1.0f, 2.0f},  // the second 播放 as the first
+      {IDC_PLAY_2, 1.0f, 1.0f, 1.0f, 4.25f},
       {IDC_PLAY_AFTER, 1.0f, 2.0f, 2.0f, 3.0f},
       {IDC_PLAY_AFTER, 1.0f, 4.0f, 4.0f, 5.0f},  // past the end: the rest, then silence
   };
@@ -477,8 +479,8 @@ TEST_F(ShellTest, PlayThatCannotStartLeavesThePlayingStateAlone) {
 
 TEST_F(ShellTest, PlayCommandsNeedADocument) {
   start("");
-  for (int id : {IDC_ZOOM_IN, IDC_ZOOM_OUT, IDC_PLAY_BEFORE, IDC_PLAY, IDC_PLAY_AFTER, IDC_STOP,
-                 IDM_SAVE, IDC_REGISTER}) {
+  for (int id : {IDC_ZOOM_IN, IDC_ZOOM_OUT, IDC_PLAY_BEFORE, IDC_PLAY, IDC_PLAY_AFTER, IDC_PLAY_2,
+                 IDC_STOP, IDM_SAVE, IDC_REGISTER}) {
     app.on_command(id);
   }
   EXPECT_FALSE(app.playing());
@@ -608,12 +610,11 @@ TEST_F(ShellTest, RecomputeRunsTheTrackerWithTheBoxesLimits) {
   EXPECT_TRUE(repainted_within({33, 312, 789, 415}));
 }
 
-TEST_F(ShellTest, EditBoxesTheFollowToggleAndTheSecondPlayButtonDoNothing) {
+TEST_F(ShellTest, EditBoxesAndTheFollowToggleDoNothing) {
   const VoiceDocument& d = start_loaded();
   const std::vector<float> f0 = d.content.analysis.f0_track;
   window.clear_invalidated();
-  for (int id :
-       {IDC_SCROLL, IDC_LYRIC, 210, IDC_MIN_F0, IDC_MAX_F0, 213, IDC_PLAY_2, IDC_FOLLOW, 999}) {
+  for (int id : {IDC_SCROLL, IDC_LYRIC, 210, IDC_MIN_F0, IDC_MAX_F0, 213, IDC_FOLLOW, 999}) {
     app.on_command(id);
   }
   EXPECT_EQ(d.content.analysis.f0_track, f0);
