@@ -495,8 +495,9 @@ std::vector<FrameRange> stretches(const FrameFacts& facts, int32_t n, int32_t ga
 
 // A note entered from another pitch starts where the pitch begins to move toward it: the onset
 // moves back over frames whose pitch rises (or falls) toward the new note and lies beyond the
-// previous note's own wobble (its vibrato) on the way, however slowly it moves there (a glide
-// lingers where the room still rings with the note before).
+// previous note's own wobble (its vibrato) on the way. Where it moves only slowly (a glide
+// lingers where the room still rings with the note before, and so does a vibrato at its crest)
+// it must lie beyond the widest of that wobble.
 void move_onsets_back(std::vector<DecodedNote>& notes, const FrameFacts& facts, int32_t longest) {
   for (size_t i = 1; i < notes.size(); ++i) {
     DecodedNote& n = notes[i];
@@ -516,14 +517,16 @@ void move_onsets_back(std::vector<DecodedNote>& notes, const FrameFacts& facts, 
                      level.end());
     const double held = level[level.size() / 2];
     const double beyond = std::max(0.15, wobble[wobble.size() * 9 / 10]);
+    const double widest = std::max(beyond, wobble.back());
+    const auto on_the_way = [&](int32_t f) {
+      const auto at = static_cast<size_t>(f);
+      if (!facts.voiced[at] || !facts.voiced[at + 1]) return false;
+      const double moved = (facts.pitch[at + 1] - facts.pitch[at]) * toward;
+      const double off = (facts.pitch[at] - held) * toward;
+      return moved > 0 && off > (moved > 0.02 ? beyond : widest);
+    };
     int32_t s = n.start;
-    while (s - 1 > before.start + 2 && n.start - (s - 1) <= longest &&
-           facts.voiced[static_cast<size_t>(s - 1)] && facts.voiced[static_cast<size_t>(s)] &&
-           (facts.pitch[static_cast<size_t>(s)] - facts.pitch[static_cast<size_t>(s - 1)]) *
-                   toward >
-               0 &&
-           (facts.pitch[static_cast<size_t>(s - 1)] - held) * toward > beyond)
-      --s;
+    while (s - 1 > before.start + 2 && n.start - (s - 1) <= longest && on_the_way(s - 1)) --s;
     before.end = s;
     n.start = s;
   }
