@@ -1,10 +1,13 @@
 // tavlenor: the desktop program. Usage:
 //   tavlenor [PROJECT.tvl]
-//   tavlenor --screenshot OUT.png [--select START END] [--pointer X Y] [PROJECT.tvl]
+//   tavlenor --screenshot OUT.png [--size WIDTH HEIGHT] [--select START END] [--pointer X Y]
+//            [PROJECT.tvl]
 //   tavlenor --help | --version
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,10 +40,13 @@ std::string join_arguments(const std::vector<std::string>& arguments) {
 
 struct ScreenshotRequest {
   std::string output;
+  int width = 0;  // the client area's size in window pixels; 0: the smallest
+  int height = 0;
   bool select = false;
   float start = 0;
   float end = 0;
-  bool pointer = false;  // the mouse pointer at client x, y (the readout shows what is there)
+  bool pointer = false;  // the mouse pointer at client x, y in window pixels (the readout shows
+                         // what is there)
   int x = 0;
   int y = 0;
   std::vector<std::string> rest;
@@ -56,8 +62,8 @@ bool parse_seconds(const char* text, float& value) {
 void print_usage(std::FILE* out) {
   std::fprintf(out,
                "usage: tavlenor [PROJECT.tvl]\n"
-               "       tavlenor --screenshot OUT.png [--select START END] [--pointer X Y] "
-               "[PROJECT.tvl]\n"
+               "       tavlenor --screenshot OUT.png [--size WIDTH HEIGHT] [--select START END] "
+               "[--pointer X Y] [PROJECT.tvl]\n"
                "       tavlenor --help | --version\n");
 }
 
@@ -103,8 +109,16 @@ int take_screenshot(int argc, char** argv, const ScreenshotRequest& request) {
   if (!command_line.empty() && !shell.document()) return 1;  // the loader has printed why
   if (request.select) shell.select(request.start, request.end);
   program.window().show();
+  QWidget* client = program.window().client_area();
+  if (request.width > 0) {
+    program.window().resize(request.width,
+                            request.height + program.window().height() - client->height());
+    QApplication::processEvents();
+  }
   if (shell.document()) shell.on_tick();  // the first tick renders the views
-  if (request.pointer) shell.on_mouse_move(request.x, request.y);
+  // The shell counts the screen's device pixels (QT_SCALE_FACTOR=2: two a pixel).
+  const int scale = std::max(1, static_cast<int>(std::lround(client->devicePixelRatioF())));
+  if (request.pointer) shell.on_mouse_move(request.x * scale, request.y * scale);
   QApplication::processEvents();
   const QImage image = program.grab_client();
   if (!image.save(QString::fromLocal8Bit(request.output.c_str()), "PNG")) {
@@ -124,6 +138,18 @@ int main(int argc, char** argv) {
     ScreenshotRequest request;
     request.output = arguments[1];
     size_t next = 2;
+    if (arguments.size() > next && arguments[next] == "--size") {
+      float width = 0;
+      float height = 0;
+      if (arguments.size() < next + 3 || !parse_seconds(arguments[next + 1].c_str(), width) ||
+          !parse_seconds(arguments[next + 2].c_str(), height) || width < 1 || height < 1 ||
+          width > 10000 || height > 10000) {
+        return usage();
+      }
+      request.width = static_cast<int>(width);
+      request.height = static_cast<int>(height);
+      next += 3;
+    }
     if (arguments.size() > next && arguments[next] == "--select") {
       if (arguments.size() < next + 3 ||
           !parse_seconds(arguments[next + 1].c_str(), request.start) ||

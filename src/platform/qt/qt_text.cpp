@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/qt/qt_strings.h"
 
@@ -39,6 +40,12 @@ void QtTextPainter::draw_text(Raster& target, int x, int y, std::string_view utf
   painter.setPen(QColor(colour.r, colour.g, colour.b));
   painter.setBackgroundMode(Qt::TransparentMode);
   painter.drawText(x, y + ascent_, to_qstring(utf8));
+}
+
+void QtTextPainter::set_scale(int scale) {
+  font_ = label_font();
+  font_.setPixelSize(font_.pixelSize() * std::max(scale, 1));
+  ascent_ = QFontMetrics(font_).ascent();
 }
 
 int QtTextPainter::text_width(std::string_view utf8) const {
