@@ -41,8 +41,10 @@ void Application::start(std::string_view command_line) {
   recent_ = load_recent_files(ports_.config_folder);
   folders_ = load_dialog_folders(ports_.config_folder);
   export_settings_ = load_export_settings(ports_.config_folder);
+  listening_ = load_listening_settings(ports_.config_folder);
   show_recent_files();
   show_export_toggles();
+  show_listening_toggles();
   const std::string path = command_line_path(command_line);
   if (!path.empty() && path_fits(path)) load_project_file(path);
   window().start_tick(10);

@@ -57,6 +57,7 @@ std::vector<MenuPopupSpec> menu() {
                           IDM_AUTO_SEGMENT, IDM_FILL_LYRICS})},
       {"音节(&S)", items({IDM_EDIT_LYRIC, IDM_SPLIT, IDM_MERGE, kSeparator, IDM_NOTE_UP,
                           IDM_NOTE_DOWN, IDM_OCTAVE_UP, IDM_OCTAVE_DOWN})},
+      {"播放(&P)", items({IDM_LOOP, kSeparator, IDM_TONE_WITH_VOICE, IDM_TONE_SHARE})},
       {"帮助(&H)", items({IDM_ABOUT})},
   };
 }

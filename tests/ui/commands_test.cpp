@@ -61,7 +61,7 @@ TEST(FileDialogs, FiveVariantsWithTheirTitlesFiltersAndOptions) {
   }
 }
 
-TEST(PlayRanges, TheThreePlayButtons) {
+TEST(PlayRanges, TheFourPlayButtons) {
   struct Case {
     int id;
     float sel_start, sel_end;
@@ -74,6 +74,8 @@ TEST(PlayRanges, TheThreePlayButtons) {
       {IDC_PLAY, 1.0f, 1.0f, 1.0f, 4.25f},        // empty: to the end of the recording
       {IDC_PLAY, -0.5f, 2.0f, 0.0f, 2.0f},        // a start before 0 plays from 0
       {IDC_PLAY, -0.5f, -0.5f, 0.0f, 4.25f},
+      {IDC_PLAY_2, 1.0f, 2.0f, 1.0f, 2.0f},  // the second 播放 as the first
+      {IDC_PLAY_2, 1.0f, 1.0f, 1.0f, 4.25f},
       {IDC_PLAY_AFTER, 1.0f, 2.0f, 2.0f, 3.0f},
       {IDC_PLAY_AFTER, 1.0f, 4.0f, 4.0f, 5.0f},  // past the end: the rest, then silence
   };
@@ -477,8 +479,8 @@ TEST_F(ShellTest, PlayThatCannotStartLeavesThePlayingStateAlone) {
 
 TEST_F(ShellTest, PlayCommandsNeedADocument) {
   start("");
-  for (int id : {IDC_ZOOM_IN, IDC_ZOOM_OUT, IDC_PLAY_BEFORE, IDC_PLAY, IDC_PLAY_AFTER, IDC_STOP,
-                 IDM_SAVE, IDC_REGISTER}) {
+  for (int id : {IDC_ZOOM_IN, IDC_ZOOM_OUT, IDC_PLAY_BEFORE, IDC_PLAY, IDC_PLAY_AFTER, IDC_PLAY_2,
+                 IDC_STOP, IDM_SAVE, IDC_REGISTER}) {
     app.on_command(id);
   }
   EXPECT_FALSE(app.playing());
@@ -520,6 +522,34 @@ TEST_F(ShellTest, LyricWithoutAShiftJisFormIsRefused) {
   app.select(app.selection().start, app.selection().start);
   app.on_command(IDC_REGISTER);
   EXPECT_TRUE(fakes.dialogs.messages.empty());
+}
+
+// A lyric the kana table does not know would be exported as a bare vowel: 注册 refuses it, and
+// its message names the text as it was typed (katakana stays katakana, never the ゔ looked up).
+TEST_F(ShellTest, LyricTheKanaTableDoesNotKnowIsRefusedNamingTheTextTyped) {
+  const VoiceDocument& d = start_loaded();
+  app.select(0.5f, 0.8f);
+  for (const char* typed : {"abc", "漢", "ヴぁ", "ヴ", "かな", "か "}) {
+    fakes.dialogs.clear();
+    window.texts[IDC_LYRIC] = typed;
+    app.on_command(IDC_REGISTER);
+    EXPECT_FALSE(d.content.syllables[0].occupied()) << typed;
+    ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << typed;
+    EXPECT_EQ(
+        fakes.dialogs.messages[0].text,
+        std::string("「") + typed +
+            "」は歌詞にできません\n\n"
+            "歌詞にできるのは、かな1音(か、きゃ、ん など)をひらがなかカタカナで書いたものです");
+    EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
+    EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+  }
+  EXPECT_FALSE(app.can_undo());
+  // Katakana the table has as hiragana is taken as that hiragana.
+  fakes.dialogs.clear();
+  window.texts[IDC_LYRIC] = "キャ";
+  app.on_command(IDC_REGISTER);
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_STREQ(d.content.syllables[0].lyric, "\x82\xab\x82\xe1");
 }
 
 TEST_F(ShellTest, LyricLongerThanNineBytesIsRefusedByRegistration) {
@@ -580,12 +610,11 @@ TEST_F(ShellTest, RecomputeRunsTheTrackerWithTheBoxesLimits) {
   EXPECT_TRUE(repainted_within({33, 312, 789, 415}));
 }
 
-TEST_F(ShellTest, EditBoxesTheFollowToggleAndTheSecondPlayButtonDoNothing) {
+TEST_F(ShellTest, EditBoxesAndTheFollowToggleDoNothing) {
   const VoiceDocument& d = start_loaded();
   const std::vector<float> f0 = d.content.analysis.f0_track;
   window.clear_invalidated();
-  for (int id :
-       {IDC_SCROLL, IDC_LYRIC, 210, IDC_MIN_F0, IDC_MAX_F0, 213, IDC_PLAY_2, IDC_FOLLOW, 999}) {
+  for (int id : {IDC_SCROLL, IDC_LYRIC, 210, IDC_MIN_F0, IDC_MAX_F0, 213, IDC_FOLLOW, 999}) {
     app.on_command(id);
   }
   EXPECT_EQ(d.content.analysis.f0_track, f0);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -125,12 +126,19 @@ TEST_F(DesktopTest, WindowIsBuiltFromTheLayout) {
   }
   EXPECT_EQ(qobject_cast<QPushButton*>(window().control(IDC_PLAY_BEFORE))->text(), "前一秒");
   EXPECT_TRUE(qobject_cast<QPushButton*>(window().control(IDC_FOLLOW))->isCheckable());
-  // Menus: four popups, items in order with their separators.
+  // Menus: five popups, items in order with their separators.
   const QList<QAction*> popups = window().menuBar()->actions();
-  ASSERT_EQ(popups.size(), 4);
+  ASSERT_EQ(popups.size(), 5);
   EXPECT_EQ(popups[0]->text(), "文件(&F)");
   EXPECT_EQ(popups[2]->text(), "音节(&S)");
-  EXPECT_EQ(popups[3]->text(), "帮助(&H)");
+  EXPECT_EQ(popups[3]->text(), "播放(&P)");
+  EXPECT_EQ(popups[4]->text(), "帮助(&H)");
+  const QList<QAction*> listening = popups[3]->menu()->actions();
+  ASSERT_EQ(listening.size(), 4);
+  EXPECT_EQ(listening[0]->text(), "循环播放(&L)");
+  EXPECT_EQ(listening[0]->shortcut(), QKeySequence("Ctrl+L"));
+  EXPECT_TRUE(listening[1]->isSeparator());
+  EXPECT_EQ(listening[3]->text(), "F0音的比例…(&B)");
   const QList<QAction*> file = popups[0]->menu()->actions();
   ASSERT_EQ(file.size(), 26);
   EXPECT_EQ(file[0]->text(), "打开(&O)");

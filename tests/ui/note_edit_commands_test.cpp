@@ -192,6 +192,12 @@ TEST_F(NoteEditCommands, ALyricIsTypedInPlaceOverItsBox) {
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].text, kLyricForbiddenCharacter);
   EXPECT_STREQ(syllable(1).lyric, "\x82\xab");
+  fakes.dialogs.clear();
+  app.on_command(IDM_EDIT_LYRIC);
+  app.on_edit_in_place_done(true, "ヴ");
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  EXPECT_TRUE(fakes.dialogs.messages[0].text.starts_with("「ヴ」は歌詞にできません"));
+  EXPECT_STREQ(syllable(1).lyric, "\x82\xab");
   app.on_command(IDM_EDIT_LYRIC);
   app.on_edit_in_place_done(false, "た");
   EXPECT_STREQ(syllable(1).lyric, "\x82\xab");
