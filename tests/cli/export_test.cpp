@@ -172,7 +172,7 @@ int64_t peak_memory_of(const std::vector<std::string>& args) {
 // samples: on a ten-minute recording (53 MB of samples, 4.4 MB of envelopes) they need little
 // more memory than on a one-second one, only that of the project's longer tracks.
 TEST_F(CliExport, CommandsWithoutTheTrackerReadNoSamples) {
-  if (std::getenv("TAVLENOR_CLI_COMMAND") != nullptr) GTEST_SKIP() << "the tool runs under wine";
+  if (testing::cli_is_windows_build()) GTEST_SKIP() << "the tool runs under wine";
 #if defined(__SANITIZE_THREAD__)
   // Its shadow of every allocated byte is counted in the peak, four times the envelopes' size.
   GTEST_SKIP() << "the thread sanitizer's shadow memory is part of the peak";
