@@ -79,6 +79,10 @@
         <source>F0音的比例</source>
         <translation>F0 Tone Share</translation>
     </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
 </context>
 <context>
     <name>control</name>
@@ -1004,6 +1008,60 @@ A lyric is one kana syllable (か, きゃ, ん...) in hiragana or katakana</tran
         <translation>Enter a whole number from 0 to 100
 
 The setting is unchanged</translation>
+    </message>
+    <message>
+        <source>WAVEファイルが見つかりません
+
+開いた後に移動されたか削除されたため、再生できません</source>
+        <translation>The WAVE file is not found
+
+It was moved or deleted after it was opened, so it cannot be played</translation>
+    </message>
+    <message>
+        <source>tvlファイルが途中で切れています
+
+保存かコピーが途中で止まったファイルのため読み込めません</source>
+        <translation>The project file is cut short
+
+A save or a copy of it stopped halfway, so it cannot be read</translation>
+    </message>
+    <message>
+        <source>最小が空です</source>
+        <translation>Min is empty</translation>
+    </message>
+    <message>
+        <source>最大が空です</source>
+        <translation>Max is empty</translation>
+    </message>
+    <message>
+        <source>最小の「%1」はＦ０の下限にできません</source>
+        <translation>Min &quot;%1&quot; cannot be the F0&apos;s lower limit</translation>
+    </message>
+    <message>
+        <source>最大の「%1」はＦ０の上限にできません</source>
+        <translation>Max &quot;%1&quot; cannot be the F0&apos;s upper limit</translation>
+    </message>
+    <message>
+        <source>最小(%1)が最大(%2)より小さくありません</source>
+        <translation>Min (%1) is not less than Max (%2)</translation>
+    </message>
+    <message>
+        <source>最小には%1以上、最大には%2未満の数(Hz)を、最小が最大より小さくなるように入力してください
+
+Ｆ０と解析はそのままです</source>
+        <translation>Enter numbers (Hz) of at least %1 for Min and below %2 for Max, Min less than Max
+
+The F0 and the analysis are unchanged</translation>
+    </message>
+    <message>
+        <source>Ｆ０の範囲%1～%2Hzでは有声のフレームがありません(Ｆ０の曲線がなくなります)
+
+この解析に置き換えますか？
+(取消: 前の解析のままにします)</source>
+        <translation>The F0 range %1 to %2 Hz has no voiced frame (the F0 curve would be gone)
+
+Replace the analysis with this one?
+(Cancel: keep the previous analysis)</translation>
     </message>
 </context>
 <context>

@@ -79,6 +79,10 @@
         <source>F0音的比例</source>
         <translation>F0の音の割合</translation>
     </message>
+    <message>
+        <source>播放</source>
+        <translation>再生</translation>
+    </message>
 </context>
 <context>
     <name>control</name>
@@ -1004,6 +1008,60 @@ VSQファイルを作成できません</translation>
         <translation>0〜100の整数を入力してください
 
 設定は変わっていません</translation>
+    </message>
+    <message>
+        <source>WAVEファイルが見つかりません
+
+開いた後に移動されたか削除されたため、再生できません</source>
+        <translation>WAVEファイルが見つかりません
+
+開いた後に移動されたか削除されたため、再生できません</translation>
+    </message>
+    <message>
+        <source>tvlファイルが途中で切れています
+
+保存かコピーが途中で止まったファイルのため読み込めません</source>
+        <translation>tvlファイルが途中で切れています
+
+保存かコピーが途中で止まったファイルのため読み込めません</translation>
+    </message>
+    <message>
+        <source>最小が空です</source>
+        <translation>最小が空です</translation>
+    </message>
+    <message>
+        <source>最大が空です</source>
+        <translation>最大が空です</translation>
+    </message>
+    <message>
+        <source>最小の「%1」はＦ０の下限にできません</source>
+        <translation>最小の「%1」はＦ０の下限にできません</translation>
+    </message>
+    <message>
+        <source>最大の「%1」はＦ０の上限にできません</source>
+        <translation>最大の「%1」はＦ０の上限にできません</translation>
+    </message>
+    <message>
+        <source>最小(%1)が最大(%2)より小さくありません</source>
+        <translation>最小(%1)が最大(%2)より小さくありません</translation>
+    </message>
+    <message>
+        <source>最小には%1以上、最大には%2未満の数(Hz)を、最小が最大より小さくなるように入力してください
+
+Ｆ０と解析はそのままです</source>
+        <translation>最小には%1以上、最大には%2未満の数(Hz)を、最小が最大より小さくなるように入力してください
+
+Ｆ０と解析はそのままです</translation>
+    </message>
+    <message>
+        <source>Ｆ０の範囲%1～%2Hzでは有声のフレームがありません(Ｆ０の曲線がなくなります)
+
+この解析に置き換えますか？
+(取消: 前の解析のままにします)</source>
+        <translation>Ｆ０の範囲%1～%2Hzでは有声のフレームがありません(Ｆ０の曲線がなくなります)
+
+この解析に置き換えますか？
+(キャンセル: 前の解析のままにします)</translation>
     </message>
 </context>
 <context>
