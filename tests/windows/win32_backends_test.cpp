@@ -91,6 +91,7 @@ class RecordingEvents final : public WindowEvents {
     seen.drops.push_back(paths);
   }
   void on_wheel(int notches, bool ctrl) override { seen.wheels.push_back({notches, ctrl}); }
+  void on_resize(int, int, int) override {}
 };
 
 class Win32WindowTest : public ::testing::Test {

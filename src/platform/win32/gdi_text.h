@@ -39,6 +39,9 @@ class GdiTextPainter final : public TextPainter {
 
   void draw_text(Raster& target, int x, int y, std::string_view utf8, Rgb colour) override;
   int text_width(std::string_view utf8) const override;
+  // The Win32 window keeps one device pixel a pixel (it reports no other scale): the labels keep
+  // their 12 pixels.
+  void set_scale(int) override {}
 
   // A run of characters drawn with one face.
   struct Run {
