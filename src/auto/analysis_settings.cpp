@@ -492,43 +492,53 @@ int harmonic_multiple(const pitch::SignalBuffer& signal, const std::vector<int64
   const double top = std::min(5000.0, 0.45 * signal.sample_rate / stride);
   const auto n = static_cast<int32_t>(std::clamp(
       4.0 * signal.sample_rate / f0, 0.03 * signal.sample_rate, 0.04 * signal.sample_rate));
-  // The multiples k = 1 .. 9 of f0 (energy[2k]) and the frequencies midway between them
-  // (energy[2k + 1]), where no partial of f0, of its octave or of its twelfth lies: the noise.
-  double frequencies[17];
+  // The multiples k = 1 .. 9 of f0 and the frequencies midway between them, where no partial of
+  // f0, of its octave or of its twelfth lies: the noise (measured only where a test needs it).
+  double multiples[9];
+  double midway[9];
   int highest = 0;
-  for (int k = 1; k <= 9 && k * f0 < top; ++k) highest = k;
+  for (int k = 1; k <= 9 && k * f0 < top; ++k) {
+    multiples[k - 1] = k * static_cast<double>(f0);
+    midway[k - 1] = (k + 0.5) * static_cast<double>(f0);
+    highest = k;
+  }
   if (highest < 6) return 1;
-  const int count = 2 * highest - 1;
-  for (int m = 0; m < count; ++m) frequencies[m] = (m + 2) * 0.5 * static_cast<double>(f0);
+  const double rate = static_cast<double>(signal.sample_rate) / stride;
   // Each position is judged on its own; a multiple needs all of them.
   int multiple = 0;
   std::vector<float> x;
   for (int64_t centre : positions) {
-    double energy[19] = {};
+    double energy[9] = {};
     windowed(signal, centre - n / 2, n, stride, x);
-    for (int m = 0; m < count; m += 12) {
-      energies_at(x, frequencies + m, std::min(12, count - m),
-                  static_cast<double>(signal.sample_rate) / stride, energy + 2 + m);
-    }
-    double thirds = 0, others = 0, odd = 0, even = 0, between = 0;
+    energies_at(x, multiples, highest, rate, energy);
+    double thirds = 0, others = 0, odd = 0, even = 0;
     int thirds_count = 0, odd_count = 0;
     for (int k = 1; k <= highest; ++k) {
-      (k % 3 == 0 ? thirds : others) += energy[2 * k];
-      (k % 2 == 0 ? even : odd) += energy[2 * k];
+      (k % 3 == 0 ? thirds : others) += energy[k - 1];
+      (k % 2 == 0 ? even : odd) += energy[k - 1];
       thirds_count += k % 3 == 0;
       odd_count += k % 2;
-      if (k < highest) between += energy[2 * k + 1];
     }
-    const double noise = between / (highest - 1);
+    double noise = -1;
+    const auto noise_level = [&] {
+      if (noise < 0) {
+        double between[9] = {};
+        energies_at(x, midway, highest - 1, rate, between);
+        noise = 0;
+        for (int k = 0; k < highest - 1; ++k) noise += between[k];
+        noise /= highest - 1;
+      }
+      return noise;
+    };
     const auto weak = [&](double part, int part_count, double strong) {
       return part < s.octave_up_ratio * strong ||
              (part < s.noisy_up_ratio * strong &&
-              part / part_count < s.partial_noise_ratio * noise);
+              part / part_count < s.partial_noise_ratio * noise_level());
     };
     const int here = weak(others, highest - thirds_count, thirds) ? 3
                      : weak(odd, odd_count, even)                 ? 2
                                                                   : 1;
-    if (multiple != 0 && here != multiple) return 1;
+    if (here == 1 || (multiple != 0 && here != multiple)) return 1;
     multiple = here;
   }
   return multiple;
@@ -591,6 +601,37 @@ int32_t unvoice_quiet_frames(std::vector<float>& f0, std::vector<float>& voicing
   return changed;
 }
 
+namespace {
+
+// Whether the levels (dB) of frames [first, end) fall along a line: its least-squares fit falls
+// tail_slope_db a frame or more and tail_fall_db in all, and no frame lies more than tail_line_db
+// above it. A room's tail fluctuates about its decay (its many reflections beat), so that a test
+// of each frame against the lowest level so far misses it.
+bool decays_along_a_line(const std::vector<float>& level, int64_t first, int64_t end,
+                         const AutoAnalysisSettings& s) {
+  const auto count = static_cast<double>(end - first);
+  if (count < 2) return false;
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (int64_t g = first; g < end; ++g) {
+    const auto x = static_cast<double>(g - first);
+    const double y = level[static_cast<size_t>(g)];
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+  }
+  const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
+  const double start = (sy - slope * sx) / count;
+  if (slope > -s.tail_slope_db || -slope * (count - 1) < s.tail_fall_db) return false;
+  for (int64_t g = first; g < end; ++g) {
+    const double line = start + slope * static_cast<double>(g - first);
+    if (level[static_cast<size_t>(g)] > line + s.tail_line_db) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int32_t unvoice_reverberant_tails(std::vector<float>& f0, std::vector<float>& voicing,
                                   const std::vector<float>& rms, const AutoAnalysisSettings& s) {
   const auto n = static_cast<int64_t>(std::min({f0.size(), voicing.size(), rms.size()}));
@@ -623,12 +664,17 @@ int32_t unvoice_reverberant_tails(std::vector<float>& f0, std::vector<float>& vo
       const float last_pitch = pitch[static_cast<size_t>(k - 1)];
       int64_t m = k;
       float lowest = db(k);
-      while (m < end && db(m) <= lowest + s.tail_rise_db && db(m) <= db(k) + s.tail_cap_db &&
+      bool steady = true;  // never tail_rise_db above the lowest level so far
+      while (m < end && db(m) <= db(k) + s.tail_cap_db &&
              semitones(m, last_pitch) <= s.tail_semitones) {
+        steady = steady && db(m) <= lowest + s.tail_rise_db;
         lowest = std::min(lowest, db(m));
         ++m;
       }
-      if (m < end || m - k < s.tail_frames || lowest > db(k) - s.tail_fall_db) continue;
+      if (m < end || m - k < s.tail_frames) continue;
+      if (!(steady && lowest <= db(k) - s.tail_fall_db) && !decays_along_a_line(level, k, end, s)) {
+        continue;
+      }
       for (int64_t g = k + s.tail_kept_frames; g < end; ++g) {
         f0[static_cast<size_t>(g)] = 0;
         voicing[static_cast<size_t>(g)] = 0;

@@ -73,9 +73,7 @@ bool Application::build_document(const LoadOperation& load) {
     return false;
   }
   view_ = ViewState{};
-  view_.geometry = geometry_;
-  view_.cache.set_layout(column_layout(geometry_));
-  view_.surfaces = create_surfaces(geometry_);
+  lay_out_views(view_, geometry_);
   selected_syllable_ = -1;
   editing_syllable_ = -1;
   note_drag_ = {};

@@ -142,6 +142,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
   bool on_close_request() override;
   void on_drop_files(const std::vector<std::string>& paths) override;
   void on_wheel(int notches, bool ctrl) override;
+  void on_resize(int width, int height, int scale) override;
 
   // DocumentListener
   void show_f0_limits(std::string_view min_text, std::string_view max_text) override;

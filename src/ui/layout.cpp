@@ -106,4 +106,9 @@ const platform::WindowLayout& main_window_layout() {
   return layout;
 }
 
+platform::Rect control_place(const platform::ControlSpec& control, const WindowGeometry& g) {
+  return {g.window_x(control.x), g.window_y(control.y), g.window_x(control.x + control.width),
+          g.window_y(control.y + control.height)};
+}
+
 }  // namespace tavlenor::ui
