@@ -343,6 +343,14 @@ const std::vector<Command>& commands() {
     const auto zoom_out = [](A& shell, const Command&) { shell.zoom_out(); };
     const auto play = [](A& shell, const Command& c) { shell.play(c.id); };
     const auto scroll = [](A& shell, const Command& c) { shell.scroll_by_key(c.id); };
+    // Space and Shift+Space: the first or the second 播放, or 停止 while anything plays.
+    const auto play_or_stop = [](A& shell, const Command& c) {
+      if (shell.playing_) {
+        shell.stop();
+      } else {
+        shell.play(c.id == IDK_TONE_PLAY_STOP ? IDC_PLAY_2 : IDC_PLAY);
+      }
+    };
     r.insert(r.end(),
              {
                  own(IDC_ZOOM_IN, nullptr, "", Need::document, zoom_in, "+"),
@@ -357,26 +365,8 @@ const std::vector<Command>& commands() {
                  operation(IDC_DELETE, nullptr, kDeleteSyllable, "Del"),
                  operation(IDC_RECOMPUTE, nullptr, kRecomputeF0),
                  operation(IDC_AUTO, nullptr, kAnalyseAutomatically),
-                 own(
-                     IDK_PLAY_STOP, nullptr, "", Need::document,
-                     [](A& shell, const Command&) {
-                       if (shell.playing_) {
-                         shell.stop();
-                       } else {
-                         shell.play(IDC_PLAY);
-                       }
-                     },
-                     "Space"),
-                 own(
-                     IDK_TONE_PLAY_STOP, nullptr, "", Need::document,
-                     [](A& shell, const Command&) {
-                       if (shell.playing_) {
-                         shell.stop();
-                       } else {
-                         shell.play(IDC_PLAY_2);
-                       }
-                     },
-                     "Shift+Space"),
+                 own(IDK_PLAY_STOP, nullptr, "", Need::document, play_or_stop, "Space"),
+                 own(IDK_TONE_PLAY_STOP, nullptr, "", Need::document, play_or_stop, "Shift+Space"),
                  own(IDK_SCROLL_LEFT, nullptr, "", Need::document, scroll, "Left"),
                  own(IDK_SCROLL_RIGHT, nullptr, "", Need::document, scroll, "Right"),
                  own(IDK_PAGE_LEFT, nullptr, "", Need::document, scroll, "PgUp"),
