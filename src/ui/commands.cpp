@@ -2,6 +2,7 @@
 // window, and how the window runs an operation of the edit session (asking first, drawing what
 // changed, showing what it tells).
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -10,8 +11,10 @@
 #include "audio/playback.h"
 #include "audio/tone.h"
 #include "core/analysis.h"
+#include "core/channel_choice.h"
 #include "core/syllables.h"
 #include "core/text.h"
+#include "core/track_edits.h"
 #include "core/wave.h"
 #include "edit/automatic.h"
 #include "edit/exporters.h"
@@ -113,6 +116,16 @@ FileDialogSpec file_dialog_spec(const Exporter& exporter) {
   }
   return dialog_spec(FileDialogSpec::Kind::save, exporter.dialog_title, exporter.filter_text,
                      patterns.c_str(), exporter.extensions.front());
+}
+
+std::string no_voiced_frame_question(const Target& target) {
+  char limits[96];
+  std::snprintf(limits, sizeof limits, "%g～%gHz",
+                static_cast<double>(parse_f0_limit(target.min_f0)),
+                static_cast<double>(parse_f0_limit(target.max_f0)));
+  return std::string("Ｆ０の範囲") + limits +
+         "では有声のフレームがありません(Ｆ０の曲線がなくなります)\n\n"
+         "この解析に置き換えますか？\n(取消: 前の解析のままにします)";
 }
 
 std::string set_tempo_label(int32_t estimate, double confidence) {
@@ -307,6 +320,14 @@ const std::vector<Command>& commands() {
     const auto zoom_out = [](A& shell, const Command&) { shell.zoom_out(); };
     const auto play = [](A& shell, const Command& c) { shell.play(c.id); };
     const auto scroll = [](A& shell, const Command& c) { shell.scroll_by_key(c.id); };
+    // Space and Shift+Space: the first or the second 播放, or 停止 while anything plays.
+    const auto play_or_stop = [](A& shell, const Command& c) {
+      if (shell.playing_) {
+        shell.stop();
+      } else {
+        shell.play(c.id == IDK_TONE_PLAY_STOP ? IDC_PLAY_2 : IDC_PLAY);
+      }
+    };
     r.insert(r.end(),
              {
                  own(IDC_ZOOM_IN, nullptr, "", Need::document, zoom_in, "+"),
@@ -321,26 +342,8 @@ const std::vector<Command>& commands() {
                  operation(IDC_DELETE, nullptr, kDeleteSyllable, "Del"),
                  operation(IDC_RECOMPUTE, nullptr, kRecomputeF0),
                  operation(IDC_AUTO, nullptr, kAnalyseAutomatically),
-                 own(
-                     IDK_PLAY_STOP, nullptr, "", Need::document,
-                     [](A& shell, const Command&) {
-                       if (shell.playing_) {
-                         shell.stop();
-                       } else {
-                         shell.play(IDC_PLAY);
-                       }
-                     },
-                     "Space"),
-                 own(
-                     IDK_TONE_PLAY_STOP, nullptr, "", Need::document,
-                     [](A& shell, const Command&) {
-                       if (shell.playing_) {
-                         shell.stop();
-                       } else {
-                         shell.play(IDC_PLAY_2);
-                       }
-                     },
-                     "Shift+Space"),
+                 own(IDK_PLAY_STOP, nullptr, "", Need::document, play_or_stop, "Space"),
+                 own(IDK_TONE_PLAY_STOP, nullptr, "", Need::document, play_or_stop, "Shift+Space"),
                  own(IDK_SCROLL_LEFT, nullptr, "", Need::document, scroll, "Left"),
                  own(IDK_SCROLL_RIGHT, nullptr, "", Need::document, scroll, "Right"),
                  own(IDK_PAGE_LEFT, nullptr, "", Need::document, scroll, "PgUp"),
@@ -388,7 +391,21 @@ void Application::apply_operation(const Command& command) {
 }
 
 void Application::apply_to(const Operation& operation, Target& target) {
-  const Applied applied = session_.apply(operation, target);
+  // A re-run whose limits leave no voiced frame would replace the F0 curve with nothing: the user
+  // is asked first and, declining, keeps the analysis there was.
+  const bool may_decline = &operation == &kRecomputeF0 && !session_.step_open();
+  if (may_decline) session_.begin_step();
+  Applied applied = session_.apply(operation, target);
+  if (may_decline) {
+    if (applied.changed && !has_voiced_frame(document()->content.analysis.f0_track) &&
+        dialogs().message_box(Owner::main_window, no_voiced_frame_question(target), "重计算",
+                              Buttons::ok_cancel) != Answer::ok) {
+      session_.cancel_step();
+      applied.changed = false;
+    } else {
+      session_.end_step(operation);
+    }
+  }
   selected_syllable_ = target.syllable;
   if (applied.changed) show_changed_content(operation.refresh);
   render();
@@ -835,6 +852,13 @@ void Application::play(int id) {
   }
   if (start_playback(*player_, d.content.wave_path, range->from, range->to, options)) {
     playing_ = true;
+    return;
+  }
+  // Playback reads the recording from its file: one moved or deleted since it was opened plays
+  // nothing, and the user is told why rather than left with silence.
+  const char* wave_path = d.content.wave_path;
+  if (platform::path_kind(wave_path) != platform::PathKind::regular) {
+    report(std::move(Result::failed(MessageId::wave_gone_for_playback).about_file(wave_path)));
   }
 }
 

@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document.h"
 #include "core/text.h"
 #include "edit/exporters.h"
+#include "edit/operations.h"
 #include "platform/dialogs.h"
 
 namespace tavlenor::ui {
@@ -51,6 +53,10 @@ inline constexpr const char* kFillLyricsCaption = "填入歌词";
 inline constexpr const char* kFillLyricsLabel =
     "ひらがなかカタカナで入力してください(改行・空白・、。でフレーズを区切ります)\n"
     "選択した音節(なければ歌詞のない最初の音節)から時間順に合わせて入ります";
+
+// Asked after 重计算 when the limits typed (in `target`) leave no voiced frame: take the empty
+// analysis, or keep the one there was.
+std::string no_voiced_frame_question(const Target& target);
 
 // The 设置速度… box: the tempo typed as a whole number, the one the syllables suggest beside it.
 inline constexpr const char* kSetTempoCaption = "设置速度";

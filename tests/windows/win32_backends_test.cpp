@@ -646,6 +646,31 @@ TEST(GdiText, TextIsDrawnInItsColourOnTheRasterWithinItsWidth) {
   painter.draw_text(raster, -5, -5, "", ink);
 }
 
+// The face's 12-px period reads as a comma: a square dot of 2 x 2 on the baseline stands in its
+// advance, and the digits stay as the face draws them (as on Linux).
+TEST(GdiText, ThePeriodIsASquareDotOnTheBaseline) {
+  GdiTextPainter painter;
+  const auto ink = [&painter](std::string_view text) {
+    Raster r(40, 16);
+    r.fill_rect(0, 0, 40, 16, {255, 255, 255});
+    painter.draw_text(r, 0, 0, text, {0, 0, 0});
+    return r;
+  };
+  constexpr Rgb kInk{0, 0, 0};
+  const Raster point = ink("1.0");
+  const Raster blank = ink("1 0");
+  const int cell = painter.text_width("1");
+  const int base = painter.ascent();
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const bool dot = (x == cell + 1 || x == cell + 2) && (y == base - 2 || y == base - 1);
+      EXPECT_EQ(point.pixel(x, y) == kInk, dot || blank.pixel(x, y) == kInk)
+          << "column " << x << " row " << y;
+    }
+  }
+  EXPECT_EQ(painter.text_width("1.0"), painter.text_width("1 0"));
+}
+
 // ---- Sound -------------------------------------------------------------------------------
 
 class CountingCallback final : public SoundCallback {

@@ -55,6 +55,8 @@ class GdiTextPainter final : public TextPainter {
   const std::vector<std::wstring>& faces() const { return faces_; }
   // Whether some face in use has a glyph for each character of `utf8`.
   bool covers(std::string_view utf8) const;
+  // How far the baseline lies below the top of a line: the first face's ascent.
+  int ascent() const { return ascent_; }
 
  private:
   bool has_glyph(size_t font, wchar_t c) const;
