@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/analysis.h"
 #include "core/text.h"
+#include "platform/cp932.h"
+#include "platform/translation.h"
 
 namespace tavlenor {
 namespace {
@@ -92,7 +96,63 @@ void recompute_volume(VoiceDocument& d) {
   derive_volume(d);
 }
 
+namespace {
+
+std::string hz(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// A box's text as the user typed it (the boxes hold Shift-JIS).
+std::string as_typed(std::string_view box_text) {
+  return platform::cp932_to_utf8(box_text).value_or(std::string(box_text));
+}
+
+}  // namespace
+
+std::string f0_limits_problem(std::string_view min_text, std::string_view max_text, double rate) {
+  const float low = parse_f0_limit(min_text);
+  const float high = parse_f0_limit(max_text);
+  // The tracker's own bounds at this rate, compared as it compares them.
+  const double lowest = rate / 10000;
+  const double beyond = rate / 2;
+  // The box's name and the limit it sets, as the messages name them.
+  const auto box = [](bool minimum, std::string_view text) {
+    if (text.find_first_not_of(" \t") == std::string_view::npos) {
+      return minimum ? platform::translate("message", "最小が空です")
+                     : platform::translate("message", "最大が空です");
+    }
+    return platform::fill(
+        minimum ? platform::translate("message", "最小の「%1」はＦ０の下限にできません")
+                : platform::translate("message", "最大の「%1」はＦ０の上限にできません"),
+        {as_typed(text)});
+  };
+  std::string what;
+  if (!(low >= lowest && low < beyond)) {
+    what = box(true, min_text);
+  } else if (!(high > lowest && high < beyond)) {
+    what = box(false, max_text);
+  } else if (!(low < high)) {
+    what = platform::fill(platform::translate("message", "最小(%1)が最大(%2)より小さくありません"),
+                          {as_typed(min_text), as_typed(max_text)});
+  } else {
+    return {};
+  }
+  return what + "\n\n" +
+         platform::fill(platform::translate("message",
+                                            "最小には%1以上、最大には%2未満の数(Hz)を、最小が最大"
+                                            "より小さくなるように入力してください\n\n"
+                                            "Ｆ０と解析はそのままです"),
+                        {hz(lowest), hz(beyond)});
+}
+
 Result rerun_tracker(VoiceDocument& d, std::string_view min_text, std::string_view max_text) {
+  // Limits the tracker would refuse are refused here, saying which box and what it takes.
+  if (std::string problem = f0_limits_problem(min_text, max_text, d.recording.signal.sample_rate);
+      !problem.empty()) {
+    return Result::failed(MessageId::f0_limits_not_valid, 0, std::move(problem));
+  }
   pitch::PitchParams params;
   params.f0_floor = parse_f0_limit(min_text);
   params.f0_ceiling = parse_f0_limit(max_text);

@@ -142,11 +142,12 @@ TEST_F(ShellTest, CancelledOpenChangesNothing) {
 
 TEST_F(ShellTest, FailedOpenResetsToNoDocument) {
   start(write_project());
-  fakes.dialogs.chosen_paths.push_back(dir.write("bad.tvl", "tvl01.00 and more"));
+  const std::string bad = dir.write("bad.tvl", "tvl01.00 and more");
+  fakes.dialogs.chosen_paths.push_back(bad);
   window.clear_invalidated();
   app.on_command(IDM_OPEN);
   EXPECT_EQ(app.document(), nullptr);
-  EXPECT_EQ(fakes.dialogs.texts().back(), "tvlファイルのバージョンが違います");
+  EXPECT_EQ(fakes.dialogs.texts().back(), "tvlファイルのバージョンが違います\n" + bad);
   EXPECT_TRUE(app.project_path().empty());
   expect_no_document_ui();
 }
@@ -207,8 +208,9 @@ TEST_F(ShellTest, APipeOrAFolderIsRefusedAndTheWorkStays) {
              "通常のファイルではないため開けません(フォルダ、パイプ、デバイスなど)"},
         Case{IDM_OPEN_WAVE, dir.path().string(),
              "通常のファイルではないため開けません(フォルダ、パイプ、デバイスなど)"},
-        Case{IDM_OPEN, pipe,
-             "通常のファイルではないため読み込めません(フォルダ、パイプ、デバイスなど)"}}) {
+        Case{
+            IDM_OPEN, pipe,
+            "通常のファイルではないため読み込めません(フォルダ、パイプ、デバイスなど)\n" + pipe}}) {
     fakes.dialogs.clear();
     fakes.dialogs.chosen_paths.push_back(c.path);
     app.on_command(c.command);
@@ -269,7 +271,8 @@ TEST_F(ShellTest, OpenWaveWithAMissingFileShowsTheLoadersMessage) {
   app.on_command(IDM_OPEN_WAVE);
   EXPECT_EQ(app.document(), nullptr);
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-  EXPECT_EQ(fakes.dialogs.messages[0].text, "WAVEファイルが見つかりません");
+  EXPECT_EQ(fakes.dialogs.messages[0].text,
+            "WAVEファイルが見つかりません\n" + dir.file("missing.wav"));
 }
 
 TEST_F(ShellTest, OpenWithAPathLongerThan255BytesIsRefused) {
@@ -475,6 +478,32 @@ TEST_F(ShellTest, PlayThatCannotStartLeavesThePlayingStateAlone) {
   fakes.sound.open_output_fails = true;
   app.on_command(IDC_PLAY_BEFORE);
   EXPECT_FALSE(app.playing());
+}
+
+// Playback reads the recording's file again: one deleted or moved since it was opened cannot play,
+// and the message says so and names it.
+TEST_F(ShellTest, PlayOfARecordingThatIsGoneSaysSoNamingTheFile) {
+  const VoiceDocument& d = start_loaded();
+  const std::string wave = d.content.wave_path;
+  ASSERT_TRUE(std::filesystem::exists(wave));
+  std::filesystem::rename(wave, wave + ".moved");
+  for (int id : {IDC_PLAY, IDC_PLAY_BEFORE}) {
+    fakes.dialogs.clear();
+    app.select(0.5f, 0.8f);
+    app.on_command(id);
+    EXPECT_FALSE(app.playing());
+    ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << id;
+    EXPECT_EQ(fakes.dialogs.messages[0].text,
+              "WAVEファイルが見つかりません\n" + wave +
+                  "\n\n開いた後に移動されたか削除されたため、再生できません");
+    EXPECT_EQ(fakes.dialogs.messages[0].caption, "播放");
+  }
+  // Back in its place, it plays again.
+  std::filesystem::rename(wave + ".moved", wave);
+  fakes.dialogs.clear();
+  app.on_command(IDC_PLAY);
+  EXPECT_TRUE(app.playing());
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
 }
 
 TEST_F(ShellTest, PlayCommandsNeedADocument) {

@@ -1,17 +1,23 @@
 #include "platform/qt/qt_dialogs.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStringList>
+#include <QStyle>
 
 #include "platform/qt/qt_strings.h"
+#include "platform/translation.h"
 
 namespace tavlenor::platform::qt {
 
@@ -35,19 +41,43 @@ struct ButtonChoice {
 
 // A box with a default button, a destructive one and one that Escape and the close button stand
 // for, each with its own text; the answer of the button clicked.
+QString button_text(const ButtonChoice& choice) {
+  return QString::fromStdString(platform::translate("control", choice.text));
+}
+
 Answer three_way_answer(QMessageBox& box, std::pair<ButtonChoice, ButtonChoice> first_two,
                         ButtonChoice escape) {
-  QPushButton* accept =
-      box.addButton(QString::fromUtf8(first_two.first.text), QMessageBox::AcceptRole);
-  QPushButton* destroy =
-      box.addButton(QString::fromUtf8(first_two.second.text), QMessageBox::DestructiveRole);
-  QPushButton* reject = box.addButton(QString::fromUtf8(escape.text), QMessageBox::RejectRole);
+  QPushButton* accept = box.addButton(button_text(first_two.first), QMessageBox::AcceptRole);
+  QPushButton* destroy = box.addButton(button_text(first_two.second), QMessageBox::DestructiveRole);
+  QPushButton* reject = box.addButton(button_text(escape), QMessageBox::RejectRole);
   box.setDefaultButton(accept);
   box.setEscapeButton(reject);
   box.exec();
   if (box.clickedButton() == accept) return first_two.first.answer;
   if (box.clickedButton() == destroy) return first_two.second.answer;
   return escape.answer;
+}
+
+// Room a title bar takes besides its title: the window manager's buttons and margins.
+constexpr int kTitleBarExtra = 140;
+
+// A message box is as narrow as its text; a window manager then cuts a longer caption to its
+// first letter ("G…"), and the label's own width can lose the last character of a line of mixed
+// faces. The text's label is given the width of its longest line with a character to spare, and
+// at least what the caption's title bar needs.
+void fit_text_and_caption(QMessageBox& box) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr) return;
+  const QFontMetrics text_metrics(label->font());
+  int widest_line = 0;
+  for (const QString& line : box.text().split(QLatin1Char('\n'))) {
+    widest_line = std::max(widest_line, text_metrics.horizontalAdvance(line));
+  }
+  const int title = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
+  // The box's margins and button row take part of its width besides the label.
+  const int label_for_title = title - 2 * box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+  label->setMinimumWidth(
+      std::max({widest_line + text_metrics.horizontalAdvance(QChar(0x3042)), label_for_title}));
 }
 
 }  // namespace
@@ -61,14 +91,19 @@ Answer QtDialogs::message_box(Owner owner, std::string_view text, std::string_vi
   QMessageBox box(owner_widget(owner));
   box.setWindowTitle(to_qstring(caption));
   box.setText(to_qstring(text));
+  fit_text_and_caption(box);
   if (buttons == Buttons::save_discard_cancel) {
-    return three_way_answer(box, {{"保存", Answer::save}, {"不保存", Answer::discard}},
-                            {"取消", Answer::cancel});
+    return three_way_answer(box,
+                            {{TAVLENOR_TEXT("control", "保存"), Answer::save},
+                             {TAVLENOR_TEXT("control", "不保存"), Answer::discard}},
+                            {TAVLENOR_TEXT("control", "取消"), Answer::cancel});
   }
   if (buttons == Buttons::restore_discard_later) {
     // Closing the box decides nothing: the work stays for the next start.
-    return three_way_answer(box, {{"恢复", Answer::restore}, {"丢弃", Answer::discard}},
-                            {"以后再说", Answer::later});
+    return three_way_answer(box,
+                            {{TAVLENOR_TEXT("control", "恢复"), Answer::restore},
+                             {TAVLENOR_TEXT("control", "丢弃"), Answer::discard}},
+                            {TAVLENOR_TEXT("control", "以后再说"), Answer::later});
   }
   if (buttons == Buttons::ok_cancel) {
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
