@@ -104,6 +104,15 @@ std::string hz(double value) {
   return text;
 }
 
+// The least limit, in hundredths, that the check below takes when typed: the limits are read as
+// floats, so at 44.1 kHz a typed 4.41 falls just short of the tracker's 4.41 and 4.42 is the
+// least a message may offer.
+double least_typable_floor(double lowest) {
+  double shown = std::ceil(lowest * 100) / 100;
+  while (parse_f0_limit(hz(shown)) < lowest) shown += 0.01;
+  return shown;
+}
+
 // A box's text as the user typed it (the boxes hold Shift-JIS).
 std::string as_typed(std::string_view box_text) {
   return platform::cp932_to_utf8(box_text).value_or(std::string(box_text));
@@ -144,7 +153,7 @@ std::string f0_limits_problem(std::string_view min_text, std::string_view max_te
                                             "最小には%1以上、最大には%2未満の数(Hz)を、最小が最大"
                                             "より小さくなるように入力してください\n\n"
                                             "Ｆ０と解析はそのままです"),
-                        {hz(lowest), hz(beyond)});
+                        {hz(least_typable_floor(lowest)), hz(beyond)});
 }
 
 Result rerun_tracker(VoiceDocument& d, std::string_view min_text, std::string_view max_text) {

@@ -142,7 +142,7 @@ TEST(CliAnalyze, RefusedLimitsWriteNothing) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(
       r.err,
-      "重计算: 最小(900)が最大(800)より小さくありません 最小には2.205以上、最大には11025未満"
+      "重计算: 最小(900)が最大(800)より小さくありません 最小には2.21以上、最大には11025未満"
       "の数(Hz)を、最小が最大より小さくなるように入力してください Ｆ０と解析はそのままです\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.tvl")));
   EXPECT_EQ(r.out, "");

@@ -206,7 +206,8 @@ TEST_F(Rerun, NewLimitsReplaceTheTrackerAndTheF0Track) {
 }
 
 // Limits the tracker cannot take are refused before it runs, with a message that names the box
-// and the values it takes at the recording's rate (44.1 kHz: 4.41 up to 22050 Hz).
+// and the values it takes at the recording's rate (44.1 kHz: above 4.41 up to 22050 Hz; a typed
+// 4.41 is read as a float just below it, so the message offers 4.42, which is taken).
 TEST_F(Rerun, RefusedLimitsSayWhichBoxAndWhatItTakesAndChangeNothing) {
   zero_volume(*d, 0.5f, 1.0f);
   zero_f0(*d, 0.5f, 1.0f);
@@ -215,7 +216,7 @@ TEST_F(Rerun, RefusedLimitsSayWhichBoxAndWhatItTakesAndChangeNothing) {
   const std::vector<float> f0 = d->content.analysis.f0_track;
   const std::vector<int8_t> volume = d->content.analysis.volume_track;
   const std::string takes =
-      "\n\n最小には4.41以上、最大には22050未満の数(Hz)を、最小が最大より小さくなるように入力して"
+      "\n\n最小には4.42以上、最大には22050未満の数(Hz)を、最小が最大より小さくなるように入力して"
       "ください\n\nＦ０と解析はそのままです";
   struct Case {
     const char* min_text;
@@ -227,6 +228,7 @@ TEST_F(Rerun, RefusedLimitsSayWhichBoxAndWhatItTakesAndChangeNothing) {
       {"abc", "800", "最小の「abc」はＦ０の下限にできません"},
       {"0", "800", "最小の「0」はＦ０の下限にできません"},
       {"4", "800", "最小の「4」はＦ０の下限にできません"},
+      {"4.41", "800", "最小の「4.41」はＦ０の下限にできません"},
       {"nan", "800", "最小の「nan」はＦ０の下限にできません"},
       {"100", "", "最大が空です"},
       {"100", "x", "最大の「x」はＦ０の上限にできません"},
@@ -250,6 +252,7 @@ TEST_F(Rerun, RefusedLimitsSayWhichBoxAndWhatItTakesAndChangeNothing) {
     EXPECT_EQ(d->content.analysis.volume_track, volume);
   }
   EXPECT_TRUE(rerun_tracker(*d, "60", "1000"));
+  EXPECT_TRUE(f0_limits_problem("4.42", "800", 44100).empty());
 }
 
 TEST_F(Rerun, CancelledRunChangesNothingAndShowsNothing) {
