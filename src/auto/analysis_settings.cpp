@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include "auto/resampled_source.h"
 #include "pitch/decimation.h"
 #include "pitch/tracker.h"
@@ -68,25 +70,43 @@ float median_of(std::vector<float> v) {
   return v[v.size() / 2];
 }
 
+// For each frame, the largest `rms` of the voiced frames (f0 > 0) within `radius` frames of it, 0
+// where there is none: a sliding maximum, each frame entering and leaving the window once.
+std::vector<float> loudest_voiced_around(const std::vector<float>& f0,
+                                         const std::vector<float>& rms, int64_t n, int64_t radius) {
+  const auto level = [&](int64_t g) {
+    const float r = rms[static_cast<size_t>(g)];
+    // What a plain maximum starting at 0 would keep: neither a negative nor a NaN level.
+    return f0[static_cast<size_t>(g)] > 0 && r > 0 ? r : 0.0f;
+  };
+  std::vector<float> loudest(static_cast<size_t>(std::max<int64_t>(n, 0)), 0.0f);
+  if (radius < 0) return loudest;
+  std::deque<int64_t> window;  // frames by falling level, the loudest in front
+  int64_t next = 0;            // the first frame not yet in the window
+  for (int64_t f = 0; f < n; ++f) {
+    for (; next <= std::min(f + radius, n - 1); ++next) {
+      while (!window.empty() && level(window.back()) <= level(next)) window.pop_back();
+      window.push_back(next);
+    }
+    while (window.front() < f - radius) window.pop_front();
+    loudest[static_cast<size_t>(f)] = level(window.front());
+  }
+  return loudest;
+}
+
 // `held_multiple(first, end, note)`: the factor by which a held note of the survey's frames
 // [first, end) was read too low (1 when it was not).
-F0Range survey_range(const pitch::TrackerOutput& out, float frame_seconds,
-                     const AutoAnalysisSettings& s,
-                     const std::function<int(int64_t, int64_t, float)>& held_multiple) {
+// Nothing when the user cancelled (asked after each held note).
+std::optional<F0Range> survey_range(
+    const pitch::TrackerOutput& out, float frame_seconds, const AutoAnalysisSettings& s,
+    const std::function<int(int64_t, int64_t, float)>& held_multiple,
+    platform::ProgressReporter& progress) {
   const auto n = static_cast<int64_t>(out.f0.size());
   const auto radius = static_cast<int64_t>(1.0f / frame_seconds);
   const auto ratio =
       static_cast<float>(std::pow(10.0, -static_cast<double>(s.survey_level_db) / 20));
   // The loudest voiced frame within a second of each frame.
-  std::vector<float> loudest(out.f0.size(), 0.0f);
-  for (int64_t f = 0; f < n; ++f) {
-    for (int64_t g = std::max<int64_t>(f - radius, 0); g <= std::min(f + radius, n - 1); ++g) {
-      if (out.f0[static_cast<size_t>(g)] > 0) {
-        loudest[static_cast<size_t>(f)] =
-            std::max(loudest[static_cast<size_t>(f)], out.rms[static_cast<size_t>(g)]);
-      }
-    }
-  }
+  const std::vector<float> loudest = loudest_voiced_around(out.f0, out.rms, n, radius);
   const auto loud = [&](int64_t f) {
     return out.rms[static_cast<size_t>(f)] >= loudest[static_cast<size_t>(f)] * ratio;
   };
@@ -105,8 +125,10 @@ F0Range survey_range(const pitch::TrackerOutput& out, float frame_seconds,
   // held_seconds (noise and breaths hold no pitch that long). In noise the high notes' correlation
   // peaks fall below survey_peak, and a top note sung once is less than the top quantile's share.
   const auto held = std::max<int64_t>(static_cast<int64_t>(s.held_seconds / frame_seconds), 2);
+  platform::PassProgress pass(progress, n, 64);
   int64_t f = 0;
   while (f < n) {
+    if (!pass.keep_going(f)) return std::nullopt;
     if (!(out.f0[static_cast<size_t>(f)] > 0) || !loud(f)) {
       ++f;
       continue;
@@ -477,15 +499,7 @@ int32_t unvoice_quiet_frames(std::vector<float>& f0, std::vector<float>& voicing
   if (!(quiet_db > 0) || n == 0) return 0;
   const auto ratio = static_cast<float>(std::pow(10.0, -static_cast<double>(quiet_db) / 20));
   // The loudest voiced frame around each frame, judged on the voicing as it came in.
-  std::vector<float> loudest(static_cast<size_t>(n), 0.0f);
-  for (int64_t f = 0; f < n; ++f) {
-    float top = 0;
-    for (int64_t g = std::max<int64_t>(f - radius, 0); g <= std::min<int64_t>(f + radius, n - 1);
-         ++g) {
-      if (f0[static_cast<size_t>(g)] > 0) top = std::max(top, rms[static_cast<size_t>(g)]);
-    }
-    loudest[static_cast<size_t>(f)] = top;
-  }
+  const std::vector<float> loudest = loudest_voiced_around(f0, rms, n, radius);
   int32_t changed = 0;
   for (int64_t f = 0; f < n; ++f) {
     const auto i = static_cast<size_t>(f);
@@ -507,8 +521,11 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   a.told_rate = rate;
   a.f0_floor = base.f0_floor;
   a.f0_ceiling = base.f0_ceiling;
-  // One box over the whole stage: each of the two runs fills its half of one bar.
-  platform::StagedProgress stages(reporting, 2, pitch::kProgressCaption, pitch::kProgressText);
+  // One box over the whole stage, from its first moment; each part fills the share of one bar it
+  // takes of the time on a long recording: the survey's run, its held notes, the pass, the checks
+  // after the pass.
+  platform::StagedProgress stages(reporting, {0.38, 0.04, 0.5, 0.08}, pitch::kProgressCaption,
+                                  pitch::kProgressText);
 
   // 1. The survey.
   PassPlan survey;
@@ -548,7 +565,14 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
     }
     return harmonic_multiple(signal, positions, note, s.octave_up_ratio);
   };
-  const F0Range range = survey_range(found.output, s.survey_frame_period, s, held_multiple);
+  const std::optional<F0Range> surveyed =
+      survey_range(found.output, s.survey_frame_period, s, held_multiple, stages);
+  if (!surveyed) {
+    a.cancelled = true;
+    return a;
+  }
+  stages.end();
+  const F0Range range = *surveyed;
   a.voice_found = range.voiced > 0;
   a.range_low = range.low;
   a.range_high = range.high;
@@ -613,7 +637,12 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   }
 
   // 5. The octave check of each voiced stretch, on the recording itself.
+  platform::PassProgress checks(stages, a.frame_count, 256);
   for (const auto& [first, last] : voiced_stretches(a.f0)) {
+    if (!checks.keep_going(first)) {
+      a.cancelled = true;
+      return a;
+    }
     if (last - first < 8) continue;  // glides and fragments: too short to tell
     std::vector<float> values(a.f0.begin() + first, a.f0.begin() + last);
     const float f0 = median_of(values);

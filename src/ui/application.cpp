@@ -64,29 +64,19 @@ bool Application::create_document(const LoadOperation& load) {
 }
 
 bool Application::build_document(const LoadOperation& load) {
-  player_ = std::make_unique<Player>(PlayerPorts{ports_.sound, ports_.clock});
-  if (!report(player_->open_result())) {
-    player_.reset();
-    return false;
-  }
+  // The open document plays no more while another is opened; it stays open, as it is drawn,
+  // until the new one is there, and stays if that fails.
+  if (player_) stop();
+  auto player = std::make_unique<Player>(PlayerPorts{ports_.sound, ports_.clock});
+  if (!report(player->open_result())) return false;
+  if (!report(session_.open(load))) return false;
+  player_ = std::move(player);
   view_ = ViewState{};
   view_.surfaces = create_surfaces();
   selected_syllable_ = -1;
-  if (!report(session_.open(load))) {
-    player_.reset();
-    return false;
-  }
   refresh_f0_axis();
   rebuild_view_caches();
   return true;
-}
-
-void Application::destroy_document() {
-  // A playback dies with its document; the cursor must not outlive it.
-  stop_playing();
-  player_.reset();
-  session_.close();
-  show_edit_state();
 }
 
 bool Application::modified() const {

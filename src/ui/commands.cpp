@@ -504,19 +504,20 @@ void Application::open_wave_file() {
 
 bool Application::open_project_at(const std::string& path) {
   if (!path_fits(path)) return false;
-  destroy_document();
   if (load_project_file(path)) return true;
-  reset_to_no_document();
+  if (!document()) reset_to_no_document();
   return false;
 }
 
 bool Application::load_project_file(const std::string& path) {
-  project_path_ = path;
-  if (!create_document([this](VoiceDocument& d) {
-        return load_project_finding_wave(d, project_path_.c_str(), project_path_.c_str());
+  if (!create_document([&path, this](VoiceDocument& d) {
+        return load_project_finding_wave(d, path.c_str(), path.c_str());
       })) {
+    // Without a document the path stays, as after a failed command line.
+    if (!document()) project_path_ = path;
     return false;
   }
+  project_path_ = path;
   enter_loaded_state();
   start_history();
   show_title(project_path_);
@@ -527,9 +528,8 @@ bool Application::load_project_file(const std::string& path) {
 bool Application::open_wave_at(const std::string& chosen) {
   const std::optional<std::string> path = wave_to_open(chosen);
   if (!path) return false;
-  destroy_document();
   if (!create_document([&path](VoiceDocument& d) { return open_wave(d, path->c_str()); })) {
-    reset_to_no_document();
+    if (!document()) reset_to_no_document();
     return false;
   }
   enter_loaded_state();

@@ -144,12 +144,14 @@ TEST_F(DesktopEventsTest, ADropOnTheEmptyWindowOpensWithoutAQuestion) {
   app.on_drop_files({wave});
   ASSERT_NE(app.document(), nullptr);
   EXPECT_TRUE(fakes.dialogs.messages.empty());
-  // An unreadable project: its own message, and no document, as after 打开.
+  // An unreadable project: its own message, and the recording stays open, as after 打开.
   fakes.dialogs.clear();
+  const std::string title = window.title;
   app.on_drop_files({dir.write("broken.tvl", "nothing of a project")});
-  EXPECT_EQ(app.document(), nullptr);
+  ASSERT_NE(app.document(), nullptr);
+  EXPECT_EQ(app.document()->content.wave_path, wave);
   EXPECT_EQ(fakes.dialogs.messages.size(), 1u);
-  EXPECT_EQ(window.title, "Tavlenor");
+  EXPECT_EQ(window.title, title);
   EXPECT_EQ(app.recent_files().entries().size(), 1u);  // the failed open is not listed
 }
 

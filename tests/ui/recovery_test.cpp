@@ -385,7 +385,8 @@ TEST_F(RecoveryTest, AnUnreadableFileIsSetAsideWithAClearMessage) {
     fakes.dialogs.answers.push_back(Answer::restore);
     app.offer_recovery();
     ASSERT_EQ(offers().size(), 1u);
-    EXPECT_EQ(app.document(), nullptr);
+    ASSERT_NE(app.document(), nullptr);  // the document open stays
+    EXPECT_EQ(app.project_path(), project);
     const std::string aside = state("recovery-broken.tvl.damaged");
     EXPECT_EQ(fakes.dialogs.messages.back().text,
               "恢复文件无法读取，已改名移到一边，不会再提供：\n\n" + aside);
@@ -409,7 +410,8 @@ TEST_F(RecoveryTest, WorkWhoseRecordingIsMissingIsKeptForLater) {
   fs::rename(wave, moved);
   fakes.dialogs.answers.push_back(Answer::restore);
   app.offer_recovery();
-  EXPECT_EQ(app.document(), nullptr);
+  ASSERT_NE(app.document(), nullptr);  // the document open stays
+  EXPECT_EQ(app.project_path(), project);
   EXPECT_EQ(fakes.dialogs.messages.back().text,
             "修改未能恢复。恢复文件已保留，下次启动时会再次提供。");
   EXPECT_TRUE(exists(state("recovery-ended.tvl")));
