@@ -37,6 +37,7 @@ class CountingWindow final : public tavlenor::platform::Window {
   void capture_mouse() override {}
   void release_mouse() override {}
   void set_cursor(tavlenor::platform::CursorShape) override {}
+  void edit_in_place(const Rect&, std::string_view) override {}
   void start_tick(int) override {}
   void set_scroll_bar(const tavlenor::platform::ScrollBarState&) override {}
   void request_close() override {}

@@ -9,10 +9,12 @@
 Each melody is rendered dry at 16, 22.05, 44.1, 48 and 96 kHz and then put in a room: dry,
 reverberation (a convolution with exponentially decaying noise, RT60 0.7 s), white or pink
 noise at 20 and 10 dB below the voice's active power. Beside every WAVE file a .truth file
-gives per 10 ms `time f0 state` (state 1 voiced, 0 silent, -1 not judged): the F0 is the
-melody's (the MIDI note's), the voicing comes from the dry rendition: voiced where its energy lies within 25 dB of
+gives per 10 ms `time f0 state` (state 1 voiced, 0 silent, -1 not judged, 2 a program's release
+after the note's end, not judged): the F0 is the melody's (the MIDI note's), the voicing comes from
+the dry rendition: voiced from the note's start to its end where its energy lies within 25 dB of
 the note's own maximum and its period is the note's (frames of onset scoops and glides are not
-judged), silent where its energy lies 45 dB or more below the loudest frame.
+judged), silent where its energy lies 45 dB or more below the loudest frame. Each row stands for
+the 20 ms from its time.
 
 Usage: bench/auto/make_material.py OUT_DIR [--seconds S] [--quick]
 Needs: fluidsynth fluid-soundfont-gm espeak-ng sox python3-mido python3-numpy python3-scipy
@@ -109,7 +111,10 @@ def render_fluidsynth(notes, program, rate, duration, tmp):
         x = x.mean(axis=1)
     x = np.pad(x, (0, max(0, int(duration * rate) - len(x))))[: int(duration * rate)]
     f0 = lambda t: note_at(notes, t, release=0.6)
-    return x, f0
+    # the note ends at its note-off (a hair before its end, see write_midi); what sounds after
+    # it is the program's release
+    sung = lambda t: note_at([(a, b - 0.005, n) for a, b, n in notes], t) > 0
+    return x, f0, sung
 
 
 def note_at(notes, t, release=0.0):
@@ -200,13 +205,17 @@ def render_espeak(notes, rate, duration, tmp, rng):
                 hz = target
         return hz
 
-    return y, f0
+    return y, f0, lambda t: f0(t) > 0
 
 
 def frame_levels(x, rate):
-    n = int(HOP * rate)
-    frames = len(x) // n
-    e = np.array([np.mean(x[i * n: i * n + 2 * n] ** 2) + 1e-9 for i in range(frames)])
+    """The level (dB) of the 20 ms from each row's time (row i at i x 10 ms; at 22.05 kHz a row
+    is 220.5 samples, so the rows' starts are rounded, not stepped by a whole number of them)."""
+    hop = HOP * rate
+    n = int(round(2 * hop))
+    frames = int(len(x) / hop)
+    e = np.array([np.mean(x[int(round(i * hop)): int(round(i * hop)) + n] ** 2) + 1e-9
+                  for i in range(frames)])
     return 10 * np.log10(e)
 
 
@@ -235,11 +244,14 @@ def sounded_cents(x, rate, t, hz):
     return float(1200 * np.log2(rate / lag / hz)), float(y1)
 
 
-def truth_of(x, rate, f0, notes):
-    """Voiced where the note sounds (its level within 25 dB of the note's own maximum) and the
-    dry signal's period is the note's (within 40 cents, autocorrelation 0.6 or more: the onset
-    scoops and glides some programs play are not judged); silent where the level lies 45 dB or
-    more below the loudest frame; the rest not judged."""
+def truth_of(x, rate, f0, sung, notes):
+    """Voiced where the note is sung (from its start to its end) and sounds (its level within
+    25 dB of the note's own maximum) and the dry signal's period is the note's (within 40 cents,
+    autocorrelation 0.6 or more: the onset scoops and glides some programs play are not judged);
+    silent where the level lies 45 dB or more below the loudest frame; the rest not judged. A
+    program's release after the note's end (the sampled program's sound decaying at the note's
+    pitch, about 40 dB a second with fluid-soundfont-gm's vocal programs, while the note has
+    ended) is neither the voice singing nor silence: state 2, not judged, counted apart."""
     levels = frame_levels(x, rate)
     loudest = levels.max()
     rows = []
@@ -251,7 +263,9 @@ def truth_of(x, rate, f0, notes):
             if start <= t < end + 0.6:
                 a, b = int(start / HOP), min(int((end + 0.6) / HOP), len(levels))
                 note_top = levels[a:b].max()
-        if hz > 0 and level > note_top - 25:
+        if hz > 0 and level > note_top - 25 and not sung(t):
+            rows.append((i * HOP, hz, 2))
+        elif hz > 0 and level > note_top - 25:
             cents, value = sounded_cents(x, rate, i * HOP, hz)
             rows.append((i * HOP, hz, 1 if abs(cents) <= 40 and value >= 0.6 else -1))
         elif level < loudest - 45:
@@ -325,10 +339,11 @@ def main():
                 notes, duration = make_melody(low, high, a.seconds, rng)
                 for rate in RATES:
                     if source == "espeak":
-                        dry, f0 = render_espeak(notes, rate, duration, tmp, random.Random(vi))
+                        dry, f0, sung = render_espeak(notes, rate, duration, tmp,
+                                                      random.Random(vi))
                     else:
-                        dry, f0 = render_fluidsynth(notes, program, rate, duration, tmp)
-                    truth = truth_of(dry, rate, f0, notes)
+                        dry, f0, sung = render_fluidsynth(notes, program, rate, duration, tmp)
+                    truth = truth_of(dry, rate, f0, sung, notes)
                     for ri, room in enumerate(ROOMS):
                         if a.quick and rate != RATES[(vi + ri) % len(RATES)]:
                             continue

@@ -2,7 +2,8 @@
 """Scores `tavlenor-cli f0 --auto` (or given limits) on the material of make_material.py.
 
 Per file and per group (source, room, rate; held-out material apart) the mir_eval-style
-figures, over the frames the truth judges (state 1 voiced or 0 silent; -1 frames are left out):
+figures, over the frames the truth judges (state 1 voiced or 0 silent; -1 frames and a program's
+release after the note's end, state 2, are left out):
   OA   overall accuracy: frames voiced in both within 50 cents, plus frames silent in both,
        of all judged frames
   RPA  raw pitch accuracy: voiced truth frames the tracker has within 50 cents
@@ -12,6 +13,7 @@ figures, over the frames the truth judges (state 1 voiced or 0 silent; -1 frames
   OCT  octave errors: frames voiced in both within 50 cents of half or twice the truth
   TOP  the melody's highest note: the median tracked F0 over its judged frames, in semitones
        off (the largest of the files' figures; "nan" where no frame of it was judged)
+  REL  the frames of programs' releases (state 2) the tracker calls voiced, of all such frames
 
 Usage: bench/auto/score_material.py MATERIAL_DIR [--cli PATH] [--limits FLOOR CEILING]
        [--only SUBSTRING] [--files]
@@ -61,10 +63,10 @@ class Score:
         c = self.c
         oa = 100.0 * (c["hit"] + c["silent_ok"]) / c["judged"] if c["judged"] else float("nan")
         top = max(self.top, key=abs) if self.top else float("nan")
-        return "%6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f" % (
+        return "%6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f" % (
             oa, self.pct("hit", "voiced"), self.pct("recalled", "voiced"),
             self.pct("false_alarm", "silent"), self.pct("gross", "both"), self.pct("octave", "both"),
-            top)
+            top, self.pct("release_voiced", "release"))
 
 
 def score_file(track, truth):
@@ -77,6 +79,11 @@ def score_file(track, truth):
     for t, hz, st in truth:
         f0 = by_time.get(round(t, 2))
         if f0 is None or st < 0:
+            continue
+        if st == 2:
+            s.c["release"] += 1
+            if f0 > 0:
+                s.c["release_voiced"] += 1
             continue
         s.c["judged"] += 1
         if st == 0:
@@ -115,7 +122,8 @@ def main():
     ap.add_argument("--files", action="store_true", help="a row per file too")
     a = ap.parse_args()
     groups = collections.defaultdict(Score)
-    header = "%-44s %6s %6s %6s %6s %6s %6s %6s" % ("", "OA", "RPA", "VR", "VFA", "GE", "OCT", "TOP")
+    header = "%-44s %6s %6s %6s %6s %6s %6s %6s %6s" % ("", "OA", "RPA", "VR", "VFA", "GE", "OCT",
+                                                      "TOP", "REL")
     if a.files:
         print(header)
     for wav in sorted(glob.glob(os.path.join(a.material, "*.wav"))):

@@ -63,35 +63,33 @@ F0Limits seen_band(const PassPlan& plan, const pitch::PitchParams& base,
           in_true_hz(effective_ceiling(p, plan.told_rate, s.coarse_band), plan)};
 }
 
-// The survey's range: the quantiles of its reliable frames (all voiced frames when too few are).
-float median_of(std::vector<float> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
-
-// For each frame, the largest `rms` of the voiced frames (f0 > 0) within `radius` frames of it, 0
-// where there is none: a sliding maximum, each frame entering and leaving the window once.
+// The RMS of the loudest voiced frame within `radius` frames of each frame (0 where none is),
+// by a sliding maximum: a deque of frames whose levels fall from its front to its back.
 std::vector<float> loudest_voiced_around(const std::vector<float>& f0,
-                                         const std::vector<float>& rms, int64_t n, int64_t radius) {
+                                         const std::vector<float>& rms, int64_t radius) {
+  const auto n = static_cast<int64_t>(std::min(f0.size(), rms.size()));
   const auto level = [&](int64_t g) {
-    const float r = rms[static_cast<size_t>(g)];
-    // What a plain maximum starting at 0 would keep: neither a negative nor a NaN level.
-    return f0[static_cast<size_t>(g)] > 0 && r > 0 ? r : 0.0f;
+    return f0[static_cast<size_t>(g)] > 0 ? rms[static_cast<size_t>(g)] : 0.0f;
   };
-  std::vector<float> loudest(static_cast<size_t>(std::max<int64_t>(n, 0)), 0.0f);
-  if (radius < 0) return loudest;
-  std::deque<int64_t> window;  // frames by falling level, the loudest in front
-  int64_t next = 0;            // the first frame not yet in the window
+  std::vector<float> loudest(static_cast<size_t>(n), 0.0f);
+  std::deque<int64_t> window;
+  int64_t entered = 0;  // frames [0, entered) have been offered to the window
   for (int64_t f = 0; f < n; ++f) {
-    for (; next <= std::min(f + radius, n - 1); ++next) {
-      while (!window.empty() && level(window.back()) <= level(next)) window.pop_back();
-      window.push_back(next);
+    for (; entered <= std::min(f + radius, n - 1); ++entered) {
+      while (!window.empty() && level(window.back()) <= level(entered)) window.pop_back();
+      window.push_back(entered);
     }
     while (window.front() < f - radius) window.pop_front();
     loudest[static_cast<size_t>(f)] = level(window.front());
   }
   return loudest;
+}
+
+// The survey's range: the quantiles of its reliable frames (all voiced frames when too few are).
+float median_of(std::vector<float> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
 }
 
 // `held_multiple(first, end, note)`: the factor by which a held note of the survey's frames
@@ -106,7 +104,7 @@ std::optional<F0Range> survey_range(
   const auto ratio =
       static_cast<float>(std::pow(10.0, -static_cast<double>(s.survey_level_db) / 20));
   // The loudest voiced frame within a second of each frame.
-  const std::vector<float> loudest = loudest_voiced_around(out.f0, out.rms, n, radius);
+  const std::vector<float> loudest = loudest_voiced_around(out.f0, out.rms, radius);
   const auto loud = [&](int64_t f) {
     return out.rms[static_cast<size_t>(f)] >= loudest[static_cast<size_t>(f)] * ratio;
   };
@@ -142,9 +140,12 @@ std::optional<F0Range> survey_range(
     if (end - f >= held) {
       std::vector<float> values(out.f0.begin() + f, out.f0.begin() + end);
       std::vector<float> peaks(out.peak.begin() + f, out.peak.begin() + end);
-      if (median_of(peaks) >= s.held_peak) {
-        const float note =
-            median_of(values) * static_cast<float>(held_multiple(f, end, median_of(values)));
+      const float read = median_of(values);
+      // A note read inside the range widens it only where it was read a twelfth or an octave
+      // low and its true pitch lies above; the harmonics are looked at only then.
+      const bool may_widen = read < range.low || read * 3 > range.high;
+      if (may_widen && median_of(peaks) >= s.held_peak) {
+        const float note = read * static_cast<float>(held_multiple(f, end, read));
         range.low = std::min(range.low, note);
         range.high = std::max(range.high, note);
       }
@@ -154,7 +155,34 @@ std::optional<F0Range> survey_range(
   return range;
 }
 
-std::string describe(const AutoAnalysis& a, const F0Range& range, int32_t file_rate) {
+// The recording's signal-to-noise ratio as the survey saw it, in dB: the median RMS of its voiced
+// frames against the noise floor, the noise_quantile of its unvoiced frames' RMS (the noise between
+// phrases; digital silence makes the ratio very large). 0 when there are no voiced frames.
+float survey_snr_db(const pitch::TrackerOutput& out, float noise_quantile) {
+  std::vector<float> voiced;
+  std::vector<float> unvoiced;
+  for (size_t f = 0; f < out.f0.size(); ++f) {
+    (out.f0[f] > 0 ? voiced : unvoiced).push_back(out.rms[f]);
+  }
+  if (voiced.empty()) return 0;
+  if (unvoiced.empty()) return 100;
+  std::sort(unvoiced.begin(), unvoiced.end());
+  const float noise =
+      unvoiced[static_cast<size_t>(noise_quantile * static_cast<float>(unvoiced.size() - 1))];
+  const float voice = median_of(voiced);
+  if (!(noise > 0)) return 100;
+  return std::min(100.0f, 20.0f * std::log10(voice / noise));
+}
+
+// The pass's unvoiced_bias for a recording with this signal-to-noise ratio (dB).
+float noise_unvoiced_bias(float base_bias, float snr_db, const AutoAnalysisSettings& s) {
+  const float span = s.clean_snr_db - s.noisy_snr_db;
+  const float noisy = span > 0 ? std::clamp((s.clean_snr_db - snr_db) / span, 0.0f, 1.0f) : 0.0f;
+  return std::max(base_bias, base_bias + noisy * (s.noisy_unvoiced_bias - base_bias));
+}
+
+std::string describe(const AutoAnalysis& a, const F0Range& range, int32_t file_rate,
+                     float base_bias) {
   char text[320];
   if (range.voiced == 0) {
     std::snprintf(text, sizeof text, "no voiced frames found; F0 limits %.0f-%.0f Hz kept",
@@ -174,6 +202,11 @@ std::string describe(const AutoAnalysis& a, const F0Range& range, int32_t file_r
   if (a.told_rate != a.analysed_rate) {
     reason += "; high notes analysed with the coarse search's band doubled";
   }
+  if (a.unvoiced_bias > base_bias) {
+    std::snprintf(text, sizeof text, "; noise %.0f dB below the voice: frames voiced more readily",
+                  static_cast<double>(a.snr_db));
+    reason += text;
+  }
   if (a.octaves_moved > 0) {
     std::snprintf(text, sizeof text, "; %d stretch%s moved an octave by its harmonics",
                   a.octaves_moved, a.octaves_moved == 1 ? "" : "es");
@@ -182,6 +215,11 @@ std::string describe(const AutoAnalysis& a, const F0Range& range, int32_t file_r
   if (a.quiet_frames_unvoiced > 0) {
     std::snprintf(text, sizeof text, "; %d quiet frame%s unvoiced", a.quiet_frames_unvoiced,
                   a.quiet_frames_unvoiced == 1 ? "" : "s");
+    reason += text;
+  }
+  if (a.tail_frames_unvoiced > 0) {
+    std::snprintf(text, sizeof text, "; %d frame%s of reverberation tails unvoiced",
+                  a.tail_frames_unvoiced, a.tail_frames_unvoiced == 1 ? "" : "s");
     reason += text;
   }
   return reason;
@@ -499,7 +537,7 @@ int32_t unvoice_quiet_frames(std::vector<float>& f0, std::vector<float>& voicing
   if (!(quiet_db > 0) || n == 0) return 0;
   const auto ratio = static_cast<float>(std::pow(10.0, -static_cast<double>(quiet_db) / 20));
   // The loudest voiced frame around each frame, judged on the voicing as it came in.
-  const std::vector<float> loudest = loudest_voiced_around(f0, rms, n, radius);
+  const std::vector<float> loudest = loudest_voiced_around(f0, rms, radius);
   int32_t changed = 0;
   for (int64_t f = 0; f < n; ++f) {
     const auto i = static_cast<size_t>(f);
@@ -508,6 +546,56 @@ int32_t unvoice_quiet_frames(std::vector<float>& f0, std::vector<float>& voicing
       voicing[i] = 0;
       ++changed;
     }
+  }
+  return changed;
+}
+
+int32_t unvoice_reverberant_tails(std::vector<float>& f0, std::vector<float>& voicing,
+                                  const std::vector<float>& rms, const AutoAnalysisSettings& s) {
+  const auto n = static_cast<int64_t>(std::min({f0.size(), voicing.size(), rms.size()}));
+  if (!(s.tail_drop_db > 0) || s.tail_drop_frames < 1 || n == 0) return 0;
+  std::vector<float> level(static_cast<size_t>(n));
+  for (int64_t f = 0; f < n; ++f) {
+    const float v = rms[static_cast<size_t>(f)];
+    level[static_cast<size_t>(f)] = v > 0 ? 20.0f * std::log10(v) : -200.0f;
+  }
+  const auto db = [&](int64_t f) { return level[static_cast<size_t>(f)]; };
+  const std::vector<float> pitch = f0;  // as it came in: the tails found change f0
+  const auto semitones = [&](int64_t f, float from) {
+    return std::fabs(12.0f * std::log2(pitch[static_cast<size_t>(f)] / from));
+  };
+  int32_t changed = 0;
+  int64_t f = 0;
+  while (f < n) {
+    if (!(pitch[static_cast<size_t>(f)] > 0)) {
+      ++f;
+      continue;
+    }
+    int64_t end = f;
+    while (end < n && pitch[static_cast<size_t>(end)] > 0) ++end;
+    // The first fall in the run after which the level decays smoothly on the same pitch to the
+    // run's end.
+    for (int64_t k = f + s.tail_drop_frames; k < end; ++k) {
+      float before = db(k - 1);
+      for (int64_t j = k - s.tail_drop_frames; j < k; ++j) before = std::max(before, db(j));
+      if (db(k) > before - s.tail_drop_db) continue;
+      const float last_pitch = pitch[static_cast<size_t>(k - 1)];
+      int64_t m = k;
+      float lowest = db(k);
+      while (m < end && db(m) <= lowest + s.tail_rise_db && db(m) <= db(k) + s.tail_cap_db &&
+             semitones(m, last_pitch) <= s.tail_semitones) {
+        lowest = std::min(lowest, db(m));
+        ++m;
+      }
+      if (m < end || m - k < s.tail_frames || lowest > db(k) - s.tail_fall_db) continue;
+      for (int64_t g = k + s.tail_kept_frames; g < end; ++g) {
+        f0[static_cast<size_t>(g)] = 0;
+        voicing[static_cast<size_t>(g)] = 0;
+        ++changed;
+      }
+      break;
+    }
+    f = end;
   }
   return changed;
 }
@@ -521,6 +609,7 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   a.told_rate = rate;
   a.f0_floor = base.f0_floor;
   a.f0_ceiling = base.f0_ceiling;
+  a.unvoiced_bias = base.unvoiced_bias;
   // One box over the whole stage, from its first moment; each part fills the share of one bar it
   // takes of the time on a long recording: the survey's run, its held notes, the pass, the checks
   // after the pass.
@@ -576,6 +665,7 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   a.voice_found = range.voiced > 0;
   a.range_low = range.low;
   a.range_high = range.high;
+  const float snr = survey_snr_db(found.output, s.noise_quantile);
 
   // 2.-3. The pass and its limits.
   PassPlan plan;
@@ -588,7 +678,10 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   a.analysed_rate = plan.rate;
   a.told_rate = plan.told_rate;
   a.resampled = plan.rate != rate;
-  const pitch::PitchParams params = told_params(base, plan);
+  pitch::PitchParams params = told_params(base, plan);
+  a.snr_db = snr;
+  if (a.voice_found) params.unvoiced_bias = noise_unvoiced_bias(base.unvoiced_bias, snr, s);
+  a.unvoiced_bias = params.unvoiced_bias;
   TrackerRun pass;
   {
     ResampledSource source(signal, plan.rate, plan.told_rate);
@@ -652,9 +745,15 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
       const int32_t frame = first + (last - first) * (2 * k + 1) / (2 * count);
       positions.push_back(int64_t{frame} * own_grid.step + own_grid.corr_len / 2);
     }
-    const int verdict = octave_verdict(signal, positions, f0, s);
-    if (verdict == 0) continue;
-    const float factor = verdict > 0 ? 2.0f : 0.5f;
+    // Moved an octave, a stretch is looked at again: one read two octaves off moves twice.
+    float factor = 1.0f;
+    for (int moves = 0, last_verdict = 0; moves < s.octave_moves; ++moves) {
+      const int verdict = octave_verdict(signal, positions, f0 * factor, s);
+      if (verdict == 0 || verdict == -last_verdict) break;
+      factor *= verdict > 0 ? 2.0f : 0.5f;
+      last_verdict = verdict;
+    }
+    if (factor == 1.0f) continue;
     for (int32_t f = first; f < last; ++f) a.f0[static_cast<size_t>(f)] *= factor;
     ++a.octaves_moved;
   }
@@ -666,7 +765,10 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   // 7. Quiet frames.
   const auto radius = static_cast<int32_t>(s.phrase_seconds / own_grid.frame_seconds);
   a.quiet_frames_unvoiced = unvoice_quiet_frames(a.f0, a.voicing, a.rms, radius, s.quiet_db);
-  a.reason = describe(a, range, rate);
+
+  // 8. Reverberation tails.
+  a.tail_frames_unvoiced = unvoice_reverberant_tails(a.f0, a.voicing, a.rms, s);
+  a.reason = describe(a, range, rate, base.unvoiced_bias);
   a.ok = true;
   return a;
 }

@@ -35,7 +35,9 @@
 //      where the evidence says the tracker took the sub-octave or the octave above;
 //   6. the F0 of each voiced run smoothed by a median of five frames;
 //   7. frames far below the level of the phrase around them (decaying tails, reverberation) are
-//      made unvoiced.
+//      made unvoiced;
+//   8. so are reverberation tails: a fall of the level at the end of a voiced run (the direct
+//      sound stopping) followed by a smooth decay on the last pitch.
 // Everything is a function of plain inputs; nothing here reads or writes a document.
 
 #include <cstdint>
@@ -90,12 +92,37 @@ struct AutoAnalysisSettings {
   // exceeds octave_down_ratio of that at the whole ones.
   float octave_up_ratio = 0.02f;
   float octave_down_ratio = 0.5f;
+  // A stretch is moved by at most this many octaves (checked again after each move).
+  int32_t octave_moves = 2;
+  // Voicing in noise: the pass's unvoiced_bias (how readily the tracker calls a frame voiced)
+  // rises from the base's at clean_snr_db to noisy_unvoiced_bias at noisy_snr_db and below, by
+  // the signal-to-noise ratio the survey measured (its voiced frames' median RMS against the
+  // noise_quantile of its unvoiced frames' RMS).
+  float clean_snr_db = 45.0f;
+  float noisy_snr_db = 25.0f;
+  float noisy_unvoiced_bias = 0.5f;
+  float noise_quantile = 0.2f;
   // Voiced runs are smoothed by a median over this many frames.
   int32_t median_frames = 5;
   // Frames this far below the loudest voiced frame within phrase_seconds either side are made
   // unvoiced; 0 leaves the voicing as the tracker gave it.
   float quiet_db = 30.0f;
   float phrase_seconds = 1.0f;
+  // Reverberation tails: a voiced run that ends in a fall of tail_drop_db within tail_drop_frames
+  // (the direct sound stopping) followed by at least tail_frames frames that decay (never more
+  // than tail_rise_db above their lowest level so far nor tail_cap_db above the level just after
+  // the fall, and at last tail_fall_db below it) within tail_semitones of the pitch before the fall
+  // is made unvoiced from tail_kept_frames after the fall on; tail_drop_db 0 leaves the runs as
+  // they are.
+  float tail_drop_db = 5.0f;
+  int32_t tail_drop_frames = 3;
+  float tail_rise_db = 3.0f;
+  float tail_cap_db = 1.5f;
+  float tail_fall_db = 6.0f;
+  int32_t tail_frames = 8;
+  float tail_semitones = 1.0f;
+  // Frames from the fall on that stay voiced (the voice may still be fading in them).
+  int32_t tail_kept_frames = 2;
 };
 
 // What the automatic analysis chose and found, on the file's own frame grid.
@@ -112,6 +139,9 @@ struct AutoAnalysis {
   float range_high = 0;
   int32_t octaves_moved = 0;  // voiced stretches the octave check moved
   int32_t quiet_frames_unvoiced = 0;
+  int32_t tail_frames_unvoiced = 0;  // frames of reverberation tails made unvoiced
+  float snr_db = 0;                  // the signal-to-noise ratio the survey measured
+  float unvoiced_bias = 0;           // the pass's (raised from the base's in noise)
   // One entry per frame of the file's grid (frame_count entries each), as a tracker with the
   // chosen limits at the file's rate numbers them.
   int32_t frame_count = 0;
@@ -210,5 +240,16 @@ HiddenVoice hidden_by_limits(const F0Limits& limits, const F0Range& range, int32
 // `radius` frames unvoiced (f0 and voicing 0). Returns how many were changed.
 int32_t unvoice_quiet_frames(std::vector<float>& f0, std::vector<float>& voicing,
                              const std::vector<float>& rms, int32_t radius, float quiet_db);
+
+// Makes the reverberation tails of voiced runs unvoiced (f0 and voicing 0), as the settings'
+// tail_* fields describe them; `rms` is each frame's level. Returns how many frames were changed.
+//
+// When a voice stops in a room, the level falls at once by the part the direct sound had and then
+// decays smoothly along the room's reverberation, holding the last pitch: the tracker reads such
+// a tail as the note going on. A sung note that fades or a sampled voice's release has no such
+// fall; a level dip within a note (a consonant, a vowel change) rises again or moves to a new
+// pitch, and the run does not end in it.
+int32_t unvoice_reverberant_tails(std::vector<float>& f0, std::vector<float>& voicing,
+                                  const std::vector<float>& rms, const AutoAnalysisSettings& s);
 
 }  // namespace tavlenor::automatic

@@ -1,6 +1,9 @@
 #include "cli/arguments.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace tavlenor::cli {
 
@@ -30,6 +33,22 @@ bool scan_arguments(Args args, std::span<const ValueOption> values,
     }
   }
   return true;
+}
+
+std::optional<int> syllable_number(const char* text) {
+  int n = 0;
+  const char* end = text + std::strlen(text);
+  const auto [rest, error] = std::from_chars(text, end, n);
+  if (error != std::errc{} || rest != end || n < 1) return std::nullopt;
+  return n;
+}
+
+std::optional<float> seconds_value(const char* text) {
+  float value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [rest, error] = std::from_chars(text, end, value, std::chars_format::fixed);
+  if (error != std::errc{} || rest != end || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace tavlenor::cli

@@ -3,6 +3,7 @@
 // positional arguments in a fixed order.
 
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -32,5 +33,11 @@ inline bool scan_arguments(Args args, std::initializer_list<ValueOption> values,
   return scan_arguments(args, std::span(values.begin(), values.size()), positionals,
                         std::span(flags.begin(), flags.size()));
 }
+
+// A syllable number counted from 1, as `list` counts the syllables in time order.
+std::optional<int> syllable_number(const char* text);
+
+// A time in seconds: a plain decimal number, finite.
+std::optional<float> seconds_value(const char* text);
 
 }  // namespace tavlenor::cli

@@ -4,7 +4,6 @@
 // table does not know is reported with its position, and nothing is saved; morae beyond the last
 // syllable are counted.
 
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -39,15 +38,6 @@ std::optional<LyricsOptions> parse(Args args) {
   return o;
 }
 
-// A syllable number counted from 1.
-std::optional<int> syllable_number(const char* text) {
-  int n = 0;
-  const std::string_view s = text;
-  const auto [rest, error] = std::from_chars(s.data(), s.data() + s.size(), n);
-  if (error != std::errc{} || rest != s.data() + s.size() || n < 1) return std::nullopt;
-  return n;
-}
-
 }  // namespace
 
 int run_lyrics(Args args) {
@@ -73,14 +63,9 @@ int run_lyrics(Args args) {
   Target kana;
   kana.text = *text;
   if (from) {
-    // The N-th syllable in time order, as `list` counts them.
-    const std::vector<int> order = syllables_in_time_order(d);
-    if (*from > static_cast<int>(order.size())) {
-      std::fprintf(stderr, "tavlenor-cli: the project has %zu syllable%s, not %d\n", order.size(),
-                   order.size() == 1 ? "" : "s", *from);
-      return 1;
-    }
-    kana.syllable = order[static_cast<size_t>(*from - 1)];
+    const std::optional<int> entry = nth_syllable(d, *from);
+    if (!entry) return 1;
+    kana.syllable = *entry;
   }
   if (!session.apply(kFillLyrics, kana, o->text)) return 1;
   return session.save(o->project_out) ? 0 : 1;

@@ -32,6 +32,12 @@ int run_export(const Exporter& exporter, Args args);
 // Says on stderr what `exporter` could not write of the notes as sung (nothing when it wrote all).
 void report_unwritten_notes(const VoiceDocument& document, const Exporter& exporter);
 int run_tempo(Args args);
+constexpr const char* kSetNoteUsage = "set-note IN.tvl --syllable N --key KEY -o OUT.tvl";
+constexpr const char* kSplitUsage = "split IN.tvl --at SECONDS -o OUT.tvl";
+constexpr const char* kMergeUsage = "merge IN.tvl --syllable N -o OUT.tvl";
+int run_set_note(Args args);
+int run_split(Args args);
+int run_merge(Args args);
 
 // Prints a usage line to stderr and returns 2.
 int usage_error(std::string_view usage);

@@ -43,6 +43,9 @@ std::vector<Command> commands() {
                    {cli::export_usage(e)}});
   }
   all.push_back({"tempo", cli::run_tempo, {cli::kTempoUsage}});
+  all.push_back({"set-note", cli::run_set_note, {cli::kSetNoteUsage}});
+  all.push_back({"split", cli::run_split, {cli::kSplitUsage}});
+  all.push_back({"merge", cli::run_merge, {cli::kMergeUsage}});
   return all;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/syllables.h"
 #include "edit/show_result.h"
+#include "io/performance.h"
 #include "io/project.h"
 
 namespace tavlenor::cli {
@@ -78,6 +79,23 @@ bool print_own(const Message& message, const char* text_name, const std::string&
                    "minute\n",
                    n);
       return true;
+    case MessageId::note_of_unvoiced_syllable:
+      std::fprintf(stderr,
+                   "tavlenor-cli: the syllable has no voiced frame whose F0 could move (it is "
+                   "written with the key of the syllable before it); nothing was written\n");
+      return true;
+    case MessageId::note_out_of_range:
+      std::fprintf(stderr,
+                   "tavlenor-cli: %s is outside the keys a note can be set to (A#1 to D7); nothing "
+                   "was written\n",
+                   message.detail.c_str());
+      return true;
+    case MessageId::note_not_settable:
+      std::fprintf(stderr,
+                   "tavlenor-cli: the syllable's F0 could not be moved to give %s; nothing was "
+                   "written\n",
+                   message.detail.c_str());
+      return true;
     default:
       return false;
   }
@@ -125,6 +143,16 @@ bool Session::report(const Result& result, const char* text_name) {
   }
   std::fflush(stdout);
   return result.done;
+}
+
+std::optional<int> nth_syllable(const VoiceDocument& document, int n) {
+  const std::vector<int> order = syllables_in_time_order(document);
+  if (n < 1 || n > static_cast<int>(order.size())) {
+    std::fprintf(stderr, "tavlenor-cli: the project has %zu syllable%s, not %d\n", order.size(),
+                 order.size() == 1 ? "" : "s", n);
+    return std::nullopt;
+  }
+  return order[static_cast<size_t>(n - 1)];
 }
 
 }  // namespace tavlenor::cli

@@ -3,6 +3,8 @@
 // report on the console (no progress, the tracker's messages on stderr), and the console's way of
 // showing results.
 
+#include <optional>
+
 #include "core/document.h"
 #include "core/result.h"
 #include "edit/operations.h"
@@ -48,5 +50,9 @@ class Session {
   platform::SilentProgress progress_;
   EditSession edit_;
 };
+
+// The table entry of the `n`-th syllable in time order (1 for the first), as `list` counts them;
+// nothing, after saying how many there are, when there is no such syllable.
+std::optional<int> nth_syllable(const VoiceDocument& document, int n);
 
 }  // namespace tavlenor::cli

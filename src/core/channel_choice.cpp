@@ -6,7 +6,6 @@
 #include "core/block_scan.h"
 #include "pitch/tracker.h"
 #include "platform/progress.h"
-#include "platform/silent_dialogs.h"
 
 namespace tavlenor {
 
@@ -76,7 +75,7 @@ int32_t voiced_frames(std::span<const int16_t> samples, int32_t sample_rate) {
   signal.last_sample = signal.sample_count = static_cast<int32_t>(samples.size());
   pitch::PitchTracker tracker;
   platform::SilentProgress unseen;
-  platform::SilentDialogs unshown;
+  platform::UnheardMessages unshown;
   if (!tracker.run({unseen, unshown}, signal)) return 0;
   const std::vector<float>& f0 = tracker.output.f0;
   return static_cast<int32_t>(std::count_if(f0.begin(), f0.end(), [](float v) { return v > 0; }));

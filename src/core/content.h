@@ -13,8 +13,10 @@
 //                    core/track_edits (keeping syllables inside a shorter analysis), by
 //                    open_content and by the automatic steps of src/auto (proposed syllables,
 //                    lyric fill)
-//   tempo            core/tempo (set_tempo) and the project reader
+//   tempo            the tempo operation (src/edit/operations.cpp) and the project reader
 // The project reader (io/project) fills a Content value of its own and hands it to open_content.
+// Once a document is open, the edits above run only as operations of the edit session
+// (src/edit/session.h), which makes each change one step of the undo history.
 
 #include <array>
 #include <cstddef>

@@ -38,19 +38,9 @@ void SyllableTable::free_entry(int32_t index) {
   if (index >= 0 && index < kSyllableCapacity) entries_[static_cast<size_t>(index)] = Syllable{};
 }
 
-namespace {
-
-// Messages nobody sees.
-class UnheardMessages final : public platform::MessageSink {
- public:
-  void show_message(std::string_view, std::string_view) override {}
-};
-
-}  // namespace
-
 platform::Reporting document_reporting(const VoiceDocument& document) {
   static platform::SilentProgress silent;
-  static UnheardMessages unheard;
+  static platform::UnheardMessages unheard;
   return {document.ports.progress != nullptr ? *document.ports.progress : silent,
           document.ports.messages != nullptr ? *document.ports.messages : unheard};
 }

@@ -156,6 +156,15 @@ MessageText message_text(const Message& message) {
       return {"歌詞を入れる音節がありません", "填入歌词"};
     case MessageId::morae_left_over:
       return {"歌詞が" + number + "音余りました(音節が足りません)", "填入歌词"};
+    case MessageId::note_of_unvoiced_syllable:
+      return {
+          "この音節には有声のフレームがないため、音の高さを変えられません\n\n"
+          "前の音節の音の高さで書き出されます",
+          "Tavlenor"};
+    case MessageId::note_out_of_range:
+      return {detail + "には設定できません\n\n設定できる音の高さはA#1からD7までです", "Tavlenor"};
+    case MessageId::note_not_settable:
+      return {"音の高さを" + detail + "に設定できませんでした\n\nＦ０はそのままです", "Tavlenor"};
   }
   return {};
 }

@@ -80,6 +80,10 @@ enum class MessageId : uint8_t {
   tempo_estimated,      // number: the tempo set, detail: how well the syllables fit it (0..1)
   tempo_not_estimated,  // number: the tempo kept, the syllables being too few to suggest one
   tempo_not_valid,      // a typed tempo that is not a whole number from 20 to 255
+  // A syllable's note set to a key.
+  note_of_unvoiced_syllable,  // the syllable has no voiced frame whose F0 could move
+  note_out_of_range,          // detail: the key's name
+  note_not_settable,          // detail: the key's name; the F0 could not be moved to give it
 };
 
 // One thing to tell the user.

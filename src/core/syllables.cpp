@@ -72,6 +72,14 @@ int32_t syllable_at(const VoiceDocument& d, int32_t frame) {
   return -1;
 }
 
+int32_t syllable_around(const VoiceDocument& d, int32_t frame) {
+  for (int32_t i = 0; i < kSyllableCapacity; ++i) {
+    const Syllable& s = d.content.syllables[static_cast<size_t>(i)];
+    if (s.occupied() && s.start_frame < frame && frame < s.end_frame) return i;
+  }
+  return -1;
+}
+
 void move_syllable_start(VoiceDocument& d, int32_t index, int32_t frame) {
   SyllableTable& table = d.content.syllables;
   const Syllable* s = occupied_entry(table, index);
@@ -90,6 +98,73 @@ void move_syllable_end(VoiceDocument& d, int32_t index, int32_t frame) {
   if (frame <= s->start_frame) return;
   if (first_collision(table, s->start_frame, frame, index) >= 0) return;
   table.set_end(index, frame);
+}
+
+void move_syllable(VoiceDocument& d, int32_t index, int32_t start_frame) {
+  SyllableTable& table = d.content.syllables;
+  const Syllable* s = occupied_entry(table, index);
+  if (s == nullptr) return;
+  const int32_t length = s->end_frame - s->start_frame;
+  // The neighbours on either side as it lies now: it may go up to them, not past them.
+  int32_t lowest = 0;
+  int32_t highest = frame_count(d) - 1 - length;
+  for (int32_t i = 0; i < kSyllableCapacity; ++i) {
+    const Syllable& other = table[static_cast<size_t>(i)];
+    if (i == index || !other.occupied()) continue;
+    if (other.end_frame <= s->start_frame) lowest = std::max(lowest, other.end_frame);
+    if (other.start_frame >= s->end_frame) highest = std::min(highest, other.start_frame - length);
+  }
+  if (lowest > highest) return;
+  const int32_t start = std::clamp(start_frame, lowest, highest);
+  if (start == s->start_frame) return;
+  table.set_start(index, start);
+  table.set_end(index, start + length);
+}
+
+Registration split_syllable(VoiceDocument& d, int32_t index, int32_t frame) {
+  SyllableTable& table = d.content.syllables;
+  const Syllable* s = occupied_entry(table, index);
+  if (s == nullptr || frame <= s->start_frame || frame >= s->end_frame) {
+    return refused(MessageId::none);
+  }
+  const int32_t slot = table.first_free();
+  if (slot < 0) return refused(MessageId::too_many_syllables);
+  Syllable right;
+  right.start_frame = frame;
+  right.end_frame = s->end_frame;
+  table.set_end(index, frame);
+  table.put(slot, right);
+  return {Result::ok(), slot};
+}
+
+int32_t next_syllable(const VoiceDocument& d, int32_t index) {
+  const SyllableTable& table = d.content.syllables;
+  const Syllable* s = occupied_entry(table, index);
+  if (s == nullptr) return -1;
+  int32_t next = -1;
+  for (int32_t i = 0; i < kSyllableCapacity; ++i) {
+    const Syllable& other = table[static_cast<size_t>(i)];
+    if (i == index || !other.occupied() || other.start_frame < s->end_frame) continue;
+    if (next < 0 || other.start_frame < table[static_cast<size_t>(next)].start_frame) next = i;
+  }
+  return next;
+}
+
+bool merge_with_next(VoiceDocument& d, int32_t index) {
+  const int32_t next = next_syllable(d, index);
+  if (next < 0) return false;
+  SyllableTable& table = d.content.syllables;
+  table.set_end(index, table[static_cast<size_t>(next)].end_frame);
+  table.free_entry(next);
+  return true;
+}
+
+Result set_syllable_lyric(VoiceDocument& d, int32_t index, std::string_view lyric) {
+  if (occupied_entry(d.content.syllables, index) == nullptr) return Result::failed();
+  lyric = lyric.substr(0, lyric.find('\0'));
+  if (const auto problem = lyric_problem(lyric)) return Result::failed(*problem);
+  d.content.syllables.set_lyric(index, lyric);
+  return Result::ok();
 }
 
 }  // namespace tavlenor

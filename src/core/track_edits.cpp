@@ -76,6 +76,17 @@ bool zero_volume(VoiceDocument& d, float start, float end) {
                         [](int8_t& v) { v = 0; });
 }
 
+void scale_f0(VoiceDocument& d, int32_t first, int32_t end, double factor) {
+  std::vector<float>& f0 = d.content.analysis.f0_track;
+  const int32_t stop = std::min(end, readable_frames(d));
+  for (int32_t f = std::max(first, 0); f < stop; ++f) {
+    float& value = f0[static_cast<size_t>(f)];
+    if (!(value > 0)) continue;
+    value = static_cast<float>(std::min(static_cast<double>(value) * factor,
+                                        static_cast<double>(std::numeric_limits<float>::max())));
+  }
+}
+
 void recompute_volume(VoiceDocument& d) {
   d.content.analysis.volume_track.assign(static_cast<size_t>(std::max(frame_count(d), 0)), 0);
   derive_volume(d);

@@ -19,6 +19,11 @@ bool halve_f0(VoiceDocument& document, float start, float end);
 bool zero_volume(VoiceDocument& document, float start, float end);
 void recompute_volume(VoiceDocument& document);
 
+// Multiplies the F0 of the voiced frames first .. end - 1 (those the analysis holds) by `factor`,
+// in double, each result rounded once to single precision and kept finite: a syllable moved by
+// whole semitones.
+void scale_f0(VoiceDocument& document, int32_t first, int32_t end, double factor);
+
 // An F0 edit box's text as a number: the leading decimal number of its first 19 bytes, 0 when there
 // is none. Only plain decimal notation counts, so "nan", "inf" or hexadecimal text never reach the
 // tracker's parameters; a number too large for a float becomes infinite (and fails the tracker's

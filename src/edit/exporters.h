@@ -35,8 +35,8 @@ struct Exporter {
   const char* filter_text = nullptr;   // the dialog's filter, "vsq files(*.vsq)"
   // The file names' extensions without the dot, lower case, as usage lines name them; the first
   // is the one a name gets. `aliases` are taken as well without being named.
-  std::span<const char* const> extensions;
-  std::span<const char* const> aliases;
+  std::span<const char* const> extensions = {};
+  std::span<const char* const> aliases = {};
   const char* cli_command = nullptr;  // "export-vsq"
   unsigned settings = 0;              // ExportSetting flags
   ExportWriter write = nullptr;

@@ -5,6 +5,7 @@
 #include "core/syllables.h"
 #include "core/track_edits.h"
 #include "edit/automatic.h"
+#include "edit/note_edits.h"
 #include "io/tempo.h"
 #include "platform/cp932.h"
 
@@ -65,6 +66,35 @@ Result run_move_start(VoiceDocument& d, Target& t) {
 Result run_move_end(VoiceDocument& d, Target& t) {
   move_syllable_end(d, t.syllable, t.frame);
   return Result::ok();
+}
+
+Result run_move_syllable(VoiceDocument& d, Target& t) {
+  move_syllable(d, t.syllable, t.frame);
+  return Result::ok();
+}
+
+Result run_split(VoiceDocument& d, Target& t) {
+  Registration right = split_syllable(d, t.syllable, t.frame);
+  if (right.result) t.syllable = right.slot;
+  return std::move(right.result);
+}
+
+Result run_merge(VoiceDocument& d, Target& t) {
+  return merge_with_next(d, t.syllable) ? Result::ok() : Result::failed();
+}
+
+// The same rule as registration's: the text as the lyric box would give it, then the lyric check.
+Result run_set_lyric(VoiceDocument& d, Target& t) {
+  const std::optional<std::string> lyric = lyric_box_bytes(t.text);
+  if (!lyric) return Result::failed(MessageId::lyric_box_not_shift_jis);
+  return set_syllable_lyric(d, t.syllable, *lyric);
+}
+
+Result run_set_note(VoiceDocument& d, Target& t) { return set_syllable_key(d, t.syllable, t.key); }
+
+template <int32_t semitones>
+Result step_note(VoiceDocument& d, Target& t) {
+  return step_syllable_key(d, t.syllable, semitones);
 }
 
 Result run_set_tempo(VoiceDocument& d, Target& t) {
@@ -130,6 +160,24 @@ const Operation kMoveSyllableStart{"移动音节边界",     Need::syllable, Ask
                                    Refresh::syllables, nullptr,        run_move_start};
 const Operation kMoveSyllableEnd{"移动音节边界",     Need::syllable, Ask::nothing, nullptr,
                                  Refresh::syllables, nullptr,        run_move_end};
+const Operation kMoveSyllable{"移动音节",         Need::syllable, Ask::nothing,     nullptr,
+                              Refresh::syllables, nullptr,        run_move_syllable};
+const Operation kSplitSyllable{"分割音节",         Need::syllable, Ask::nothing, nullptr,
+                               Refresh::syllables, "split",        run_split};
+const Operation kMergeSyllables{"与下一音节合并",   Need::syllable, Ask::nothing, nullptr,
+                                Refresh::syllables, "merge",        run_merge};
+const Operation kSetLyric{"修改歌词",         Need::syllable, Ask::syllable_lyric, nullptr,
+                          Refresh::syllables, nullptr,        run_set_lyric};
+const Operation kSetNote{"改变音符",  Need::syllable, Ask::nothing, nullptr,
+                         Refresh::f0, "set-note",     run_set_note};
+const Operation kNoteUp{"音符升高半音", Need::syllable, Ask::nothing, nullptr,
+                        Refresh::f0,    nullptr,        step_note<1>};
+const Operation kNoteDown{"音符降低半音", Need::syllable, Ask::nothing, nullptr,
+                          Refresh::f0,    nullptr,        step_note<-1>};
+const Operation kOctaveUp{"音符升高八度", Need::syllable, Ask::nothing, nullptr,
+                          Refresh::f0,    nullptr,        step_note<12>};
+const Operation kOctaveDown{"音符降低八度", Need::syllable, Ask::nothing,  nullptr,
+                            Refresh::f0,    nullptr,        step_note<-12>};
 const Operation kSetTempo{"设置速度",         Need::document, Ask::tempo,   nullptr,
                           Refresh::syllables, "tempo",        run_set_tempo};
 const Operation kRecomputeF0{"重计算",          Need::document, Ask::f0_boxes,   nullptr,

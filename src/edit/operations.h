@@ -34,10 +34,11 @@ enum class Refresh : uint8_t { syllables, volume, f0, analysis, analysis_and_lim
 // What the window asks the user for before the operation runs.
 enum class Ask : uint8_t {
   nothing,
-  lyric_box,  // the text of the lyric box, in `text`
-  f0_boxes,   // the texts of the F0 limit boxes, in `min_f0` and `max_f0`
-  kana,       // kana typed into a text box, in `text`
-  tempo,      // a tempo typed into a text box, in `tempo`
+  lyric_box,       // the text of the lyric box, in `text`
+  f0_boxes,        // the texts of the F0 limit boxes, in `min_f0` and `max_f0`
+  kana,            // kana typed into a text box, in `text`
+  tempo,           // a tempo typed into a text box, in `tempo`
+  syllable_lyric,  // the lyric typed into the selected syllable's own box, in `text`
 };
 
 // What an operation works on, as the user chose it.
@@ -50,7 +51,9 @@ struct Target {
   std::string text;  // UTF-8: the lyric box's text, or kana to give to the syllables
   std::string min_f0;
   std::string max_f0;
-  int32_t frame = 0;             // where a dragged edge goes
+  int32_t frame = 0;             // where a dragged edge or a moved syllable's start goes, or
+                                 // where a syllable is split
+  int32_t key = 0;               // the MIDI key a syllable's note is set to
   std::optional<int32_t> tempo;  // a tempo to set, quarter notes per minute
   bool estimate_tempo = false;   // then the tempo the syllables suggest, where they suggest one
 };
@@ -90,6 +93,20 @@ extern const Operation kDeleteSyllable;
 // A selected syllable's start or end moved to `frame` (the window makes one step of a drag).
 extern const Operation kMoveSyllableStart;
 extern const Operation kMoveSyllableEnd;
+// A selected syllable moved whole, its start to `frame` (one step of a drag).
+extern const Operation kMoveSyllable;
+// The selected syllable split at `frame` (the new right part selected), or merged with the next.
+extern const Operation kSplitSyllable;
+extern const Operation kMergeSyllables;
+// The selected syllable's lyric, as typed into its own box.
+extern const Operation kSetLyric;
+// The selected syllable's note: set to `key`, or a semitone or an octave up or down from the key it
+// has (edit/note_edits.h).
+extern const Operation kSetNote;
+extern const Operation kNoteUp;
+extern const Operation kNoteDown;
+extern const Operation kOctaveUp;
+extern const Operation kOctaveDown;
 // The F0 panel's buttons: the tracker again with the limits typed, the automatic analysis.
 extern const Operation kRecomputeF0;
 extern const Operation kAnalyseAutomatically;

@@ -17,10 +17,12 @@ Result EditSession::open(const Load& load) {
   close();
   document_ = std::move(opened);
   saved_ = document_->content;
+  ++revision_;
   return loaded;
 }
 
 void EditSession::close() {
+  ++revision_;
   document_.reset();
   history_.clear();
   saved_ = Content{};
@@ -30,6 +32,7 @@ void EditSession::close() {
 Applied EditSession::apply(const Operation& operation, Target& target) {
   if (!document_ || !need_met(operation, target)) return {Result::failed(), false};
   Content& content = document_->content;
+  ++revision_;
   if (step_open()) {
     Result result = operation.run(*document_, target);
     return {std::move(result), content != *step_before_};
@@ -54,9 +57,17 @@ bool EditSession::end_step(const Operation& operation) {
   return changed;
 }
 
-bool EditSession::undo() { return document_ && !step_open() && history_.undo(document_->content); }
+bool EditSession::undo() {
+  if (!document_ || step_open() || !history_.undo(document_->content)) return false;
+  ++revision_;
+  return true;
+}
 
-bool EditSession::redo() { return document_ && !step_open() && history_.redo(document_->content); }
+bool EditSession::redo() {
+  if (!document_ || step_open() || !history_.redo(document_->content)) return false;
+  ++revision_;
+  return true;
+}
 
 bool EditSession::modified() const { return document_ && document_->content != saved_; }
 

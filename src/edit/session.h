@@ -63,6 +63,11 @@ class EditSession {
   bool undo();
   bool redo();
 
+  // A number that changes whenever the content may have changed (an open or close, an
+  // application, an undo or redo): what was worked out from the content for an earlier revision
+  // is worked out again.
+  uint64_t revision() const { return revision_; }
+
   // Whether the content differs from what was last loaded or saved.
   bool modified() const;
   // Saves the document as a project at `path`; once done, the content saved is the file's.
@@ -76,6 +81,7 @@ class EditSession {
   ContentHistory history_;
   Content saved_;
   std::optional<Content> step_before_;
+  uint64_t revision_ = 0;
 };
 
 }  // namespace tavlenor

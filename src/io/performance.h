@@ -17,6 +17,10 @@ namespace tavlenor {
 // to single precision, times the single-precision 1/ln 2, times 12, in double.
 double semitones(float hz);
 
+// The MIDI key of note bin 0, A1 (55 Hz): every sequence writes note bin n as key n + 33.
+inline constexpr int32_t kNoteBinKey = 33;
+constexpr int32_t note_key(int32_t note) { return note + kNoteBinKey; }
+
 // Every sequence counts 480 ticks per quarter note, at the song's tempo: 8 x tempo ticks per
 // second, 1200 at the default 150, where a quarter note lasts 0.4 s and a 10 ms frame 12 ticks.
 inline constexpr int32_t kTicksPerQuarter = 480;

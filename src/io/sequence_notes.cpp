@@ -35,7 +35,7 @@ SequenceNotes sung_notes(const VoiceDocument& document) {
     const Syllable& s = document.content.syllables[static_cast<size_t>(index)];
     result.notes.push_back({frame_ticks(clock, s.start_frame, tempo),
                             frame_ticks(clock, s.end_frame, tempo),
-                            notes[static_cast<size_t>(index)] + 33, index});
+                            note_key(notes[static_cast<size_t>(index)]), index});
   }
   return result;
 }

@@ -87,7 +87,7 @@ void put_segment(EventStream& events, const VoiceDocument& d, const SegmentConte
   const FrameClock& clock = context.clock;
   const DynamicsScale& scale = context.scale;
   const Syllable& syllable = d.content.syllables[seg.syllable];
-  const int key = note + 33;
+  const int key = note_key(note);
   const int32_t p = bend_sensitivity(d, seg, note);
   // Registered parameter 0 (pitch-bend sensitivity), data entry in whole semitones. A segment
   // without voiced frames after a low note computes 0 or less; a data byte has 7 bits.
@@ -165,8 +165,8 @@ Notes smf_notes(const VoiceDocument& document) {
 std::string smf_range_report(const VoiceDocument& document) {
   const NotesOutOfRange out =
       notes_out_of_range(document, syllables_in_time_order(document), kNoteBins, kNoteBins - 1);
-  // Such a syllable keeps the note an uncounted one gets: key kUncountedNote + 33.
-  const std::string as = "MIDI note " + std::to_string(kUncountedNote + 33);
+  // Such a syllable keeps the note an uncounted one gets.
+  const std::string as = "MIDI note " + std::to_string(note_key(kUncountedNote));
   return out_of_range_text(out, as, as);
 }
 

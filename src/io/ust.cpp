@@ -53,7 +53,7 @@ std::vector<Sample> voiced_samples(const VoiceDocument& d, const SequenceNote& n
     if (!(f0 > 1)) continue;
     const double at = static_cast<double>(f) * clock.step() / clock.rate() * 1e5 + moved - start;
     if (on_grid && (at < 0 || at >= length)) continue;
-    samples.push_back({at, (semitones(f0) - (note.key - 33)) * 100});
+    samples.push_back({at, (semitones(f0) - (note.key - kNoteBinKey)) * 100});
   }
   return samples;
 }

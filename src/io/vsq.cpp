@@ -18,8 +18,7 @@ namespace tavlenor {
 namespace {
 
 constexpr int kNoteBins = 70;
-constexpr int32_t kUncountedNote = 69;  // the top bin: above kHighestNote, so it is replaced
-constexpr int32_t kHighestNote = 65;    // higher notes take the previous syllable's
+constexpr int32_t kUncountedNote = 69;  // the top bin: above kVsqHighestNote, so it is replaced
 constexpr int32_t kPieceBytes = 119;
 constexpr int32_t kHighestBend = 8191;
 constexpr int32_t kPreMeasureTicks = 7680;  // four measures of 4/4
@@ -86,11 +85,11 @@ class MetadataText {
 // that of the first syllable with a usable note).
 void replace_high_notes(Notes& notes, const std::vector<int>& order) {
   int32_t previous = first_own_note(notes, order, [&notes](int entry) {
-    return notes[static_cast<size_t>(entry)] <= kHighestNote;
+    return notes[static_cast<size_t>(entry)] <= kVsqHighestNote;
   });
   for (int index : order) {
     int32_t& note = notes[static_cast<size_t>(index)];
-    if (note > kHighestNote) note = previous;
+    if (note > kVsqHighestNote) note = previous;
     previous = note;
   }
 }
@@ -123,7 +122,7 @@ void put_notes(MetadataText& text, const VoiceDocument& d, const VsqTicks& tick,
     text.linef("[ID#%04zu]", j);
     text.line("Type=Anote");
     text.linef("Length=%d", tick.length(s.start_frame, s.end_frame));
-    text.linef("Note#=%d", notes[static_cast<size_t>(order[j - 1])] + 33);
+    text.linef("Note#=%d", note_key(notes[static_cast<size_t>(order[j - 1])]));
     for (const char* line : {"Dynamics=64", "PMBendDepth=0", "PMBendLength=0", "PMbPortamentoUse=0",
                              "DEMdecGainRate=0", "DEMaccent=0"}) {
       text.line(line);
@@ -302,7 +301,7 @@ Notes vsq_notes(const VoiceDocument& document) {
 
 std::string vsq_range_report(const VoiceDocument& document) {
   const NotesOutOfRange out =
-      notes_out_of_range(document, syllables_in_time_order(document), kNoteBins, kHighestNote);
+      notes_out_of_range(document, syllables_in_time_order(document), kNoteBins, kVsqHighestNote);
   return out_of_range_text(out, "the note before them", "the note before them");
 }
 

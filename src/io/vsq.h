@@ -15,6 +15,10 @@ namespace tavlenor {
 Result export_vsq(const VoiceDocument& document, const char* path,
                   const ExportOptions& options = {});
 
+// The highest note bin the synthesizer sings, MIDI key 98 (D7): higher notes take the previous
+// syllable's.
+inline constexpr int32_t kVsqHighestNote = 65;
+
 // The notes the VSQ export writes for the occupied syllables, indexed like the table (a note too
 // high for the synthesizer already replaced by the previous one).
 Notes vsq_notes(const VoiceDocument& document);

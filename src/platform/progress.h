@@ -61,6 +61,12 @@ class SilentProgress final : public ProgressReporter {
   bool cancelled() const override { return false; }
 };
 
+// Messages nobody sees: work whose failures matter to nobody but its caller.
+class UnheardMessages final : public MessageSink {
+ public:
+  void show_message(std::string_view, std::string_view) override {}
+};
+
 // One progress over work made of several runs that each begin and end their own (the automatic
 // analysis runs the tracker two or three times, a load reads the recording before the tracker
 // runs) or that report straight to it (the passes between the runs): the outer progress begins

@@ -21,7 +21,8 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-enum class CursorShape { arrow, size_we };
+// The arrow, and the two-headed arrows of a left-right and an up-down drag.
+enum class CursorShape { arrow, size_we, size_ns };
 
 // The scroll bar's state in the proportional model: the thumb covers `page` positions and can
 // reach at most maximum - page + 1.
@@ -114,6 +115,13 @@ class Window {
   virtual void release_mouse() = 0;
   virtual void set_cursor(CursorShape shape) = 0;
 
+  // Opens a one-line edit box over `area` (client pixels) holding `text` (UTF-8), all of it
+  // selected, with the keyboard focus: an edit made in place. Enter, or the box losing the focus,
+  // ends it with the text typed, Escape without; either way the box goes and
+  // WindowEvents::on_edit_in_place_done reports it once, after the event that ended it has been
+  // handled. Opening another while one is open first ends that one as Escape does.
+  virtual void edit_in_place(const Rect& area, std::string_view text) = 0;
+
   // Arms the one-shot tick: WindowEvents::on_tick runs once, `milliseconds` from now.
   virtual void start_tick(int milliseconds) = 0;
   virtual void set_scroll_bar(const ScrollBarState& state) = 0;
@@ -131,6 +139,11 @@ class WindowEvents {
   // The press happens where the last mouse move was reported.
   virtual void on_button_down() = 0;
   virtual void on_button_up() = 0;
+  // A second press soon after the first at about the same place (the system's double-click):
+  // reported after that press's on_button_down.
+  virtual void on_double_click() = 0;
+  // The edit box of Window::edit_in_place has gone: with the text typed when `accepted`.
+  virtual void on_edit_in_place_done(bool accepted, const std::string& text) = 0;
   virtual void on_hscroll(ScrollRequest request, int position) = 0;
   virtual void on_tick() = 0;
   // Composes the part `area` of the client area into `client` (client_width x client_height),

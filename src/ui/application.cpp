@@ -74,6 +74,10 @@ bool Application::build_document(const LoadOperation& load) {
   view_ = ViewState{};
   view_.surfaces = create_surfaces();
   selected_syllable_ = -1;
+  editing_syllable_ = -1;
+  note_drag_ = {};
+  syllable_press_ = {};
+  moving_syllable_ = false;
   refresh_f0_axis();
   rebuild_view_caches();
   return true;
@@ -226,9 +230,19 @@ void Application::stop_playing() {
   invalidate_cursor();
 }
 
+const std::vector<SyllableKey>& Application::syllable_keys() {
+  if (view_.keys_revision != session_.revision()) {
+    view_.keys = document() ? tavlenor::syllable_keys(*document()) : std::vector<SyllableKey>{};
+    view_.keys_revision = session_.revision();
+  }
+  return view_.keys;
+}
+
 void Application::render() {
-  view_.hits = render_views(*document(), view_, stamped_text_, window(),
-                            {sel_start_, sel_end_, selected_syllable_});
+  syllable_keys();
+  view_.hits =
+      render_views(*document(), view_, stamped_text_, window(),
+                   {sel_start_, sel_end_, selected_syllable_, note_drag_.syllable, note_drag_.key});
   // The window moved the play cursor's line along with the curves: it is repainted where the
   // line went and where it stands.
   if (playing_ && view_.curves_moved != 0) {

@@ -103,8 +103,16 @@ class Application final : public platform::WindowEvents, public DocumentListener
   const Player* player() const { return player_.get(); }
   // First the command line's path, then the project file that Save writes to; empty: none.
   const std::string& project_path() const { return project_path_; }
-  // Whether the mouse is dragging the selection or a syllable's edge.
-  bool dragging() const { return dragging_selection_ || dragging_syl_start_ || dragging_syl_end_; }
+  // Whether the mouse is dragging the selection, a syllable's edge, a whole syllable or a note bar.
+  bool dragging() const {
+    return dragging_selection_ || dragging_syl_start_ || dragging_syl_end_ || moving_syllable_ ||
+           note_drag_.syllable >= 0;
+  }
+  // The syllable whose lyric is being typed in place (-1: none).
+  int32_t editing_syllable() const { return editing_syllable_; }
+  // The keys the exporters give the syllables now, indexed like the table (as the F0 panel draws
+  // them).
+  const std::vector<SyllableKey>& syllable_keys();
   // Whether the document's content differs from what was last loaded or saved.
   bool modified() const;
   bool can_undo() const { return session_.can_undo(); }
@@ -125,6 +133,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void on_mouse_move(int x, int y) override;
   void on_button_down() override;
   void on_button_up() override;
+  void on_double_click() override;
+  void on_edit_in_place_done(bool accepted, const std::string& text) override;
   void on_hscroll(platform::ScrollRequest request, int position) override;
   void on_tick() override;
   void on_paint(platform::Raster& client, const platform::Rect& area) override;
@@ -179,6 +189,22 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // Runs the operation of `command` through the edit session, with what it needs asked for and
   // gathered first, then draws what changed and shows what it tells.
   void apply_operation(const Command& command);
+  // Runs `operation` on `target` through the edit session, then draws what changed and shows what
+  // it tells.
+  void apply_to(const Operation& operation, Target& target);
+  // 分割音节: the syllable around the pointer split there (from the menu, where the pointer is not
+  // on the views: around the selection's start).
+  void split_here();
+  // Opens the edit box of syllable `index`'s lyric over its box in the lane (scrolling it into
+  // view first).
+  void begin_lyric_edit(int32_t index);
+  // A press in the F0 panel on a note bar starts dragging it to another key; false elsewhere.
+  bool press_note_bar();
+  // The note bar drawn under client point x, y, or null.
+  const NoteBar* note_bar_at(int x, int y) const;
+  void drag_note_bar();
+  // A press on a syllable's box in the lane (not on its edges) may start moving it whole.
+  void drag_syllable();
   // What the window asks for and holds for `operation`: the selection, the syllable, the boxes.
   std::optional<Target> gather_target(const Operation& operation);
   // After an operation or an undo changed the content: what `refresh` names is drawn anew.
@@ -279,6 +305,26 @@ class Application final : public platform::WindowEvents, public DocumentListener
   bool cursor_shown_ = false;
   bool dragging_syl_start_ = false;
   bool dragging_syl_end_ = false;
+  // A press on a syllable's box: it moves whole once the mouse has moved a few pixels.
+  struct SyllablePress {
+    int32_t syllable = -1;
+    int32_t x = 0;
+    int32_t frame = 0;               // the frame under the press
+    int32_t start_frame = 0;         // the syllable's start at the press
+    bool selection_follows = false;  // the selection was the syllable's span
+  };
+  SyllablePress syllable_press_;
+  static constexpr int kSyllableDragPixels = 3;
+  bool moving_syllable_ = false;
+  // A note bar being dragged to another key.
+  struct NoteDrag {
+    int32_t syllable = -1;
+    int32_t from_key = 0;
+    int32_t key = 0;
+    int32_t press_y = 0;
+  };
+  NoteDrag note_drag_;
+  int32_t editing_syllable_ = -1;
   std::string project_path_;
   // A drag ended before the tick drew its last mouse position.
   bool drag_ended_ = false;

@@ -23,6 +23,7 @@
 #include "ui/commands.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
+#include "ui/lyric_edit.h"
 #include "ui/time_axis.h"
 
 #ifndef TAVLENOR_VERSION
@@ -261,6 +262,25 @@ const std::vector<Command>& commands() {
                           operation(IDM_AUTO_SEGMENT, "自动分割(&A)", kSegmentAutomatically),
                           operation(IDM_FILL_LYRICS, "填入歌词…(&L)", kFillLyrics),
                       });
+    // The selected syllable's note and the syllable itself.
+    const auto with_shortcut = [](Command row, const char* shortcut) {
+      row.shortcut = shortcut;
+      return row;
+    };
+    r.insert(
+        r.end(),
+        {
+            with_shortcut(operation(IDM_NOTE_UP, "音符升高半音(&H)", kNoteUp), "Up"),
+            with_shortcut(operation(IDM_NOTE_DOWN, "音符降低半音(&J)", kNoteDown), "Down"),
+            with_shortcut(operation(IDM_OCTAVE_UP, "音符升高八度(&O)", kOctaveUp), "Shift+Up"),
+            with_shortcut(operation(IDM_OCTAVE_DOWN, "音符降低八度(&C)", kOctaveDown),
+                          "Shift+Down"),
+            own(IDM_SPLIT, "分割音节(&T)", "S", Need::document,
+                [](A& shell, const Command&) { shell.split_here(); }),
+            with_shortcut(operation(IDM_MERGE, "与下一音节合并(&M)", kMergeSyllables), "M"),
+            own(IDM_EDIT_LYRIC, "修改歌词(&E)", "F2", Need::document,
+                [](A& shell, const Command&) { shell.begin_lyric_edit(shell.selected_syllable_); }),
+        });
     // 帮助
     r.push_back(own(IDM_ABOUT, "关于(&A)", "", Need::nothing,
                     [](A& shell, const Command&) { shell.show_about(); }));
@@ -335,8 +355,12 @@ void Application::apply_operation(const Command& command) {
   }
   std::optional<Target> target = gather_target(operation);
   if (!target) return;  // the user cancelled what was asked
-  const Applied applied = session_.apply(operation, *target);
-  selected_syllable_ = target->syllable;
+  apply_to(operation, *target);
+}
+
+void Application::apply_to(const Operation& operation, Target& target) {
+  const Applied applied = session_.apply(operation, target);
+  selected_syllable_ = target.syllable;
   if (applied.changed) show_changed_content(operation.refresh);
   render();
   report(applied.result);
@@ -364,6 +388,8 @@ std::optional<Target> Application::gather_target(const Operation& operation) {
       target.min_f0 = control_text_bytes(IDC_MIN_F0);
       target.max_f0 = control_text_bytes(IDC_MAX_F0);
       break;
+    case Ask::syllable_lyric:
+      return std::nullopt;  // typed into the syllable's own box first (begin_lyric_edit)
     case Ask::tempo: {
       const VoiceDocument& d = *document();
       const TempoEstimate estimate = estimate_tempo(d);
@@ -390,6 +416,46 @@ std::optional<Target> Application::gather_target(const Operation& operation) {
     }
   }
   return target;
+}
+
+void Application::split_here() {
+  const bool on_views =
+      in_press_columns(mouse_x_) && (in_curve_panel(mouse_y_) || in_syllable_lane(mouse_y_));
+  Target target;
+  target.frame = on_views ? frame_under(mouse_x_) : time_to_frame(*document(), sel_start_);
+  target.syllable = syllable_around(*document(), target.frame);
+  apply_to(kSplitSyllable, target);
+}
+
+void Application::begin_lyric_edit(int32_t index) {
+  if (index < 0 || index >= kSyllableCapacity) return;
+  const Syllable& s = document()->content.syllables[static_cast<size_t>(index)];
+  if (!s.occupied()) return;
+  const FrameClock clock = frame_clock(*document());
+  TimeAxis axis = time_axis();
+  const float start = clock.seconds(s.start_frame);
+  const float end = clock.seconds(s.end_frame);
+  const float view_end = axis.start_seconds() + axis.seconds_per_column() * kVisibleColumns;
+  if (start < axis.start_seconds() || start >= view_end) {
+    centre_on_selection(start, end);
+    axis = time_axis();
+  }
+  selected_syllable_ = index;
+  render();
+  window().edit_in_place(lyric_edit_area(axis, start, end), lyric_text_of(s));
+  editing_syllable_ = index;
+}
+
+void Application::on_edit_in_place_done(bool accepted, const std::string& text) {
+  const UserEvent event(*this);
+  const int32_t index = editing_syllable_;
+  editing_syllable_ = -1;
+  if (!accepted || index < 0 || !document()) return;
+  Target target;
+  target.syllable = index;
+  target.text = text;
+  apply_to(kSetLyric, target);
+  show_edit_state();
 }
 
 void Application::show_changed_content(Refresh refresh) {

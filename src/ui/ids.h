@@ -34,6 +34,14 @@ inline constexpr int IDM_LYRICS_IN_SMF = 129;
 // The recently opened files in 文件, newest first; hidden while unused.
 inline constexpr int IDM_RECENT_FIRST = 120;
 inline constexpr int IDM_RECENT_LAST = 127;
+// The selected syllable: its note a semitone or an octave up or down, split, merged, its lyric.
+inline constexpr int IDM_NOTE_UP = 150;
+inline constexpr int IDM_NOTE_DOWN = 151;
+inline constexpr int IDM_OCTAVE_UP = 152;
+inline constexpr int IDM_OCTAVE_DOWN = 153;
+inline constexpr int IDM_SPLIT = 154;
+inline constexpr int IDM_MERGE = 155;
+inline constexpr int IDM_EDIT_LYRIC = 156;
 
 // Commands of keys alone (no menu item or control has them).
 inline constexpr int IDK_PLAY_STOP = 300;

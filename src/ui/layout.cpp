@@ -53,6 +53,8 @@ std::vector<MenuPopupSpec> menu() {
       {"编辑(&E)", items({IDM_UNDO, IDM_REDO, kSeparator, IDM_F0_ZERO, IDM_F0_DOUBLE, IDM_F0_HALVE,
                           kSeparator, IDM_VOLUME_ZERO, IDM_RECOMPUTE_VOLUME, kSeparator,
                           IDM_AUTO_SEGMENT, IDM_FILL_LYRICS})},
+      {"音节(&S)", items({IDM_EDIT_LYRIC, IDM_SPLIT, IDM_MERGE, kSeparator, IDM_NOTE_UP,
+                          IDM_NOTE_DOWN, IDM_OCTAVE_UP, IDM_OCTAVE_DOWN})},
       {"帮助(&H)", items({IDM_ABOUT})},
   };
 }

@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "core/numeric.h"
+#include "io/note_keys.h"
 #include "platform/cp932.h"
 #include "ui/geometry.h"
+#include "ui/note_bars.h"
 #include "ui/palette.h"
 #include "ui/view_cache.h"
 
@@ -25,6 +29,9 @@ namespace {
 // Heights of the curve surfaces; the row just below each is the view caches' fill value.
 constexpr int kF0Rows = kF0Panel.rows;
 constexpr int kVolumeRows = kVolumePanel.rows;
+// The F0 scale's labels: the label font's rows, and how far above its mark a Hz label's top is.
+constexpr int kScaleLabelRows = 12;
+constexpr int kScaleLabelDrop = 10;
 
 struct ShadedColumns {
   int64_t left = 0;
@@ -77,8 +84,18 @@ void describe_curves(const ViewState& view, const ViewAxis& axis, const ShadedCo
 
 constexpr size_t kValuesPerColumn = 5;
 
+// The bars of `bars` that reach into view columns first .. end - 1.
+std::vector<NoteBar> bars_within(const std::vector<NoteBar>& bars, int64_t first, int64_t end) {
+  std::vector<NoteBar> within;
+  for (const NoteBar& bar : bars) {
+    if (bar.end > first && bar.first < end) within.push_back(bar);
+  }
+  return within;
+}
+
 // The columns `shift` by which the view moved from `was` to `now` when every column both show
-// holds the same values and the same columns exist; 0 when the curves must be drawn afresh.
+// holds the same values, the same columns exist and the same note bars lie on them; 0 when the
+// curves must be drawn afresh.
 int64_t whole_column_shift(const CurvesSource& was, const CurvesSource& now) {
   if (!was.drawn || !now.drawn || was.view_columns != now.view_columns) return 0;
   const int64_t shift = now.first_column - was.first_column;
@@ -91,7 +108,13 @@ int64_t whole_column_shift(const CurvesSource& was, const CurvesSource& now) {
       std::equal(now.columns.begin() + static_cast<ptrdiff_t>(from_now),
                  now.columns.begin() + static_cast<ptrdiff_t>(from_now + n * kValuesPerColumn),
                  was.columns.begin() + static_cast<ptrdiff_t>(from_was));
-  return same ? shift : 0;
+  if (!same) return 0;
+  // A bar's pixels (its name too) lie within its own columns.
+  const int64_t both_first = now.first_column + (shift < 0 ? -shift : 0);
+  const int64_t both_end = both_first + static_cast<int64_t>(n);
+  return bars_within(now.bars, both_first, both_end) == bars_within(was.bars, both_first, both_end)
+             ? shift
+             : 0;
 }
 
 // Moves every row of `surface` by `shift` columns to the left (right when negative); what
@@ -109,14 +132,19 @@ void shift_columns(Raster& surface, int64_t shift) {
   }
 }
 
-// Columns first .. last of `surface` as clear_surface leaves them.
-void clear_columns(Raster& surface, int first, int last, Rgb fill) {
+// The border of `surface` where it crosses its columns first .. last, as clear_surface draws it.
+void redraw_border(Raster& surface, int first, int last) {
   const int h = surface.height();
-  surface.fill_rect(first, 1, last + 1, h - 1, fill);
   surface.fill_rect(first, 0, last + 1, 1, kBlack);
   surface.fill_rect(first, h - 1, last + 1, h, kBlack);
   if (first == 0) surface.fill_rect(0, 0, 1, h, kBlack);
   if (last == surface.width() - 1) surface.fill_rect(last, 0, last + 1, h, kBlack);
+}
+
+// Columns first .. last of `surface` as clear_surface leaves them.
+void clear_columns(Raster& surface, int first, int last, Rgb fill) {
+  surface.fill_rect(first, 1, last + 1, surface.height() - 1, fill);
+  redraw_border(surface, first, last);
 }
 
 // The plain surfaces, given the sizes of the curve surfaces, in the order of curve_surfaces.
@@ -180,6 +208,47 @@ void draw_curves(ViewState& view, const ViewAxis& axis, int first, int last) {
   }
   view.plain_waveform.fill_rect(first, kWaveformZeroRow, std::min(last + 1, kZoomColumns),
                                 kWaveformZeroRow + 1, kBlack);
+}
+
+Rgb bar_colour(NoteBarStyle style) {
+  switch (style) {
+    case NoteBarStyle::selected:
+      return kNoteBarSelected;
+    case NoteBarStyle::dragged:
+      return kNoteBarDragged;
+    case NoteBarStyle::plain:
+      break;
+  }
+  return kNoteBar;
+}
+
+// Draws the note bars and their names into the plain F0 surface over its columns first .. last,
+// under the curve that draw_curves draws next; the names may reach past those columns, which are
+// the only ones copied.
+void draw_note_bars(Raster& plain_f0, const std::vector<NoteBar>& bars, int64_t first_column,
+                    platform::TextPainter& text, int first, int last) {
+  const int left = std::max(first, 1);
+  const int right = std::min(last + 1, kZoomColumns);
+  for (const NoteBar& bar : bars) {
+    const int64_t x0 = std::max<int64_t>(bar.first - first_column + 1, left);
+    const int64_t x1 = std::min<int64_t>(bar.end - first_column + 1, right);
+    const int top = std::max(bar.row - kNoteBarHalfHeight, 1);
+    const int bottom = std::min(bar.row + kNoteBarHalfHeight + 1, kF0Rows - 1);
+    if (x0 >= x1 || top >= bottom) continue;
+    plain_f0.fill_rect(static_cast<int>(x0), top, static_cast<int>(x1), bottom,
+                       bar_colour(bar.style));
+  }
+  for (const NoteBar& bar : bars) {
+    if (bar.row < -kF0Rows || bar.row > 2 * kF0Rows) continue;  // nowhere near the panel
+    const std::string name = note_bar_name(bar);
+    const int width = text.text_width(name);
+    const NamePlaces places = note_name_places(bar, first_column, width);
+    for (int x : places.xs) {
+      if (x + width < first || x > last) continue;
+      draw_label(text, plain_f0, name, x, places.y, kBlack);
+    }
+  }
+  redraw_border(plain_f0, first, last);
 }
 
 // How the curve surfaces went from the shown ones to the new ones: moved by `shift` whole
@@ -287,13 +356,14 @@ void shade_selection(Raster& surface, const Raster& mask, const ShadedColumns& s
 // Moves the curve surfaces by `move.shift` whole columns and draws the `changed` columns (on
 // the plain surfaces, where a segment may reach a column beyond them, then copied and shaded).
 void move_curves(ViewState& view, const ViewAxis& axis, const CurvesMove& move,
-                 const std::array<ColumnRange, 4>& changed) {
+                 const std::array<ColumnRange, 4>& changed, platform::TextPainter& text) {
   const std::array<Raster*, 3> plain = plain_surfaces(view);
   const std::array<Raster*, 3> curves = curve_surfaces(view.surfaces);
   for (Raster* surface : curves) shift_columns(*surface, move.shift);
   for (const auto& [first, end] : changed) {
     if (first >= end) continue;
     for (Raster* surface : plain) clear_columns(*surface, first, end - 1, kWhite);
+    draw_note_bars(view.plain_f0, view.curves_next.bars, axis.first_column, text, first, end - 1);
     draw_curves(view, axis, first, end - 1);
     const int64_t shade_first = std::max<int64_t>(first, move.now.left);
     const ShadedColumns shaded{
@@ -503,6 +573,8 @@ void draw_f0_scale(ViewState& view, platform::TextPainter& text, platform::Windo
   const int64_t top = view.cache.f0_axis().f0_axis_top;
   if (bottom < top) {
     const float rows_per_hz = static_cast<float>(kF0Rows) / static_cast<float>(top - bottom);
+    // The hundreds of Hz, each at its row.
+    std::vector<std::pair<int64_t, int32_t>> hundreds;
     int32_t previous_y = std::numeric_limits<int32_t>::max();
     for (int64_t v = bottom; v < top; v += 100) {
       const int32_t y = kF0Rows - trunc_to_int(rows_per_hz * static_cast<float>(v - bottom));
@@ -512,9 +584,22 @@ void draw_f0_scale(ViewState& view, platform::TextPainter& text, platform::Windo
       // doubling) would otherwise pile millions of them onto the same rows.
       if (y == previous_y) continue;
       previous_y = y;
+      hundreds.emplace_back(v, y);
+    }
+    // The semitones under the hundreds: a short mark each, names where the Hz labels leave room.
+    std::vector<int> label_tops;
+    for (const auto& [v, y] : hundreds) label_tops.push_back(y - kScaleLabelDrop);
+    for (const SemitoneMark& mark :
+         semitone_marks(view.cache.f0_axis(), label_tops, kScaleLabelRows)) {
+      scale.line(23, mark.row, 26, mark.row, kSemitoneMark);
+      if (mark.named) {
+        draw_label(text, scale, key_name(mark.key), 1, mark.row - kScaleLabelRows / 2, kNoteName);
+      }
+    }
+    for (const auto& [v, y] : hundreds) {
       char label[32];
       std::snprintf(label, sizeof label, "%3lld", static_cast<long long>(v));
-      draw_label(text, scale, label, 4, y - 10, kBlack);
+      draw_label(text, scale, label, 4, y - kScaleLabelDrop, kBlack);
       scale.line(20, y, 26, y, kBlack);
     }
   }
@@ -537,10 +622,15 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   source.view_columns = 0;
   source.shade_left = source.shade_width = 0;
   source.columns.clear();
+  source.bars.clear();
   if (drawable) {
     hold_visible_columns(d, view, axis);
     shaded = selection_columns(axis, selection.sel_start, selection.sel_end, hits);
     describe_curves(view, axis, shaded, source);
+    source.bars = note_bars(
+        d.content.syllables, frame_clock(d), view.keys, view.cache.f0_axis(),
+        {axis.first_column, axis.column_seconds},
+        {selection.selected_syllable, selection.dragged_note_syllable, selection.dragged_note_key});
   }
   // A scroll by less than a column at a zoom where many blocks make a column, or a render for the
   // lyrics or the ruler alone, leaves the curves as they are.
@@ -553,7 +643,7 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   std::array<ColumnRange, 4> changed{};
   if (move.shift != 0) {
     changed = changed_columns(move, s.waveform.width());
-    move_curves(view, axis, move, changed);
+    move_curves(view, axis, move, changed, text);
   } else if (curves_drawn) {
     set_shown_aside(view,
                     std::array{&ViewSurfaces::waveform, &ViewSurfaces::f0, &ViewSurfaces::volume});
@@ -561,6 +651,7 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
     const std::array<Raster*, 3> curves = curve_surfaces(s);
     if (drawable) {
       for (Raster* surface : plain) clear_surface(*surface, kWhite);
+      draw_note_bars(view.plain_f0, source.bars, axis.first_column, text, 0, s.f0.width() - 1);
       draw_curves(view, axis, 0, s.waveform.width() - 1);
     }
     for (size_t i = 0; i < curves.size(); ++i) {

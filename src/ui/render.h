@@ -49,16 +49,20 @@ void draw_label(platform::TextPainter& text, platform::Raster& target, std::stri
 // Redraws the Hz scale beside the F0 panel from the view's F0 display range.
 void draw_f0_scale(ViewState& view, platform::TextPainter& text, platform::Window& window);
 
-// What the selection looks like to the renderer: sel_start..sel_end (seconds, either order) and
-// the selected syllable entry (-1 for none).
+// What the selection looks like to the renderer: sel_start..sel_end (seconds, either order), the
+// selected syllable entry (-1 for none), and the syllable whose note bar is being dragged to
+// another key (-1 for none).
 struct Selection {
   float sel_start = 0;
   float sel_end = 0;
   int32_t selected_syllable = -1;
+  int32_t dragged_note_syllable = -1;
+  int32_t dragged_note_key = 0;
 };
 
-// Redraws the waveform, ruler, syllable, F0 and volume surfaces, invalidates what changed in them
-// and returns the edge positions the mouse code hit-tests.
+// Redraws the waveform, ruler, syllable, F0 (with the note bars of the view's keys) and volume
+// surfaces, invalidates what changed in them and returns the edge positions the mouse code
+// hit-tests.
 HitZones render_views(const VoiceDocument& document, ViewState& view, platform::TextPainter& text,
                       platform::Window& window, const Selection& selection);
 

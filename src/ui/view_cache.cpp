@@ -60,9 +60,7 @@ void reduce_tracks(std::vector<ColumnValues>& columns, const ViewSource& source,
   const float frame_period = frame_clock(source.recording, d).interval();
   const int32_t frames = readable_frames(d);
   const int32_t per_column = trunc_to_int(column_seconds / frame_period);
-  const float scale = static_cast<float>(kF0Panel.rows) /
-                      static_cast<float>(int64_t{axis.f0_axis_top} - axis.f0_axis_bottom);
-  const auto bottom = static_cast<float>(axis.f0_axis_bottom);
+  const F0Rows f0 = f0_rows(axis);
   for (int32_t i = from; i < to; ++i) {
     const int32_t f = trunc_to_int(static_cast<float>(i) * column_seconds / frame_period);
     if (f >= frames) break;
@@ -87,12 +85,22 @@ void reduce_tracks(std::vector<ColumnValues>& columns, const ViewSource& source,
       w = volume_sum / static_cast<float>(summed);
     }
     ColumnValues& c = columns[static_cast<size_t>(i - from)];
-    c.f0_row = clamp_to_int(kF0Panel.rows - int64_t{trunc_to_int(scale * (g - bottom))});
+    c.f0_row = f0.row(g);
     c.volume_row = static_cast<int8_t>(90 - trunc_to_int(w * 0.91f));
   }
 }
 
 }  // namespace
+
+int32_t F0Rows::row(float hz) const {
+  return clamp_to_int(kF0Panel.rows - int64_t{trunc_to_int(scale * (hz - bottom))});
+}
+
+F0Rows f0_rows(const F0Axis& axis) {
+  return {static_cast<float>(kF0Panel.rows) /
+              static_cast<float>(int64_t{axis.f0_axis_top} - axis.f0_axis_bottom),
+          static_cast<float>(axis.f0_axis_bottom)};
+}
 
 F0Axis build_f0_axis(const Analysis& a) {
   float top = 0;

@@ -22,6 +22,16 @@ struct F0Axis {
 // `f0_axis_bottom` and `f0_axis_top` from `f0_track`.
 F0Axis build_f0_axis(const Analysis& analysis);
 
+// The F0 panel's mapping of frequencies to rows on `axis`: the rows per Hz and the bottom value, in
+// single precision, and the row of a value (rows from the top, outside the panel for values
+// outside the axis).
+struct F0Rows {
+  float scale = 0;
+  float bottom = 0;
+  int32_t row(float hz) const;
+};
+F0Rows f0_rows(const F0Axis& axis);
+
 // The values of a column that holds nothing: rows just outside their panels, so that they draw
 // nothing visible.
 constexpr uint8_t kEnvelopeFill = 65;

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "core/recording.h"
+#include "io/note_keys.h"
 #include "platform/raster.h"
 #include "ui/geometry.h"
+#include "ui/note_bars.h"
 #include "ui/view_cache.h"
 
 namespace tavlenor::ui {
@@ -43,6 +45,8 @@ struct CurvesSource {
   int64_t shade_width = 0;
   // Per visible column: whether it exists, then its high, low, F0 row and volume row.
   std::vector<int32_t> columns;
+  // The note bars that reach into the visible columns, in time order.
+  std::vector<NoteBar> bars;
 
   bool operator==(const CurvesSource&) const = default;
 };
@@ -62,6 +66,10 @@ struct ViewState {
   // The columns by which the last render had the window move the curve panels' pixels to the
   // left (to the right when negative); 0 when it did not move them.
   int32_t curves_moved = 0;
+  // The keys the exporters give the syllables (indexed like the table), and the revision of the
+  // content they were found for.
+  std::vector<SyllableKey> keys;
+  uint64_t keys_revision = ~uint64_t{0};
   // The UTF-8 text of each lyric drawn so far, by its CP932 bytes.
   std::unordered_map<std::string, std::string> lyric_texts;
 };

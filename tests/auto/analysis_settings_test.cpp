@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <tuple>
 #include <vector>
 
 #include "auto/resampled_source.h"
@@ -398,6 +400,61 @@ TEST(AutoAnalysisPieces, QuietFramesAroundLoudOnesBecomeUnvoiced) {
   }
 }
 
+TEST(AutoAnalysisPieces, ReverberationTailsBecomeUnvoicedAndFadingNotesStay) {
+  // Levels in dB, one a frame; a voiced run at 200 Hz unless the case moves the pitch.
+  const auto run = [](std::initializer_list<std::pair<int, std::pair<float, float>>> parts) {
+    // (frames, (first dB, dB per frame))
+    std::vector<float> db;
+    for (const auto& [frames, slope] : parts) {
+      for (int i = 0; i < frames; ++i) db.push_back(slope.first + slope.second * i);
+    }
+    return db;
+  };
+  struct Case {
+    const char* what;
+    std::vector<float> db;
+    float second_pitch = 0;  // from frame `moved_at` on (0: the one pitch throughout)
+    size_t moved_at = 0;
+    size_t first_unvoiced = 0;  // 0: nothing changes
+  };
+  const std::vector<Case> cases = {
+      // The voice stops: the level falls 6 dB at once, then the room decays 1 dB a frame.
+      {"tail", run({{10, {70, 0}}, {12, {64, -1}}}), 0, 0, 12},
+      // A sampled voice's release: the same decay without the fall.
+      {"release", run({{10, {70, 0}}, {12, {69.6f, -0.4f}}}), 0, 0, 0},
+      // A consonant: the level falls and comes back on the same note.
+      {"dip", run({{10, {70, 0}}, {3, {63, 0}}, {10, {70, 0}}}), 0, 0, 0},
+      // A fall, then the next note while the level decays.
+      {"next note", run({{10, {70, 0}}, {12, {64, -1}}}), 300, 14, 0},
+      // A fall to a level that holds: a quieter note, not a tail.
+      {"holds", run({{10, {70, 0}}, {12, {64, -0.2f}}}), 0, 0, 0},
+      // Too short to tell.
+      {"short", run({{10, {70, 0}}, {6, {64, -1}}}), 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> rms;
+    std::vector<float> f0;
+    for (size_t i = 0; i < c.db.size(); ++i) {
+      rms.push_back(std::pow(10.0f, c.db[i] / 20));
+      f0.push_back(c.second_pitch > 0 && i >= c.moved_at ? c.second_pitch : 200.0f);
+    }
+    for (const bool on : {true, false}) {
+      std::vector<float> tracked = f0;
+      std::vector<float> voicing(f0.size(), 1.0f);
+      AutoAnalysisSettings settings;
+      if (!on) settings.tail_drop_db = 0;
+      const int32_t changed = automatic::unvoice_reverberant_tails(tracked, voicing, rms, settings);
+      const size_t first = on ? c.first_unvoiced : 0;
+      for (size_t i = 0; i < f0.size(); ++i) {
+        const bool gone = first > 0 && i >= first;
+        EXPECT_EQ(tracked[i], gone ? 0.0f : f0[i]) << c.what << " frame " << i;
+        EXPECT_EQ(voicing[i] != 0, !gone) << c.what << " frame " << i;
+      }
+      EXPECT_EQ(changed, first > 0 ? static_cast<int32_t>(f0.size() - first) : 0) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavlenor
 
@@ -425,6 +482,114 @@ TEST(AutoAnalysis, SteadyNotesAcrossTheSingingRangeKeepTheirOctave) {
       EXPECT_LE(wrong, voiced / 100) << hz << " at " << rate << ": " << a.reason;
     }
   }
+}
+
+TEST(AutoAnalysis, ARoomsTailAfterTheVoiceIsUnvoicedAndTheNoteIsKept) {
+  // One note, then the room rings on at its pitch; the tracker alone reads the ringing as the
+  // note going on.
+  testing::SungMelody melody;
+  melody.notes = {{0.3, 1.0, 220}, {1.8, 2.4, 330}};
+  melody.duration = 3.2;
+  for (const int32_t rate : {16000, 44100}) {
+    const pitch::SignalBuffer signal =
+        testing::signal_of(testing::render_melody(melody, rate, testing::Room::reverb, 5), rate);
+    const pitch::AnalysisConstants k = pitch::derive_constants(pitch::PitchParams{}, rate);
+    const auto voiced_between = [&](const AutoAnalysis& a, double from, double to) {
+      int voiced = 0;
+      int frames = 0;
+      for (size_t f = 0; f < a.f0.size(); ++f) {
+        const double t = static_cast<double>(f) * k.step / rate;
+        if (t < from || t >= to) continue;
+        ++frames;
+        voiced += a.f0[f] > 0;
+      }
+      return std::pair{voiced, frames};
+    };
+    testing::FakeDialogs dialogs;
+    AutoAnalysisSettings without;
+    without.tail_drop_db = 0;
+    const AutoAnalysis ringing =
+        automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs, without);
+    const AutoAnalysis a = automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs);
+    ASSERT_TRUE(ringing.ok && a.ok);
+    const auto [ringing_voiced, tail_frames] = voiced_between(ringing, 1.0, 1.12);
+    EXPECT_EQ(ringing_voiced, tail_frames) << rate << ": the tail should ring on unchecked";
+    EXPECT_EQ(voiced_between(a, 1.0, 1.12).first, 0) << rate << ": " << a.reason;
+    for (const auto& [from, to] : {std::pair{0.35, 0.96}, std::pair{1.85, 2.36}}) {
+      const auto [voiced, frames] = voiced_between(a, from, to);
+      EXPECT_EQ(voiced, frames) << rate << " from " << from;
+    }
+    EXPECT_GT(a.tail_frames_unvoiced, 0);
+    EXPECT_NE(a.reason.find("reverberation tails unvoiced"), std::string::npos) << a.reason;
+  }
+}
+
+// A note held and then sung softer and softer, 20 dB a second, in white noise 10 dB below its full
+// level, with noise alone before and after it.
+pitch::SignalBuffer diminuendo_in_noise(double hz, int32_t rate, double noise_db) {
+  std::vector<float> x(static_cast<size_t>(3.0 * rate));
+  std::mt19937 random(5);
+  std::normal_distribution<double> noise(0, 1);
+  constexpr double kFull = 5000;  // RMS of the note at full level
+  double harmonics = 0;
+  for (int h = 1; h <= 6; ++h) harmonics += std::pow(10, -8 * (h - 1) / 20.0) / 2;
+  for (size_t i = 0; i < x.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double level = t < 0.5 || t >= 2.5 ? 0 : t < 1.3 ? 1 : std::pow(10, -(t - 1.3));
+    double v = 0;
+    for (int h = 1; h <= 6; ++h) {
+      v += std::sin(2 * std::numbers::pi * hz * h * t) * std::pow(10, -4 * (h - 1) / 20.0);
+    }
+    x[i] = static_cast<float>(kFull * level * v / std::sqrt(harmonics) +
+                              kFull * std::pow(10, -noise_db / 20) * noise(random));
+  }
+  return testing::signal_of(x, rate);
+}
+
+TEST(AutoAnalysis, InNoiseASofteningNoteStaysVoicedAndTheNoiseAloneDoesNot) {
+  for (const double hz : {120.0, 250.0, 600.0}) {
+    const pitch::SignalBuffer signal = diminuendo_in_noise(hz, 16000, 10);
+    const pitch::AnalysisConstants k = pitch::derive_constants(pitch::PitchParams{}, 16000);
+    // Frames on the note's pitch while it is within 12 dB of its full level (0.55 to 1.9 s), and
+    // voiced frames of the noise alone.
+    const auto count = [&](const AutoAnalysis& a) {
+      int on_note = 0;
+      int note_frames = 0;
+      int in_noise = 0;
+      for (size_t f = 0; f < a.f0.size(); ++f) {
+        const double t = static_cast<double>(f) * k.step / 16000;
+        if (t > 0.55 && t < 1.9) {
+          ++note_frames;
+          on_note += a.f0[f] > 0 && std::fabs(a.f0[f] / hz - 1) < 0.05;
+        }
+        if ((t < 0.45 || t > 2.55) && a.f0[f] > 0) ++in_noise;
+      }
+      return std::tuple{on_note, note_frames, in_noise};
+    };
+    testing::FakeDialogs dialogs;
+    AutoAnalysisSettings unchanged;
+    unchanged.noisy_unvoiced_bias = 0;
+    const AutoAnalysis plain =
+        automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs, unchanged);
+    const AutoAnalysis a = automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs);
+    ASSERT_TRUE(plain.ok && a.ok);
+    const auto [plain_on_note, note_frames, plain_in_noise] = count(plain);
+    EXPECT_LT(plain_on_note, note_frames - 5) << hz << ": the soft end should be lost";
+    const auto [on_note, frames, in_noise] = count(a);
+    EXPECT_GE(on_note, frames - 1) << hz << ": " << a.reason;
+    EXPECT_EQ(in_noise, 0) << hz;
+    EXPECT_LT(a.snr_db, 25) << hz;
+    EXPECT_GT(a.unvoiced_bias, 0.4f) << hz;
+    EXPECT_NE(a.reason.find("frames voiced more readily"), std::string::npos) << a.reason;
+  }
+  // Without the noise the tracker's voicing is left as it is.
+  testing::FakeDialogs dialogs;
+  const AutoAnalysis clean = automatic::analyse_automatically(diminuendo_in_noise(250, 16000, 200),
+                                                              pitch::PitchParams{}, dialogs);
+  ASSERT_TRUE(clean.ok);
+  EXPECT_GT(clean.snr_db, 45);
+  EXPECT_EQ(clean.unvoiced_bias, pitch::PitchParams{}.unvoiced_bias);
+  EXPECT_EQ(clean.reason.find("voiced more readily"), std::string::npos) << clean.reason;
 }
 
 TEST(AutoAnalysisPieces, AStreamedCopyAnalysesAsTheWholeCopy) {

@@ -79,7 +79,7 @@ std::vector<ListedSyllable> parse_list(const std::string& out) {
 }
 
 class SegmentAndFill : public ::testing::Test {
- protected:
+ public:
   static void SetUpTestSuite() {
     dir = new testing::TempDir;
     const std::string wave =
@@ -273,6 +273,100 @@ TEST_F(SegmentAndFill, WrongArgumentsAndUnreadableInputsAreRefused) {
     EXPECT_FALSE(r.err.empty()) << c.args;
   }
   EXPECT_FALSE(std::filesystem::exists(dir->file("y.tvl")));
+}
+
+// The keys a project's sequences give its syllables, in time order: the SMF's and the VSQ's.
+std::vector<int> exported_keys(const std::string& project) {
+  EXPECT_EQ(testing::run_cli("export-smf " + quoted(project) + " " + quoted(project + ".mid"),
+                             *SegmentAndFill::dir)
+                .status,
+            0);
+  EXPECT_EQ(testing::run_cli("export-vsq " + quoted(project) + " " + quoted(project + ".vsq"),
+                             *SegmentAndFill::dir)
+                .status,
+            0);
+  std::vector<int> smf;
+  for (const auto& n :
+       testing::smf_notes(testing::smf_events(testing::read_file(project + ".mid"))))
+    smf.push_back(n.key);
+  std::vector<int> vsq;
+  for (const auto& n : testing::vsq_notes(testing::vsq_text(testing::read_file(project + ".vsq"))))
+    vsq.push_back(n.key);
+  EXPECT_EQ(smf, vsq);
+  return smf;
+}
+
+TEST_F(SegmentAndFill, SetNoteSplitAndMergeEditTheSyllables) {
+  ASSERT_EQ(cli("segment " + path("melody.tvl") + " -o " + path("notes.tvl")).status, 0);
+  ASSERT_EQ(exported_keys(dir->file("notes.tvl")), (std::vector<int>{60, 64, 62, 67}));
+  // A wrong key corrected, by name or by number: both sequences write the new one.
+  testing::CliResult r =
+      cli("set-note " + path("notes.tvl") + " --syllable 2 --key F4 -o " + path("f4.tvl"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "syllable 2: F4 (was E4)\n");
+  EXPECT_EQ(exported_keys(dir->file("f4.tvl")), (std::vector<int>{60, 65, 62, 67}));
+  r = cli("set-note " + path("f4.tvl") + " --key 55 --syllable 4 -o " + path("g3.tvl"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "syllable 4: G3 (was G4)\n");
+  EXPECT_EQ(exported_keys(dir->file("g3.tvl")), (std::vector<int>{60, 65, 62, 55}));
+
+  // Split inside the second syllable, then merged back: the syllables as they were.
+  const std::string listed = cli("list " + path("notes.tvl")).out;
+  r = cli("split " + path("notes.tvl") + " --at 1.05 -o " + path("split.tvl"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "split at 1.05 s\n");
+  const std::vector<ListedSyllable> split = parse_list(cli("list " + path("split.tvl")).out);
+  ASSERT_EQ(split.size(), 5u);
+  EXPECT_NEAR(split[1].end, 1.05, 1e-6);
+  EXPECT_NEAR(split[2].start, 1.05, 1e-6);
+  r = cli("merge " + path("split.tvl") + " --syllable 2 -o " + path("merged.tvl"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "merged syllables 2 and 3\n");
+  EXPECT_EQ(cli("list " + path("merged.tvl")).out, listed);
+}
+
+TEST_F(SegmentAndFill, NoteEditsRefuseWhatTheyCannotDoAndWriteNothing) {
+  ASSERT_EQ(cli("segment " + path("melody.tvl") + " -o " + path("edit.tvl")).status, 0);
+  struct Case {
+    std::string args;
+    int status;
+    const char* err;  // the start of what is said; null: a usage line
+  };
+  const std::string in = path("edit.tvl");
+  const std::string out = " -o " + path("z.tvl");
+  const Case cases[] = {
+      {"set-note " + in + " --syllable 2" + out, 2, nullptr},
+      {"set-note " + in + " --key C4" + out, 2, nullptr},
+      {"set-note " + in + " --syllable 2 --key C4", 2, nullptr},
+      {"set-note " + in + " --syllable 0 --key C4" + out, 2, "tavlenor-cli: '0' is not"},
+      {"set-note " + in + " --syllable 2 --key H4" + out, 2, "tavlenor-cli: 'H4' is not a key"},
+      {"set-note " + in + " --syllable 2 --key 128" + out, 2, "tavlenor-cli: '128' is not a key"},
+      {"set-note " + in + " --syllable 9 --key C4" + out, 1,
+       "tavlenor-cli: the project has 4 syllables, not 9"},
+      {"set-note " + in + " --syllable 2 --key A1" + out, 1,
+       "tavlenor-cli: A1 is outside the keys"},
+      {"set-note " + in + " --syllable 2 --key D#7" + out, 1,
+       "tavlenor-cli: D#7 is outside the keys"},
+      {"set-note " + path("none.tvl") + " --syllable 2 --key C4" + out, 1, ""},
+      {"split " + in + out, 2, nullptr},
+      {"split " + in + " --at x" + out, 2, "tavlenor-cli: 'x' is not a time in seconds"},
+      {"split " + in + " --at 0.1" + out, 1, "tavlenor-cli: no syllable has 0.1 s inside it"},
+      {"split " + in + " --at 0.3" + out, 1, "tavlenor-cli: no syllable has 0.3 s inside it"},
+      {"merge " + in + out, 2, nullptr},
+      {"merge " + in + " --syllable 4" + out, 1, "tavlenor-cli: syllable 4 is the last"},
+      {"merge " + in + " --syllable 5" + out, 1, "tavlenor-cli: the project has 4 syllables"},
+  };
+  for (const Case& c : cases) {
+    const testing::CliResult r = cli(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.args;
+    if (c.err == nullptr) {
+      EXPECT_TRUE(r.err.starts_with("usage: tavlenor-cli ")) << c.args << "\n" << r.err;
+    } else {
+      EXPECT_TRUE(r.err.starts_with(c.err)) << c.args << "\n" << r.err;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir->file("z.tvl")));
 }
 
 }  // namespace

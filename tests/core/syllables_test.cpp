@@ -198,6 +198,15 @@ TEST_F(Syllables, LyricThatWouldBreakTheExportsIsRefused) {
   for (const Case& c : cases) {
     SetUp();
     shown.clear();
+    // A lyric typed over a syllable's own lyric follows the same rule, with the same message.
+    place(5, 100, 120, "\x82\xa9");
+    const Result typed = set_syllable_lyric(*d, 5, c.lyric);
+    EXPECT_EQ(typed.done, c.message.empty()) << c.name;
+    EXPECT_EQ(testing::boxes(typed).empty() ? "" : testing::boxes(typed)[0].text, c.message)
+        << c.name;
+    EXPECT_EQ(std::string(d->content.syllables[5].lyric), c.message.empty() ? c.lyric : "\x82\xa9")
+        << c.name;
+    d->content.syllables.free_entry(5);
     register_lyric(at(10), at(20), c.lyric);
     EXPECT_EQ(lyric_refusal(c.lyric).value_or(""), c.message) << c.name;
     if (c.message.empty()) {
@@ -325,6 +334,81 @@ TEST_F(Syllables, EdgeMovesNeedASelectedSyllable) {
   EXPECT_EQ(d->content.syllables[0].start_frame, 10);
   EXPECT_EQ(d->content.syllables[0].end_frame, 20);
   EXPECT_FALSE(d->content.syllables[3].occupied());
+}
+
+// A syllable moved whole keeps its length; it goes up to its neighbours but never over one, and
+// stays inside the recording with its last frame free.
+TEST_F(Syllables, MovedWholeSyllableStopsAtItsNeighboursAndTheRecordingsEnds) {
+  place(0, 100, 150);
+  place(1, 200, 260, "a");
+  place(2, 300, 320);
+  struct Step {
+    int32_t to;
+    int32_t start;  // where it then starts
+  };
+  const Step steps[] = {
+      {230, 230}, {250, 240}, {170, 170}, {120, 150}, {1000, 240}, {-500, 150}, {200, 200},
+  };
+  for (const Step& step : steps) {
+    move_syllable(*d, 1, step.to);
+    EXPECT_EQ(d->content.syllables[1].start_frame, step.start) << step.to;
+    EXPECT_EQ(d->content.syllables[1].end_frame, step.start + 60) << step.to;
+  }
+  EXPECT_STREQ(d->content.syllables[1].lyric, "a");
+  place(3, 2900, 2950);
+  move_syllable(*d, 3, 5000);
+  EXPECT_EQ(d->content.syllables[3].end_frame, 2999);
+  place(4, 30, 60);
+  move_syllable(*d, 4, -20);
+  EXPECT_EQ(d->content.syllables[4].start_frame, 0);
+  move_syllable(*d, 7, 10);  // a free entry
+  EXPECT_FALSE(d->content.syllables[7].occupied());
+}
+
+TEST_F(Syllables, SplitInsideMakesTwoAndMergeWithTheNextMakesOneAgain) {
+  place(3, 100, 150, "\x82\xa9");
+  place(0, 150, 180);  // touching, in an entry before it
+  place(1, 400, 420);  // after a gap
+  for (int32_t outside : {99, 100, 150, 151}) {
+    const Registration none = split_syllable(*d, 3, outside);
+    EXPECT_FALSE(none.result.done) << outside;
+    EXPECT_TRUE(none.result.messages.empty()) << outside;
+  }
+  EXPECT_EQ(syllable_around(*d, 120), 3);
+  EXPECT_EQ(syllable_around(*d, 150), -1);  // an edge is inside neither
+  const Registration right = split_syllable(*d, 3, 120);
+  ASSERT_TRUE(right.result.done);
+  EXPECT_EQ(right.slot, 2);  // the lowest free entry
+  EXPECT_EQ(d->content.syllables[3].end_frame, 120);
+  EXPECT_STREQ(d->content.syllables[3].lyric, "\x82\xa9");
+  EXPECT_EQ(d->content.syllables[2].start_frame, 120);
+  EXPECT_EQ(d->content.syllables[2].end_frame, 150);
+  EXPECT_STREQ(d->content.syllables[2].lyric, "");
+
+  // The next in time, whatever its entry: merged, the first keeps its lyric and reaches its end.
+  EXPECT_EQ(next_syllable(*d, 3), 2);
+  EXPECT_EQ(next_syllable(*d, 2), 0);
+  EXPECT_EQ(next_syllable(*d, 0), 1);
+  EXPECT_EQ(next_syllable(*d, 1), -1);
+  ASSERT_TRUE(merge_with_next(*d, 3));
+  EXPECT_EQ(d->content.syllables[3].end_frame, 150);
+  EXPECT_FALSE(d->content.syllables[2].occupied());
+  ASSERT_TRUE(merge_with_next(*d, 0));  // over the gap
+  EXPECT_EQ(d->content.syllables[0].start_frame, 150);
+  EXPECT_EQ(d->content.syllables[0].end_frame, 420);
+  EXPECT_FALSE(merge_with_next(*d, 0));  // the last
+  EXPECT_FALSE(merge_with_next(*d, 9));  // a free entry
+  EXPECT_EQ(occupied(), 2);
+}
+
+TEST_F(Syllables, SplitIntoAFullTableIsRefusedWithItsMessage) {
+  for (int i = 0; i < kSyllableCapacity; ++i) place(i, 2 * i, 2 * i + 2);
+  place(0, 0, 2);
+  const Registration refused = split_syllable(*d, 10, 21);
+  EXPECT_FALSE(refused.result.done);
+  ASSERT_EQ(testing::boxes(refused.result).size(), 1u);
+  EXPECT_EQ(testing::boxes(refused.result)[0].text, kTableFull);
+  EXPECT_EQ(d->content.syllables[10].end_frame, 22);
 }
 
 }  // namespace

@@ -113,6 +113,27 @@ TEST_F(TrackEdits, DoublingStopsAtTheLargestFiniteValue) {
   EXPECT_EQ(d->content.analysis.f0_track[100], std::numeric_limits<float>::max() / 2);
 }
 
+// A syllable's F0 scaled by whole semitones: only its voiced frames move, each rounded once, and
+// no value becomes infinite.
+TEST_F(TrackEdits, ScaledF0MovesTheVoicedFramesInsideTheSpanOnly) {
+  auto& f0 = d->content.analysis.f0_track;
+  for (int m = 0; m < kFrames; ++m) f0[static_cast<size_t>(m)] = m % 7 == 0 ? 0.0f : 200.0f + m;
+  const std::vector<float> before = f0;
+  const double up = std::exp2(3.0 / 12);
+  scale_f0(*d, 50, 80, up);
+  for (int m = 0; m < kFrames; ++m) {
+    const float was = before[static_cast<size_t>(m)];
+    const float now = f0[static_cast<size_t>(m)];
+    EXPECT_EQ(now, m >= 50 && m < 80 ? static_cast<float>(was * up) : was) << m;
+  }
+  f0[60] = std::numeric_limits<float>::max() / 2;
+  scale_f0(*d, 60, 61, 4.0);
+  EXPECT_EQ(f0[60], std::numeric_limits<float>::max());
+  d->content.analysis.frame_count = kFrames + 50;  // a count the track does not cover
+  scale_f0(*d, kFrames - 5, kFrames + 50, 2.0);
+  EXPECT_EQ(f0.size(), static_cast<size_t>(kFrames));
+}
+
 TEST_F(TrackEdits, EditsNeverReachPastTheTracks) {
   d->content.analysis.frame_count = kFrames + 50;  // a count the tracks do not cover
   testing::default_limits(d->content.analysis);

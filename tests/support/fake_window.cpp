@@ -128,6 +128,11 @@ void FakeWindow::release_mouse() {
 
 void FakeWindow::set_cursor(platform::CursorShape shape) { cursor = shape; }
 
+void FakeWindow::edit_in_place(const platform::Rect& area, std::string_view text) {
+  in_place = InPlace{area, std::string(text)};
+  ++in_place_opened;
+}
+
 void FakeWindow::start_tick(int milliseconds) { ticks_started.push_back(milliseconds); }
 
 void FakeWindow::set_scroll_bar(const platform::ScrollBarState& state) {

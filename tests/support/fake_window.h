@@ -26,6 +26,7 @@ class FakeWindow final : public platform::Window {
   void capture_mouse() override;
   void release_mouse() override;
   void set_cursor(platform::CursorShape shape) override;
+  void edit_in_place(const platform::Rect& area, std::string_view text) override;
   void start_tick(int milliseconds) override;
   void set_scroll_bar(const platform::ScrollBarState& state) override;
   void request_close() override;
@@ -58,6 +59,14 @@ class FakeWindow final : public platform::Window {
   std::optional<platform::ScrollBarState> scroll_bar;
   int scroll_bar_updates = 0;
   int close_requests = 0;
+  // The edit in place open now (the shell hears of its end through on_edit_in_place_done, which
+  // the test calls), and how many were opened.
+  struct InPlace {
+    platform::Rect area;
+    std::string text;
+  };
+  std::optional<InPlace> in_place;
+  int in_place_opened = 0;
 
   bool control_enabled(int id) const;  // false when never enabled
   bool menu_item_enabled(int id) const;

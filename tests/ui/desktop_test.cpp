@@ -20,6 +20,7 @@
 #include <filesystem>
 
 #include "app/desktop.h"
+#include "io/note_keys.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_sound.h"
 #include "support/manual_clock.h"
@@ -27,6 +28,7 @@
 #include "ui/commands.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
+#include "ui/note_bars.h"
 #include "ui/shell_fixture.h"
 #include "ui/time_axis.h"
 
@@ -120,11 +122,12 @@ TEST_F(DesktopTest, WindowIsBuiltFromTheLayout) {
   }
   EXPECT_EQ(qobject_cast<QPushButton*>(window().control(IDC_PLAY_BEFORE))->text(), "前一秒");
   EXPECT_TRUE(qobject_cast<QPushButton*>(window().control(IDC_FOLLOW))->isCheckable());
-  // Menus: three popups, items in order with their separators.
+  // Menus: four popups, items in order with their separators.
   const QList<QAction*> popups = window().menuBar()->actions();
-  ASSERT_EQ(popups.size(), 3);
+  ASSERT_EQ(popups.size(), 4);
   EXPECT_EQ(popups[0]->text(), "文件(&F)");
-  EXPECT_EQ(popups[2]->text(), "帮助(&H)");
+  EXPECT_EQ(popups[2]->text(), "音节(&S)");
+  EXPECT_EQ(popups[3]->text(), "帮助(&H)");
   const QList<QAction*> file = popups[0]->menu()->actions();
   ASSERT_EQ(file.size(), 25);
   EXPECT_EQ(file[0]->text(), "打开(&O)");
@@ -309,6 +312,73 @@ TEST_F(DesktopTest, SyllableEdgeDragInTheLane) {
   drag(edge, edge + 40, 240);
   EXPECT_GT(d.content.syllables[0].end_frame, 100);
   EXPECT_EQ(d.content.syllables[0].end_frame, shell().frame_under(edge + 40));
+}
+
+// A double click on a syllable's box opens an edit box over it, holding its lyric, with the focus;
+// Enter stores what was typed, Escape nothing. Letters typed into a box are text, not the window's
+// keys (S splits, M merges outside the boxes).
+TEST_F(DesktopTest, ALyricIsTypedInPlaceAfterADoubleClick) {
+  start(write_test_project(dir, {2.0, {{50, 100, "\x82\xa9"}}}, "in-place.tvl"));
+  const VoiceDocument& d = *shell().document();
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  int x = 34;
+  while (shell().frame_under(x) < 75) ++x;
+  QWindow* handle = window().windowHandle();
+  const auto open_box = [&] {
+    QTest::mouseMove(handle, at(x, 240));
+    QTest::mouseDClick(handle, Qt::LeftButton, {}, at(x, 240));
+    settle();
+    return window().client_area()->findChild<QLineEdit*>(platform::qt::kInPlaceEditName);
+  };
+  QLineEdit* box = open_box();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->text(), "か");
+  EXPECT_EQ(box->selectedText(), "か");
+  EXPECT_TRUE(box->hasFocus());
+  EXPECT_EQ(box->geometry().top(), kSyllablePanel.y + 5);
+  QTest::keyClicks(box, QStringLiteral("sm"));
+  EXPECT_EQ(box->text(), "sm");
+  box->setText(QStringLiteral("さ"));
+  QTest::keyClick(box, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(std::string(d.content.syllables[0].lyric), "\x82\xb3");
+  EXPECT_EQ(d.content.syllables[0].end_frame, 100);  // neither split nor merged
+  EXPECT_EQ(window().client_area()->findChild<QLineEdit*>(platform::qt::kInPlaceEditName), nullptr);
+
+  box = open_box();
+  ASSERT_NE(box, nullptr);
+  box->setText(QStringLiteral("た"));
+  QTest::keyClick(box, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(std::string(d.content.syllables[0].lyric), "\x82\xb3");
+  EXPECT_EQ(window().client_area()->findChild<QLineEdit*>(platform::qt::kInPlaceEditName), nullptr);
+  // Outside the boxes S splits under the pointer.
+  QTest::mouseMove(handle, at(x, 240));
+  QTest::keyClick(&window(), Qt::Key_S);
+  settle();
+  EXPECT_EQ(d.content.syllables[0].end_frame, shell().frame_under(x));
+}
+
+// The note bar in the real window: the pointer over it shows the up-down cursor, and a drag up
+// sets a higher key.
+TEST_F(DesktopTest, ANoteBarDraggedUpSetsAHigherKey) {
+  start(write_test_project(dir, {2.0, {{100, 150, "\x82\xa9"}}}, "bar.tvl"));
+  const int from = shell().syllable_keys()[0].key;
+  const NoteBar& bar = shell().view().curves_shown.bars.at(0);
+  const int x =
+      kPanelX + static_cast<int>(bar.first - shell().view().curves_shown.first_column) + 5;
+  const int y = kF0Panel.y + bar.row;
+  QWindow* handle = window().windowHandle();
+  QTest::mouseMove(handle, at(x, y));
+  EXPECT_EQ(window().client_area()->cursor().shape(), Qt::SizeVerCursor);
+  QTest::mousePress(handle, Qt::LeftButton, {}, at(x, y));
+  const int up = kF0Panel.y + f0_panel_row(shell().view().cache.f0_axis(), key_hz(from + 3));
+  for (int to = y; to >= up; --to) QTest::mouseMove(handle, at(x, to));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, at(x, up));
+  settle();
+  EXPECT_EQ(shell().syllable_keys()[0].key, from + 3);
 }
 
 TEST_F(DesktopTest, ScrollBarMovesTheView) {

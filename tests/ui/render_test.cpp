@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "io/note_keys.h"
 #include "platform/cp932.h"
 #include "support/document_fixture.h"
 #include "support/fake_text_painter.h"
 #include "support/fake_window.h"
 #include "ui/composition.h"
 #include "ui/layout.h"
+#include "ui/palette.h"
 #include "ui/render.h"
 #include "ui/time_axis.h"
 #include "ui/view_cache.h"
@@ -398,7 +401,11 @@ TEST_F(RenderTest, F0ScaleFor150To420HzLabels100To400) {
   ASSERT_EQ(view.cache.f0_axis().f0_axis_bottom, 100);
   ASSERT_EQ(view.cache.f0_axis().f0_axis_top, 500);
   ui::draw_f0_scale(view, text, window);
-  const auto labels = texts_on(view.surfaces.f0_scale);
+  // The Hz labels are black; the names of the semitones beside them are not.
+  std::vector<TextCall> labels;
+  for (const TextCall& call : texts_on(view.surfaces.f0_scale)) {
+    if (call.colour == kBlack) labels.push_back(call);
+  }
   ASSERT_EQ(labels.size(), 4u);
   const int rows[] = {102, 77, 51, 26};  // 102 - trunc(102 / 400 * (v - 100))
   for (int k = 0; k < 4; ++k) {
@@ -415,6 +422,49 @@ TEST_F(RenderTest, F0ScaleFor150To420HzLabels100To400) {
   EXPECT_EQ(scale.pixel(0, 50), kBlack);
   EXPECT_EQ(scale.pixel(10, 50), kPeach);
   EXPECT_EQ(window.invalidated.back(), (platform::Rect{8, 312, 35, 415}));
+}
+
+// Every semitone of the axis has a short mark at the row its key's frequency is drawn at; names go
+// where they overlap neither the Hz labels nor each other, the Cs first.
+TEST_F(RenderTest, F0ScaleMarksEverySemitoneAndNamesThoseWithRoom) {
+  d.content.analysis.frame_count = 3;
+  testing::default_limits(d.content.analysis);
+  d.content.analysis.f0_track = {150.0f, 0.0f, 420.0f};
+  d.content.analysis.volume_track = {0, 0, 0};
+  view.cache.refresh_f0_axis(d.content.analysis);  // 100..500 Hz
+  ui::draw_f0_scale(view, text, window);
+  const Raster& scale = view.surfaces.f0_scale;
+  const ui::F0Axis& axis = view.cache.f0_axis();
+  // A2 (110 Hz, key 45) .. B4 (493.9 Hz, key 71) lie on the panel.
+  std::vector<int> hz_tops;
+  std::vector<TextCall> names;
+  for (const TextCall& call : texts_on(scale)) {
+    if (call.colour == kBlack) {
+      hz_tops.push_back(call.y);
+    } else {
+      names.push_back(call);
+    }
+  }
+  for (int key = 45; key <= 71; ++key) {
+    const int row = ui::f0_panel_row(axis, key_hz(key));
+    const bool under_hz_mark = std::find(hz_tops.begin(), hz_tops.end(), row - 10) != hz_tops.end();
+    if (!under_hz_mark) {
+      EXPECT_EQ(scale.pixel(24, row), ui::palette::kSemitoneMark) << key;
+    }
+  }
+  ASSERT_FALSE(names.empty());
+  // C4 (261.6 Hz) at row 102 - trunc(102 / 400 * 161.6) = 61 has room between 200 and 300 Hz.
+  EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                          [](const TextCall& c) { return c.text == "C4" && c.y == 61 - 6; }));
+  for (const TextCall& name : names) {
+    EXPECT_EQ(name.colour, ui::palette::kNoteName);
+    for (int top : hz_tops) EXPECT_TRUE(name.y + 12 <= top || top + 12 <= name.y) << name.text;
+    for (const TextCall& other : names) {
+      if (&other != &name) {
+        EXPECT_TRUE(name.y + 12 <= other.y || other.y + 12 <= name.y);
+      }
+    }
+  }
 }
 
 TEST_F(RenderTest, F0ScaleWithoutVoicedFramesHasNoLabels) {
@@ -615,6 +665,161 @@ TEST_F(RenderTest, RendersInTurnDrawTheSamePixelsAsAFreshRender) {
     d.content.syllables.free_entry(3);
     d.content.analysis.f0_track[10] = 200.0f;
     d.content.analysis.volume_track[1] = volume;
+  }
+}
+
+// --- the note bars ---
+
+// Labels as filled boxes of their measured width, so that where a name is drawn shows in the
+// pixels.
+class BoxText final : public platform::TextPainter {
+ public:
+  void draw_text(Raster& target, int x, int y, std::string_view utf8, Rgb colour) override {
+    target.fill_rect(x, y + 2, x + text_width(utf8), y + 10, colour);
+  }
+  int text_width(std::string_view utf8) const override { return 6 * static_cast<int>(utf8.size()); }
+};
+
+class NoteBarTest : public RenderTest {
+ protected:
+  // The long recording with three syllables sung on steady notes: A3 (220 Hz), C#4 and E4.
+  void sing() {
+    fill_long_recording();
+    const struct {
+      int32_t start, end;
+      float hz;
+    } notes[] = {{20, 140, 220.0f}, {150, 400, 277.18f}, {900, 2600, 329.63f}};
+    for (int i = 0; i < 3; ++i) {
+      for (int32_t f = notes[i].start; f < notes[i].end; ++f) {
+        d.content.analysis.f0_track[static_cast<size_t>(f)] = notes[i].hz;
+      }
+      add_syllable(i, notes[i].start, notes[i].end, "か");
+    }
+    view.cache.refresh_f0_axis(d.content.analysis);
+    view.cache.zoom_to(2, {d.recording, d.content.analysis});
+    view.keys = syllable_keys(d);
+  }
+  // Client-free surface x of a frame at the zoom, the view at scroll 0.
+  int frame_x(int32_t frame) const {
+    const ui::TimeAxis axis = ui::time_axis(d.recording, view);
+    return static_cast<int>(
+               std::trunc(static_cast<float>(frame) * 0.01f / axis.seconds_per_column())) +
+           1;
+  }
+  int key_row(int32_t key) const { return ui::f0_panel_row(view.cache.f0_axis(), key_hz(key)); }
+};
+
+// Each syllable's key, as the exporters write it, is a bar of five rows over its columns, under
+// the curve, with the key's name above it.
+TEST_F(NoteBarTest, EachSyllableIsABarAtItsKeysRowNamedAboveIt) {
+  sing();
+  ASSERT_EQ(view.keys[0].key, 57);
+  ASSERT_EQ(view.keys[1].key, 61);
+  ASSERT_EQ(view.keys[2].key, 64);
+  render();
+  const Raster& f0 = view.surfaces.f0;
+  const int32_t starts[] = {20, 150, 900};
+  const int32_t ends[] = {140, 400, 2600};
+  const char* names[] = {"A3", "C#4", "E4"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    const int row = key_row(view.keys[static_cast<size_t>(i)].key);
+    const int x0 = std::max(frame_x(starts[i]), 1);
+    const int x1 = std::min(frame_x(ends[i]), ui::kZoomColumns);
+    if (x0 >= x1) continue;
+    // Inside the bar (away from where the curve climbs to it) the rows above and below the curve.
+    for (int x = x0 + 2; x < x1 - 2; ++x) {
+      EXPECT_EQ(f0.pixel(x, row - 1), ui::palette::kNoteBar) << x;
+      EXPECT_EQ(f0.pixel(x, row + 1), ui::palette::kNoteBar) << x;
+      EXPECT_EQ(f0.pixel(x, row), kRed) << x;  // the curve on the bar
+      EXPECT_EQ(f0.pixel(x, row - 2), ui::palette::kNoteBar) << x;
+      EXPECT_EQ(f0.pixel(x, row - 4), kWhite) << x;
+    }
+    const auto calls = texts_on(view.plain_f0);
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const TextCall& c) {
+      return c.text == names[i] && c.x == x0 + 2 && c.y == row - 15;
+    }));
+  }
+  // Between the bars there is none.
+  EXPECT_NE(f0.pixel(frame_x(145), key_row(57) - 1), ui::palette::kNoteBar);
+}
+
+// The selected syllable's bar is darker; a bar being dragged stands at the key it is dragged to,
+// named so, in a colour of its own.
+TEST_F(NoteBarTest, SelectedAndDraggedBarsStandOut) {
+  sing();
+  const int x = frame_x(300);
+  view.hits = render_views(d, view, text, window, {0, 0, 1});
+  EXPECT_EQ(view.surfaces.f0.pixel(x, key_row(61) + 1), ui::palette::kNoteBarSelected);
+  text.calls.clear();
+  view.hits = render_views(d, view, text, window, {0, 0, 1, 1, 66});
+  EXPECT_EQ(view.surfaces.f0.pixel(x, key_row(66) + 1), ui::palette::kNoteBarDragged);
+  EXPECT_NE(view.surfaces.f0.pixel(x, key_row(61) + 1), ui::palette::kNoteBarDragged);
+  const auto calls = texts_on(view.plain_f0);
+  EXPECT_TRUE(
+      std::any_of(calls.begin(), calls.end(), [](const TextCall& c) { return c.text == "F#4"; }));
+  EXPECT_TRUE(
+      std::none_of(calls.begin(), calls.end(), [](const TextCall& c) { return c.text == "C#4"; }));
+}
+
+// A long bar names its key again further on, so that a name is in view wherever the bar is; a bar
+// too short for its name has none.
+TEST(NoteNamePlaces, RepeatAlongALongBarAndNeedRoom) {
+  ui::NoteBar bar{.first = 100, .end = 1000, .row = 50, .key = 60, .vsq_key = 60};
+  // The view starting at column 0: the bar's first column is surface x 101.
+  ui::NamePlaces places = ui::note_name_places(bar, 0, 12);
+  ASSERT_EQ(places.xs.size(), 3u);
+  EXPECT_EQ(places.xs[0], 103);
+  EXPECT_EQ(places.xs[1], 103 + ui::kNoteNameRepeat);
+  EXPECT_EQ(places.y, 50 - 2 - 1 - 12);
+  // Far into the bar: only the copies near the view.
+  places = ui::note_name_places({.first = 0, .end = 1'000'000, .row = 5, .key = 60, .vsq_key = 60},
+                                500'000, 12);
+  ASSERT_FALSE(places.xs.empty());
+  EXPECT_GT(places.xs.front(), -12 - ui::kNoteNameRepeat);
+  EXPECT_LT(places.xs.back(), ui::kSurfaceWidth);
+  EXPECT_EQ(places.y, 5 + 2 + 2);  // below a bar near the top
+  // Four columns wide: no room for a name of 12 pixels and its margins.
+  EXPECT_TRUE(ui::note_name_places({.first = 10, .end = 14, .row = 50}, 0, 12).xs.empty());
+  // A key the VSQ writes otherwise says so.
+  EXPECT_EQ(ui::note_bar_name({.key = 100, .vsq_key = 98}), "E7 VSQ D7");
+}
+
+// Renders that move the curves by whole columns redraw only what comes in: the bars and their
+// names (which may start left of the view) must come out as a fresh render draws them.
+TEST_F(NoteBarTest, ScrolledRendersDrawTheBarsAsAFreshRender) {
+  sing();
+  BoxText boxes;
+  const int blocks = d.recording.block_count;
+  const auto check = [&](const ui::Selection& selection) {
+    view.hits = render_views(d, view, boxes, window, selection);
+    ui::ViewState fresh;
+    fresh.surfaces = ui::create_surfaces();
+    fresh.cache = view.cache;
+    fresh.keys = view.keys;
+    FakeWindow fresh_window;
+    render_views(d, fresh, boxes, fresh_window, selection);
+    EXPECT_TRUE(std::equal(view.surfaces.f0.data(),
+                           view.surfaces.f0.data() + view.surfaces.f0.width() * ui::kF0Panel.rows,
+                           fresh.surfaces.f0.data()));
+  };
+  for (int zoom : {2, 4}) {
+    view.cache.scroll_to(0);
+    view.cache.zoom_to(zoom, {d.recording, d.content.analysis});
+    for (int32_t pos = -2; pos <= 30; ++pos) {
+      SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " scroll " << pos);
+      view.cache.scroll_to(pos);
+      check({0.5f, 1.25f});
+    }
+    view.cache.scroll_to(blocks / 64 - 1);
+    check({0.5f, 1.25f, 2});
+    view.cache.scroll_to(3);
+    check({0.5f, 1.25f, 1, 1, 70});
+    d.content.syllables.set_start(0, 30);  // the first bar starts later
+    view.keys = syllable_keys(d);
+    check({0.5f, 1.25f});
+    d.content.syllables.set_start(0, 20);
+    view.keys = syllable_keys(d);
   }
 }
 

@@ -105,6 +105,12 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
   if (events_ != nullptr) events_->on_button_up();
 }
 
+void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Qt sends the second press of a double click as this event alone.
+  mousePressEvent(event);
+  if (event->button() == Qt::LeftButton && events_ != nullptr) events_->on_double_click();
+}
+
 void ClientArea::wheelEvent(QWheelEvent* event) {
   event->accept();
   // Qt counts a turn away from the user, and a tilt to the left, as positive: both mean earlier.

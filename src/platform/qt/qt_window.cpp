@@ -314,7 +314,51 @@ void QtMainWindow::capture_mouse() { client_->grabMouse(); }
 void QtMainWindow::release_mouse() { client_->releaseMouse(); }
 
 void QtMainWindow::set_cursor(CursorShape shape) {
-  client_->setCursor(shape == CursorShape::size_we ? Qt::SizeHorCursor : Qt::ArrowCursor);
+  switch (shape) {
+    case CursorShape::size_we:
+      client_->setCursor(Qt::SizeHorCursor);
+      return;
+    case CursorShape::size_ns:
+      client_->setCursor(Qt::SizeVerCursor);
+      return;
+    case CursorShape::arrow:
+      break;
+  }
+  client_->setCursor(Qt::ArrowCursor);
+}
+
+void QtMainWindow::edit_in_place(const Rect& area, std::string_view text) {
+  end_edit_in_place(false);
+  auto* box = new QLineEdit(to_qstring(text), client_);
+  box->setObjectName(kInPlaceEditName);
+  box->setGeometry(area.left, area.top, area.right - area.left, area.bottom - area.top);
+  box->selectAll();
+  in_place_ = box;
+  connect(box, &QLineEdit::returnPressed, this, [this] { end_edit_in_place(true); });
+  connect(box, &QLineEdit::editingFinished, this, [this] { end_edit_in_place(true); });
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), box);
+  escape->setContext(Qt::WidgetShortcut);
+  connect(escape, &QShortcut::activated, this, [this] { end_edit_in_place(false); });
+  box->show();
+  box->setFocus(Qt::OtherFocusReason);
+}
+
+void QtMainWindow::end_edit_in_place(bool accepted) {
+  if (!in_place_) return;
+  QLineEdit* box = in_place_;
+  in_place_ = nullptr;
+  const std::string text = box->text().toStdString();
+  // The box may be ending inside one of its own signals: it goes once they have returned, and
+  // the shell hears of it after the event being handled.
+  box->hide();
+  box->deleteLater();
+  client_->setFocus(Qt::OtherFocusReason);
+  QMetaObject::invokeMethod(
+      this,
+      [this, accepted, text] {
+        if (events_ != nullptr) events_->on_edit_in_place_done(accepted, text);
+      },
+      Qt::QueuedConnection);
 }
 
 void QtMainWindow::start_tick(int milliseconds) {

@@ -3,6 +3,7 @@
 // area that shows the shell's composed image under the controls, built from a WindowLayout.
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScrollBar>
@@ -15,6 +16,9 @@
 namespace tavlenor::platform::qt {
 
 class ClientArea;
+
+// The object name of the edit box that Window::edit_in_place opens.
+inline constexpr const char* kInPlaceEditName = "edit-in-place";
 
 class QtMainWindow final : public QMainWindow, public Window {
   Q_OBJECT
@@ -47,6 +51,7 @@ class QtMainWindow final : public QMainWindow, public Window {
   void capture_mouse() override;
   void release_mouse() override;
   void set_cursor(CursorShape shape) override;
+  void edit_in_place(const Rect& area, std::string_view text) override;
   void start_tick(int milliseconds) override;
   void set_scroll_bar(const ScrollBarState& state) override;
   void request_close() override;
@@ -64,6 +69,8 @@ class QtMainWindow final : public QMainWindow, public Window {
   void build_keys(const WindowLayout& layout);
   void on_scroll_action(int action);
   void command(int id);
+  // Ends the edit in place, if one is open, reporting its text when `accepted`.
+  void end_edit_in_place(bool accepted);
 
   WindowEvents* events_ = nullptr;
   ClientArea* client_ = nullptr;
@@ -74,6 +81,7 @@ class QtMainWindow final : public QMainWindow, public Window {
   bool tick_rearmed_ = false;  // during a tick: start_tick was called
   std::map<int, QPointer<QWidget>> controls_;
   std::map<int, QPointer<QAction>> actions_;
+  QPointer<QLineEdit> in_place_;
 };
 
 }  // namespace tavlenor::platform::qt
