@@ -1,6 +1,6 @@
 // tavlenor: the desktop program. Usage:
 //   tavlenor [PROJECT.tvl]
-//   tavlenor --screenshot OUT.png [--select START END] [PROJECT.tvl]
+//   tavlenor --screenshot OUT.png [--select START END] [--pointer X Y] [PROJECT.tvl]
 //   tavlenor --help | --version
 
 #include <QApplication>
@@ -40,6 +40,9 @@ struct ScreenshotRequest {
   bool select = false;
   float start = 0;
   float end = 0;
+  bool pointer = false;  // the mouse pointer at client x, y (the readout shows what is there)
+  int x = 0;
+  int y = 0;
   std::vector<std::string> rest;
 };
 
@@ -53,7 +56,8 @@ bool parse_seconds(const char* text, float& value) {
 void print_usage(std::FILE* out) {
   std::fprintf(out,
                "usage: tavlenor [PROJECT.tvl]\n"
-               "       tavlenor --screenshot OUT.png [--select START END] [PROJECT.tvl]\n"
+               "       tavlenor --screenshot OUT.png [--select START END] [--pointer X Y] "
+               "[PROJECT.tvl]\n"
                "       tavlenor --help | --version\n");
 }
 
@@ -100,6 +104,7 @@ int take_screenshot(int argc, char** argv, const ScreenshotRequest& request) {
   if (request.select) shell.select(request.start, request.end);
   program.window().show();
   if (shell.document()) shell.on_tick();  // the first tick renders the views
+  if (request.pointer) shell.on_mouse_move(request.x, request.y);
   QApplication::processEvents();
   const QImage image = program.grab_client();
   if (!image.save(QString::fromLocal8Bit(request.output.c_str()), "PNG")) {
@@ -126,6 +131,19 @@ int main(int argc, char** argv) {
         return usage();
       }
       request.select = true;
+      next += 3;
+    }
+    if (arguments.size() > next && arguments[next] == "--pointer") {
+      float x = 0;
+      float y = 0;
+      if (arguments.size() < next + 3 || !parse_seconds(arguments[next + 1].c_str(), x) ||
+          !parse_seconds(arguments[next + 2].c_str(), y) || x < 0 || y < 0 || x > 10000 ||
+          y > 10000) {
+        return usage();
+      }
+      request.pointer = true;
+      request.x = static_cast<int>(x);
+      request.y = static_cast<int>(y);
       next += 3;
     }
     request.rest.assign(arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());

@@ -161,6 +161,10 @@ std::vector<Segment> segments(const VoiceDocument& document, const std::vector<i
   return result;
 }
 
+int32_t curves_end(const VoiceDocument& document, const std::vector<Segment>& segments) {
+  return segments.empty() ? 0 : std::min(segments.back().end, readable_frames(document));
+}
+
 int32_t bend_sensitivity(const VoiceDocument& document, const Segment& segment, int32_t note) {
   float hi = 0;
   float lo = 1000;

@@ -87,6 +87,9 @@ struct Segment {
   int syllable = 0;   // index into the table
 };
 std::vector<Segment> segments(const VoiceDocument& document, const std::vector<int>& order);
+// The frame after the last one whose curve values the segments write: the end of the last
+// segment, or of the frames the analysis holds.
+int32_t curves_end(const VoiceDocument& document, const std::vector<Segment>& segments);
 
 // The pitch-bend sensitivity of a segment whose note is `note`, in semitones: enough for the
 // farthest F0 above 1 Hz from the note. 0 or less for a segment without such a frame and a low

@@ -59,4 +59,39 @@ SequenceNotes sequence_notes(const VoiceDocument& document, std::optional<Grid> 
   return grid ? notes_on_grid(document, *grid) : sung_notes(document);
 }
 
+FrameTicks::FrameTicks(const VoiceDocument& document, std::optional<Grid> grid)
+    : clock_(frame_clock(document)), tempo_(document.content.tempo), on_grid_(grid.has_value()) {
+  if (!grid) return;
+  const auto knot = [this](int64_t frame, int64_t tick) {
+    // Where one note ends as the next starts, both ends lie on one tick of the grid too.
+    if (!knots_.empty() && knots_.back().frame == frame) knots_.pop_back();
+    knots_.push_back({frame, tick});
+  };
+  for (const SequenceNote& n : notes_on_grid(document, *grid).notes) {
+    const Syllable& s = document.content.syllables[static_cast<size_t>(n.syllable)];
+    if (knots_.empty() && s.start_frame > 0) knot(0, 0);
+    knot(s.start_frame, n.start);
+    knot(s.end_frame, n.end);
+  }
+}
+
+int32_t FrameTicks::at(int64_t frame) const {
+  if (knots_.empty() || frame >= knots_.back().frame) {
+    const int32_t sung = frame_ticks(clock_, frame, tempo_);
+    if (knots_.empty()) return sung;
+    const Knot& last = knots_.back();
+    return clamp_to_int(last.tick + sung - frame_ticks(clock_, last.frame, tempo_));
+  }
+  if (frame <= knots_.front().frame) return clamp_to_int(knots_.front().tick);
+  const auto after = std::upper_bound(knots_.begin(), knots_.end(), frame,
+                                      [](int64_t f, const Knot& k) { return f < k.frame; });
+  const Knot& a = *(after - 1);
+  const Knot& b = *after;
+  // a.tick + (frame - a.frame) / (b.frame - a.frame) of the way to b.tick, rounded.
+  using Wide = __int128;  // a frame count times a tick count can pass 63 bits
+  const Wide span = b.frame - a.frame;
+  const Wide along = Wide{frame - a.frame} * (b.tick - a.tick);
+  return clamp_to_int(a.tick + static_cast<int64_t>((2 * along + span) / (2 * span)));
+}
+
 }  // namespace tavlenor

@@ -6,6 +6,7 @@
 
 #include "io/midi_file.h"
 #include "io/performance.h"
+#include "io/sequence_notes.h"
 #include "io/smfbuf.h"
 
 namespace tavlenor {
@@ -76,15 +77,15 @@ void put_lyric(EventStream& events, uint32_t delta, const Syllable& syllable) {
 }
 
 struct SegmentContext {
-  const FrameClock& clock;
+  const FrameTicks& ticks;
   const DynamicsScale& scale;
-  int32_t tempo;
+  int32_t curve_end;  // the frame after the last one the curves write
   bool lyrics;
 };
 
 void put_segment(EventStream& events, const VoiceDocument& d, const SegmentContext& context,
                  const Segment& seg, int32_t note) {
-  const FrameClock& clock = context.clock;
+  const FrameTicks& ticks = context.ticks;
   const DynamicsScale& scale = context.scale;
   const Syllable& syllable = d.content.syllables[seg.syllable];
   const int key = note_key(note);
@@ -100,26 +101,31 @@ void put_segment(EventStream& events, const VoiceDocument& d, const SegmentConte
 
   const int32_t frames = readable_frames(d);
   // Deltas come from the frames' ticks: 12 a frame on the 10 ms grid, 11 or 12 at 22.05 kHz.
-  int32_t frame_tick = frame_ticks(clock, seg.first, context.tempo);
+  int32_t frame_tick = ticks.at(seg.first);
   uint32_t delta = 0;
+  bool started = false;  // the segment's first values are written whatever they are
   int32_t previous_bend = 0;
   int32_t previous_dynamics = 0;
   for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
-    // A rounded +8192 would need the 14-bit value 16384; it is written as the largest one.
-    const int32_t bend =
-        std::clamp(bend_value(d.content.analysis.f0_track[f], note, bend_range) + kBendCentre, 0,
-                   kLargestBend);
-    if (f == seg.first || bend != previous_bend) {
-      events.event(delta, {0xE0, bend & 0x7F, (bend >> 7) & 0x7F});
-      delta = 0;
+    // On a grid a frame whose tick the next one takes has its values replaced by the next's.
+    if (!ticks.gives_way(f, context.curve_end)) {
+      // A rounded +8192 would need the 14-bit value 16384; it is written as the largest one.
+      const int32_t bend =
+          std::clamp(bend_value(d.content.analysis.f0_track[f], note, bend_range) + kBendCentre, 0,
+                     kLargestBend);
+      if (!started || bend != previous_bend) {
+        events.event(delta, {0xE0, bend & 0x7F, (bend >> 7) & 0x7F});
+        delta = 0;
+      }
+      previous_bend = bend;
+      const int32_t dynamics = scale.value(d.content.analysis.volume_track[f]);
+      if (!started || dynamics != previous_dynamics) {
+        events.event(delta, {0xB0, 0x0B, dynamics});
+        delta = 0;
+      }
+      previous_dynamics = dynamics;
+      started = true;
     }
-    previous_bend = bend;
-    const int32_t dynamics = scale.value(d.content.analysis.volume_track[f]);
-    if (f == seg.first || dynamics != previous_dynamics) {
-      events.event(delta, {0xB0, 0x0B, dynamics});
-      delta = 0;
-    }
-    previous_dynamics = dynamics;
     if (f == syllable.start_frame) {
       if (context.lyrics && syllable.lyric[0] != 0) {
         put_lyric(events, delta, syllable);
@@ -128,7 +134,7 @@ void put_segment(EventStream& events, const VoiceDocument& d, const SegmentConte
       events.event(delta, {0x90, key, 0x40});
       delta = 0;
     }
-    const int32_t next_tick = frame_ticks(clock, int64_t{f} + 1, context.tempo);
+    const int32_t next_tick = ticks.at(int64_t{f} + 1);
     delta += static_cast<uint32_t>(next_tick - frame_tick);
     frame_tick = next_tick;
   }
@@ -180,9 +186,10 @@ Result export_smf(const VoiceDocument& document, const char* path, const ExportO
   events.event(0, {0xFF, 0x51, 0x03, static_cast<int>(quarter >> 16 & 0xFF),
                    static_cast<int>(quarter >> 8 & 0xFF), static_cast<int>(quarter & 0xFF)});
   const DynamicsScale scale(document);
-  const FrameClock clock = frame_clock(document);
-  const SegmentContext context{clock, scale, tempo, options.lyrics_in_smf};
-  for (const Segment& seg : segments(document, order)) {
+  const FrameTicks ticks(document, options.grid);
+  const std::vector<Segment> segs = segments(document, order);
+  const SegmentContext context{ticks, scale, curves_end(document, segs), options.lyrics_in_smf};
+  for (const Segment& seg : segs) {
     put_segment(events, document, context, seg, notes[static_cast<size_t>(seg.syllable)]);
   }
   if (events.full()) {

@@ -12,6 +12,7 @@
 #include "io/kana.h"
 #include "io/midi_file.h"
 #include "io/performance.h"
+#include "io/sequence_notes.h"
 #include "io/smfbuf.h"
 
 namespace tavlenor {
@@ -26,31 +27,35 @@ constexpr int32_t kLowestBend = -8192;
 constexpr int32_t kHighestSensitivity = 24;          // the synthesizer's range, in semitones
 constexpr const char* kUnwrittenLyric = "\x82\xA0";  // あ in Shift-JIS
 
-// Where the sequence puts the frames: four pre-measures, then the frame's time in ticks.
+// Where the sequence puts the frames: four pre-measures, then the frame's tick (sung, or moved
+// with the notes to a grid).
 class VsqTicks {
  public:
-  VsqTicks(const FrameClock& clock, int32_t tempo) : clock_(clock), tempo_(tempo) {}
+  VsqTicks(const VoiceDocument& document, std::optional<Grid> grid)
+      : frames_(document, grid), clock_(frame_clock(document)), tempo_(document.content.tempo) {}
 
-  // The tick of frame f. On the 10 ms grid at the default tempo it is computed as it always was,
-  // from the times: f x 0.01 s x 480 / 0.4 s in double with the single-precision 0.01 and 0.4,
-  // rounded to single precision and then to the nearest integer (7680 + 12 f exactly up to frame
-  // 1 118 481, one tick less from there on). Otherwise it is 7680 + frame_ticks(f).
+  // The tick of frame f. Sung on the 10 ms grid at the default tempo it is computed as it always
+  // was, from the times: f x 0.01 s x 480 / 0.4 s in double with the single-precision 0.01 and
+  // 0.4, rounded to single precision and then to the nearest integer (7680 + 12 f exactly up to
+  // frame 1 118 481, one tick less from there on). Otherwise it is 7680 + the frame's tick.
   int32_t at(int32_t frame) const {
-    if (!clock_.ten_milliseconds() || tempo_ != kDefaultTempo) {
-      return static_cast<int32_t>(std::min<int64_t>(
-          int64_t{kPreMeasureTicks} + frame_ticks(clock_, frame, tempo_), INT32_MAX));
+    if (frames_.on_grid() || !clock_.ten_milliseconds() || tempo_ != kDefaultTempo) {
+      return static_cast<int32_t>(
+          std::min<int64_t>(int64_t{kPreMeasureTicks} + frames_.at(frame), INT32_MAX));
     }
     const double t = static_cast<double>(frame) * static_cast<double>(0.01f) * 480.0 /
                          static_cast<double>(0.4f) +
                      kPreMeasureTicks;
     return round_half_away(static_cast<float>(t));
   }
-  // The length of a note over frames first..end - 1 (12 ticks a frame on the 10 ms grid at 150).
-  int32_t length(int32_t first, int32_t end) const {
-    return frame_ticks(clock_, end, tempo_) - frame_ticks(clock_, first, tempo_);
-  }
+  // The length of a note over frames first..end - 1 (12 ticks a frame sung on the 10 ms grid at
+  // 150).
+  int32_t length(int32_t first, int32_t end) const { return frames_.at(end) - frames_.at(first); }
+  // Whether a curve leaves frame f out, the next frame (below `end`) lying on its tick.
+  bool gives_way(int32_t frame, int32_t end) const { return frames_.gives_way(frame, end); }
 
  private:
+  FrameTicks frames_;
   FrameClock clock_;
   int32_t tempo_;
 };
@@ -79,6 +84,29 @@ class MetadataText {
 
  private:
   SmfBuffer buffer_;
+};
+
+// One curve list of the text: a point where the curve changes and at the start of every segment,
+// each tick once.
+class CurveList {
+ public:
+  CurveList(MetadataText& text, const VsqTicks& tick, int32_t end)
+      : text_(text), tick_(tick), end_(end) {}
+
+  void start_segment() { started_ = false; }
+  void put(int32_t frame, int32_t value) {
+    if (tick_.gives_way(frame, end_)) return;
+    if (!started_ || value != previous_) text_.linef("%d=%d", tick_.at(frame), value);
+    started_ = true;
+    previous_ = value;
+  }
+
+ private:
+  MetadataText& text_;
+  const VsqTicks& tick_;
+  int32_t end_;  // the frame after the last one written
+  bool started_ = false;
+  int32_t previous_ = 0;
 };
 
 // Replaces every note too high for the synthesizer by the previous syllable's (the first ones by
@@ -174,15 +202,14 @@ std::vector<int32_t> put_pitch_bend(MetadataText& text, const VoiceDocument& d,
   text.line("[PitchBendBPList]");
   std::vector<int32_t> sensitivities;
   const int32_t frames = readable_frames(d);
+  CurveList bends(text, tick, curves_end(d, segs));
   for (const Segment& seg : segs) {
     const int32_t note = notes[static_cast<size_t>(seg.syllable)];
     const int32_t p = written_sensitivity(d, seg, note);
     sensitivities.push_back(p);
-    int32_t previous = 0;
+    bends.start_segment();
     for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
-      const int32_t value = written_bend(d.content.analysis.f0_track[f], note, p);
-      if (f == seg.first || value != previous) text.linef("%d=%d", tick.at(f), value);
-      previous = value;
+      bends.put(f, written_bend(d.content.analysis.f0_track[f], note, p));
     }
   }
   return sensitivities;
@@ -201,12 +228,11 @@ void put_dynamics(MetadataText& text, const VoiceDocument& d, const VsqTicks& ti
   text.line("[DynamicsBPList]");
   const DynamicsScale scale(d);
   const int32_t frames = readable_frames(d);
+  CurveList dynamics(text, tick, curves_end(d, segs));
   for (const Segment& seg : segs) {
-    int32_t previous = 0;
+    dynamics.start_segment();
     for (int32_t f = seg.first; f < seg.end && f < frames; ++f) {
-      const int32_t value = scale.value(d.content.analysis.volume_track[f]);
-      if (f == seg.first || value != previous) text.linef("%d=%d", tick.at(f), value);
-      previous = value;
+      dynamics.put(f, scale.value(d.content.analysis.volume_track[f]));
     }
   }
 }
@@ -309,7 +335,7 @@ Result export_vsq(const VoiceDocument& document, const char* path, const ExportO
   const std::vector<int> order = syllables_in_time_order(document);
   const Notes counted = assign_notes(document, order, kNoteBins, kUncountedNote);
   const FrameClock clock = frame_clock(document);
-  const VsqTicks tick(clock, document.content.tempo);
+  const VsqTicks tick(document, options.grid);
   const MetadataText text = build_text(document, tick, order, counted, options.buffer_limit);
   if (text.too_long()) {
     const int32_t reach = fitting_end_frame(document, tick, order, counted, options.buffer_limit);

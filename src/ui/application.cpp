@@ -6,6 +6,7 @@
 #include "ui/ids.h"
 #include "ui/layout.h"
 #include "ui/play_cursor.h"
+#include "ui/readout.h"
 #include "ui/render.h"
 #include "ui/time_axis.h"
 #include "ui/view_cache.h"
@@ -41,7 +42,7 @@ void Application::start(std::string_view command_line) {
   folders_ = load_dialog_folders(ports_.config_folder);
   export_settings_ = load_export_settings(ports_.config_folder);
   show_recent_files();
-  show_lyrics_in_smf();
+  show_export_toggles();
   const std::string path = command_line_path(command_line);
   if (!path.empty() && path_fits(path)) load_project_file(path);
   window().start_tick(10);
@@ -76,6 +77,7 @@ bool Application::build_document(const LoadOperation& load) {
   selected_syllable_ = -1;
   editing_syllable_ = -1;
   note_drag_ = {};
+  zoom_anchor_ = {};
   syllable_press_ = {};
   moving_syllable_ = false;
   refresh_f0_axis();
@@ -238,11 +240,25 @@ const std::vector<SyllableKey>& Application::syllable_keys() {
   return view_.keys;
 }
 
+void Application::show_readout() {
+  if (!document()) {
+    status_.clear(StatusField::readout);
+    return;
+  }
+  const bool on_views =
+      in_press_columns(mouse_x_) && (in_curve_panel(mouse_y_) || in_syllable_lane(mouse_y_));
+  std::optional<float> pointer;
+  if (on_views) pointer = x_to_seconds(time_axis(), mouse_x_);
+  status_.show(StatusField::readout,
+               readout_lines({*document(), syllable_keys(), pointer, sel_start_, sel_end_}));
+}
+
 void Application::render() {
   syllable_keys();
   view_.hits =
       render_views(*document(), view_, stamped_text_, window(),
                    {sel_start_, sel_end_, selected_syllable_, note_drag_.syllable, note_drag_.key});
+  show_readout();
   // The window moved the play cursor's line along with the curves: it is repainted where the
   // line went and where it stands.
   if (playing_ && view_.curves_moved != 0) {

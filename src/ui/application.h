@@ -217,12 +217,15 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void export_file(int id);
   // 乐谱设置…: asks for the score's grid and time signature and keeps them.
   void ask_score_settings();
-  // 输出SMF时写入歌词: turns the lyric events of the SMF export on or off and keeps that.
-  void toggle_lyrics_in_smf();
-  // The menu item's check mark as the setting is.
-  void show_lyrics_in_smf();
+  // 输出SMF时写入歌词, 输出VSQ/SMF/UST时对齐网格: turns that export setting on or off and keeps it.
+  void toggle_export_setting(bool ExportSettings::*setting);
+  // Their menu items' check marks as the settings are.
+  void show_export_toggles();
   void zoom_in();
   void zoom_out();
+  // One zoom step in or out, with the buttons' enable states; false when the zoom was at its end
+  // already. The caller places the view.
+  bool step_zoom(bool in);
   void play(int id);
   void stop();
   // A press in the syllable lane away from the selected syllable's edges.
@@ -264,6 +267,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void update_scroll_bar();
   void centre_on_selection(float a, float b);
   void render();
+  // The status line's readout for the pointer, the selection and the syllables as they are now.
+  void show_readout();
   void mark_views_stale();
   // The F0 display range and its scale anew, after the F0 track changed.
   void refresh_f0_axis();
@@ -324,6 +329,15 @@ class Application final : public platform::WindowEvents, public DocumentListener
     int32_t press_y = 0;
   };
   NoteDrag note_drag_;
+  // The time Ctrl+wheel keeps under the pointer, and the view it left (a turn that finds the
+  // pointer and the view as they were keeps the same time).
+  struct ZoomAnchor {
+    int32_t x = -1;
+    int32_t scroll_pos = 0;
+    int32_t zoom = -1;
+    float seconds = 0;
+  };
+  ZoomAnchor zoom_anchor_;
   int32_t editing_syllable_ = -1;
   std::string project_path_;
   // A drag ended before the tick drew its last mouse position.

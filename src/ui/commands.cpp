@@ -122,8 +122,8 @@ std::string set_tempo_label(int32_t estimate, double confidence) {
   return label + suggestion;
 }
 
-std::string lyrics_in_smf_item_text(bool on) {
-  return std::string(on ? "✓ " : "") + "输出SMF时写入歌词(&L)";
+std::string checked_item_text(const char* text, bool on) {
+  return std::string(on ? "✓ " : "") + text;
 }
 
 std::string undo_item_text(std::string_view step_name) {
@@ -236,8 +236,14 @@ const std::vector<Command>& commands() {
     r.push_back(operation(IDM_SET_TEMPO, "设置速度…(&T)", kSetTempo));
     r.push_back(own(IDM_SCORE_SETTINGS, "乐谱设置…(&G)", "", Need::nothing,
                     [](A& shell, const Command&) { shell.ask_score_settings(); }));
-    r.push_back(own(IDM_LYRICS_IN_SMF, "输出SMF时写入歌词(&L)", "", Need::nothing,
-                    [](A& shell, const Command&) { shell.toggle_lyrics_in_smf(); }));
+    r.push_back(
+        own(IDM_LYRICS_IN_SMF, kLyricsInSmfItem, "", Need::nothing, [](A& shell, const Command&) {
+          shell.toggle_export_setting(&ExportSettings::lyrics_in_smf);
+        }));
+    r.push_back(own(IDM_SEQUENCES_ON_GRID, kSequencesOnGridItem, "", Need::nothing,
+                    [](A& shell, const Command&) {
+                      shell.toggle_export_setting(&ExportSettings::sequences_on_grid);
+                    }));
     // The recent files: their texts are set when they are shown.
     for (int id = IDM_RECENT_FIRST; id <= IDM_RECENT_LAST; ++id) {
       r.push_back(own(id, "", "", Need::nothing,
@@ -747,40 +753,42 @@ void Application::ask_score_settings() {
   save_export_settings(ports_.config_folder, export_settings_);
 }
 
-void Application::toggle_lyrics_in_smf() {
-  export_settings_.lyrics_in_smf = !export_settings_.lyrics_in_smf;
+void Application::toggle_export_setting(bool ExportSettings::*setting) {
+  export_settings_.*setting = !(export_settings_.*setting);
   save_export_settings(ports_.config_folder, export_settings_);
-  show_lyrics_in_smf();
+  show_export_toggles();
 }
 
-void Application::show_lyrics_in_smf() {
+void Application::show_export_toggles() {
   window().set_menu_item_text(IDM_LYRICS_IN_SMF,
-                              lyrics_in_smf_item_text(export_settings_.lyrics_in_smf));
+                              checked_item_text(kLyricsInSmfItem, export_settings_.lyrics_in_smf));
+  window().set_menu_item_text(
+      IDM_SEQUENCES_ON_GRID,
+      checked_item_text(kSequencesOnGridItem, export_settings_.sequences_on_grid));
+}
+
+bool Application::step_zoom(bool in) {
+  const int32_t max_zoom = document()->recording.max_zoom;
+  const int32_t zoom = view_.cache.zoom() + (in ? 1 : -1);
+  const int32_t last = in ? max_zoom : 0;
+  if (in ? zoom > max_zoom : zoom < 0) {
+    if (view_.cache.zoom() != last) view_.cache.zoom_to(last, view_source());
+    return false;
+  }
+  if (zoom == last) window().enable_control(in ? IDC_ZOOM_IN : IDC_ZOOM_OUT, false);
+  window().enable_control(in ? IDC_ZOOM_OUT : IDC_ZOOM_IN, true);
+  view_.cache.zoom_to(zoom, view_source());
+  return true;
 }
 
 void Application::zoom_in() {
-  const int32_t max_zoom = document()->recording.max_zoom;
-  const int32_t zoom = view_.cache.zoom() + 1;
-  if (zoom > max_zoom) {
-    if (view_.cache.zoom() != max_zoom) view_.cache.zoom_to(max_zoom, view_source());
-    return;
-  }
-  if (zoom == max_zoom) window().enable_control(IDC_ZOOM_IN, false);
-  window().enable_control(IDC_ZOOM_OUT, true);
-  view_.cache.zoom_to(zoom, view_source());
+  if (!step_zoom(true)) return;
   centre_on_selection(sel_start_, sel_end_);
   mark_views_stale();
 }
 
 void Application::zoom_out() {
-  const int32_t zoom = view_.cache.zoom() - 1;
-  if (zoom < 0) {
-    if (view_.cache.zoom() != 0) view_.cache.zoom_to(0, view_source());
-    return;
-  }
-  if (zoom == 0) window().enable_control(IDC_ZOOM_OUT, false);
-  window().enable_control(IDC_ZOOM_IN, true);
-  view_.cache.zoom_to(zoom, view_source());
+  if (!step_zoom(false)) return;
   centre_on_selection(sel_start_, sel_end_);
   mark_views_stale();
 }

@@ -63,13 +63,17 @@ inline constexpr const char* kScoreSettingsCaption = "乐谱设置";
 inline constexpr const char* kScoreSettingsLabel =
     "MusicXML(楽譜)のグリッドと拍子を空白で区切って入力してください(例: 1/16 4/4)\n"
     "グリッド: 1/8、1/16、1/32、1/8t(8分3連)、1/16t(16分3連)\n"
-    "拍子: 拍数/1拍の音符(2、4、8、16)、3/4 や 6/8 など";
+    "拍子: 拍数/1拍の音符(2、4、8、16)、3/4 や 6/8 など\n"
+    "(「输出VSQ/SMF/UST时对齐网格」がオンのときは、VSQ・SMF・USTもこのグリッドに揃えます)";
 inline constexpr const char* kScoreSettingsRefused =
     "グリッドか拍子が読めないか、その組み合わせでは楽譜が書けません\n"
     "(8分3連には4分音符で割り切れる小節が必要です)\n\n設定は変わっていません";
 
-// 输出SMF时写入歌词's menu text, with a check mark while it is on.
-std::string lyrics_in_smf_item_text(bool on);
+// The export settings turned on and off from the menu; their items' texts get a check mark while
+// they are on.
+inline constexpr const char* kLyricsInSmfItem = "输出SMF时写入歌词(&L)";
+inline constexpr const char* kSequencesOnGridItem = "输出VSQ/SMF/UST时对齐网格(&Q)";
+std::string checked_item_text(const char* text, bool on);
 
 // The undo and redo menu items' texts: "撤销 自动分割(&U)" for a step named 自动分割, "撤销(&U)"
 // for none.

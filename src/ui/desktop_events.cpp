@@ -87,7 +87,28 @@ void Application::on_wheel(int notches, bool ctrl) {
   const int count = std::min(std::abs(notches), 100);
   if (ctrl) {
     // The wheel turned away from the user (towards earlier times) zooms in, as the + button.
-    for (int i = 0; i < count; ++i) on_command(notches < 0 ? IDC_ZOOM_IN : IDC_ZOOM_OUT);
+    // Over the panels' columns the time under the pointer stays where it is; elsewhere the zoom
+    // centres on the selection, as the buttons do.
+    if (!in_press_columns(mouse_x_)) {
+      for (int i = 0; i < count; ++i) on_command(notches < 0 ? IDC_ZOOM_IN : IDC_ZOOM_OUT);
+      return;
+    }
+    // Turns in a row at the same place keep the time of the first: each view can only come as
+    // near to it as the scroll units allow, and taking the time from that view would drift.
+    ZoomAnchor& anchor = zoom_anchor_;
+    if (anchor.x != mouse_x_ || anchor.scroll_pos != view_.cache.scroll_pos() ||
+        anchor.zoom != view_.cache.zoom()) {
+      anchor.seconds = x_to_seconds(time_axis(), mouse_x_);
+      anchor.x = mouse_x_;
+    }
+    bool zoomed = false;
+    for (int i = 0; i < count; ++i) zoomed = step_zoom(notches < 0) || zoomed;
+    if (zoomed) {
+      view_.cache.scroll_to(scroll_keeping(time_axis(), anchor.seconds, mouse_x_));
+      mark_views_stale();
+    }
+    anchor.scroll_pos = view_.cache.scroll_pos();
+    anchor.zoom = view_.cache.zoom();
     return;
   }
   // Each notch moves the view_ as kWheelLineSteps steps of the scroll bar's arrows would, but the

@@ -8,11 +8,17 @@ namespace {
 constexpr std::string_view kGrid = "grid=";
 constexpr std::string_view kTime = "time=";
 constexpr std::string_view kLyrics = "lyrics-in-smf=";
+constexpr std::string_view kOnGrid = "sequences-on-grid=";
 
 // The value after `name` on `line`, or nothing when the line is another setting's.
 std::optional<std::string_view> value_of(std::string_view line, std::string_view name) {
   if (line.substr(0, name.size()) != name) return std::nullopt;
   return line.substr(name.size());
+}
+
+// "1" turns `flag` on, "0" off; anything else leaves it.
+void read_flag(std::string_view value, bool& flag) {
+  if (value == "0" || value == "1") flag = value == "1";
 }
 
 bool score_can_be_written(const ExportSettings& s) {
@@ -35,7 +41,9 @@ ExportSettings ExportSettings::parse(std::string_view text) {
         s.time_signature = *t;
       }
     } else if (const auto lyrics = value_of(line, kLyrics)) {
-      if (*lyrics == "0" || *lyrics == "1") s.lyrics_in_smf = *lyrics == "1";
+      read_flag(*lyrics, s.lyrics_in_smf);
+    } else if (const auto on_grid = value_of(line, kOnGrid)) {
+      read_flag(*on_grid, s.sequences_on_grid);
     }
   }
   // A grid and time signature that cannot make a score together (a file edited by hand) give way
@@ -50,12 +58,13 @@ ExportSettings ExportSettings::parse(std::string_view text) {
 std::string ExportSettings::text() const {
   return std::string(kGrid) + grid_text(score_grid) + "\n" + std::string(kTime) +
          time_signature_text(time_signature) + "\n" + std::string(kLyrics) +
-         (lyrics_in_smf ? "1" : "0") + "\n";
+         (lyrics_in_smf ? "1" : "0") + "\n" + std::string(kOnGrid) +
+         (sequences_on_grid ? "1" : "0") + "\n";
 }
 
 ExportOptions ExportSettings::options(bool score) const {
   ExportOptions options;
-  if (score) options.grid = score_grid;
+  if (score || sequences_on_grid) options.grid = score_grid;
   options.time_signature = time_signature;
   options.lyrics_in_smf = lyrics_in_smf;
   return options;

@@ -1,8 +1,9 @@
 #pragma once
 // The window's settings of the exports that are not the project's: the grid and time signature
-// of the MusicXML score and whether the Standard MIDI File carries the lyrics. They last from run
-// to run in the config folder's "export-settings", a "name=value" line each (grid=1/16,
-// time=4/4, lyrics-in-smf=1); a line that does not read keeps the default.
+// of the MusicXML score, whether the Standard MIDI File carries the lyrics and whether the other
+// sequences go to the score's grid too. They last from run to run in the config folder's
+// "export-settings", a "name=value" line each (grid=1/16, time=4/4, lyrics-in-smf=1,
+// sequences-on-grid=1); a line that does not read keeps the default.
 
 #include <string>
 #include <string_view>
@@ -18,12 +19,14 @@ struct ExportSettings {
   Grid score_grid = kScoreGrid;
   TimeSignature time_signature;
   bool lyrics_in_smf = false;
+  // The VSQ, the Standard MIDI File and the UTAU sequence on score_grid (off: at the sung times).
+  bool sequences_on_grid = false;
 
   static constexpr size_t kMaxFileBytes = 4096;
   static ExportSettings parse(std::string_view text);
   std::string text() const;
   // What an export of the window runs with: a score (`score`) on the score's grid, every other
-  // format at the sung times (the UTAU sequence's pitch curve belongs to them).
+  // format at the sung times unless sequences_on_grid puts it on that grid too.
   ExportOptions options(bool score) const;
   // The grid and time signature as the score settings' box shows them: "1/16 4/4".
   std::string score_text() const;

@@ -31,6 +31,7 @@ inline constexpr int IDM_FILL_LYRICS = 118;
 inline constexpr int IDM_SET_TEMPO = 119;
 inline constexpr int IDM_SCORE_SETTINGS = 128;
 inline constexpr int IDM_LYRICS_IN_SMF = 129;
+inline constexpr int IDM_SEQUENCES_ON_GRID = 160;
 // The recently opened files in 文件, newest first; hidden while unused.
 inline constexpr int IDM_RECENT_FIRST = 120;
 inline constexpr int IDM_RECENT_LAST = 127;

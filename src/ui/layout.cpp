@@ -43,7 +43,9 @@ std::vector<MenuPopupSpec> menu() {
     if (e.menu_id != 0) file.push_back(item(e.menu_id));
   }
   file.push_back(item(kSeparator));
-  for (int id : {IDM_SET_TEMPO, IDM_SCORE_SETTINGS, IDM_LYRICS_IN_SMF}) file.push_back(item(id));
+  for (int id : {IDM_SET_TEMPO, IDM_SCORE_SETTINGS, IDM_LYRICS_IN_SMF, IDM_SEQUENCES_ON_GRID}) {
+    file.push_back(item(id));
+  }
   file.push_back(item(kSeparator));
   for (int id = IDM_RECENT_FIRST; id <= IDM_RECENT_LAST; ++id) file.push_back(item(id));
   file.push_back(item(kSeparator));

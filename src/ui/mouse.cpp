@@ -26,6 +26,11 @@ void Application::on_mouse_move(int x, int y) {
     window().set_cursor(CursorShape::arrow);
     return;
   }
+  // Whatever the move does, the readout follows the pointer.
+  struct ReadoutAfter {
+    Application& shell;
+    ~ReadoutAfter() { shell.show_readout(); }
+  } readout_after{*this};
   const HitZones& hits = view_.hits;
   if (note_drag_.syllable >= 0) {
     drag_note_bar();
@@ -212,10 +217,11 @@ void Application::on_button_up() {
   }
   if (sel_start_ > sel_end_) std::swap(sel_start_, sel_end_);
   // A whole edge drag is one step.
-  if (edge_drag && document()) {
+  if (edge_drag) {
     session_.end_step(kMoveSyllableStart);
     show_edit_state();
   }
+  show_readout();
 }
 
 void Application::on_hscroll(ScrollRequest request, int position) {

@@ -1,6 +1,7 @@
 #include "ui/time_axis.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/document.h"
 #include "core/numeric.h"
@@ -38,6 +39,15 @@ int32_t centred_scroll_pos(const TimeAxis& a, float seconds) {
 int32_t selection_centre_scroll(const TimeAxis& a, float from, float to) {
   const auto middle = static_cast<float>((static_cast<double>(from) + to) * 0.5);
   return centred_scroll_pos(a, middle);
+}
+
+int32_t scroll_keeping(const TimeAxis& a, float seconds, int x) {
+  if (!(a.block_seconds > 0)) return a.scroll_pos;
+  const double first_block = static_cast<double>(seconds) / a.block_seconds -
+                             static_cast<double>(int64_t{x} - kFirstDataX) * a.blocks_per_pixel;
+  const double units = std::round(first_block / kBlocksPerScrollUnit);
+  const double highest = std::max(scroll_limit(a), 0);
+  return trunc_to_int(std::clamp(units, 0.0, highest));
 }
 
 int32_t scrolled_position(const TimeAxis& a, platform::ScrollRequest request, int position) {

@@ -30,6 +30,11 @@ int32_t centred_scroll_pos(const TimeAxis& axis, float seconds);
 // The same for the middle of a..b.
 int32_t selection_centre_scroll(const TimeAxis& axis, float a, float b);
 
+// The scroll position that puts `seconds` under client x (as near as the scroll units of 64
+// blocks allow), kept from the start of the recording to the scroll limit: a zoom about the
+// pointer.
+int32_t scroll_keeping(const TimeAxis& axis, float seconds, int x);
+
 // Where the view scrolls to on `request` (with the thumb's `position`): a line step has no
 // limits, a page stops at the start and at the limit, the thumb at the limit; the other requests
 // leave it where it is.

@@ -6,7 +6,9 @@ file, sequence_readers.py and mido), not by the program's code:
 - the UST's notes, lengths and lyrics are those of the MIDI file at the same tempo, and its pitch
   points follow every voiced frame of the project's F0 within 5 cents;
 - the MIDI file's lyric events carry the kana, one before each note;
-- the compressed score holds the plain one, and both have the seven notes with their lyrics.
+- the compressed score holds the plain one, and both have the seven notes with their lyrics;
+- on a grid (--grid) the VSQ's and the MIDI file's notes are the UST's on that grid, tick for
+  tick, whether exported from the project or converted from the recording.
 
 usage: read_sequences.py CLI DEMO.wav DEMO-kana.txt DIR
 Exits 77 (skipped) when mido is not installed."""
@@ -24,6 +26,10 @@ try:
 except ImportError:
     print("skipped: the Python package mido is not installed")
     sys.exit(77)
+
+# The VSQ reader of the exporters' own check (tests/io).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "io"))
+from read_exports import read_vsq, sections  # noqa: E402
 
 TEMPO = 120
 TOLERANCE_CENTS = 5
@@ -74,6 +80,42 @@ def check_pitch_points(project, notes):
     print("UST pitch points: %d voiced frames within %.2f cents" % (checked, worst))
 
 
+def vsq_notes(path):
+    """(key, start, end) of every note of a VSQ file, from the end of its four pre-measures."""
+    found = sections(read_vsq(path, 60000000 // TEMPO))
+    notes = []
+    for line in found["[EventList]"][1:-1]:
+        tick, name = line.split("=")
+        fields = dict(field.split("=", 1) for field in found["[%s]" % name])
+        start = int(tick) - 7680
+        notes.append((int(fields["Note#"]), start, start + int(fields["Length"])))
+    return notes
+
+
+def check_sequences_on_grids(cli, wave_file, kana, project_path, folder):
+    """The VSQ and the MIDI file on a grid hold the UST's notes on it."""
+    for grid, step in (("1/16", 120), ("1/8t", 160)):
+        name = os.path.join(folder, "grid-" + grid.replace("/", "-"))
+        for command, extension in (("export-ust", ".ust"), ("export-smf", ".mid"),
+                                   ("export-vsq", ".vsq")):
+            subprocess.run([cli, command, project_path, name + extension, "--grid", grid],
+                           check=True)
+        _, notes = ust_notes(read_ust(name + ".ust"))
+        ust = [(n.key, n.position, n.position + n.length) for n in notes]
+        check(all(start % step == 0 and end % step == 0 for _, start, end in ust),
+              "UST notes on the grid %s: %s" % (grid, ust))
+        midi, _, _ = midi_notes(name + ".mid")
+        check(midi == ust, "MIDI notes on %s %s against the UST's %s" % (grid, midi, ust))
+        vsq = vsq_notes(name + ".vsq")
+        check(vsq == ust, "VSQ notes on %s %s against the UST's" % (grid, vsq))
+        converted = name + "-converted.vsq"
+        subprocess.run([cli, "convert", wave_file, "--lyrics", kana, "-o", converted, "--tempo",
+                        str(TEMPO), "--grid", grid], check=True, capture_output=True)
+        with open(converted, "rb") as a, open(name + ".vsq", "rb") as b:
+            check(a.read() == b.read(), "convert writes the VSQ on %s" % grid)
+    print("VSQ and MIDI notes on grids: the UST's")
+
+
 def main():
     cli, wave_file, kana, folder = sys.argv[1:5]
     os.makedirs(folder, exist_ok=True)
@@ -106,6 +148,7 @@ def main():
     score = score_notes(ElementTree.fromstring(plain))
     check([n[0] for n in score] == EXAMPLE_KEYS, "score keys %s" % score)
     check("".join(n[3] for n in score) == EXAMPLE_LYRICS, "score lyrics")
+    check_sequences_on_grids(cli, wave_file, kana, project_path, folder)
     print("UST, MIDI lyrics and MusicXML read back: %d notes" % len(notes))
 
 

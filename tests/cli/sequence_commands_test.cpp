@@ -85,6 +85,8 @@ TEST_F(CliSequences, ExportsAScoreAndAUtauSequenceAtTheTempoGiven) {
 // Every wrong option is a usage error, with a line saying what is wrong, and writes nothing.
 TEST_F(CliSequences, WrongOptionsAreUsageErrors) {
   const std::string out = dir.file("out.musicxml");
+  const std::string vsq = dir.file("out.vsq");
+  const std::string mid = dir.file("out.mid");
   const struct {
     std::string args;
     std::string says;  // empty: the usage line only
@@ -101,8 +103,15 @@ TEST_F(CliSequences, WrongOptionsAreUsageErrors) {
            " --time 3/8 --grid 1/8t",
        "eighth triplets need bars of whole quarter notes"},
       {"export-ust " + shell_quoted(project) + " " + shell_quoted(out) + " --time 3/4", ""},
-      {"export-vsq " + shell_quoted(project) + " " + shell_quoted(out) + " --grid 1/8", ""},
-      {"export-vsq " + shell_quoted(project) + " " + shell_quoted(out) + " --lyrics-in-smf", ""},
+      {"export-vsq " + shell_quoted(project) + " " + shell_quoted(vsq) + " --grid 1/12",
+       "--grid 1/12: 1/8, 1/16, 1/32, 1/8t or 1/16t"},
+      {"export-smf " + shell_quoted(project) + " " + shell_quoted(mid) + " --grid 16", "--grid 16"},
+      {"export-smf " + shell_quoted(project) + " " + shell_quoted(mid) + " --grid", ""},
+      {"convert " + shell_quoted(dir.file("voice.wav")) + " --lyrics " + shell_quoted(project) +
+           " -o " + shell_quoted(vsq) + " --grid 1/8T",
+       "--grid 1/8T"},
+      {"export-vsq " + shell_quoted(project) + " " + shell_quoted(vsq) + " --time 3/4", ""},
+      {"export-vsq " + shell_quoted(project) + " " + shell_quoted(vsq) + " --lyrics-in-smf", ""},
       {"tempo " + shell_quoted(project) + " --tempo 120", ""},
       {"tempo " + shell_quoted(project) + " -o " + shell_quoted(out), ""},
   };
@@ -113,7 +122,9 @@ TEST_F(CliSequences, WrongOptionsAreUsageErrors) {
     if (!c.says.empty()) {
       EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << r.err;
     }
-    EXPECT_FALSE(std::filesystem::exists(out)) << c.args;
+    for (const std::string& written : {out, vsq, mid}) {
+      EXPECT_FALSE(std::filesystem::exists(written)) << c.args;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -126,7 +127,7 @@ void fail(std::string_view what) {
   std::abort();
 }
 
-void check_vsq(const std::string& file) {
+void check_vsq(const std::string& file, bool each_tick_once) {
   Reader r(file);
   expect_header(r, 1, 2);
   const size_t master_end = track_end(r, file.size());
@@ -153,24 +154,33 @@ void check_vsq(const std::string& file) {
   std::istringstream lines(text);
   std::string line;
   std::string section;
+  long last_tick = -1;  // of the curve list being read
   while (std::getline(lines, line)) {
     require(!line.empty(), "an empty line in the text");
     if (line.front() == '[') {
       section = line;
+      last_tick = -1;
       continue;
     }
     check_metadata_line(section, line);
+    if (each_tick_once && section.ends_with("BPList]")) {
+      const long tick = number_after(line.substr(0, line.find('=')), 0);
+      require(tick > last_tick, "a curve point on the tick of the one before: " + line);
+      last_tick = tick;
+    }
   }
 }
 
-void check_smf(const std::string& file) {
+void check_smf(const std::string& file, bool each_tick_once) {
   Reader r(file);
   expect_header(r, 0, 1);
   const size_t end = track_end(r, file.size());
   bool ended = false;
+  uint64_t tick = 0;
+  std::map<int, uint64_t> next_free_tick;  // of each curve: pitch bend, each controller
   while (r.at() < end) {
     require(!ended, "events after the end of the track");
-    r.varlen();
+    tick += r.varlen();
     const uint8_t status = r.byte();
     require(status >= 0x80, "a data byte where a status byte belongs (running status)");
     if (status == 0xFF) {
@@ -181,7 +191,17 @@ void check_smf(const std::string& file) {
     }
     require(status < 0xF0, "a system message");
     const int data_bytes = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
-    for (int i = 0; i < data_bytes; ++i) require(r.byte() < 0x80, "a data byte of 8 bits");
+    int first = 0;
+    for (int i = 0; i < data_bytes; ++i) {
+      const uint8_t data = r.byte();
+      require(data < 0x80, "a data byte of 8 bits");
+      if (i == 0) first = data;
+    }
+    if (each_tick_once && (status == 0xE0 || status == 0xB0)) {
+      const int curve = status == 0xB0 ? first : -1;
+      require(tick >= next_free_tick[curve], "two values of a curve on one tick");
+      next_free_tick[curve] = tick + 1;
+    }
   }
   require(ended && r.at() == end && r.done(), "the track does not end with its end event");
 }

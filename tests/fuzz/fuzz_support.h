@@ -23,9 +23,11 @@ inline void require(bool condition, std::string_view what) {
 }
 
 // Checks a VSQ file as the synthesizer reads it: the MIDI structure, the text events and their
-// numbering, and every line of the metadata text (one note line per lyric, curves within range).
-void check_vsq(const std::string& file);
-// Checks a Standard MIDI File: its structure, and that every data byte has 7 bits.
-void check_smf(const std::string& file);
+// numbering, and every line of the metadata text (one note line per lyric, curves within range;
+// with `each_tick_once` each curve's points on ticks that increase).
+void check_vsq(const std::string& file, bool each_tick_once = false);
+// Checks a Standard MIDI File: its structure, and that every data byte has 7 bits (with
+// `each_tick_once`, that the pitch bend and each controller have one value a tick at most).
+void check_smf(const std::string& file, bool each_tick_once = false);
 
 }  // namespace tavlenor::fuzz

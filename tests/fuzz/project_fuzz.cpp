@@ -1,6 +1,7 @@
 // The project loader on any bytes. A refused file comes with a message; a loaded one exports as a
-// VSQ, a Standard MIDI File (with lyrics too), a MusicXML score and a UTAU sequence that are well
-// formed, saves, and loads again into the same project.
+// VSQ, a Standard MIDI File (with lyrics too; both on a grid too, each curve's ticks once), a
+// MusicXML score and a UTAU sequence that are well formed, saves, and loads again into the same
+// project.
 //
 // An input whose WAVE path is "voice.wav" refers to the harness's own recording (see
 // fuzz_support.h), so the loader gets past re-attaching the recording.
@@ -93,7 +94,7 @@ void check_ust(const std::string& text) {
 }
 
 struct Exports {
-  std::string vsq, smf, smf_with_lyrics, score, ust;
+  std::string vsq, smf, smf_with_lyrics, vsq_on_grid, smf_on_grid, score, ust;
   bool operator==(const Exports&) const = default;
 };
 
@@ -115,6 +116,16 @@ Exports exports(VoiceDocument& d, const testing::TempDir& dir) {
   if (export_smf(d, smf.c_str(), lyrics)) {
     files.smf_with_lyrics = testing::read_file(smf);
     fuzz::check_smf(files.smf_with_lyrics);
+  }
+  ExportOptions grid;
+  grid.grid = Grid::thirty_second;
+  if (export_vsq(d, vsq.c_str(), grid)) {
+    files.vsq_on_grid = testing::read_file(vsq);
+    fuzz::check_vsq(files.vsq_on_grid, true);
+  }
+  if (export_smf(d, smf.c_str(), grid)) {
+    files.smf_on_grid = testing::read_file(smf);
+    fuzz::check_smf(files.smf_on_grid, true);
   }
   files.score = musicxml_text(d);
   check_score(files.score);

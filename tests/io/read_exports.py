@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Reads the exported sample VSQ and SMF files with mido, a MIDI reader of its own, and checks
-their tracks, events and metadata text.
+their tracks, events and metadata text; and a song with vibratos exported as sung and on grids:
+the notes lie on the grid at the song's tempo, the same in both files, and every curve follows
+its note (each frame's value where the frame's place in its note, or in the gap between two
+notes, lands on the grid), each tick once.
 
 usage: read_exports.py SAMPLE_WRITER DIR
 Exits 77 (skipped) when mido is not installed."""
@@ -9,6 +12,7 @@ import os
 import re
 import subprocess
 import sys
+from fractions import Fraction
 
 try:
     import mido
@@ -29,7 +33,7 @@ def absolute(track):
         yield tick, message
 
 
-def read_vsq(path):
+def read_vsq(path, tempo=400000):
     song = mido.MidiFile(path)
     check(song.type == 1 and len(song.tracks) == 2, "format 1 with two tracks")
     check(song.ticks_per_beat == 480, "480 ticks per quarter note")
@@ -38,7 +42,7 @@ def read_vsq(path):
     check([m.type for m in master] == ["track_name", "set_tempo", "time_signature", "end_of_track"],
           "master track events: %s" % master)
     check(master[0].name == "Master Track", "master track name")
-    check(master[1].tempo == 400000, "tempo")
+    check(master[1].tempo == tempo, "tempo")
     signature = master[2]
     check((signature.numerator, signature.denominator, signature.clocks_per_click,
            signature.notated_32nd_notes_per_beat) == (4, 4, 24, 8), "time signature 4/4")
@@ -103,6 +107,14 @@ def check_lyric(line, phrase, phoneme):
     check(phrase_as_read(fields[1], "") == phoneme, "phoneme of %s" % line)
 
 
+def curve_points(found, name):
+    """The (tick, value) points of a curve list of the VSQ text, each tick once, in time order."""
+    pairs = [tuple(int(v) for v in line.split("=")) for line in found[name]]
+    ticks = [t for t, _ in pairs]
+    check(ticks == sorted(ticks) and len(set(ticks)) == len(ticks), name + " in time order")
+    return pairs
+
+
 def check_vsq(lines):
     found = sections(lines)
     check(list(found)[:4] == ["[Common]", "[Master]", "[Mixer]", "[EventList]"], "section order")
@@ -124,10 +136,7 @@ def check_vsq(lines):
     check("Note#=%s" % found["[ID#0002]"][2].split("=")[1] in found["[ID#0003]"], "replaced note")
 
     def points(name):
-        pairs = [tuple(int(v) for v in line.split("=")) for line in found[name]]
-        ticks = [t for t, _ in pairs]
-        check(ticks == sorted(ticks) and len(set(ticks)) == len(ticks), name + " in time order")
-        return pairs
+        return curve_points(found, name)
 
     bend = points("[PitchBendBPList]")
     check(all(-8192 <= v <= 8191 for _, v in bend), "bend values in range")
@@ -172,6 +181,178 @@ def check_smf(path):
     check(all(0 <= v <= 100 for _, c, v in controls if c == 11), "expression 0..100")
 
 
+# The song with vibratos: 120 beats per minute, 10 ms frames, so a frame's tick where it was sung
+# is frame x 8 x 120 / 100 = 9.6 frame, to the nearest tick.
+SONG_TEMPO = 120
+SONG_MICROSECONDS = 500000
+GRID_STEPS = {"1-16": 120, "1-8t": 160}
+PRE_MEASURES = 7680
+
+
+def nearest(x):
+    """A Fraction to the nearest integer, halves up (every value here is 0 or more)."""
+    return int((x + Fraction(1, 2)) // 1)
+
+
+def sung_tick(frame):
+    return nearest(Fraction(frame * 8 * SONG_TEMPO, 100))
+
+
+def sung_frame(tick):
+    frame = nearest(Fraction(tick * 100, 8 * SONG_TEMPO))
+    check(sung_tick(frame) == tick, "tick %d is a frame's" % tick)
+    return frame
+
+
+def step_value(points, tick):
+    """The value a curve holds at `tick`: that of its last point at or before it."""
+    value = None
+    for t, v in points:
+        if t > tick:
+            break
+        value = v
+    check(value is not None, "a curve point at or before tick %d" % tick)
+    return value
+
+
+def frame_map(sung_notes, grid_notes):
+    """Where a frame lands on the grid: each note's sung frames spread over its span on the grid
+    and each gap's over the gap between the spans, in proportion; before the first note from 0,
+    after the last one at the same distance from its end."""
+    knots = []
+    for (start, end), (grid_start, grid_end) in zip(sung_notes, grid_notes):
+        for tick, grid_tick in ((start, grid_start), (end, grid_end)):
+            knots.append((sung_frame(tick), grid_tick))
+    if knots[0][0] > 0:
+        knots.insert(0, (0, 0))
+
+    def at(frame):
+        last_frame, last_tick = knots[-1]
+        if frame >= last_frame:
+            return last_tick + sung_tick(frame) - sung_tick(last_frame)
+        for (a, ta), (b, tb) in zip(knots, knots[1:]):
+            if a <= frame < b:
+                return ta + nearest(Fraction((frame - a) * (tb - ta), b - a))
+        return knots[0][1]
+    return at
+
+
+def check_curve_follows(sung, moved, at, frames, name):
+    """Every frame's value of a curve lies where the frame landed (unless the next frame landed on
+    the same tick and took its place)."""
+    for frame in range(frames):
+        if frame + 1 < frames and at(frame + 1) == at(frame):
+            continue
+        check(step_value(moved, at(frame)) == step_value(sung, sung_tick(frame)),
+              "%s of frame %d at tick %d" % (name, frame, at(frame)))
+
+
+def extremes(points, start, end):
+    """The fractions of the span start..end at which a curve has its peaks and troughs."""
+    inside = [(t, v) for t, v in points if start <= t < end]
+    return [(Fraction(t - start, end - start), v > before)
+            for (_, before), (t, v), (_, after) in zip(inside, inside[1:], inside[2:])
+            if (v > before) == (v > after)]
+
+
+def check_vibratos_keep_their_shape(sung, moved, sung_notes, grid_notes, name):
+    """A vibrato squeezed or stretched with its note: the same peaks and troughs, at the same
+    places within the note (to a tick of either)."""
+    for index in (0, 5):
+        (start, end), (grid_start, grid_end) = sung_notes[index], grid_notes[index]
+        before = extremes(sung, start, end)
+        after = extremes(moved, grid_start, grid_end)
+        check(len(before) >= 6, "%s: a vibrato in note %d" % (name, index))
+        check([up for _, up in before] == [up for _, up in after],
+              "%s: the vibrato of note %d keeps its peaks" % (name, index))
+        near = Fraction(1, end - start) + Fraction(1, grid_end - grid_start)
+        check(all(abs(a - b) <= near for (a, _), (b, _) in zip(before, after)),
+              "%s: the vibrato of note %d keeps its places" % (name, index))
+
+
+def vsq_song(path):
+    """Notes ((start, end) from the song's start), keys and curves of a VSQ of the song."""
+    found = sections(read_vsq(path, SONG_MICROSECONDS))
+    events = [line.split("=") for line in found["[EventList]"]]
+    notes, keys = [], []
+    for tick, name in events[1:-1]:
+        fields = dict(line.split("=", 1) for line in found["[%s]" % name])
+        start = int(tick) - PRE_MEASURES
+        notes.append((start, start + int(fields["Length"])))
+        keys.append(int(fields["Note#"]))
+    curves = {name: [(t - PRE_MEASURES, v) for t, v in curve_points(found, "[%s]" % name)]
+              for name in ("PitchBendBPList", "PitchBendSensBPList", "DynamicsBPList")}
+    return notes, keys, curves
+
+
+def smf_song(path):
+    """Notes, keys and curves of a Standard MIDI File of the song, each curve's ticks once."""
+    song = mido.MidiFile(path)
+    check(song.ticks_per_beat == 480, "480 ticks per quarter note")
+    events = list(absolute(song.tracks[0]))
+    check(events[0][1].type == "set_tempo" and events[0][1].tempo == SONG_MICROSECONDS,
+          "the song's tempo")
+    notes, keys = [], []
+    curves = {"pitch bend": [], "sensitivity": [], "expression": []}
+    for tick, m in events:
+        if m.type == "note_on":
+            start = tick
+            keys.append(m.note)
+        elif m.type == "note_off":
+            notes.append((start, tick))
+        elif m.type == "pitchwheel":
+            curves["pitch bend"].append((tick, m.pitch))
+        elif m.type == "control_change" and m.control in (6, 11):
+            curves["sensitivity" if m.control == 6 else "expression"].append((tick, m.value))
+    for name, points in curves.items():
+        ticks = [t for t, _ in points]
+        check(len(set(ticks)) == len(ticks), "%s: each tick once" % name)
+    return notes, keys, curves
+
+
+def check_song_on_grids(directory):
+    sung = {"vsq": vsq_song(os.path.join(directory, "song.vsq")),
+            "mid": smf_song(os.path.join(directory, "song.mid"))}
+    check(sung["vsq"][0] == sung["mid"][0] == [(sung_tick(a), sung_tick(b)) for a, b in
+                                                (((37, 93), (93, 106), (110, 113), (140, 188),
+                                                  (191, 200), (230, 331)))],
+          "sung notes at their frames' ticks")
+    frames = 331  # the curves end with the last note
+    for grid, step in GRID_STEPS.items():
+        moved = {"vsq": vsq_song(os.path.join(directory, "song-%s.vsq" % grid)),
+                 "mid": smf_song(os.path.join(directory, "song-%s.mid" % grid))}
+        grid_notes = moved["vsq"][0]
+        check(moved["mid"][0] == grid_notes, "%s: the same notes in both files" % grid)
+        check(all(a % step == 0 and b % step == 0 and b - a >= step for a, b in grid_notes),
+              "%s: notes on the grid %s" % (grid, grid_notes))
+        sung_notes = sung["vsq"][0]
+        lengths = [(b - a, d - c) for (a, b), (c, d) in zip(sung_notes, grid_notes)]
+        check(any(s > g for s, g in lengths) and any(s < g for s, g in lengths),
+              "%s: notes squeezed and stretched" % grid)
+        gaps = [(c - b, grid_notes[i + 1][0] - grid_notes[i][1])
+                for i, ((_, b), (c, _)) in enumerate(zip(sung_notes, sung_notes[1:]))]
+        check(any(s > 0 and g == 0 for s, g in gaps), "%s: a gap that closes" % grid)
+        at = frame_map(sung_notes, grid_notes)
+        for kind in ("vsq", "mid"):
+            _, sung_keys, sung_curves = sung[kind]
+            _, keys, curves = moved[kind]
+            check(keys == sung_keys, "%s %s: the sung keys" % (grid, kind))
+            for name, points in curves.items():
+                if name in ("PitchBendSensBPList", "sensitivity"):
+                    # One per segment: at the start, then where each note but the last ends.
+                    starts = [at(0)] + [b for _, b in grid_notes[:-1]]
+                    check([t for t, _ in points] == starts, "%s %s: %s" % (grid, kind, name))
+                    check([v for _, v in points] == [v for _, v in sung_curves[name]],
+                          "%s %s: the sung sensitivities" % (grid, kind))
+                else:
+                    check_curve_follows(sung_curves[name], points, at, frames,
+                                        "%s %s %s" % (grid, kind, name))
+            bends = curves["PitchBendBPList" if kind == "vsq" else "pitch bend"]
+            sung_bends = sung_curves["PitchBendBPList" if kind == "vsq" else "pitch bend"]
+            check_vibratos_keep_their_shape(sung_bends, bends, sung_notes, grid_notes,
+                                            "%s %s" % (grid, kind))
+
+
 def main():
     writer, directory = sys.argv[1], sys.argv[2]
     os.makedirs(directory, exist_ok=True)
@@ -179,7 +360,8 @@ def main():
     check_vsq(read_vsq(os.path.join(directory, "sample.vsq")))
     check_unwritten_lyric(read_vsq(os.path.join(directory, "no-lyric.vsq")))
     check_smf(os.path.join(directory, "sample.mid"))
-    print("1 passed, 0 failed")
+    check_song_on_grids(directory)
+    print("2 passed, 0 failed")
 
 
 if __name__ == "__main__":

@@ -73,6 +73,68 @@ TEST_F(SequenceNotesTest, EveryNoteKeepsAtLeastOneStep) {
   EXPECT_EQ(ticks(s), "0-120 120-240 240-360 480-720 960-1200 ");
 }
 
+// The frames move with the notes: each note's and each gap's frames spread over their new span,
+// the frames before the first note from 0 on, those after the last one at their distance from
+// its end. Where sung the frames keep their own ticks.
+TEST_F(SequenceNotesTest, TheFramesMoveWithTheNotesToTheGrid) {
+  make_document(1000);
+  document->content.tempo = 120;
+  for (int i = 0; i < 5; ++i) add_syllable(i, 30 + 50 * i, 70 + 50 * i);
+  // The notes on the grid: 480-840 960-1320 ... 2400-2760 (ticks 288-672 768-1152 ... sung).
+  const FrameTicks on_grid(*document, Grid::sixteenth);
+  const FrameTicks sung(*document, std::nullopt);
+  EXPECT_TRUE(on_grid.on_grid());
+  EXPECT_FALSE(sung.on_grid());
+  const struct {
+    int64_t frame;
+    int32_t tick;
+  } cases[] = {
+      // Before the first note: frames 0..30 onto ticks 0..480.
+      {0, 0},
+      {15, 240},
+      // A note: frames 30..70 onto ticks 480..840, 9 a frame.
+      {30, 480},
+      {31, 489},
+      {50, 660},
+      {70, 840},
+      // A gap: frames 70..80 onto ticks 840..960.
+      {75, 900},
+      {80, 960},
+      // After the last note (frame 270, tick 2760): 9.6 ticks a frame on.
+      {270, 2760},
+      {300, 3048},
+      {1000, 9768},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(on_grid.at(c.frame), c.tick) << c.frame;
+    EXPECT_EQ(sung.at(c.frame), frame_ticks(frame_clock(*document), c.frame, 120)) << c.frame;
+  }
+  int32_t previous = 0;
+  for (int64_t f = 0; f <= 1000; ++f) {
+    EXPECT_GE(on_grid.at(f), previous) << f;  // in time order
+    previous = on_grid.at(f);
+    EXPECT_FALSE(on_grid.gives_way(static_cast<int32_t>(f), 1000)) << f;  // 9 ticks a frame
+  }
+}
+
+// Where a gap closes on the grid its frames fall on one tick: a curve writes the last one.
+TEST_F(SequenceNotesTest, FramesOfAGapThatClosesShareOneTick) {
+  make_document(400);
+  add_syllable(0, 0, 40);    // ticks 0-480: a beat
+  add_syllable(1, 42, 80);   // 504-960: a gap of two frames, on the same eighth as the end
+  add_syllable(2, 80, 120);  // 960-1440
+  const FrameTicks on_grid(*document, Grid::eighth);
+  EXPECT_EQ(on_grid.at(40), 480);
+  EXPECT_EQ(on_grid.at(41), 480);
+  EXPECT_EQ(on_grid.at(42), 480);
+  EXPECT_TRUE(on_grid.gives_way(40, 120));
+  EXPECT_TRUE(on_grid.gives_way(41, 120));
+  EXPECT_FALSE(on_grid.gives_way(42, 120));
+  EXPECT_FALSE(on_grid.gives_way(41, 42));  // frame 42 is not written
+  const FrameTicks sung(*document, std::nullopt);
+  EXPECT_FALSE(sung.gives_way(40, 120));
+}
+
 TEST(GridText, NamesEveryGridAndTimeSignature) {
   for (Grid grid : {Grid::eighth, Grid::sixteenth, Grid::thirty_second, Grid::eighth_triplet,
                     Grid::sixteenth_triplet}) {

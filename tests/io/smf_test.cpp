@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 #include "core/analysis.h"
 #include "io/export_fixture.h"
 #include "io/performance.h"
@@ -173,6 +176,42 @@ TEST_F(SmfExport, ExpressionBetweenNotesFollowsTheAnalysedVoiceNotABackingDrone)
   // The windows of the volume reach about 20 ms (24 ticks) into the gap from either side.
   for (int64_t tick = gap_start + 36; tick < notes[1].tick - 36; tick += 12) {
     EXPECT_EQ(expression_at(tick), 0) << tick;
+  }
+}
+
+// On a grid the notes of frames of 1 ms at 20 beats per minute (six or seven frames a tick) lie
+// on the grid, and no tick has two bends, two expressions or two sensitivities.
+TEST_F(SmfExport, OnAGridFramesThatShareATickGiveItOneValue) {
+  make_document(4000);
+  document->content.analysis.frame_period = 0.001f;
+  document->recording.signal.sample_rate = 4000;
+  document->content.tempo = 20;
+  for (int32_t f = 0; f < 4000; ++f) {
+    document->content.analysis.f0_track[static_cast<size_t>(f)] = f % 2 == 0 ? 220.0f : 230.0f;
+    document->content.analysis.volume_track[static_cast<size_t>(f)] =
+        static_cast<int8_t>(f % 3 * 20);
+  }
+  add_syllable(0, 100, 1400);   // ticks 16-224
+  add_syllable(1, 1400, 3990);  // 224-638
+  ExportOptions options;
+  options.grid = Grid::sixteenth;
+  const std::string events = exported_events(options);
+  const std::vector<testing::SequenceNote> notes = testing::smf_notes(events);
+  ASSERT_EQ(notes.size(), 2u);
+  for (const testing::SequenceNote& n : notes) {
+    EXPECT_EQ(n.tick % 120, 0) << n.tick;
+    EXPECT_EQ(n.length % 120, 0) << n.length;
+  }
+  EXPECT_EQ(notes[0].tick + notes[0].length, notes[1].tick);
+  std::map<std::pair<int, int>, int64_t> last_tick;  // of each status and controller
+  for (const testing::ChannelEvent& e : testing::smf_channel_events(events)) {
+    if (e.status == 0x80 || e.status == 0x90) continue;
+    const std::pair<int, int> kind = {e.status, e.status == 0xB0 ? e.first : 0};
+    const auto before = last_tick.find(kind);
+    if (before != last_tick.end()) {
+      EXPECT_GT(e.tick, before->second) << e.status << " " << e.first;
+    }
+    last_tick[kind] = e.tick;
   }
 }
 

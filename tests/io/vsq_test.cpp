@@ -41,10 +41,10 @@ std::string note_block(int j, int length, int note_number) {
 class VsqExport : public testing::ExportFixture {
  protected:
   // Exports and returns the metadata text (the file's structure checked on the way).
-  std::string exported_text(uint32_t quarter = 400000) {
+  std::string exported_text(uint32_t quarter = 400000, const ExportOptions& options = {}) {
     const std::string path = dir.file("out.vsq");
     const Content before = document->content;
-    EXPECT_TRUE(exported(export_vsq(*document, path.c_str())))
+    EXPECT_TRUE(exported(export_vsq(*document, path.c_str(), options)))
         << ::testing::PrintToString(testing::texts(last));
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(document->content, before);  // exporting leaves the document as it was
@@ -452,6 +452,41 @@ TEST_F(VsqExport, TheShortestFramesKeepATickEachAtTheLowestRate) {
       previous = tick;
     }
     EXPECT_GT(count, 300) << header;  // the curves change on (nearly) every frame
+  }
+}
+
+// On a grid the notes of frames of 1 ms at 20 beats per minute (six or seven frames a tick) lie
+// on the grid, and each curve list gives a tick one value.
+TEST_F(VsqExport, OnAGridFramesThatShareATickGiveItOneValue) {
+  make_document(4000);
+  document->content.analysis.frame_period = 0.001f;
+  document->recording.signal.sample_rate = 4000;
+  document->content.tempo = 20;
+  for (int32_t f = 0; f < 4000; ++f) {
+    document->content.analysis.f0_track[static_cast<size_t>(f)] = f % 2 == 0 ? 220.0f : 230.0f;
+    document->content.analysis.volume_track[static_cast<size_t>(f)] =
+        static_cast<int8_t>(f % 3 * 20);
+  }
+  add_syllable(0, 100, 1400);   // ticks 16-224
+  add_syllable(1, 1400, 3990);  // 224-638
+  ExportOptions options;
+  options.grid = Grid::sixteenth;
+  const std::string text = exported_text(3000000, options);
+  const std::vector<testing::SequenceNote> notes = testing::vsq_notes(text);
+  ASSERT_EQ(notes.size(), 2u);
+  for (const testing::SequenceNote& n : notes) {
+    EXPECT_EQ((n.tick - 7680) % 120, 0) << n.tick;
+    EXPECT_EQ(n.length % 120, 0) << n.length;
+  }
+  EXPECT_EQ(notes[0].tick + notes[0].length, notes[1].tick);
+  for (const char* header : {"[PitchBendBPList]", "[PitchBendSensBPList]", "[DynamicsBPList]"}) {
+    std::istringstream lines(section(text, header));
+    int previous = -1;
+    for (std::string line; std::getline(lines, line);) {
+      const int tick = std::stoi(line.substr(0, line.find('=')));
+      EXPECT_GT(tick, previous) << header << " " << line;
+      previous = tick;
+    }
   }
 }
 

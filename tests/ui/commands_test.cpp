@@ -1,8 +1,10 @@
 // The command dispatcher: dialogs, prompts, the no-document reset, zoom, play and the lyric box.
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <filesystem>
 
@@ -535,9 +537,9 @@ TEST_F(ShellTest, RegisterTakesTheLyricBoxAsShiftJis) {
   EXPECT_EQ(d.content.syllables[0].end_frame, 80);
   EXPECT_EQ(std::string(d.content.syllables[0].lyric), "\x82\xab\x82\xe1");
   EXPECT_TRUE(repainted_within({33, 227, 789, 257}));
-  const auto lyrics = text.calls;
-  ASSERT_FALSE(lyrics.empty());
-  EXPECT_EQ(lyrics.back().text, "きゃ");
+  // The lyric is drawn (the readout's texts are drawn too).
+  EXPECT_TRUE(std::any_of(text.calls.begin(), text.calls.end(),
+                          [](const TextCall& call) { return call.text == "きゃ"; }));
 }
 
 TEST_F(ShellTest, LyricWithoutAShiftJisFormIsRefused) {

@@ -301,6 +301,44 @@ TEST_F(DesktopEventsTest, CtrlWheelZoomsAsThePlusAndMinusButtons) {
   EXPECT_FALSE(app.can_undo());
 }
 
+// Over the panels Ctrl+wheel zooms about the pointer: the time under it stays there, to within
+// half a scroll unit (64 blocks), in and out, as long as the view can lie there; turns in a row
+// do not drift from it.
+TEST_F(DesktopEventsTest, CtrlWheelOverThePanelsKeepsTheTimeUnderThePointer) {
+  const VoiceDocument& d = start_loaded({20.0, {}});
+  ASSERT_GE(d.recording.max_zoom, 3);
+  const int x = 600;
+  app.on_mouse_move(x, kF0Panel.y + 30);
+  const float anchor = x_to_seconds(app.time_axis(), x);
+  const float half_unit = 32 * d.recording.block_seconds;
+  for (int notches : {-1, -1, -2, 1, 2}) {
+    app.on_wheel(notches, true);
+    SCOPED_TRACE(::testing::Message() << "zoom " << app.view().cache.zoom());
+    EXPECT_NEAR(x_to_seconds(app.time_axis(), x), anchor, half_unit);
+    app.on_tick();
+    EXPECT_TRUE(views_current());
+  }
+  EXPECT_EQ(app.view().cache.zoom(), 1);
+  // Zoomed out where the time under the pointer would need a view before the start, the view
+  // stops at the recording's start.
+  app.on_wheel(-1, true);
+  app.scroll_to(0);
+  app.on_mouse_move(700, kF0Panel.y + 30);
+  app.on_wheel(1, true);
+  EXPECT_EQ(app.view().cache.zoom(), 1);
+  EXPECT_EQ(app.view().cache.scroll_pos(), 0);
+}
+
+TEST(ScrollKeeping, PutsTheTimeUnderTheColumnWithinTheScrollLimits) {
+  const TimeAxis axis{1.0f / 256, 754 * 64, 16, 0};  // 16 blocks a column, 188.5 s
+  const int32_t pos = scroll_keeping(axis, 100.0f, 400);
+  TimeAxis kept = axis;
+  kept.scroll_pos = pos;
+  EXPECT_NEAR(x_to_seconds(kept, 400), 100.0f, 32.0f / 256);
+  EXPECT_EQ(scroll_keeping(axis, 0.5f, 700), 0);  // would lie before the start
+  EXPECT_EQ(scroll_keeping(axis, 188.0f, 40), scroll_limit(axis));
+}
+
 TEST_F(DesktopEventsTest, TheWheelWithoutADocumentDoesNothing) {
   start("");
   app.on_wheel(3, false);

@@ -129,7 +129,7 @@ TEST_F(DesktopTest, WindowIsBuiltFromTheLayout) {
   EXPECT_EQ(popups[2]->text(), "音节(&S)");
   EXPECT_EQ(popups[3]->text(), "帮助(&H)");
   const QList<QAction*> file = popups[0]->menu()->actions();
-  ASSERT_EQ(file.size(), 25);
+  ASSERT_EQ(file.size(), 26);
   EXPECT_EQ(file[0]->text(), "打开(&O)");
   EXPECT_TRUE(file[3]->isSeparator());
   // The exports, then the tempo and the export settings.
@@ -141,14 +141,16 @@ TEST_F(DesktopTest, WindowIsBuiltFromTheLayout) {
   EXPECT_EQ(file[12]->text(), "乐谱设置…(&G)");
   EXPECT_EQ(file[13]->text(), "输出SMF时写入歌词(&L)");
   EXPECT_TRUE(file[13]->isEnabled());  // a setting, also without a document
+  EXPECT_EQ(file[14]->text(), "输出VSQ/SMF/UST时对齐网格(&Q)");
+  EXPECT_TRUE(file[14]->isEnabled());
   EXPECT_FALSE(file[11]->isEnabled());
   // The recent files' eight items, hidden while the list is empty.
-  for (int i = 15; i < 23; ++i) {
-    EXPECT_EQ(file[i], window().menu_action(IDM_RECENT_FIRST + i - 15));
+  for (int i = 16; i < 24; ++i) {
+    EXPECT_EQ(file[i], window().menu_action(IDM_RECENT_FIRST + i - 16));
     EXPECT_FALSE(file[i]->isVisible()) << i;
   }
-  EXPECT_TRUE(file[23]->isSeparator());
-  EXPECT_EQ(file[24]->text(), "退出(&X)");
+  EXPECT_TRUE(file[24]->isSeparator());
+  EXPECT_EQ(file[25]->text(), "退出(&X)");
   EXPECT_EQ(window().menu_action(IDM_F0_ZERO)->text(), "F0→0 (&F)");
   EXPECT_FALSE(window().menu_action(IDM_SAVE)->isEnabled());
   EXPECT_TRUE(window().menu_action(IDM_OPEN_WAVE)->isEnabled());

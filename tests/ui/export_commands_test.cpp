@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "edit/exporters.h"
 #include "support/document_fixture.h"
 #include "ui/export_settings.h"
 #include "ui/ids.h"
@@ -108,6 +111,46 @@ TEST_F(ShellTest, ExportSettingsShapeTheExportsAndLast) {
   EXPECT_TRUE(kept.lyrics_in_smf);
   EXPECT_EQ(kept.score_grid, Grid::eighth);
   EXPECT_EQ(kept.time_signature, (TimeSignature{3, 4}));
+}
+
+// 输出VSQ/SMF/UST时对齐网格 puts the VSQ, the SMF and the UTAU sequence on the score's grid as the
+// exports with that grid write them; off, the default, they are written at the sung times.
+TEST_F(ShellTest, TheSequencesGoToTheScoresGridWhenAsked) {
+  // か and え off the beats: ticks 516-960 and 960-1404 at 150 beats per minute.
+  const VoiceDocument& d = start_loaded({2.0, {{43, 80, "\x82\xa9"}, {80, 117, "\x82\xa6"}}});
+  EXPECT_EQ(window.menu_texts[ui::IDM_SEQUENCES_ON_GRID], "输出VSQ/SMF/UST时对齐网格(&Q)");
+  fakes.dialogs.typed_texts = {"1/8"};
+  app.on_command(ui::IDM_SCORE_SETTINGS);
+  // What the window writes and what the format's writer makes with `options`, for each sequence.
+  const auto exported = [&](const std::string& name, const ExportOptions& options) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int id : {ui::IDM_EXPORT_VSQ, ui::IDM_EXPORT_SMF, ui::IDM_EXPORT_UST}) {
+      const Exporter* exporter = exporter_with_id(id);
+      const std::string path = dir.file(name + "." + exporter->extensions.front());
+      const std::string expected = dir.file(name + "-expected." + exporter->extensions.front());
+      fakes.dialogs.chosen_paths = {path};
+      app.on_command(id);
+      EXPECT_TRUE(exporter->write(d, expected.c_str(), options));
+      files.emplace_back(read_file(path), read_file(expected));
+    }
+    return files;
+  };
+  ExportOptions on_grid;
+  on_grid.grid = Grid::eighth;
+  const auto sung = exported("sung", {});
+  app.on_command(ui::IDM_SEQUENCES_ON_GRID);
+  EXPECT_EQ(window.menu_texts[ui::IDM_SEQUENCES_ON_GRID], "✓ 输出VSQ/SMF/UST时对齐网格(&Q)");
+  const auto moved = exported("moved", on_grid);
+  for (size_t i = 0; i < sung.size(); ++i) {
+    EXPECT_EQ(sung[i].first, sung[i].second) << i;
+    EXPECT_EQ(moved[i].first, moved[i].second) << i;
+    EXPECT_NE(moved[i].first, sung[i].first) << i;
+  }
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_TRUE(ui::load_export_settings(dir.file("config")).sequences_on_grid);
+  app.on_command(ui::IDM_SEQUENCES_ON_GRID);
+  EXPECT_EQ(window.menu_texts[ui::IDM_SEQUENCES_ON_GRID], "输出VSQ/SMF/UST时对齐网格(&Q)");
+  EXPECT_FALSE(ui::load_export_settings(dir.file("config")).sequences_on_grid);
 }
 
 TEST_F(ShellTest, ScoreSettingsThatDoNotReadChangeNothing) {

@@ -9,10 +9,11 @@ namespace {
 
 TEST(ExportSettings, KeepTheirValuesInTheFile) {
   ExportSettings s;
-  EXPECT_EQ(s.text(), "grid=1/16\ntime=4/4\nlyrics-in-smf=0\n");
+  EXPECT_EQ(s.text(), "grid=1/16\ntime=4/4\nlyrics-in-smf=0\nsequences-on-grid=0\n");
   s.score_grid = Grid::eighth_triplet;
   s.time_signature = {6, 8};
   s.lyrics_in_smf = true;
+  s.sequences_on_grid = true;
   EXPECT_EQ(ExportSettings::parse(s.text()), s);
 
   testing::TempDir dir;
@@ -25,16 +26,18 @@ TEST(ExportSettings, KeepTheirValuesInTheFile) {
 // A line that does not read keeps the default; so does a grid that no bar of the time signature
 // takes.
 TEST(ExportSettings, ALineThatDoesNotReadKeepsItsDefault) {
-  const ExportSettings s =
-      ExportSettings::parse("grid=1/7\r\ntime=3/4\nlyrics-in-smf=yes\nsomething=else\n\n");
+  const ExportSettings s = ExportSettings::parse(
+      "grid=1/7\r\ntime=3/4\nlyrics-in-smf=yes\nsequences-on-grid=on\nsomething=else\n\n");
   EXPECT_EQ(s.score_grid, kScoreGrid);
   EXPECT_EQ(s.time_signature, (TimeSignature{3, 4}));
   EXPECT_FALSE(s.lyrics_in_smf);
+  EXPECT_FALSE(s.sequences_on_grid);
   const ExportSettings mismatched = ExportSettings::parse("grid=1/8t\ntime=3/8\n");
   EXPECT_EQ(mismatched, ExportSettings{});
 }
 
-TEST(ExportSettings, OnlyTheScoreGoesToTheGrid) {
+// The score goes to the grid; the other sequences only when asked, to the same grid.
+TEST(ExportSettings, TheOtherSequencesGoToTheScoresGridWhenAsked) {
   ExportSettings s;
   s.score_grid = Grid::eighth;
   s.time_signature = {3, 4};
@@ -44,6 +47,9 @@ TEST(ExportSettings, OnlyTheScoreGoesToTheGrid) {
   EXPECT_EQ(score.time_signature, (TimeSignature{3, 4}));
   EXPECT_TRUE(score.lyrics_in_smf);
   EXPECT_FALSE(s.options(false).grid);
+  s.sequences_on_grid = true;
+  EXPECT_EQ(s.options(false).grid, Grid::eighth);
+  EXPECT_EQ(s.options(true).grid, Grid::eighth);
 }
 
 TEST(ExportSettings, TheScoreBoxTakesAGridATimeSignatureOrBoth) {
