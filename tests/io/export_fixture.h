@@ -44,6 +44,22 @@ class ExportFixture : public ::testing::Test {
     document->content.syllables.put(entry, s);
     return document->content.syllables[static_cast<size_t>(entry)];
   }
+  // 4000 frames of 1 ms at 4 kHz, sung at 20 beats per minute: six or seven frames a tick. F0 and
+  // volume change on every frame; two syllables, 100..1400 (ticks 16-224) and 1400..3990
+  // (224-638).
+  void make_crowded_document() {
+    make_document(4000);
+    document->content.analysis.frame_period = 0.001f;
+    document->recording.signal.sample_rate = 4000;
+    document->content.tempo = 20;
+    for (int32_t f = 0; f < 4000; ++f) {
+      document->content.analysis.f0_track[static_cast<size_t>(f)] = f % 2 == 0 ? 220.0f : 230.0f;
+      document->content.analysis.volume_track[static_cast<size_t>(f)] =
+          static_cast<int8_t>(f % 3 * 20);
+    }
+    add_syllable(0, 100, 1400);
+    add_syllable(1, 1400, 3990);
+  }
   // Keeps an export's result for shown(); whether it is done.
   bool exported(Result result) {
     last = std::move(result);
@@ -145,6 +161,16 @@ inline std::vector<SequenceNote> vsq_notes(const std::string& text) {
     }
   }
   return notes;
+}
+
+// Two notes on sixteenths (120 ticks) from tick `origin` on, one right after the other.
+inline void expect_on_sixteenths(const std::vector<SequenceNote>& notes, int64_t origin) {
+  ASSERT_EQ(notes.size(), 2u);
+  for (const SequenceNote& n : notes) {
+    EXPECT_EQ((n.tick - origin) % 120, 0) << n.tick;
+    EXPECT_EQ(n.length % 120, 0) << n.length;
+  }
+  EXPECT_EQ(notes[0].tick + notes[0].length, notes[1].tick);
 }
 
 // A channel event of an SMF event stream: its tick, status byte and two data bytes.

@@ -182,27 +182,11 @@ TEST_F(SmfExport, ExpressionBetweenNotesFollowsTheAnalysedVoiceNotABackingDrone)
 // On a grid the notes of frames of 1 ms at 20 beats per minute (six or seven frames a tick) lie
 // on the grid, and no tick has two bends, two expressions or two sensitivities.
 TEST_F(SmfExport, OnAGridFramesThatShareATickGiveItOneValue) {
-  make_document(4000);
-  document->content.analysis.frame_period = 0.001f;
-  document->recording.signal.sample_rate = 4000;
-  document->content.tempo = 20;
-  for (int32_t f = 0; f < 4000; ++f) {
-    document->content.analysis.f0_track[static_cast<size_t>(f)] = f % 2 == 0 ? 220.0f : 230.0f;
-    document->content.analysis.volume_track[static_cast<size_t>(f)] =
-        static_cast<int8_t>(f % 3 * 20);
-  }
-  add_syllable(0, 100, 1400);   // ticks 16-224
-  add_syllable(1, 1400, 3990);  // 224-638
+  make_crowded_document();
   ExportOptions options;
   options.grid = Grid::sixteenth;
   const std::string events = exported_events(options);
-  const std::vector<testing::SequenceNote> notes = testing::smf_notes(events);
-  ASSERT_EQ(notes.size(), 2u);
-  for (const testing::SequenceNote& n : notes) {
-    EXPECT_EQ(n.tick % 120, 0) << n.tick;
-    EXPECT_EQ(n.length % 120, 0) << n.length;
-  }
-  EXPECT_EQ(notes[0].tick + notes[0].length, notes[1].tick);
+  testing::expect_on_sixteenths(testing::smf_notes(events), 0);
   std::map<std::pair<int, int>, int64_t> last_tick;  // of each status and controller
   for (const testing::ChannelEvent& e : testing::smf_channel_events(events)) {
     if (e.status == 0x80 || e.status == 0x90) continue;

@@ -458,27 +458,11 @@ TEST_F(VsqExport, TheShortestFramesKeepATickEachAtTheLowestRate) {
 // On a grid the notes of frames of 1 ms at 20 beats per minute (six or seven frames a tick) lie
 // on the grid, and each curve list gives a tick one value.
 TEST_F(VsqExport, OnAGridFramesThatShareATickGiveItOneValue) {
-  make_document(4000);
-  document->content.analysis.frame_period = 0.001f;
-  document->recording.signal.sample_rate = 4000;
-  document->content.tempo = 20;
-  for (int32_t f = 0; f < 4000; ++f) {
-    document->content.analysis.f0_track[static_cast<size_t>(f)] = f % 2 == 0 ? 220.0f : 230.0f;
-    document->content.analysis.volume_track[static_cast<size_t>(f)] =
-        static_cast<int8_t>(f % 3 * 20);
-  }
-  add_syllable(0, 100, 1400);   // ticks 16-224
-  add_syllable(1, 1400, 3990);  // 224-638
+  make_crowded_document();
   ExportOptions options;
   options.grid = Grid::sixteenth;
   const std::string text = exported_text(3000000, options);
-  const std::vector<testing::SequenceNote> notes = testing::vsq_notes(text);
-  ASSERT_EQ(notes.size(), 2u);
-  for (const testing::SequenceNote& n : notes) {
-    EXPECT_EQ((n.tick - 7680) % 120, 0) << n.tick;
-    EXPECT_EQ(n.length % 120, 0) << n.length;
-  }
-  EXPECT_EQ(notes[0].tick + notes[0].length, notes[1].tick);
+  testing::expect_on_sixteenths(testing::vsq_notes(text), 7680);
   for (const char* header : {"[PitchBendBPList]", "[PitchBendSensBPList]", "[DynamicsBPList]"}) {
     std::istringstream lines(section(text, header));
     int previous = -1;
