@@ -61,7 +61,7 @@ void BM_FollowStep(benchmark::State& state) {
   const auto zoom = static_cast<int32_t>(state.range(0));
   const bool selection = state.range(1) != 0;
   tavlenor::ui::ViewState view;
-  view.surfaces = tavlenor::ui::create_surfaces();
+  view.surfaces = tavlenor::ui::create_surfaces(tavlenor::ui::kSmallestGeometry);
   view.cache.refresh_f0_axis(doc->document.content.analysis);
   view.cache.scroll_to(doc->document.recording.block_count / 64 / 3);
   view.cache.zoom_to(zoom, doc->source());

@@ -75,7 +75,7 @@ void BM_ZoomStepTwoHours(benchmark::State& state) {
         middle + (bpp > 0 ? 3 : 0) + static_cast<int32_t>((int64_t{753} * 4 * bpp) / 64);
     m.cache.scroll_to(centred);
     const int64_t p = m.cache.first_visible_column(r);
-    m.cache.hold(m.source(), p, p + tavlenor::ui::kVisibleColumns - 1);
+    m.cache.hold(m.source(), p, p + tavlenor::ui::kSmallestGeometry.visible_columns() - 1);
     benchmark::DoNotOptimize(&m.cache.column(p));
   }
   report(state, m.cache, zoom);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/desktop_options.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_dialogs.h"
@@ -23,23 +24,6 @@ namespace tavlenor::app {
 // The widget style, the label font, the translations of the standard dialog buttons and the C
 // conventions for numbers. Call once, right after creating the QApplication.
 void install_desktop_look(QApplication& application);
-
-struct DesktopOptions {
-  // Null: Qt message boxes and file dialogs.
-  platform::Dialogs* dialogs = nullptr;
-  // Null: the Qt progress box.
-  platform::ProgressReporter* progress = nullptr;
-  // Null: SDL's default output (or as TAVLENOR_SOUND chooses).
-  platform::SoundSystem* sound = nullptr;
-  // Where the recent files and the dialogs' folders are kept. Nothing: the user's config folder
-  // ($XDG_CONFIG_HOME/tavlenor); empty: nothing is kept across runs.
-  std::optional<std::string> config_folder;
-  // Null: the steady clock.
-  platform::Clock* clock = nullptr;
-  // The folder of the recovery file of unsaved work (the program passes the user's state folder);
-  // empty: none is kept and none is offered.
-  std::string recovery_folder;
-};
 
 class DesktopProgram {
  public:

@@ -108,6 +108,7 @@ char32_t held_vowel(std::string_view phoneme) {
 
 struct RawMora {
   std::u32string kana;  // hiragana; empty for a ー
+  std::string typed;    // the characters as the text has them (katakana stays katakana), UTF-8
   int position = 0;
   bool joinable = false;  // a single kana that a small one may still join
   bool phrase_start = false;
@@ -137,18 +138,19 @@ MoraSplit split_morae(std::string_view text) {
       continue;
     }
     if (*read == kLongVowel) {
-      raw.push_back({{}, position, false, std::exchange(phrase_start, false)});
+      raw.push_back({{}, utf8(*read), position, false, std::exchange(phrase_start, false)});
       continue;
     }
     const char32_t kana = as_hiragana(*read);
     if (!is_hiragana(kana)) return refused(position, utf8(*read), "it is not kana");
     if (joins_before(kana) && !raw.empty() && raw.back().joinable) {
       raw.back().kana += kana;
+      raw.back().typed += utf8(*read);
       raw.back().joinable = false;
       continue;
     }
-    raw.push_back(
-        {std::u32string(1, kana), position, kana != kSmallTsu, std::exchange(phrase_start, false)});
+    raw.push_back({std::u32string(1, kana), utf8(*read), position, kana != kSmallTsu,
+                   std::exchange(phrase_start, false)});
   }
 
   MoraSplit split;
@@ -163,17 +165,35 @@ MoraSplit split_morae(std::string_view text) {
     }
     std::string text_utf8;
     for (char32_t c : kana) text_utf8 += utf8(c);
+    // A refusal names the mora as the user typed it: ヴ stays ヴ, never the ゔ it was looked up as.
     const std::optional<std::string> lyric = platform::utf8_to_cp932(text_utf8);
-    if (!lyric) return refused(m.position, text_utf8, "it has no Shift-JIS (CP932) form");
+    if (!lyric) {
+      return refused(m.position, m.typed,
+                     platform::utf8_to_cp932(m.typed) ? "the kana table has no such mora"
+                                                      : "it has no Shift-JIS (CP932) form");
+    }
     if (const auto why = lyric_refusal(*lyric))
-      return refused(m.position, text_utf8, std::string(*why));
+      return refused(m.position, m.typed, std::string(*why));
     const std::optional<KanaMatch> row = kana_lookup(lyric->c_str());
-    if (!row) return refused(m.position, text_utf8, "the kana table has no such mora");
+    if (!row) return refused(m.position, m.typed, "the kana table has no such mora");
     previous_phoneme = row->phoneme;
     previous_is_tsu = kana.size() == 1 && kana[0] == kSmallTsu;
     split.morae.push_back({std::move(text_utf8), *lyric, m.position, row->phoneme, m.phrase_start});
   }
   return split;
+}
+
+std::optional<std::string> syllable_lyric(std::string_view text) {
+  std::string hiragana;
+  for (size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> read = next_code_point(text, at);
+    if (!read) return std::nullopt;
+    hiragana += utf8(as_hiragana(*read));
+  }
+  std::optional<std::string> lyric = platform::utf8_to_cp932(hiragana);
+  if (!lyric || lyric_problem(*lyric)) return std::nullopt;
+  if (!lyric->empty() && !kana_lookup(lyric->c_str())) return std::nullopt;
+  return lyric;
 }
 
 }  // namespace tavlenor

@@ -45,4 +45,10 @@ struct MoraSplit {
 
 MoraSplit split_morae(std::string_view utf8_text);
 
+// The lyric of one syllable typed as `utf8_text`, by the rule the morae follow: one row of the
+// kana table, in hiragana or in katakana (taken as the same hiragana), as the Shift-JIS the lyric
+// field holds; an empty text gives an empty lyric. Nothing when the table does not know it (two
+// morae, a blank, letters, kanji, or a katakana such as ヴ whose hiragana the table lacks).
+std::optional<std::string> syllable_lyric(std::string_view utf8_text);
+
 }  // namespace tavlenor

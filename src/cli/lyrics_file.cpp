@@ -62,6 +62,9 @@ std::string register_line(std::string_view text, const RegisterSyllable& registe
   if (added.message() == MessageId::lyric_box_not_shift_jis) {
     return "the lyric '" + line->lyric + "' has no Shift-JIS (CP932) form";
   }
+  if (added.message() == MessageId::lyric_not_kana) {
+    return "the lyric '" + line->lyric + "' is no kana of the kana table";
+  }
   if (!added.messages.empty()) {
     const MessageText why = message_text(added.messages.front());
     if (!why.text.empty()) return platform::console_line(why.caption, why.text);

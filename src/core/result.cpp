@@ -109,6 +109,12 @@ MessageText message_text(const Message& message) {
       return {"音節数が1000を越えました\n\nこれ以上の音節追加は出来ません", "Tavlenor"};
     case MessageId::lyric_box_not_shift_jis:
       return {"発音にShift-JISで表せない文字が含まれています\n\n音節は登録されません", "Tavlenor"};
+    case MessageId::lyric_not_kana:
+      return {"「" + detail +
+                  "」は歌詞にできません\n\n"
+                  "歌詞にできるのは、かな1音(か、きゃ、ん など)をひらがなかカタカナで"
+                  "書いたものです",
+              "Tavlenor"};
     case MessageId::project_not_saved:
       return {"ファイルが保存できません:" + number, "ファイル保存", Owner::none};
     case MessageId::folder_not_writable:

@@ -44,6 +44,8 @@ enum class MessageId : uint8_t {
   too_many_syllables,
   // The lyric box holds a character Shift-JIS has no form for.
   lyric_box_not_shift_jis,
+  // The lyric typed is no kana of the kana table (detail: the text as typed).
+  lyric_not_kana,
   // Project files and exports (their text carries the error number).
   project_not_saved,
   folder_not_writable,  // the folder in the detail

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "auto/morae.h"
+#include "core/lyric.h"
 #include "core/syllables.h"
 #include "core/track_edits.h"
 #include "edit/automatic.h"
@@ -44,10 +46,23 @@ Result run_recompute_volume(VoiceDocument& d, Target&) {
   return Result::ok();
 }
 
+// The lyric typed into a box for one syllable, as it is stored: the box's text under the lyric
+// rules, then a kana the kana table knows (katakana stored as the same hiragana). A refusal from
+// the table names the text as it was typed.
+Result typed_lyric(std::string_view typed, std::string& lyric) {
+  const std::optional<std::string> bytes = lyric_box_bytes(typed);
+  if (!bytes) return Result::failed(MessageId::lyric_box_not_shift_jis);
+  if (const auto problem = lyric_problem(*bytes)) return Result::failed(*problem);
+  std::optional<std::string> known = syllable_lyric(typed);
+  if (!known) return Result::failed(MessageId::lyric_not_kana, 0, std::string(typed));
+  lyric = std::move(*known);
+  return Result::ok();
+}
+
 Result run_register(VoiceDocument& d, Target& t) {
-  const std::optional<std::string> lyric = lyric_box_bytes(t.text);
-  if (!lyric) return Result::failed(MessageId::lyric_box_not_shift_jis);
-  Registration added = register_syllable(d, t.start, t.end, *lyric);
+  std::string lyric;
+  if (Result typed = typed_lyric(t.text, lyric); !typed) return typed;
+  Registration added = register_syllable(d, t.start, t.end, lyric);
   if (added.result) t.syllable = added.slot;
   return std::move(added.result);
 }
@@ -85,9 +100,9 @@ Result run_merge(VoiceDocument& d, Target& t) {
 
 // The same rule as registration's: the text as the lyric box would give it, then the lyric check.
 Result run_set_lyric(VoiceDocument& d, Target& t) {
-  const std::optional<std::string> lyric = lyric_box_bytes(t.text);
-  if (!lyric) return Result::failed(MessageId::lyric_box_not_shift_jis);
-  return set_syllable_lyric(d, t.syllable, *lyric);
+  std::string lyric;
+  if (Result typed = typed_lyric(t.text, lyric); !typed) return typed;
+  return set_syllable_lyric(d, t.syllable, lyric);
 }
 
 Result run_set_note(VoiceDocument& d, Target& t) { return set_syllable_key(d, t.syllable, t.key); }

@@ -44,8 +44,6 @@ Analysis::Analysis(platform::MessageSink& messages, const PitchParams& params, d
       correlator_(messages),
       stationarity_(primitives_, messages, k_.memory_depth),
       path_(messages, path_geometry(k_, params)),
-      peak_values_(k_.peak_capacity, 0.0f),
-      peak_lags_(k_.peak_capacity, 0),
       written_(&nothing_written_) {}
 
 int Analysis::frames_in_buffer(int samples) const {
@@ -82,20 +80,25 @@ int Analysis::track_buffer(const float* buffer, int R, int A, double rate, bool 
       stationarity_.measure_stationarity(buffer, rate, R, B, k_.step, first_buffer_);
   stage_done(observer_, TrackerStage::stationarity, B);
 
-  correlator_.prepare_references(buffer, k_.step, k_.corr_len, B);
   frames_.resize(B);
-  int windows = 0;
+  correlations_.resize(B);
   for (int i = 0; i < B; ++i) {
     TrackFrame* frame = path_.next_frame();
     if (frame == nullptr) return 1;
     frames_[i] = frame;
+    correlations_[i] = &frame->correlation;
     frame->rms = stat.frame_rms[i];
-    const FrameCandidateResult found = find_candidates(
-        correlator_, buffer, decimated, i, candidate_geometry_, frame->correlation,
-        peak_values_.data(), peak_lags_.data(), params_, correlator_.references() + i);
-    windows += correlator_.searched_windows();
-    path_.set_hypotheses(*frame, found.count, peak_values_.data(), peak_lags_.data(),
-                         found.best_value);
+  }
+  const int stride = params_.max_candidates;
+  found_.resize(B);
+  candidate_values_.resize(static_cast<size_t>(B) * stride);
+  candidate_lags_.resize(static_cast<size_t>(B) * stride);
+  const int windows = correlator_.search_frames(
+      buffer, decimated, 0, B, candidate_geometry_, params_, correlations_.data(), found_.data(),
+      candidate_values_.data(), candidate_lags_.data(), stride);
+  for (int i = 0; i < B; ++i) {
+    path_.set_hypotheses(*frames_[i], found_[i].count, candidate_values_.data() + i * stride,
+                         candidate_lags_.data() + i * stride, found_[i].best_value);
   }
   stage_done(observer_, TrackerStage::candidates, windows);
 

@@ -50,9 +50,12 @@ class Analysis {
   Correlator correlator_;
   StationarityMeter stationarity_;
   PathSearch path_;
-  std::vector<float> peak_values_;
-  std::vector<int32_t> peak_lags_;
-  std::vector<TrackFrame*> frames_;  // the frames of the buffer in hand
+  // The frames of the buffer in hand, their correlations and candidates.
+  std::vector<TrackFrame*> frames_;
+  std::vector<FrameCorrelation*> correlations_;
+  std::vector<FrameCandidateResult> found_;
+  std::vector<float> candidate_values_;
+  std::vector<int32_t> candidate_lags_;
   bool first_buffer_ = true;
   const WrittenFrames* written_;
   StageObserver* observer_ = nullptr;

@@ -7,10 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "pitch/kernels.h"
 #include "pitch/records.h"
 #include "platform/progress.h"
 
 namespace tavlenor::pitch {
+
+struct CandidateGeometry;
+struct FrameCandidateResult;
 
 // The correlation values of one frame, per lag from lowest_lag on.
 struct FrameCorrelation {
@@ -57,6 +61,16 @@ class Correlator {
   // How many windows of lags the last crossfi searched.
   int searched_windows() const { return static_cast<int>(starts_.size()); }
 
+  // Both passes of the candidate search for `frames` frames of a buffer from frame `first` on,
+  // all at once: for each frame f what find_candidates gives for it, its correlation in
+  // *correlations[f], its result in results[f] and its candidates in values and lags from
+  // f * stride on (stride >= params.max_candidates). Returns how many full-rate windows of lags
+  // it searched.
+  int search_frames(const float* full, const float* decimated, int first, int frames,
+                    const CandidateGeometry& g, const PitchParams& params,
+                    FrameCorrelation* const* correlations, FrameCandidateResult* results,
+                    float* values, int32_t* lags, int stride);
+
  private:
   // Makes `scratch` hold `needed` floats; false after the message when it cannot grow.
   bool reserve(std::vector<float>& scratch, int needed, const char* message, const char* caption);
@@ -74,6 +88,17 @@ class Correlator {
   std::vector<float> means_;
   std::vector<float> reference_energies_;
   std::vector<std::pair<int, int>> ranges_;
+  // The search of many frames: the coarse values and bests, the candidates of one frame, the
+  // full-rate windows (with the frame each belongs to and its last lag) and their values.
+  std::vector<float> kernel_scratch_;
+  std::vector<float> coarse_values_;
+  std::vector<float> coarse_best_;
+  std::vector<float> peak_values_;
+  std::vector<int32_t> peak_lags_;
+  std::vector<FineWindow> windows_;
+  std::vector<int> window_ends_;
+  std::vector<int> frame_windows_;  // frame f's windows: frame_windows_[f] .. [f + 1] - 1
+  std::vector<float> window_values_;
 };
 
 // Local maxima of rec.correlation[1 .. lag_count - 3] above threshold × rec.best_value (equal

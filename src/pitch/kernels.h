@@ -25,6 +25,38 @@ void dot_windows(const float* a, const float* b, int size, const int* starts, in
 void window_means_and_energies(const float* x, int step, int size, int count, float* means,
                                float* energies);
 
+// The correlation search of many frames at once: the two passes of the candidate search with
+// frames (coarse) or windows of lags (fine) in the lanes, each lane computing exactly what the
+// frame-by-frame routines compute for it, in their order.
+
+// The coarse pass (as Correlator::crossf) of up to coarse_frames_max frames: frame f in a lane of
+// its own, rows[f] holding its size + first_lag + lags decimated samples. correl[f * lags + k] is
+// its value at lag first_lag + k, best[f] the largest value above 0 (0 when none is, or when the
+// reference window is silent).
+inline constexpr int coarse_frames_max = 3 * kernel_width;
+struct CoarseGeometry {
+  int size = 0;       // samples of the reference window
+  int first_lag = 0;  // the lowest lag
+  int lags = 0;       // how many lags
+};
+int coarse_scratch_floats(const CoarseGeometry& g);
+void coarse_correlations(const CoarseGeometry& g, const float* const* rows, int count,
+                         float* scratch, float* correl, float* best);
+
+// The full-rate pass (as Correlator::crossfi, for fine_lags lags around each location): window c
+// in lane c; values[c * kernel_width + l] is its normalized value at lag start + l.
+inline constexpr int fine_lags = 7;
+struct FineWindow {
+  const float* x = nullptr;  // the frame's samples
+  int length = 0;            // how many of them may be read
+  int start = 0;             // the window's first lag
+  float mean = 0;            // the frame's reference window: its mean and energy (above 0)
+  float energy = 0;
+};
+int fine_scratch_floats(int size);
+void fine_correlations(int size, const FineWindow* windows, int count, float* scratch,
+                       float* values);
+
 // out[k] = sum over t < taps of f[t] * z[k * d + t], for k < count, with z given as its d phases:
 // phases[r * stride + i] = z[i * d + r]. Each phase row is read up to index
 // round_up(count, kernel_width) + (taps - 1) / d - 1: give it that much room.
@@ -61,8 +93,9 @@ struct WindowLpcSpec {
   const float* rms_weights = nullptr;  // w weights of the RMS
 };
 
-// Analyses up to kernel_width windows side by side (one per lane; the arithmetic of each is that
-// of the scalar routines, in their order). scratch holds analysis_scratch_floats(n, w) floats.
+// Analyses up to analysis_windows_max windows side by side (the arithmetic of each is that of the
+// scalar routines, in their order). scratch holds analysis_scratch_floats(n, w) floats.
+inline constexpr int analysis_windows_max = 3 * kernel_width;
 int analysis_scratch_floats(int n, int w);
 void analyse_windows(const WindowLpcSpec& spec, const float* const* windows, int count,
                      float* scratch, WindowLpc* out);

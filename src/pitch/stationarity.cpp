@@ -124,19 +124,12 @@ const StationarityTrack& StationarityMeter::measure_stationarity(const float* x,
   spec.lpc_weights = primitives_.window_weights(hanning, spec.n);
   float* scratch = primitives_.lpc_batch_scratch(analysis_scratch_floats(spec.n, spec.w));
   analyses_.resize(B);
-  for (int j = 0; j < B;) {
-    const float* windows[kernel_width];
-    int slots[kernel_width];
-    int count = 0;
-    for (; j < B && count < kernel_width; ++j) {
-      if (kinds_[j] == FrameKind::before_signal) continue;
-      windows[count] = current_[j];
-      slots[count++] = j;
-    }
-    if (count == 0) break;
-    WindowLpc results[kernel_width];
-    analyse_windows(spec, windows, count, scratch, results);
-    for (int l = 0; l < count; ++l) analyses_[slots[l]] = results[l];
+  // The frames whose windows start before the signal come first.
+  int j = 0;
+  while (j < B && kinds_[j] == FrameKind::before_signal) ++j;
+  for (; j < B; j += analysis_windows_max) {
+    const int count = std::min(analysis_windows_max, B - j);
+    analyse_windows(spec, current_.data() + j, count, scratch, analyses_.data() + j);
   }
 
   for (int j = 0; j < B; ++j) {

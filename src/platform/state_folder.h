@@ -10,12 +10,11 @@ namespace tavlenor::platform {
 
 // $XDG_STATE_HOME/tavlenor, or ~/.local/state/tavlenor when XDG_STATE_HOME is unset, empty or not
 // an absolute path. Made (with its missing parents) readable by the user only, 0700. Nothing when
-// there is no home folder or the folder cannot be made; on Windows always nothing.
+// there is no home folder or the folder cannot be made. On Windows %LOCALAPPDATA%\tavlenor.
 std::optional<std::string> user_state_folder();
 
 // The folder user_state_folder() makes or names, also when it cannot be made or there is no home
 // folder ("~/.local/state/tavlenor" then): for telling the user which folder cannot be used.
-// Empty on Windows.
 std::string intended_state_folder();
 
 // The number of this process, for naming its files.

@@ -73,7 +73,9 @@ bool Application::build_document(const LoadOperation& load) {
   if (!report(session_.open(load))) return false;
   player_ = std::move(player);
   view_ = ViewState{};
-  view_.surfaces = create_surfaces();
+  view_.geometry = geometry_;
+  view_.cache.set_layout(column_layout(geometry_));
+  view_.surfaces = create_surfaces(geometry_);
   selected_syllable_ = -1;
   editing_syllable_ = -1;
   note_drag_ = {};
@@ -199,7 +201,7 @@ void Application::move_play_cursor() {
   const CursorPlace place =
       play_column(player_->timing, time_axis(), window().is_checked(IDC_FOLLOW));
   view_.cache.scroll_to(place.scroll_pos);
-  place_cursor(place.column + kFirstDataX);
+  place_cursor(place.column + geometry_.first_data_x());
 }
 
 void Application::place_cursor(int32_t x) {
@@ -220,7 +222,7 @@ int32_t Application::frame_under(int x) const {
 void Application::invalidate_cursor() { invalidate_cursor_at(cursor_x_); }
 
 void Application::invalidate_cursor_at(int32_t x) {
-  for (const ClientRect& column : cursor_rects(x)) {
+  for (const ClientRect& column : cursor_rects(geometry_, x)) {
     window().invalidate({column.l, column.t, column.r, column.b});
   }
 }
@@ -246,7 +248,8 @@ void Application::show_readout() {
     return;
   }
   const bool on_views =
-      in_press_columns(mouse_x_) && (in_curve_panel(mouse_y_) || in_syllable_lane(mouse_y_));
+      in_press_columns(geometry_, mouse_x_) &&
+      (in_curve_panel(geometry_, mouse_y_) || in_syllable_lane(geometry_, mouse_y_));
   std::optional<float> pointer;
   if (on_views) pointer = x_to_seconds(time_axis(), mouse_x_);
   status_.show(StatusField::readout,
@@ -285,7 +288,8 @@ ViewSource Application::view_source() const {
 
 void Application::on_paint(platform::Raster& client, const platform::Rect& area) {
   composer_.compose(client, *ports_.text,
-                    {document() ? &view_ : nullptr, playing_, cursor_x_, &status_}, area);
+                    {document() ? &view_ : nullptr, playing_, cursor_x_, &status_, &geometry_},
+                    area);
 }
 
 void Application::show_f0_limits(std::string_view min_text, std::string_view max_text) {

@@ -288,6 +288,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   EditSession session_;
   // Beside the document, made and dropped with it: the sound device and the stream.
   std::unique_ptr<Player> player_;
+  // The client area's size and scale, as the window last reported them.
+  WindowGeometry geometry_ = kSmallestGeometry;
   // The views of the document; meaningful while there is one.
   ViewState view_;
   ClientComposer composer_;

@@ -426,7 +426,8 @@ std::optional<Target> Application::gather_target(const Operation& operation) {
 
 void Application::split_here() {
   const bool on_views =
-      in_press_columns(mouse_x_) && (in_curve_panel(mouse_y_) || in_syllable_lane(mouse_y_));
+      in_press_columns(geometry_, mouse_x_) &&
+      (in_curve_panel(geometry_, mouse_y_) || in_syllable_lane(geometry_, mouse_y_));
   Target target;
   target.frame = on_views ? frame_under(mouse_x_) : time_to_frame(*document(), sel_start_);
   target.syllable = syllable_around(*document(), target.frame);
@@ -441,14 +442,15 @@ void Application::begin_lyric_edit(int32_t index) {
   TimeAxis axis = time_axis();
   const float start = clock.seconds(s.start_frame);
   const float end = clock.seconds(s.end_frame);
-  const float view_end = axis.start_seconds() + axis.seconds_per_column() * kVisibleColumns;
+  const float view_end =
+      axis.start_seconds() + axis.seconds_per_column() * static_cast<float>(axis.visible_columns());
   if (start < axis.start_seconds() || start >= view_end) {
     centre_on_selection(start, end);
     axis = time_axis();
   }
   selected_syllable_ = index;
   render();
-  window().edit_in_place(lyric_edit_area(axis, start, end), lyric_text_of(s));
+  window().edit_in_place(lyric_edit_area(geometry_, axis, start, end), lyric_text_of(s));
   editing_syllable_ = index;
 }
 
@@ -656,7 +658,7 @@ void Application::enter_loaded_state() {
 }
 
 void Application::reset_to_no_document() {
-  window().invalidate({0, 0, kClientWidth, kClientHeight});
+  window().invalidate({0, 0, geometry_.width, geometry_.height});
   enable_document_ui(false);
   project_path_.clear();
   show_title("");

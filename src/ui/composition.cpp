@@ -17,7 +17,8 @@ using namespace palette;
 
 namespace {
 
-// The frame bars around the four panel groups, in drawing order.
+// The frame bars around the four panel groups, in drawing order, as laid out in the smallest
+// window.
 constexpr std::array<Rect, 16> kFrameBars{{
     {3, 3, 791, 8},
     {3, 175, 791, 217},
@@ -57,47 +58,50 @@ constexpr std::array<WindowLabel, 11> kWindowLabels{{
     {"最大", 260, 427, kWhite},
 }};
 
-// The panels whose cursor line is drawn, and where each surface lies, in drawing order (a later
-// surface covers an earlier one where they meet: the ruler's last row, the scale's last column).
-constexpr std::array<const PanelGeometry*, 4> kCursorPanels{&kWaveformPanel, &kSyllablePanel,
-                                                            &kF0Panel, &kVolumePanel};
+// The panels whose cursor line is drawn, in drawing order.
+std::array<const PanelGeometry*, 4> cursor_panels(const WindowGeometry& g) {
+  return {&g.waveform, &g.syllables, &g.f0, &g.volume};
+}
 
 struct PlacedSurface {
   const Raster* surface;
   const PanelGeometry* panel;
 };
 
-std::array<PlacedSurface, 6> placed_surfaces(const ViewSurfaces& s) {
-  return {{{&s.waveform, &kWaveformPanel},
-           {&s.ruler, &kRulerPanel},
-           {&s.syllables, &kSyllablePanel},
-           {&s.f0, &kF0Panel},
-           {&s.f0_scale, &kF0ScalePanel},
-           {&s.volume, &kVolumePanel}}};
+// Where each surface lies, in drawing order (a later surface covers an earlier one where they
+// meet: the ruler's last row, the scale's last column).
+std::array<PlacedSurface, 6> placed_surfaces(const ViewSurfaces& s, const WindowGeometry& g) {
+  return {{{&s.waveform, &g.waveform},
+           {&s.ruler, &g.ruler},
+           {&s.syllables, &g.syllables},
+           {&s.f0, &g.f0},
+           {&s.f0_scale, &g.f0_scale},
+           {&s.volume, &g.volume}}};
 }
 
-void paint_backdrop(Raster& client, platform::TextPainter& text) {
+void paint_backdrop(Raster& client, platform::TextPainter& text, const WindowGeometry& g) {
   client.fill_rect(0, 0, client.width(), client.height(), kBlack);
-  for (const Rect& bar : kFrameBars) {
+  for (const Rect& laid_out : kFrameBars) {
+    const Rect bar = g.place(laid_out);
     client.fill_rect(bar.left, bar.top, bar.right, bar.bottom, kFrameGrey);
   }
   for (const WindowLabel& label : kWindowLabels) {
-    draw_label(text, client, label.text, label.x, label.y, label.colour);
+    draw_label(text, client, label.text, g.x(label.x), g.y(label.y), label.colour);
   }
 }
 
-void paint_empty_panels(Raster& client) {
+void paint_empty_panels(Raster& client, const WindowGeometry& g) {
   const auto outline = [&client](const PanelGeometry& p, Rgb fill) {
-    client.outlined_rect(p.x, p.y, p.x + p.width, p.bottom(), kBlack, fill);
+    client.outlined_rect(p.x, p.y, p.right(), p.bottom(), kBlack, fill);
   };
-  outline(kRulerPanel, kPeach);
-  outline(kF0ScalePanel, kPeach);
-  outline(kWaveformPanel, kWhite);
-  outline(kSyllablePanel, kWhite);
-  outline(kF0Panel, kWhite);
-  outline(kVolumePanel, kWhite);
-  const int zero_y = kWaveformPanel.y + kWaveformZeroRow;
-  client.line(kPanelX, zero_y, kPanelX + kSurfaceWidth, zero_y, kBlack);
+  outline(g.ruler, kPeach);
+  outline(g.f0_scale, kPeach);
+  outline(g.waveform, kWhite);
+  outline(g.syllables, kWhite);
+  outline(g.f0, kWhite);
+  outline(g.volume, kWhite);
+  const int zero_y = g.waveform.y + g.waveform_zero_row();
+  client.line(g.waveform.x, zero_y, g.waveform.right(), zero_y, kBlack);
 }
 
 Rect intersection(const Rect& a, const Rect& b) {
@@ -118,36 +122,37 @@ void copy_part(Raster& client, const Raster& source, int x, int y, const Rect& a
 }  // namespace
 
 void paint_window(Raster& client, platform::TextPainter& text, const ClientScene& scene) {
-  paint_backdrop(client, text);
+  const WindowGeometry& g = *scene.geometry;
+  paint_backdrop(client, text, g);
   if (scene.status != nullptr)
     scene.status->compose(client, {0, 0, client.width(), client.height()});
   if (scene.view == nullptr) {
-    paint_empty_panels(client);
+    paint_empty_panels(client, g);
     return;
   }
-  for (const PlacedSurface& placed : placed_surfaces(scene.view->surfaces)) {
+  for (const PlacedSurface& placed : placed_surfaces(scene.view->surfaces, g)) {
     client.copy_from(*placed.surface, 0, 0, placed.surface->width(), placed.surface->height(),
                      placed.panel->x, placed.panel->y);
   }
   if (scene.playing && scene.cursor_x >= 0) {
-    for (const PanelGeometry* p : kCursorPanels) {
+    for (const PanelGeometry* p : cursor_panels(g)) {
       client.line(scene.cursor_x, p->y, scene.cursor_x, p->bottom(), kRed);
     }
   }
 }
 
-void ClientComposer::draw_backdrops(platform::TextPainter& text, int width, int height) {
-  backdrop_ = Raster(width, height);
-  paint_backdrop(backdrop_, text);
+void ClientComposer::draw_backdrops(platform::TextPainter& text, const WindowGeometry& g) {
+  backdrop_ = Raster(g.width, g.height);
+  paint_backdrop(backdrop_, text, g);
   empty_backdrop_ = backdrop_;
-  paint_empty_panels(empty_backdrop_);
+  paint_empty_panels(empty_backdrop_, g);
+  drawn_for_ = g;
 }
 
 void ClientComposer::compose(Raster& client, platform::TextPainter& text, const ClientScene& scene,
                              const Rect& area) {
-  if (backdrop_.width() != client.width() || backdrop_.height() != client.height()) {
-    draw_backdrops(text, client.width(), client.height());
-  }
+  const WindowGeometry& g = *scene.geometry;
+  if (backdrop_.width() == 0 || !(drawn_for_ == g)) draw_backdrops(text, g);
   const Rect clip = intersection(area, {0, 0, client.width(), client.height()});
   if (is_empty(clip)) return;
   if (scene.view == nullptr) {
@@ -155,7 +160,7 @@ void ClientComposer::compose(Raster& client, platform::TextPainter& text, const 
     if (scene.status != nullptr) scene.status->compose(client, clip);
     return;
   }
-  const std::array<PlacedSurface, 6> surfaces = placed_surfaces(scene.view->surfaces);
+  const std::array<PlacedSurface, 6> surfaces = placed_surfaces(scene.view->surfaces, g);
   // An area inside one surface (what a render repaints) needs no backdrop under it.
   const bool covered =
       std::any_of(surfaces.begin(), surfaces.end(), [&clip](const PlacedSurface& s) {
@@ -170,7 +175,7 @@ void ClientComposer::compose(Raster& client, platform::TextPainter& text, const 
   }
   const int32_t x = scene.cursor_x;
   if (!scene.playing || x < 0 || x < clip.left || x >= clip.right) return;
-  for (const PanelGeometry* p : kCursorPanels) {
+  for (const PanelGeometry* p : cursor_panels(g)) {
     const Rect column = intersection(clip, {x, p->y, x + 1, p->bottom()});
     if (!is_empty(column))
       client.fill_rect(column.left, column.top, column.right, column.bottom, kRed);

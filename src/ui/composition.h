@@ -8,19 +8,22 @@
 #include "platform/raster.h"
 #include "platform/text_painter.h"
 #include "platform/window.h"
+#include "ui/geometry.h"
 #include "ui/status_line.h"
 #include "ui/view_state.h"
 
 namespace tavlenor::ui {
 
-// What the client area shows at one moment. `view` is null without a document (empty panels);
-// the play cursor is drawn at client x `cursor_x` while `playing`; the status line's fields,
-// with a document or without, when `status` is given.
+// What the client area shows at one moment, laid out as `geometry` says (the client image is its
+// size). `view` is null without a document (empty panels); the play cursor is drawn at client x
+// `cursor_x` while `playing`; the status line's fields, with a document or without, when `status`
+// is given.
 struct ClientScene {
   const ViewState* view = nullptr;
   bool playing = false;
   int32_t cursor_x = 0;
   const StatusLine* status = nullptr;
+  const WindowGeometry* geometry = &kSmallestGeometry;
 };
 
 // The whole client area, composed from nothing.
@@ -35,10 +38,11 @@ class ClientComposer {
                const platform::Rect& area);
 
  private:
-  void draw_backdrops(platform::TextPainter& text, int width, int height);
+  void draw_backdrops(platform::TextPainter& text, const WindowGeometry& geometry);
 
   platform::Raster backdrop_;        // background, frame bars and labels
   platform::Raster empty_backdrop_;  // the same with the empty panels
+  WindowGeometry drawn_for_;         // the geometry of both
 };
 
 }  // namespace tavlenor::ui

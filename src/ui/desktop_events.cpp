@@ -89,7 +89,7 @@ void Application::on_wheel(int notches, bool ctrl) {
     // The wheel turned away from the user (towards earlier times) zooms in, as the + button.
     // Over the panels' columns the time under the pointer stays where it is; elsewhere the zoom
     // centres on the selection, as the buttons do.
-    if (!in_press_columns(mouse_x_)) {
+    if (!in_press_columns(geometry_, mouse_x_)) {
       for (int i = 0; i < count; ++i) on_command(notches < 0 ? IDC_ZOOM_IN : IDC_ZOOM_OUT);
       return;
     }

@@ -52,9 +52,11 @@ void Application::on_mouse_move(int x, int y) {
     session_.apply(dragging_syl_start_ ? kMoveSyllableStart : kMoveSyllableEnd, edge);
   } else {
     const bool on_selection_edge =
-        (hits_edge(hits.sel_start_x, x) || hits_edge(hits.sel_end_x, x)) && in_curve_panel(y);
+        (hits_edge(geometry_, hits.sel_start_x, x) || hits_edge(geometry_, hits.sel_end_x, x)) &&
+        in_curve_panel(geometry_, y);
     const bool on_syllable_edge =
-        (hits_edge(hits.syl_start_x, x) || hits_edge(hits.syl_end_x, x)) && in_syllable_lane(y);
+        (hits_edge(geometry_, hits.syl_start_x, x) || hits_edge(geometry_, hits.syl_end_x, x)) &&
+        in_syllable_lane(geometry_, y);
     const bool on_note_bar = !on_selection_edge && note_bar_at(x, y) != nullptr;
     window().set_cursor(on_selection_edge || on_syllable_edge ? CursorShape::size_we
                         : on_note_bar                         ? CursorShape::size_ns
@@ -66,34 +68,34 @@ void Application::on_mouse_move(int x, int y) {
 
 void Application::on_button_down() {
   const UserEvent event(*this);
-  if (!document() || !in_press_columns(mouse_x_)) return;
+  if (!document() || !in_press_columns(geometry_, mouse_x_)) return;
   const HitZones& hits = view_.hits;
-  if (in_curve_panel(mouse_y_)) {
+  if (in_curve_panel(geometry_, mouse_y_)) {
     if (playing_) {
       stop_playback(*player_);
       stop_playing();
     }
     if (press_note_bar()) return;
-    if (hits_edge(hits.sel_start_x, mouse_x_)) {
+    if (hits_edge(geometry_, hits.sel_start_x, mouse_x_)) {
       // The far edge becomes the fixed end; the grabbed one follows the mouse as sel_end_.
       sel_start_ = sel_end_;
-    } else if (!hits_edge(hits.sel_end_x, mouse_x_)) {
+    } else if (!hits_edge(geometry_, hits.sel_end_x, mouse_x_)) {
       sel_start_ = sel_end_ = x_to_seconds(time_axis(), mouse_x_);
     }
     dragging_selection_ = true;
     // The press itself changed the selection: show it even if the mouse does not move.
     drag_render_x_ = ~mouse_x_;
     window().capture_mouse();
-  } else if (in_syllable_lane(mouse_y_)) {
+  } else if (in_syllable_lane(geometry_, mouse_y_)) {
     if (playing_) {
       stop_playback(*player_);
       stop_playing();
     }
-    if (hits_edge(hits.syl_start_x, mouse_x_)) {
+    if (hits_edge(geometry_, hits.syl_start_x, mouse_x_)) {
       dragging_syl_start_ = true;
       session_.begin_step();
       window().capture_mouse();
-    } else if (hits_edge(hits.syl_end_x, mouse_x_)) {
+    } else if (hits_edge(geometry_, hits.syl_end_x, mouse_x_)) {
       dragging_syl_end_ = true;
       session_.begin_step();
       window().capture_mouse();
@@ -113,11 +115,12 @@ void Application::on_button_down() {
 }
 
 const NoteBar* Application::note_bar_at(int x, int y) const {
-  if (!document() || y < kF0Panel.y || y >= kF0Panel.bottom() || !in_press_columns(x)) {
+  const PanelGeometry& f0 = geometry_.f0;
+  if (!document() || y < f0.y || y >= f0.bottom() || !in_press_columns(geometry_, x)) {
     return nullptr;
   }
-  return bar_at(view_.curves_shown.bars, view_.curves_shown.first_column, x - kPanelX,
-                y - kF0Panel.y);
+  return bar_at(view_.curves_shown.bars, view_.curves_shown.first_column, x - f0.x, y - f0.y,
+                geometry_);
 }
 
 bool Application::press_note_bar() {
@@ -134,8 +137,9 @@ void Application::drag_note_bar() {
   // The bar follows the pointer by whole semitones, reckoned on the F0 axis from where it was
   // grabbed; the F0 moves once, when the bar is let go.
   const F0Axis& axis = view_.cache.f0_axis();
-  const auto hz_at = [&axis](int32_t y) {
-    return std::max(f0_panel_hz(axis, static_cast<float>(y - kF0Panel.y) + 0.5f), 1.0f);
+  const PanelGeometry& f0 = geometry_.f0;
+  const auto hz_at = [&axis, &f0](int32_t y) {
+    return std::max(f0_panel_hz(axis, f0.rows, static_cast<float>(y - f0.y) + 0.5f), 1.0f);
   };
   const double moved = semitones(hz_at(mouse_y_)) - semitones(hz_at(note_drag_.press_y));
   const int32_t key = std::clamp(note_drag_.from_key + round_half_away(moved), kLowestSettableKey,
@@ -166,7 +170,10 @@ void Application::drag_syllable() {
 
 void Application::on_double_click() {
   const UserEvent event(*this);
-  if (!document() || !in_press_columns(mouse_x_) || !in_syllable_lane(mouse_y_)) return;
+  if (!document() || !in_press_columns(geometry_, mouse_x_) ||
+      !in_syllable_lane(geometry_, mouse_y_)) {
+    return;
+  }
   const int32_t hit = syllable_at(*document(), frame_under(mouse_x_));
   if (hit < 0) return;
   // The second press started a press on the box: the edit box takes over.

@@ -8,7 +8,7 @@
 namespace tavlenor::ui {
 namespace {
 
-// The rows a bar's name takes: the label font's height.
+// The rows a bar's name takes: the label font's height (window pixels).
 constexpr int kNameRows = 12;
 
 bool axis_has_range(const F0Axis& axis) { return axis.f0_axis_top > axis.f0_axis_bottom; }
@@ -33,12 +33,14 @@ bool clear_of(int top, int height, const std::vector<int>& taken) {
 
 }  // namespace
 
-int32_t f0_panel_row(const F0Axis& axis, float hz) { return f0_rows(axis).row(hz); }
+int32_t f0_panel_row(const F0Axis& axis, int32_t rows, float hz) {
+  return f0_rows(axis, rows).row(hz);
+}
 
-float f0_panel_hz(const F0Axis& axis, float row) {
+float f0_panel_hz(const F0Axis& axis, int32_t rows, float row) {
   if (!axis_has_range(axis)) return 0;
   return static_cast<float>(axis.f0_axis_bottom) +
-         (static_cast<float>(kF0Panel.rows) - row) / f0_rows(axis).scale;
+         (static_cast<float>(rows) - row) / f0_rows(axis, rows).scale;
 }
 
 std::vector<NoteBar> note_bars(const SyllableTable& table, const FrameClock& clock,
@@ -48,7 +50,7 @@ std::vector<NoteBar> note_bars(const SyllableTable& table, const FrameClock& clo
   const float a = columns.column_seconds;
   if (!(a > 0) || !axis_has_range(axis) || keys.size() < static_cast<size_t>(kSyllableCapacity))
     return bars;
-  const int64_t view_end = columns.first_column + kVisibleColumns;
+  const int64_t view_end = columns.first_column + columns.visible_columns;
   for (int32_t i = 0; i < kSyllableCapacity; ++i) {
     const Syllable& s = table[static_cast<size_t>(i)];
     if (!s.occupied()) continue;
@@ -60,7 +62,7 @@ std::vector<NoteBar> note_bars(const SyllableTable& table, const FrameClock& clo
     bar.style = style_of(i, marks);
     bar.key = bar.style == NoteBarStyle::dragged ? marks.dragged_key : k.key;
     bar.vsq_key = bar.style == NoteBarStyle::dragged ? marks.dragged_key : k.vsq_key;
-    bar.row = f0_panel_row(axis, key_hz(bar.key));
+    bar.row = f0_panel_row(axis, columns.rows, key_hz(bar.key));
     bar.syllable = i;
     bars.push_back(bar);
   }
@@ -75,52 +77,57 @@ std::string note_bar_name(const NoteBar& bar) {
   return name;
 }
 
-NamePlaces note_name_places(const NoteBar& bar, int64_t first_column, int width) {
+NamePlaces note_name_places(const NoteBar& bar, int64_t first_column, int width,
+                            const WindowGeometry& g) {
   NamePlaces places;
-  places.y = bar.row - kNoteBarHalfHeight - 1 - kNameRows;
-  if (places.y < 1) places.y = bar.row + kNoteBarHalfHeight + 2;
+  const int half = note_bar_half_height(g);
+  places.y = bar.row - half - g.px(1) - g.px(kNameRows);
+  if (places.y < 1) places.y = bar.row + half + g.px(2);
   // Surface x of the bar's first column and of the column after its last.
   const int64_t x0 = bar.first - first_column + 1;
   const int64_t x_end = bar.end - first_column + 1;
-  const int64_t room = int64_t{width} + 4;  // two pixels either side of the name
+  const int64_t room = int64_t{width} + g.px(4);  // two pixels either side of the name
+  const int64_t repeat = g.px(kNoteNameRepeat);
   // Only the copies that may show: from the last one starting left of the surface.
-  int64_t k = x0 < 0 ? (-x0 - room) / kNoteNameRepeat : 0;
+  int64_t k = x0 < 0 ? (-x0 - room) / repeat : 0;
   k = std::max<int64_t>(k, 0);
   for (;; ++k) {
-    const int64_t x = x0 + 2 + k * kNoteNameRepeat;
-    if (x >= kSurfaceWidth || x - 2 + room > x_end) break;
+    const int64_t x = x0 + g.px(2) + k * repeat;
+    if (x >= g.surface_width() || x - g.px(2) + room > x_end) break;
     if (x + width > 0) places.xs.push_back(static_cast<int>(x));
   }
   return places;
 }
 
-const NoteBar* bar_at(const std::vector<NoteBar>& bars, int64_t first_column, int x, int row) {
+const NoteBar* bar_at(const std::vector<NoteBar>& bars, int64_t first_column, int x, int row,
+                      const WindowGeometry& g) {
   const int64_t column = first_column + x - 1;
+  const int reach = note_bar_half_height(g) + g.px(1);
   for (const NoteBar& bar : bars) {
-    if (column >= bar.first && column < bar.end && row >= bar.row - kNoteBarHalfHeight - 1 &&
-        row <= bar.row + kNoteBarHalfHeight + 1) {
+    if (column >= bar.first && column < bar.end && row >= bar.row - reach &&
+        row <= bar.row + reach) {
       return &bar;
     }
   }
   return nullptr;
 }
 
-std::vector<SemitoneMark> semitone_marks(const F0Axis& axis, const std::vector<int>& hz_label_rows,
-                                         int label_height) {
+std::vector<SemitoneMark> semitone_marks(const F0Axis& axis, int32_t rows,
+                                         const std::vector<int>& hz_label_rows, int label_height) {
   std::vector<SemitoneMark> marks;
   if (!axis_has_range(axis) || axis.f0_axis_bottom <= 0) return marks;
   const int32_t lowest = key_and_cents(static_cast<float>(axis.f0_axis_bottom)).key;
   const int32_t highest = key_and_cents(static_cast<float>(axis.f0_axis_top)).key;
   for (int32_t key = std::max(lowest, 0); key <= std::min(highest, 127); ++key) {
-    const int32_t row = f0_panel_row(axis, key_hz(key));
-    if (row >= 0 && row < kF0Panel.rows) marks.push_back({key, row, false});
+    const int32_t row = f0_panel_row(axis, rows, key_hz(key));
+    if (row >= 0 && row < rows) marks.push_back({key, row, false});
   }
   std::vector<int> taken = hz_label_rows;
   const auto name_pass = [&](auto wanted) {
     for (SemitoneMark& mark : marks) {
       const int top = mark.row - label_height / 2;
       if (mark.named || !wanted(mark.key % 12)) continue;
-      if (top < 0 || top + label_height > kF0Panel.rows) continue;
+      if (top < 0 || top + label_height > rows) continue;
       if (!clear_of(top, label_height, taken)) continue;
       mark.named = true;
       taken.push_back(top);

@@ -15,11 +15,12 @@
 
 namespace tavlenor::ui {
 
-// The panel row of `hz` on the F0 axis: the row the curve is drawn at for that value.
-int32_t f0_panel_row(const F0Axis& axis, float hz);
+// The row of `hz` on the F0 axis in a panel of `rows` rows: the row the curve is drawn at for that
+// value.
+int32_t f0_panel_row(const F0Axis& axis, int32_t rows, float hz);
 // The frequency at the middle of panel row `row` (the inverse of f0_panel_row, unclamped); 0 for
 // an axis without a range.
-float f0_panel_hz(const F0Axis& axis, float row);
+float f0_panel_hz(const F0Axis& axis, int32_t rows, float row);
 
 enum class NoteBarStyle : uint8_t { plain, selected, dragged };
 
@@ -35,8 +36,12 @@ struct NoteBar {
   bool operator==(const NoteBar&) const = default;
 };
 
-// The bars are five rows thick: their row and two either side.
+// The bars are five window pixels thick: their row and two either side.
 inline constexpr int32_t kNoteBarHalfHeight = 2;
+// The rows either side of a bar's row in `geometry`.
+inline int32_t note_bar_half_height(const WindowGeometry& geometry) {
+  return geometry.px(kNoteBarHalfHeight);
+}
 // A long bar names its key again every so many columns, so that a name is always in view.
 inline constexpr int64_t kNoteNameRepeat = 240;
 
@@ -47,10 +52,13 @@ struct NoteBarMarks {
   int32_t dragged_key = 0;
 };
 
-// The columns of a view: the first visible one and the seconds each spans.
+// The columns of a view: the first visible one, the seconds each spans and how many are visible;
+// and the rows of its F0 panel.
 struct BarColumns {
   int64_t first_column = 0;
   float column_seconds = 0;
+  int64_t visible_columns = 0;
+  int32_t rows = 0;
 };
 
 // The bars of the occupied syllables with a key in `keys` (indexed like the table) that reach into
@@ -62,18 +70,21 @@ std::vector<NoteBar> note_bars(const SyllableTable& table, const FrameClock& clo
 // The name drawn at a bar: its key's, and the VSQ's where that differs ("D#7 VSQ D7").
 std::string note_bar_name(const NoteBar& bar);
 
-// Where a bar's name goes when it is `width` pixels wide: the surface x of each copy (the bar's
-// start, then every kNoteNameRepeat columns while a whole name fits before the bar's end), and
-// the row of its top (above the bar, below it near the panel's top).
+// Where a bar's name goes when it is `width` pixels wide in the F0 panel of `geometry`: the surface
+// x of each copy (the bar's start, then every kNoteNameRepeat window pixels while a whole name
+// fits before the bar's end), and the row of its top (above the bar, below it near the panel's
+// top).
 struct NamePlaces {
   std::vector<int> xs;
   int y = 0;
 };
-NamePlaces note_name_places(const NoteBar& bar, int64_t first_column, int width);
+NamePlaces note_name_places(const NoteBar& bar, int64_t first_column, int width,
+                            const WindowGeometry& geometry);
 
-// The bar whose rows (with a row more either side, for the mouse) and columns hold surface point
-// x, row of the F0 panel, or null.
-const NoteBar* bar_at(const std::vector<NoteBar>& bars, int64_t first_column, int x, int row);
+// The bar whose rows (with a window pixel more either side, for the mouse) and columns hold
+// surface point x, row of the F0 panel of `geometry`, or null.
+const NoteBar* bar_at(const std::vector<NoteBar>& bars, int64_t first_column, int x, int row,
+                      const WindowGeometry& geometry);
 
 // A semitone mark of the Hz scale: the key and its row on the panel.
 struct SemitoneMark {
@@ -82,10 +93,10 @@ struct SemitoneMark {
   bool named = false;  // its name is drawn beside it
 };
 
-// The marks of every key whose row lies on the panel, bottom up. Names go where they overlap none
-// of the Hz labels (`hz_label_rows`, their top rows, `label_height` tall) and of each other: the
-// Cs first, then the other natural notes, then the sharps.
-std::vector<SemitoneMark> semitone_marks(const F0Axis& axis, const std::vector<int>& hz_label_rows,
-                                         int label_height);
+// The marks of every key whose row lies on the panel of `rows` rows, bottom up. Names go where
+// they overlap none of the Hz labels (`hz_label_rows`, their top rows, `label_height` tall) and of
+// each other: the Cs first, then the other natural notes, then the sharps.
+std::vector<SemitoneMark> semitone_marks(const F0Axis& axis, int32_t rows,
+                                         const std::vector<int>& hz_label_rows, int label_height);
 
 }  // namespace tavlenor::ui

@@ -1,5 +1,7 @@
 #include "ui/play_cursor.h"
 
+#include <algorithm>
+
 #include "core/numeric.h"
 
 namespace tavlenor::ui {
@@ -19,25 +21,26 @@ CursorPlace play_column(const PlayClock& timing, const TimeAxis& view, bool foll
   CursorPlace place;
   place.scroll_pos = view.scroll_pos;
   if (follow) {
-    const float centre_blocks = static_cast<float>(int64_t{view.blocks_per_pixel} * kCentreColumn);
+    const float centre_blocks =
+        static_cast<float>(int64_t{view.blocks_per_pixel} * view.centre_column());
     place.scroll_pos = static_cast<int32_t>(
         floor_div(trunc_to_int(t / view.block_seconds - centre_blocks), kBlocksPerScrollUnit));
     TimeAxis followed = view;
     followed.scroll_pos = place.scroll_pos;
-    place.column = ended ? column_of(followed, t) : kCentreColumn;
+    place.column = ended ? column_of(followed, t) : view.centre_column();
     return place;
   }
   const int32_t column = column_of(view, t);
-  place.column = column < 0 ? 0 : (column > kVisibleColumns ? kVisibleColumns : column);
+  place.column = std::clamp(column, 0, view.visible_columns());
   return place;
 }
 
-std::array<ClientRect, 4> cursor_rects(int32_t x) {
+std::array<ClientRect, 4> cursor_rects(const WindowGeometry& g, int32_t x) {
   // The waveform's column reaches one row below the panel, as its repaint always has.
-  return {ClientRect{x, kWaveformPanel.y, x + 1, kWaveformPanel.bottom() + 1},
-          ClientRect{x, kSyllablePanel.y, x + 1, kSyllablePanel.bottom()},
-          ClientRect{x, kF0Panel.y, x + 1, kF0Panel.bottom()},
-          ClientRect{x, kVolumePanel.y, x + 1, kVolumePanel.bottom()}};
+  return {ClientRect{x, g.waveform.y, x + 1, g.waveform.bottom() + 1},
+          ClientRect{x, g.syllables.y, x + 1, g.syllables.bottom()},
+          ClientRect{x, g.f0.y, x + 1, g.f0.bottom()},
+          ClientRect{x, g.volume.y, x + 1, g.volume.bottom()}};
 }
 
 }  // namespace tavlenor::ui

@@ -11,7 +11,7 @@
 namespace tavlenor::ui {
 
 struct CursorPlace {
-  int32_t column = 0;  // view column (0 = client x 34)
+  int32_t column = 0;  // view column (0 = the axis's first_x)
   int32_t scroll_pos =
       0;  // the view's scroll position: moved to keep the cursor centred when following
 };
@@ -29,7 +29,7 @@ struct ClientRect {
 };
 
 // The one-pixel columns of the cursor line at client x in the waveform, syllable, F0 and volume
-// panels: what has to be repainted when the line moves there or away.
-std::array<ClientRect, 4> cursor_rects(int32_t x);
+// panels of `geometry`: what has to be repainted when the line moves there or away.
+std::array<ClientRect, 4> cursor_rects(const WindowGeometry& geometry, int32_t x);
 
 }  // namespace tavlenor::ui

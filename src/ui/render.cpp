@@ -26,10 +26,8 @@ using namespace palette;
 
 namespace {
 
-// Heights of the curve surfaces; the row just below each is the view caches' fill value.
-constexpr int kF0Rows = kF0Panel.rows;
-constexpr int kVolumeRows = kVolumePanel.rows;
-// The F0 scale's labels: the label font's rows, and how far above its mark a Hz label's top is.
+// The F0 scale's labels: the label font's rows, and how far above its mark a Hz label's top is
+// (window pixels).
 constexpr int kScaleLabelRows = 12;
 constexpr int kScaleLabelDrop = 10;
 
@@ -58,7 +56,8 @@ const std::string& lyric_text(ViewState& view, const char* bytes, size_t max) {
 // Deep zooms keep only a window of the caches: this makes it hold the visible columns.
 void hold_visible_columns(const VoiceDocument& document, ViewState& view, const ViewAxis& axis) {
   const int64_t p = axis.first_column;
-  view.cache.hold({document.recording, document.content.analysis}, p, p + kVisibleColumns - 1);
+  view.cache.hold({document.recording, document.content.analysis}, p,
+                  p + view.geometry.visible_columns() - 1);
 }
 
 // Everything draw_curves and shade_selection read, for the view `axis` and the shaded columns.
@@ -72,7 +71,7 @@ void describe_curves(const ViewState& view, const ViewAxis& axis, const ShadedCo
   source.shade_left = shaded.left;
   source.shade_width = shaded.width;
   source.columns.clear();
-  for (int64_t v = p; v < p + kVisibleColumns; ++v) {
+  for (int64_t v = p; v < p + view.geometry.visible_columns(); ++v) {
     if (!d.exists(v)) {
       source.columns.insert(source.columns.end(), {0, 0, 0, 0, 0});
       continue;
@@ -98,10 +97,12 @@ std::vector<NoteBar> bars_within(const std::vector<NoteBar>& bars, int64_t first
 // curves must be drawn afresh.
 int64_t whole_column_shift(const CurvesSource& was, const CurvesSource& now) {
   if (!was.drawn || !now.drawn || was.view_columns != now.view_columns) return 0;
+  if (was.columns.size() != now.columns.size()) return 0;  // another width of the panels
+  const auto visible = static_cast<int64_t>(now.columns.size() / kValuesPerColumn);
   const int64_t shift = now.first_column - was.first_column;
   // A small overlap saves nothing.
-  if (shift == 0 || shift <= -kVisibleColumns / 2 || shift >= kVisibleColumns / 2) return 0;
-  const auto n = static_cast<size_t>(kVisibleColumns - std::abs(shift));
+  if (shift == 0 || shift <= -visible / 2 || shift >= visible / 2) return 0;
+  const auto n = static_cast<size_t>(visible - std::abs(shift));
   const size_t from_was = shift > 0 ? static_cast<size_t>(shift) * kValuesPerColumn : 0;
   const size_t from_now = shift < 0 ? static_cast<size_t>(-shift) * kValuesPerColumn : 0;
   const bool same =
@@ -170,10 +171,14 @@ std::array<Raster*, 3> curve_surfaces(ViewSurfaces& s) { return {&s.waveform, &s
 void draw_curves(ViewState& view, const ViewAxis& axis, int first, int last) {
   const int64_t p = axis.first_column;
   const ViewCache& d = view.cache;
+  const WindowGeometry& g = view.geometry;
   const int first_segment = std::max(first, 1);
-  const int last_segment = std::min(last + 1, kVisibleColumns);
-  int64_t f0_pen_x = 0, f0_pen_y = kF0Rows;
-  int64_t volume_pen_x = 0, volume_pen_y = kVolumeRows;
+  const int last_segment = std::min(last + 1, g.visible_columns());
+  const int32_t f0_rows = g.f0.rows;
+  const int32_t volume_rows = g.volume.rows;
+  const int scale = g.scale;
+  int64_t f0_pen_x = 0, f0_pen_y = f0_rows;
+  int64_t volume_pen_x = 0, volume_pen_y = volume_rows;
   if (first_segment == 1) {
     if (d.exists(p)) {
       f0_pen_y = d.column(p).f0_row;
@@ -195,10 +200,12 @@ void draw_curves(ViewState& view, const ViewAxis& axis, int first, int last) {
     const ColumnValues& column = d.column(v);
     if (v == 0) {
       f0_pen_x = volume_pen_x = i;
-      f0_pen_y = kF0Rows;
-      volume_pen_y = kVolumeRows;
+      f0_pen_y = f0_rows;
+      volume_pen_y = volume_rows;
     }
-    if (i <= last) view.plain_waveform.line(i, column.high, i, column.low, kBlue);
+    if (i <= last) {
+      view.plain_waveform.line(i, column.high * scale, i, column.low * scale, kBlue);
+    }
     view.plain_f0.line(f0_pen_x, f0_pen_y, i, column.f0_row, kRed);
     f0_pen_x = i;
     f0_pen_y = column.f0_row;
@@ -206,8 +213,9 @@ void draw_curves(ViewState& view, const ViewAxis& axis, int first, int last) {
     volume_pen_x = i;
     volume_pen_y = column.volume_row;
   }
-  view.plain_waveform.fill_rect(first, kWaveformZeroRow, std::min(last + 1, kZoomColumns),
-                                kWaveformZeroRow + 1, kBlack);
+  const int zero_row = g.waveform_zero_row();
+  view.plain_waveform.fill_rect(first, zero_row, std::min(last + 1, g.span_columns()), zero_row + 1,
+                                kBlack);
 }
 
 Rgb bar_colour(NoteBarStyle style) {
@@ -225,24 +233,26 @@ Rgb bar_colour(NoteBarStyle style) {
 // Draws the note bars and their names into the plain F0 surface over its columns first .. last,
 // under the curve that draw_curves draws next; the names may reach past those columns, which are
 // the only ones copied.
-void draw_note_bars(Raster& plain_f0, const std::vector<NoteBar>& bars, int64_t first_column,
-                    platform::TextPainter& text, int first, int last) {
+void draw_note_bars(Raster& plain_f0, const WindowGeometry& g, const std::vector<NoteBar>& bars,
+                    int64_t first_column, platform::TextPainter& text, int first, int last) {
   const int left = std::max(first, 1);
-  const int right = std::min(last + 1, kZoomColumns);
+  const int right = std::min(last + 1, g.span_columns());
+  const int32_t rows = g.f0.rows;
+  const int half = note_bar_half_height(g);
   for (const NoteBar& bar : bars) {
     const int64_t x0 = std::max<int64_t>(bar.first - first_column + 1, left);
     const int64_t x1 = std::min<int64_t>(bar.end - first_column + 1, right);
-    const int top = std::max(bar.row - kNoteBarHalfHeight, 1);
-    const int bottom = std::min(bar.row + kNoteBarHalfHeight + 1, kF0Rows - 1);
+    const int top = std::max(bar.row - half, 1);
+    const int bottom = std::min(bar.row + half + 1, rows - 1);
     if (x0 >= x1 || top >= bottom) continue;
     plain_f0.fill_rect(static_cast<int>(x0), top, static_cast<int>(x1), bottom,
                        bar_colour(bar.style));
   }
   for (const NoteBar& bar : bars) {
-    if (bar.row < -kF0Rows || bar.row > 2 * kF0Rows) continue;  // nowhere near the panel
+    if (bar.row < -rows || bar.row > 2 * rows) continue;  // nowhere near the panel
     const std::string name = note_bar_name(bar);
     const int width = text.text_width(name);
-    const NamePlaces places = note_name_places(bar, first_column, width);
+    const NamePlaces places = note_name_places(bar, first_column, width, g);
     for (int x : places.xs) {
       if (x + width < first || x > last) continue;
       draw_label(text, plain_f0, name, x, places.y, kBlack);
@@ -302,9 +312,11 @@ void draw_syllables(const SyllableTable& table, const FrameClock& clock, int32_t
                     ViewState& view, platform::TextPainter& text, const ViewAxis& axis,
                     HitZones& hits) {
   Raster& lane = view.surfaces.syllables;
+  const WindowGeometry& g = view.geometry;
+  const int32_t columns = g.visible_columns();
   const float t0 = axis.start_seconds;
   const float a = axis.column_seconds;
-  const float view_end = a * static_cast<float>(kVisibleColumns) + t0;
+  const float view_end = a * static_cast<float>(columns) + t0;
   hits.syl_start_x = hits.syl_end_x = -100;
   for (int i = 0; i < kSyllableCapacity; ++i) {
     const Syllable& syllable = table[static_cast<size_t>(i)];
@@ -314,32 +326,34 @@ void draw_syllables(const SyllableTable& table, const FrameClock& clock, int32_t
     const bool visible = (ts <= t0 && te > t0) || (ts >= t0 && ts < view_end);
     if (!visible) continue;
     const int32_t x0 = std::max(trunc_to_int((ts - t0) / a), 0);
-    int32_t x1 = std::min(trunc_to_int((te - t0) / a), kVisibleColumns);
+    int32_t x1 = std::min(trunc_to_int((te - t0) / a), columns);
     if (x0 == x1) x1 = x0 + 1;
     const bool selected = i == selected_syllable;
-    lane.outlined_rect(x0 + 2, 5, x1 + 2, 25, kBlack, selected ? kRed : kSyllableGreen);
+    lane.outlined_rect(x0 + 2, g.px(5), x1 + 2, g.px(25), kBlack, selected ? kRed : kSyllableGreen);
     if (selected) {
       hits.syl_start_x = x0 + 2;
       hits.syl_end_x = x1 + 2;
     }
-    if (int64_t{x1} - x0 > 10 && x0 < 743) {
-      draw_label(text, lane, lyric_text(view, syllable.lyric, sizeof syllable.lyric), x0 + 4, 10,
-                 kBlack);
+    // A lyric is drawn in a box wide enough for a little of it, and not when the box starts at the
+    // view's right edge.
+    if (int64_t{x1} - x0 > g.px(10) && x0 < columns - g.px(10)) {
+      draw_label(text, lane, lyric_text(view, syllable.lyric, sizeof syllable.lyric),
+                 x0 + 2 + g.px(2), g.px(10), kBlack);
     }
   }
 }
 
 // The columns the selection shades (surface columns left .. left + width - 1; width < 1 for
 // none), and the edges the mouse grabs.
-ShadedColumns selection_columns(const ViewAxis& axis, float sel_start, float sel_end,
-                                HitZones& hits) {
+ShadedColumns selection_columns(const ViewAxis& axis, int32_t visible_columns, float sel_start,
+                                float sel_end, HitZones& hits) {
   const float t0 = axis.start_seconds;
   const float a = axis.column_seconds;
   hits.sel_start_x = trunc_to_int((sel_start - t0) / a);
   hits.sel_end_x = trunc_to_int((sel_end - t0) / a);
   if (hits.sel_start_x > hits.sel_end_x) std::swap(hits.sel_start_x, hits.sel_end_x);
   const int64_t l = std::max(hits.sel_start_x, 0);
-  const int64_t r = std::min(hits.sel_end_x, kVisibleColumns);
+  const int64_t r = std::min(hits.sel_end_x, visible_columns);
   const int64_t w = r - l + 1;
   if (w < 1) return {};
   return {l + 1, w};
@@ -363,7 +377,8 @@ void move_curves(ViewState& view, const ViewAxis& axis, const CurvesMove& move,
   for (const auto& [first, end] : changed) {
     if (first >= end) continue;
     for (Raster* surface : plain) clear_columns(*surface, first, end - 1, kWhite);
-    draw_note_bars(view.plain_f0, view.curves_next.bars, axis.first_column, text, first, end - 1);
+    draw_note_bars(view.plain_f0, view.geometry, view.curves_next.bars, axis.first_column, text,
+                   first, end - 1);
     draw_curves(view, axis, first, end - 1);
     const int64_t shade_first = std::max<int64_t>(first, move.now.left);
     const ShadedColumns shaded{
@@ -444,11 +459,11 @@ void invalidate_changes(const ViewState& view, bool rendered_before, bool curves
   const ViewSurfaces& now = view.surfaces;
   const ViewSurfaces& was = view.shown;
   const std::array<Part, 5> parts{{
-      {&now.waveform, &was.waveform, &kWaveformPanel, 1, true},
-      {&now.syllables, &was.syllables, &kSyllablePanel, 0, false},
-      {&now.ruler, &was.ruler, &kRulerPanel, 0, false},
-      {&now.f0, &was.f0, &kF0Panel, 1, true},
-      {&now.volume, &was.volume, &kVolumePanel, 1, true},
+      {&now.waveform, &was.waveform, &view.geometry.waveform, 1, true},
+      {&now.syllables, &was.syllables, &view.geometry.syllables, 0, false},
+      {&now.ruler, &was.ruler, &view.geometry.ruler, 0, false},
+      {&now.f0, &was.f0, &view.geometry.f0, 1, true},
+      {&now.volume, &was.volume, &view.geometry.volume, 1, true},
   }};
   for (const Part& part : parts) {
     // Kept surfaces are those shown.
@@ -467,17 +482,19 @@ void invalidate_changes(const ViewState& view, bool rendered_before, bool curves
 
 }  // namespace
 
-ViewSurfaces create_surfaces() {
+ViewSurfaces create_surfaces(const WindowGeometry& g) {
   ViewSurfaces s;
-  s.waveform = Raster(kWaveformPanel.width, kWaveformPanel.rows);
-  s.ruler = Raster(kRulerPanel.width, kRulerPanel.rows);
-  s.syllables = Raster(kSyllablePanel.width, kSyllablePanel.rows);
-  s.f0 = Raster(kF0Panel.width, kF0Panel.rows);
-  s.f0_scale = Raster(kF0ScalePanel.width, kF0ScalePanel.rows);
-  s.volume = Raster(kVolumePanel.width, kVolumePanel.rows);
+  const auto surface = [](const PanelGeometry& p) { return Raster(p.width, p.rows); };
+  s.waveform = surface(g.waveform);
+  s.ruler = surface(g.ruler);
+  s.syllables = surface(g.syllables);
+  s.f0 = surface(g.f0);
+  s.f0_scale = surface(g.f0_scale);
+  s.volume = surface(g.volume);
   // The mask covers the tallest panel; its last column stays black, so shading never reaches it.
-  s.selection_mask = Raster(kSurfaceWidth, kWaveformPanel.rows);
-  s.selection_mask.fill_rect(0, 0, kZoomColumns, kWaveformPanel.rows, {200, 200, 100});
+  const int rows = std::max(g.waveform.rows, g.f0.rows);
+  s.selection_mask = Raster(g.surface_width(), rows);
+  s.selection_mask.fill_rect(0, 0, g.span_columns(), rows, {200, 200, 100});
   return s;
 }
 
@@ -517,19 +534,20 @@ float ruler_step(float a) {
 }
 
 void draw_ruler(Raster& ruler, platform::TextPainter& text, const ViewAxis& axis,
-                float recording_seconds) {
+                float recording_seconds, int scale) {
   const float t0 = axis.start_seconds;
   const float a = axis.column_seconds;
-  const float view_end = t0 + static_cast<float>(kZoomColumns) * a;
-  const float step = ruler_label_step(a, std::max(recording_seconds, view_end), text);
+  const int32_t span = ruler.width() - 1;
+  const float view_end = t0 + static_cast<float>(span) * a;
+  const float step = ruler_label_step(a, std::max(recording_seconds, view_end), text, scale);
   const int32_t n = trunc_to_int(t0 / step);
   const float offset = static_cast<float>(n) * step - t0 + step;
   for (int32_t k = 0;; ++k) {
     const int32_t x = trunc_to_int((offset + static_cast<float>(k) * step) / a);
-    if (x >= kZoomColumns) break;
+    if (x >= span) break;
     const float value = static_cast<float>(int64_t{n} + 1) * step + static_cast<float>(k) * step;
-    draw_label(text, ruler, ruler_label(value), x - 20, 2, kBlack);
-    ruler.line(x + 1, 15, x + 1, 20, kBlack);
+    draw_label(text, ruler, ruler_label(value), x - 20 * scale, 2 * scale, kBlack);
+    ruler.line(x + 1, 15 * scale, x + 1, 20 * scale, kBlack);
   }
 }
 
@@ -539,7 +557,8 @@ std::string ruler_label(float seconds) {
   return label;
 }
 
-float ruler_label_step(float a, float longest_seconds, const platform::TextPainter& text) {
+float ruler_label_step(float a, float longest_seconds, const platform::TextPainter& text,
+                       int scale) {
   // The table's steps and the larger ones of the same series, up to a step that keeps the labels
   // of the longest recording (2^31 bytes at 4 kHz, about 150 hours) apart at zoom 0.
   static constexpr std::array<float, 26> kSeries{
@@ -547,8 +566,9 @@ float ruler_label_step(float a, float longest_seconds, const platform::TextPaint
       5.0f,    10.0f, 25.0f,  50.0f, 100.0f, 250.0f, 500.0f, 1000.0f, 2500.0f,
       5000.0f, 1e4f,  2.5e4f, 5e4f,  1e5f,   2.5e5f, 5e5f,   1e6f};
   // Pixels kept free between two labels.
-  constexpr float kGap = 4.0f;
-  const float table_step = ruler_step(a);
+  const float gap = 4.0f * static_cast<float>(scale);
+  // The table is of the seconds a window pixel spans.
+  const float table_step = ruler_step(a * static_cast<float>(scale));
   if (!(a > 0)) return table_step;
   // No label is wider than that of the longest time (the last tick lies less than a column past
   // it) or than the shortest label.
@@ -557,7 +577,7 @@ float ruler_label_step(float a, float longest_seconds, const platform::TextPaint
   const auto* at = std::find(kSeries.begin(), kSeries.end(), table_step);
   if (at == kSeries.end()) return table_step;
   // Ticks are at least their distance less one column apart (each tick's column is truncated).
-  while (*at / a - 1.0f < widest + kGap && at + 1 != kSeries.end()) ++at;
+  while (*at / a - 1.0f < widest + gap && at + 1 != kSeries.end()) ++at;
   return *at;
 }
 
@@ -568,18 +588,20 @@ void draw_label(platform::TextPainter& text, Raster& target, std::string_view ut
 
 void draw_f0_scale(ViewState& view, platform::TextPainter& text, platform::Window& window) {
   Raster& scale = view.surfaces.f0_scale;
+  const WindowGeometry& g = view.geometry;
   clear_surface(scale, kPeach);
   const int64_t bottom = view.cache.f0_axis().f0_axis_bottom;
   const int64_t top = view.cache.f0_axis().f0_axis_top;
+  const int32_t rows = g.f0.rows;
   if (bottom < top) {
-    const float rows_per_hz = static_cast<float>(kF0Rows) / static_cast<float>(top - bottom);
+    const float rows_per_hz = static_cast<float>(rows) / static_cast<float>(top - bottom);
     // The hundreds of Hz, each at its row.
     std::vector<std::pair<int64_t, int32_t>> hundreds;
     int32_t previous_y = std::numeric_limits<int32_t>::max();
     for (int64_t v = bottom; v < top; v += 100) {
-      const int32_t y = kF0Rows - trunc_to_int(rows_per_hz * static_cast<float>(v - bottom));
+      const int32_t y = rows - trunc_to_int(rows_per_hz * static_cast<float>(v - bottom));
       // Higher values only climb further above the surface.
-      if (y < -2) break;
+      if (y < -g.px(2)) break;
       // A range so wide that labels fall less than a row apart (over 10 kHz, after repeated
       // doubling) would otherwise pile millions of them onto the same rows.
       if (y == previous_y) continue;
@@ -588,23 +610,24 @@ void draw_f0_scale(ViewState& view, platform::TextPainter& text, platform::Windo
     }
     // The semitones under the hundreds: a short mark each, names where the Hz labels leave room.
     std::vector<int> label_tops;
-    for (const auto& [v, y] : hundreds) label_tops.push_back(y - kScaleLabelDrop);
+    for (const auto& [v, y] : hundreds) label_tops.push_back(y - g.px(kScaleLabelDrop));
+    const int label_rows = g.px(kScaleLabelRows);
     for (const SemitoneMark& mark :
-         semitone_marks(view.cache.f0_axis(), label_tops, kScaleLabelRows)) {
-      scale.line(23, mark.row, 26, mark.row, kSemitoneMark);
+         semitone_marks(view.cache.f0_axis(), rows, label_tops, label_rows)) {
+      scale.line(g.px(23), mark.row, g.px(26), mark.row, kSemitoneMark);
       if (mark.named) {
-        draw_label(text, scale, key_name(mark.key), 1, mark.row - kScaleLabelRows / 2, kNoteName);
+        draw_label(text, scale, key_name(mark.key), g.px(1), mark.row - label_rows / 2, kNoteName);
       }
     }
     for (const auto& [v, y] : hundreds) {
       char label[32];
       std::snprintf(label, sizeof label, "%3lld", static_cast<long long>(v));
-      draw_label(text, scale, label, 4, y - kScaleLabelDrop, kBlack);
-      scale.line(20, y, 26, y, kBlack);
+      draw_label(text, scale, label, g.px(4), y - g.px(kScaleLabelDrop), kBlack);
+      scale.line(g.px(20), y, g.px(26), y, kBlack);
     }
   }
-  window.invalidate({kF0ScalePanel.x, kF0ScalePanel.y, kF0ScalePanel.x + kF0ScalePanel.width + 1,
-                     kF0ScalePanel.bottom() + 1});
+  const PanelGeometry& p = g.f0_scale;
+  window.invalidate({p.x, p.y, p.right() + 1, p.bottom() + 1});
 }
 
 HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPainter& text,
@@ -625,11 +648,13 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   source.bars.clear();
   if (drawable) {
     hold_visible_columns(d, view, axis);
-    shaded = selection_columns(axis, selection.sel_start, selection.sel_end, hits);
+    shaded = selection_columns(axis, view.geometry.visible_columns(), selection.sel_start,
+                               selection.sel_end, hits);
     describe_curves(view, axis, shaded, source);
     source.bars = note_bars(
         d.content.syllables, frame_clock(d), view.keys, view.cache.f0_axis(),
-        {axis.first_column, axis.column_seconds},
+        {axis.first_column, axis.column_seconds, view.geometry.visible_columns(),
+         view.geometry.f0.rows},
         {selection.selected_syllable, selection.dragged_note_syllable, selection.dragged_note_key});
   }
   // A scroll by less than a column at a zoom where many blocks make a column, or a render for the
@@ -651,7 +676,8 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
     const std::array<Raster*, 3> curves = curve_surfaces(s);
     if (drawable) {
       for (Raster* surface : plain) clear_surface(*surface, kWhite);
-      draw_note_bars(view.plain_f0, source.bars, axis.first_column, text, 0, s.f0.width() - 1);
+      draw_note_bars(view.plain_f0, view.geometry, source.bars, axis.first_column, text, 0,
+                     s.f0.width() - 1);
       draw_curves(view, axis, 0, s.waveform.width() - 1);
     }
     for (size_t i = 0; i < curves.size(); ++i) {
@@ -666,7 +692,7 @@ HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPai
   clear_surface(s.ruler, kPeach);
 
   if (drawable) {
-    draw_ruler(s.ruler, text, axis, d.recording.duration);
+    draw_ruler(s.ruler, text, axis, d.recording.duration, view.geometry.scale);
     draw_syllables(d.content.syllables, frame_clock(d), selection.selected_syllable, view, text,
                    axis, hits);
     for (Raster* surface : {&s.waveform, &s.syllables, &s.f0, &s.volume}) {

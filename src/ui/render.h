@@ -30,23 +30,27 @@ float ruler_step(float column_seconds);
 // The step the ruler draws with: the table's step, or, where labels as wide as `text` draws them
 // would come closer than a few pixels at that step, the next larger step of the table's series
 // (..., 1, 2.5, 5, 10, 25, ...) whose labels keep apart. `longest_seconds` is the largest time the
-// ruler has to label (the end of the recording or of the view), which fixes the widest label.
+// ruler has to label (the end of the recording or of the view), which fixes the widest label. At
+// `scale` device pixels per window pixel a column spans 1/scale of a window pixel: the table is
+// read for the window pixel.
 float ruler_label_step(float column_seconds, float longest_seconds,
-                       const platform::TextPainter& text);
+                       const platform::TextPainter& text, int scale);
 
 // A ruler label: the time in seconds as "%7.3f".
 std::string ruler_label(float seconds);
 
 // Draws the ticks and labels of the view `axis` into the (cleared) ruler surface, for a
-// recording of `recording_seconds`.
+// recording of `recording_seconds`, at `scale` device pixels per window pixel. The view spans the
+// surface's columns but its last.
 void draw_ruler(platform::Raster& ruler, platform::TextPainter& text, const ViewAxis& axis,
-                float recording_seconds);
+                float recording_seconds, int scale);
 
 // Draws `text` (UTF-8) in the label font with its top-left corner at (x, y).
 void draw_label(platform::TextPainter& text, platform::Raster& target, std::string_view utf8, int x,
                 int y, platform::Rgb colour);
 
-// Redraws the Hz scale beside the F0 panel from the view's F0 display range.
+// Redraws the Hz scale beside the F0 panel from the view's F0 display range, for the view's
+// geometry.
 void draw_f0_scale(ViewState& view, platform::TextPainter& text, platform::Window& window);
 
 // What the selection looks like to the renderer: sel_start..sel_end (seconds, either order), the

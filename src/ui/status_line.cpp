@@ -1,6 +1,7 @@
 #include "ui/status_line.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "ui/palette.h"
 
@@ -33,8 +34,20 @@ std::vector<std::string_view> code_points(std::string_view text) {
 
 }  // namespace
 
-Rect StatusLine::area(StatusField field) {
+Rect StatusLine::laid_out_area(StatusField field) {
   return field == StatusField::readout ? kReadoutArea : kLastOperationArea;
+}
+
+void StatusLine::set_geometry(const WindowGeometry& geometry) {
+  if (geometry == geometry_) return;
+  geometry_ = geometry;
+  for (const StatusField which : {StatusField::readout, StatusField::last_operation}) {
+    // Another width may fit more of the lines given, or less.
+    Field& f = field(which);
+    f.surface = platform::Raster();
+    f.lines = fitted_lines(which);
+    draw(which);
+  }
 }
 
 StatusLine::StatusLine(platform::Window& window, platform::TextPainter* text)
@@ -42,19 +55,25 @@ StatusLine::StatusLine(platform::Window& window, platform::TextPainter* text)
   for (const StatusField which : {StatusField::readout, StatusField::last_operation}) draw(which);
 }
 
-void StatusLine::show(StatusField which, const std::vector<std::string>& lines) {
+std::vector<std::string> StatusLine::fitted_lines(StatusField which) const {
   const Rect a = area(which);
-  const int width = a.right - a.left - 2 * kTextInset;
+  const int width = a.right - a.left - 2 * geometry_.px(kTextInset);
   std::vector<std::string> fitted;
-  for (const std::string& line : lines) {
-    if (fitted.size() == static_cast<size_t>(kLines)) break;
+  for (const std::string& line : field(which).given) {
     fitted.push_back(text_ != nullptr ? fit_line(line, width, *text_) : line);
   }
+  return fitted;
+}
+
+void StatusLine::show(StatusField which, const std::vector<std::string>& lines) {
   Field& f = field(which);
+  f.given.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(
+                                                    std::min<size_t>(lines.size(), kLines)));
+  std::vector<std::string> fitted = fitted_lines(which);
   if (fitted == f.lines) return;
   f.lines = std::move(fitted);
   draw(which);
-  window_.invalidate(a);
+  window_.invalidate(area(which));
 }
 
 const std::vector<std::string>& StatusLine::lines(StatusField which) const {
@@ -68,7 +87,8 @@ void StatusLine::draw(StatusField which) {
   f.surface.fill_rect(0, 0, f.surface.width(), f.surface.height(), palette::kFrameGrey);
   if (text_ == nullptr) return;
   for (size_t i = 0; i < f.lines.size(); ++i) {
-    text_->draw_text(f.surface, kTextInset, 1 + static_cast<int>(i) * kLineHeight, f.lines[i],
+    text_->draw_text(f.surface, geometry_.px(kTextInset),
+                     geometry_.px(1 + static_cast<int>(i) * kLineHeight), f.lines[i],
                      palette::kWhite);
   }
 }

@@ -27,6 +27,7 @@
 #include "platform/raster.h"
 #include "platform/text_painter.h"
 #include "platform/window.h"
+#include "ui/geometry.h"
 
 namespace tavlenor::ui {
 
@@ -35,12 +36,19 @@ enum class StatusField : uint8_t { readout, last_operation };
 class StatusLine {
  public:
   static constexpr int kLines = 2;
+  // In window pixels (scaled with the geometry).
   static constexpr int kLineHeight = 13;
-  // Where `field` lies in the client area.
-  static platform::Rect area(StatusField field);
+  // Where `field` lies in the client area of the smallest window, in window pixels.
+  static platform::Rect laid_out_area(StatusField field);
+  // Where `field` lies in the client area now, in device pixels.
+  platform::Rect area(StatusField field) const { return geometry_.place(laid_out_area(field)); }
 
   // Both ports must outlive the status line; `text` may be null (nothing is drawn then).
   StatusLine(platform::Window& window, platform::TextPainter* text);
+
+  // The client area's geometry changed: the fields are laid out and drawn anew (and, when the
+  // window has been shown, repainted).
+  void set_geometry(const WindowGeometry& geometry);
 
   // Shows `lines` (UTF-8; past kLines they are dropped) in `field`, replacing what it showed.
   void show(StatusField field, const std::vector<std::string>& lines);
@@ -54,15 +62,18 @@ class StatusLine {
 
  private:
   struct Field {
-    std::vector<std::string> lines;
+    std::vector<std::string> given;  // as shown, up to kLines
+    std::vector<std::string> lines;  // as fitted
     platform::Raster surface;
   };
   Field& field(StatusField which) { return fields_[static_cast<size_t>(which)]; }
   const Field& field(StatusField which) const { return fields_[static_cast<size_t>(which)]; }
   void draw(StatusField which);
+  std::vector<std::string> fitted_lines(StatusField which) const;
 
   platform::Window& window_;
   platform::TextPainter* text_;
+  WindowGeometry geometry_ = kSmallestGeometry;
   std::array<Field, 2> fields_;
 };
 

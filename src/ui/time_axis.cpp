@@ -9,7 +9,7 @@
 namespace tavlenor::ui {
 
 float x_to_seconds(const TimeAxis& a, int x) {
-  const auto columns = static_cast<float>((int64_t{x} - kFirstDataX) * a.blocks_per_pixel);
+  const auto columns = static_cast<float>((int64_t{x} - a.first_x) * a.blocks_per_pixel);
   return columns * a.block_seconds + a.start_seconds();
 }
 
@@ -18,12 +18,13 @@ int32_t frame_under_x(const TimeAxis& a, const FrameClock& clock, int x) {
 }
 
 int32_t scroll_page(const TimeAxis& a) {
-  return clamp_to_int(floor_div(int64_t{a.blocks_per_pixel} * kZoomColumns, kBlocksPerScrollUnit));
+  return clamp_to_int(
+      floor_div(int64_t{a.blocks_per_pixel} * a.span_columns, kBlocksPerScrollUnit));
 }
 
 int32_t scroll_limit(const TimeAxis& a) {
-  return clamp_to_int(floor_div(int64_t{a.block_count} - int64_t{a.blocks_per_pixel} * kZoomColumns,
-                                kBlocksPerScrollUnit));
+  return clamp_to_int(floor_div(
+      int64_t{a.block_count} - int64_t{a.blocks_per_pixel} * a.span_columns, kBlocksPerScrollUnit));
 }
 
 int32_t scroll_line_step(const TimeAxis& a) {
@@ -31,8 +32,8 @@ int32_t scroll_line_step(const TimeAxis& a) {
 }
 
 int32_t centred_scroll_pos(const TimeAxis& a, float seconds) {
-  const float block =
-      seconds / a.block_seconds - static_cast<float>(int64_t{a.blocks_per_pixel} * kCentreColumn);
+  const float block = seconds / a.block_seconds -
+                      static_cast<float>(int64_t{a.blocks_per_pixel} * a.centre_column());
   return clamp_to_int(floor_div(trunc_to_int(block), kBlocksPerScrollUnit));
 }
 
@@ -44,7 +45,7 @@ int32_t selection_centre_scroll(const TimeAxis& a, float from, float to) {
 int32_t scroll_keeping(const TimeAxis& a, float seconds, int x) {
   if (!(a.block_seconds > 0)) return a.scroll_pos;
   const double first_block = static_cast<double>(seconds) / a.block_seconds -
-                             static_cast<double>(int64_t{x} - kFirstDataX) * a.blocks_per_pixel;
+                             static_cast<double>(int64_t{x} - a.first_x) * a.blocks_per_pixel;
   const double units = std::round(first_block / kBlocksPerScrollUnit);
   const double highest = std::max(scroll_limit(a), 0);
   return trunc_to_int(std::clamp(units, 0.0, highest));

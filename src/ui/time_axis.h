@@ -10,7 +10,7 @@
 
 namespace tavlenor::ui {
 
-// The time under client x: ((x - 34) * blocks_per_pixel + scroll_pos * 64) * block_seconds.
+// The time under client x: ((x - first_x) * blocks_per_pixel + scroll_pos * 64) * block_seconds.
 float x_to_seconds(const TimeAxis& axis, int x);
 
 // The frame under client x on the frame clock `clock` (its frame of x_to_seconds).
@@ -25,7 +25,8 @@ int32_t scroll_limit(const TimeAxis& axis);
 // The scroll units of one line step: a quarter of blocks_per_pixel, at least 1.
 int32_t scroll_line_step(const TimeAxis& axis);
 
-// The scroll position that puts `seconds` near view column 377, the middle of the view.
+// The scroll position that puts `seconds` near the view's centre column (377 in the smallest
+// window).
 int32_t centred_scroll_pos(const TimeAxis& axis, float seconds);
 // The same for the middle of a..b.
 int32_t selection_centre_scroll(const TimeAxis& axis, float a, float b);
@@ -44,22 +45,26 @@ int32_t scrolled_position(const TimeAxis& axis, platform::ScrollRequest request,
 // beyond the limits.
 platform::ScrollBarState scroll_bar_state(const TimeAxis& axis);
 
-// Whether client x is in the hot zone of a stored edge (a selection or syllable edge position).
-inline bool hits_edge(int32_t edge, int x) {
-  return int64_t{edge} + 30 < x && x < int64_t{edge} + 36;
+// Whether client x is in the hot zone of a stored edge (a selection or syllable edge position):
+// less than three pixels from the panels' column of the edge.
+inline bool hits_edge(const WindowGeometry& g, int32_t edge, int x) {
+  const int64_t at = int64_t{g.waveform.x} + edge;
+  return at - g.px(3) < x && x < at + g.px(3);
 }
 
 // The waveform, F0 and volume panels (client y, inclusive bounds).
-inline bool in_curve_panel(int y) {
+inline bool in_curve_panel(const WindowGeometry& g, int y) {
   const auto in = [y](const PanelGeometry& p) { return y >= p.y && y <= p.bottom(); };
-  return in(kWaveformPanel) || in(kF0Panel) || in(kVolumePanel);
+  return in(g.waveform) || in(g.f0) || in(g.volume);
 }
 
-inline bool in_syllable_lane(int y) {
-  return y >= kSyllablePanel.y && y <= kSyllablePanel.bottom();
+inline bool in_syllable_lane(const WindowGeometry& g, int y) {
+  return y >= g.syllables.y && y <= g.syllables.bottom();
 }
 
 // The columns in which a press counts.
-inline bool in_press_columns(int x) { return x >= kPanelX && x <= kPanelX + kSurfaceWidth; }
+inline bool in_press_columns(const WindowGeometry& g, int x) {
+  return x >= g.waveform.x && x <= g.waveform.right();
+}
 
 }  // namespace tavlenor::ui

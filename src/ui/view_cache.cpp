@@ -53,14 +53,17 @@ void reduce_envelope(std::vector<ColumnValues>& columns, const Recording& d, flo
 
 // The F0 and volume rows of the columns from .. to - 1 into `columns`, which start at `from`.
 void reduce_tracks(std::vector<ColumnValues>& columns, const ViewSource& source, const F0Axis& axis,
-                   float column_seconds, int32_t from, int32_t to) {
+                   const ColumnLayout& layout, float column_seconds, int32_t from, int32_t to) {
   const Analysis& d = source.analysis;
   if (!(d.frame_period > 0)) return;  // no analysis yet
   // Columns are times of the recording; the frame of a time follows the tracker's real step.
   const float frame_period = frame_clock(source.recording, d).interval();
   const int32_t frames = readable_frames(d);
   const int32_t per_column = trunc_to_int(column_seconds / frame_period);
-  const F0Rows f0 = f0_rows(axis);
+  const F0Rows f0 = f0_rows(axis, layout.f0_rows);
+  // A volume of 100 reaches 91 rows above the panel's last row, 182 at a scale of 2.
+  const float volume_scale = 0.91f * static_cast<float>(layout.scale);
+  const int32_t volume_bottom = layout.volume_rows - 1;
   for (int32_t i = from; i < to; ++i) {
     const int32_t f = trunc_to_int(static_cast<float>(i) * column_seconds / frame_period);
     if (f >= frames) break;
@@ -86,20 +89,43 @@ void reduce_tracks(std::vector<ColumnValues>& columns, const ViewSource& source,
     }
     ColumnValues& c = columns[static_cast<size_t>(i - from)];
     c.f0_row = f0.row(g);
-    c.volume_row = static_cast<int8_t>(90 - trunc_to_int(w * 0.91f));
+    c.volume_row = static_cast<int16_t>(volume_bottom - trunc_to_int(w * volume_scale));
   }
 }
 
 }  // namespace
 
-int32_t F0Rows::row(float hz) const {
-  return clamp_to_int(kF0Panel.rows - int64_t{trunc_to_int(scale * (hz - bottom))});
+ColumnLayout column_layout(const WindowGeometry& g) {
+  // Zoom 0 spreads the recording over the smallest window's view, whatever the window's width:
+  // a wider window shows more columns at the same zoom.
+  return {kSmallestGeometry.span_columns() * g.scale, g.visible_columns(), g.f0.rows, g.volume.rows,
+          g.scale};
 }
 
-F0Rows f0_rows(const F0Axis& axis) {
-  return {static_cast<float>(kF0Panel.rows) /
+ColumnValues fill_column(const ColumnLayout& layout) {
+  ColumnValues fill;
+  fill.f0_row = layout.f0_rows;
+  fill.volume_row = static_cast<int16_t>(layout.volume_rows);
+  return fill;
+}
+
+bool ViewCache::set_layout(const ColumnLayout& layout) {
+  ColumnLayout same_values = layout;
+  same_values.visible_columns = layout_.visible_columns;
+  const bool changes_values = !(same_values == layout_);
+  layout_ = layout;
+  fill_ = fill_column(layout);
+  return changes_values;
+}
+
+int32_t F0Rows::row(float hz) const {
+  return clamp_to_int(rows - int64_t{trunc_to_int(scale * (hz - bottom))});
+}
+
+F0Rows f0_rows(const F0Axis& axis, int32_t panel_rows) {
+  return {static_cast<float>(panel_rows) /
               static_cast<float>(int64_t{axis.f0_axis_top} - axis.f0_axis_bottom),
-          static_cast<float>(axis.f0_axis_bottom)};
+          static_cast<float>(axis.f0_axis_bottom), panel_rows};
 }
 
 F0Axis build_f0_axis(const Analysis& a) {
@@ -124,7 +150,7 @@ int64_t first_view_column(const TimeAxis& axis) {
 }
 
 int64_t ViewCache::first_visible_column(const Recording& recording) const {
-  return first_view_column(time_axis(recording));
+  return first_view_column(time_axis(recording, layout_.visible_columns + 1, 0));
 }
 
 void ViewCache::build_columns(const ViewSource& source, int64_t from, int64_t to) {
@@ -132,13 +158,13 @@ void ViewCache::build_columns(const ViewSource& source, int64_t from, int64_t to
   from = std::clamp<int64_t>(from, 0, view_columns_);
   to = std::clamp<int64_t>(to, from, view_columns_);
   held_first_ = static_cast<int32_t>(from);
-  columns_.assign(static_cast<size_t>(to - from), ColumnValues{});
+  columns_.assign(static_cast<size_t>(to - from), fill_);
   const Recording& r = source.recording;
   const float seconds = column_seconds(blocks_per_pixel_, r.block_seconds);
   const auto first = static_cast<int32_t>(from);
   const auto end = static_cast<int32_t>(to);
   if (r.block_seconds > 0) reduce_envelope(columns_, r, seconds, first, end);
-  reduce_tracks(columns_, source, f0_axis_, seconds, first, end);
+  reduce_tracks(columns_, source, f0_axis_, layout_, seconds, first, end);
 }
 
 void ViewCache::build_window(const ViewSource& source, int64_t first, int64_t last,
@@ -148,14 +174,14 @@ void ViewCache::build_window(const ViewSource& source, int64_t first, int64_t la
 
 void ViewCache::rebuild(const ViewSource& source, const ViewCacheLimits& limits) {
   const Recording& r = source.recording;
-  view_columns_ = kSurfaceWidth << zoom_;
-  blocks_per_pixel_ = ((r.block_count / kZoomColumns) >> zoom_) + 1;
+  view_columns_ = (layout_.zoom_columns + 1) << zoom_;
+  blocks_per_pixel_ = ((r.block_count / layout_.zoom_columns) >> zoom_) + 1;
   if (view_columns_ <= limits.whole_columns) {
     build_columns(source, 0, view_columns_);
     return;
   }
   const int64_t first = first_visible_column(r);
-  build_window(source, first, first + kVisibleColumns - 1, limits);
+  build_window(source, first, first + layout_.visible_columns - 1, limits);
 }
 
 void ViewCache::set_columns(int32_t blocks_per_pixel, std::vector<ColumnValues> columns) {

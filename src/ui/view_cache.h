@@ -22,40 +22,62 @@ struct F0Axis {
 // `f0_axis_bottom` and `f0_axis_top` from `f0_track`.
 F0Axis build_f0_axis(const Analysis& analysis);
 
-// The F0 panel's mapping of frequencies to rows on `axis`: the rows per Hz and the bottom value, in
-// single precision, and the row of a value (rows from the top, outside the panel for values
-// outside the axis).
+// How the columns are laid out: the columns over which zoom 0 spreads the recording (its blocks
+// per column follow from them), the data columns a view shows, and the rows of the F0 and volume
+// panels, in device pixels. At a scale of 2 the zoom spreads the recording over twice the columns
+// and the panels have twice the rows.
+struct ColumnLayout {
+  int32_t zoom_columns = 754;
+  int32_t visible_columns = 753;
+  int32_t f0_rows = 102;
+  int32_t volume_rows = 91;
+  int32_t scale = 1;
+
+  bool operator==(const ColumnLayout&) const = default;
+};
+
+// The layout of the columns of views in `geometry`.
+ColumnLayout column_layout(const WindowGeometry& geometry);
+
+// The F0 panel's mapping of frequencies to rows on `axis` for a panel of `rows` rows: the rows per
+// Hz and the bottom value, in single precision, and the row of a value (rows from the top, outside
+// the panel for values outside the axis).
 struct F0Rows {
   float scale = 0;
   float bottom = 0;
+  int32_t rows = 0;
   int32_t row(float hz) const;
 };
-F0Rows f0_rows(const F0Axis& axis);
+F0Rows f0_rows(const F0Axis& axis, int32_t rows);
 
-// The values of a column that holds nothing: rows just outside their panels, so that they draw
-// nothing visible.
+// The values of a column that holds nothing at the smallest size: rows just outside their panels,
+// so that they draw nothing visible.
 constexpr uint8_t kEnvelopeFill = 65;
 constexpr int32_t kF0RowFill = 102;
-constexpr int8_t kVolumeRowFill = 91;
+constexpr int16_t kVolumeRowFill = 91;
 
-// One view column: the extremes of the waveform's envelope over its blocks (rows of the waveform
-// panel), and the rows of the F0 and volume curves. (The F0 row first: eight bytes a column.)
+// One view column: the extremes of the waveform's envelope over its blocks (envelope levels: at a
+// scale of 2 a level is two rows of the waveform panel), and the rows of the F0 and volume curves.
+// (The F0 row first: eight bytes a column.)
 struct ColumnValues {
   int32_t f0_row = kF0RowFill;
   uint8_t high = kEnvelopeFill;
   uint8_t low = kEnvelopeFill;
-  int8_t volume_row = kVolumeRowFill;
+  int16_t volume_row = kVolumeRowFill;
 
   bool operator==(const ColumnValues&) const = default;
 };
+
+// The values of a column that holds nothing in `layout`.
+ColumnValues fill_column(const ColumnLayout& layout);
 
 // How many columns are built. Up to `whole_columns` columns they are built whole; beyond that
 // (deep zooms of long recordings) only a window around the view is: the visible columns and
 // `margin` columns on either side, moved when the view leaves it. Every column holds the same
 // values either way, as each depends on its own blocks and frames only.
 struct ViewCacheLimits {
-  int64_t whole_columns = int64_t{kSurfaceWidth} << 5;  // 32 screens, about 190 kB
-  int64_t margin = 2 * kVisibleColumns;                 // two screens on either side of the view
+  int64_t whole_columns = int64_t{755} << 5;  // 32 screens of the smallest window, about 190 kB
+  int64_t margin = 2 * 753;                   // two of its screens on either side of the view
 };
 
 // What the columns are built from.
@@ -76,10 +98,22 @@ class ViewCache {
   int32_t view_columns() const { return view_columns_; }
   int32_t blocks_per_pixel() const { return blocks_per_pixel_; }
 
-  // The time axis of the views over `recording`.
-  TimeAxis time_axis(const Recording& recording) const {
-    return {recording.block_seconds, recording.block_count, blocks_per_pixel_, scroll_pos_};
+  const ColumnLayout& layout() const { return layout_; }
+
+  // The time axis of the views over `recording`, for views that span `span_columns` columns from
+  // client x `first_x`.
+  TimeAxis time_axis(const Recording& recording, int32_t span_columns, int32_t first_x) const {
+    return {recording.block_seconds,
+            recording.block_count,
+            blocks_per_pixel_,
+            scroll_pos_,
+            span_columns,
+            first_x};
   }
+
+  // Lays the columns out anew; true when their values change (rebuild them then). The visible
+  // columns alone only say how many the next rebuild holds at least.
+  bool set_layout(const ColumnLayout& layout);
 
   void scroll_to(int32_t scroll_pos) { scroll_pos_ = scroll_pos; }
   // The F0 range; the columns keep their rows until the next rebuild.
@@ -105,9 +139,8 @@ class ViewCache {
   int64_t held_first() const { return held_first_; }
   int64_t held_end() const { return held_first_ + static_cast<int64_t>(columns_.size()); }
   const ColumnValues& column(int64_t v) const {
-    static constexpr ColumnValues kFill;
     return v >= held_first() && v < held_end() ? columns_[static_cast<size_t>(v - held_first_)]
-                                               : kFill;
+                                               : fill_;
   }
 
  private:
@@ -115,6 +148,8 @@ class ViewCache {
   void build_window(const ViewSource& source, int64_t first, int64_t last,
                     const ViewCacheLimits& limits);
 
+  ColumnLayout layout_;
+  ColumnValues fill_;
   int32_t zoom_ = 0;
   int32_t scroll_pos_ = 0;
   F0Axis f0_axis_;

@@ -22,11 +22,11 @@ struct ViewSurfaces {
   platform::Raster waveform, ruler, syllables, f0, f0_scale, volume, selection_mask;
 };
 
-// Surfaces of the panels' sizes, the mask filled with the selection colour.
-ViewSurfaces create_surfaces();
+// Surfaces of the sizes of the panels of `geometry`, the mask filled with the selection colour.
+ViewSurfaces create_surfaces(const WindowGeometry& geometry);
 
 // Where the last render put the edges the mouse can grab (view columns + 2 for a syllable's
-// edges as drawn in the lane, columns for the selection).
+// edges as drawn in the lane, columns for the selection), in device pixels.
 struct HitZones {
   int32_t sel_start_x = 0;
   int32_t sel_end_x = 0;
@@ -52,6 +52,8 @@ struct CurvesSource {
 };
 
 struct ViewState {
+  // The panels the views are drawn for; the cache's columns and the surfaces are laid out for it.
+  WindowGeometry geometry = kSmallestGeometry;
   ViewCache cache;
   ViewSurfaces surfaces;
   // The surfaces as they were before the last render, to find the pixels it changed (the curve
@@ -76,7 +78,8 @@ struct ViewState {
 
 // The views' time axis for `recording` in `view`.
 inline TimeAxis time_axis(const Recording& recording, const ViewState& view) {
-  return view.cache.time_axis(recording);
+  return view.cache.time_axis(recording, view.geometry.span_columns(),
+                              view.geometry.first_data_x());
 }
 
 }  // namespace tavlenor::ui

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,15 +75,24 @@ TEST(SplitMorae, RefusesWhatNoSyllableCanSingWithItsPosition) {
     const char* refused;
   };
   const Case cases[] = {
-      {"かきゎ", 2, "きゎ"},                             // no such row
-      {"あいゃ", 2, "いゃ"},       {"あゔ", 2, "ゔ"},    // no Shift-JIS form
-      {"ヴァ", 1, "ゔぁ"},         {"かa", 2, "a"},      // not kana
-      {"かな漢字", 3, "漢"},       {"ーか", 1, "ー"},    // nothing to hold
-      {"かっー", 3, "ー"},         {"ゃ", 1, "ゃ"},      // small kana with nothing before it
-      {"あ\nい\nう\nゕ", 7, "ゕ"},                       // line breaks count as characters
-      {"あ\xE3\x81", 2, ""},                             // cut UTF-8
-      {"あ\xFF", 2, ""},           {"\xC0\xAF", 1, ""},  // overlong
-      {"\xEF\xBB\xBFかa", 2, "a"},                       // a byte order mark is not counted
+      {"かきゎ", 2, "きゎ"},  // no such row
+      {"あいゃ", 2, "いゃ"},
+      {"あゔ", 2, "ゔ"},  // no Shift-JIS form
+      {"かa", 2, "a"},    // not kana
+      // Katakana whose hiragana the table lacks, named as typed, never as the ゔ looked up.
+      {"ヴァ", 1, "ヴァ"},
+      {"カヴ", 2, "ヴ"},
+      {"ヴぁ", 1, "ヴぁ"},
+      {"あヵ", 2, "ヵ"},
+      {"かな漢字", 3, "漢"},
+      {"ーか", 1, "ー"},  // nothing to hold
+      {"かっー", 3, "ー"},
+      {"ゃ", 1, "ゃ"},              // small kana with nothing before it
+      {"あ\nい\nう\nゕ", 7, "ゕ"},  // line breaks count as characters
+      {"あ\xE3\x81", 2, ""},        // cut UTF-8
+      {"あ\xFF", 2, ""},
+      {"\xC0\xAF", 1, ""},          // overlong
+      {"\xEF\xBB\xBFかa", 2, "a"},  // a byte order mark is not counted
   };
   for (const Case& c : cases) {
     const MoraSplit split = split_morae(c.text);
@@ -92,6 +102,32 @@ TEST(SplitMorae, RefusesWhatNoSyllableCanSingWithItsPosition) {
     EXPECT_FALSE(split.refusal->reason.empty());
     EXPECT_TRUE(split.morae.empty()) << c.text;
   }
+}
+
+// One syllable's lyric typed into a box: the rule of the morae, for exactly one mora of the table.
+TEST(SyllableLyric, OneKanaOfTheTableInHiraganaOrKatakana) {
+  struct Case {
+    const char* typed;
+    std::optional<std::string> lyric;  // Shift-JIS
+  };
+  const Case cases[] = {
+      {"か", "\x82\xA9"},
+      {"カ", "\x82\xA9"},  // katakana kept as the same hiragana
+      {"きゃ", "\x82\xAB\x82\xE1"},
+      {"キャ", "\x82\xAB\x82\xE1"},
+      {"んにゃ", "\x82\xF1\x82\xC9\x82\xE1"},  // one row although three kana
+      {"", ""},                                // no lyric yet
+      {"abc", std::nullopt},
+      {"漢", std::nullopt},
+      {"ヴ", std::nullopt},
+      {"ヴぁ", std::nullopt},
+      {"ゔ", std::nullopt},
+      {"か ", std::nullopt},
+      {"かな", std::nullopt},  // two morae
+      {"かー", std::nullopt},
+      {"\xE3\x81", std::nullopt},  // cut UTF-8
+  };
+  for (const Case& c : cases) EXPECT_EQ(syllable_lyric(c.typed), c.lyric) << c.typed;
 }
 
 }  // namespace

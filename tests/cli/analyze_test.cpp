@@ -234,9 +234,10 @@ TEST_F(CliSyllables, ReportsEveryRefusedLineAndSavesTheRest) {
           "1.20 1.40 あいうえお\n"  // 8: ten bytes
           "9.00 9.50 し\n"          // 9: after the end of the recording
           "2.00 1.50 す\n"          // 10: reversed
-          "3.00 3.10 きょう\n"
-          "3.20 3.30 \"a\"b,c\n"  // 12: would break the VSQ line of its lyric
-          "3.40 3.50 か\tき\n");  // 13: a control character inside the lyric
+          "3.00 3.10 キョ\n"        // katakana: kept as きょ
+          "3.10 3.20 きょう\n"      // 12: two morae, no row of the kana table
+          "3.20 3.30 \"a\"b,c\n"    // 13: would break the VSQ line of its lyric
+          "3.40 3.50 か\tき\n");    // 14: a control character inside the lyric
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(lines(r.err),
             (std::vector<std::string>{
@@ -247,9 +248,10 @@ TEST_F(CliSyllables, ReportsEveryRefusedLineAndSavesTheRest) {
                 "歌詞は9バイト(かな4文字)までにして下さい",
                 "LYRICS:9: not registered: the range holds no frame of the recording",
                 "LYRICS:10: not registered: the range holds no frame of the recording",
-                "LYRICS:12: not registered: Tavlenor: 歌詞に「\"」「,」や制御文字は使えません "
-                "音節は登録されません",
+                "LYRICS:12: not registered: the lyric 'きょう' is no kana of the kana table",
                 "LYRICS:13: not registered: Tavlenor: 歌詞に「\"」「,」や制御文字は使えません "
+                "音節は登録されません",
+                "LYRICS:14: not registered: Tavlenor: 歌詞に「\"」「,」や制御文字は使えません "
                 "音節は登録されません"}));
   LoadedProject out(dir.file("out.tvl"));
   ASSERT_TRUE(out.loaded);
@@ -260,6 +262,7 @@ TEST_F(CliSyllables, ReportsEveryRefusedLineAndSavesTheRest) {
   EXPECT_STREQ(table[1].lyric, "");
   EXPECT_EQ(table[2].start_frame, 301);  // 3.00 s at 220 samples per frame (22.05 kHz)
   EXPECT_EQ(table[2].end_frame, 311);
+  EXPECT_STREQ(table[2].lyric, "\x82\xab\x82\xe5");  // きょ
   EXPECT_FALSE(table[3].occupied());
 }
 

@@ -154,53 +154,134 @@ TEST(RankAndCut, KeepsTheLargestInDescendingOrder) {
   EXPECT_EQ(values[18], 7.0f / 25);  // the 17th largest of the others
 }
 
+// A sung melody of 1.2 s at one rate, decimated as the tracker does, with its search geometry.
+// Silence, breath noise and voiced notes all occur in it.
+struct MelodyFrames {
+  explicit MelodyFrames(int rate)
+      : k(derive_constants(params, rate)),
+        g{k.step, k.corr_len, decimation_factor(rate), k.min_lag, k.lag_count, k.peak_capacity},
+        x(testing::melody(rate, 1.2)),
+        frames((static_cast<int>(x.size()) - k.overlap) / k.step),
+        decimated(x.data()) {
+    if (g.decimation > 1) {
+      int count = ((frames - 1) * k.step + k.frame_span) / g.decimation;
+      decimated = decimator.downsample(x.data(), static_cast<int>(x.size()), k.step * frames, rate,
+                                       &count, g.decimation, true, false);
+    }
+  }
+
+  // Frame i searched alone through the plain routines: its correlation in `rec` (which it
+  // sizes), its candidates in values and lags.
+  FrameCandidateResult alone(Correlator& plain, int i, FrameCorrelation& rec,
+                             std::vector<float>& values, std::vector<int32_t>& lags) const {
+    rec.correlation.assign(k.lag_count, 0.0f);
+    values.assign(k.peak_capacity, 0.0f);
+    lags.assign(k.peak_capacity, 0);
+    return find_candidates(plain, x.data(), decimated, i, g, rec, values.data(), lags.data(),
+                           params);
+  }
+
+  // Bit for bit the same search result: candidates, best values and correlations.
+  void expect_same(const FrameCandidateResult& want, const FrameCorrelation& want_rec,
+                   const float* want_values, const int32_t* want_lags,
+                   const FrameCandidateResult& got, const FrameCorrelation& got_rec,
+                   const float* got_values, const int32_t* got_lags) const {
+    ASSERT_EQ(got.count, want.count);
+    EXPECT_EQ(std::bit_cast<uint32_t>(got.best_value), std::bit_cast<uint32_t>(want.best_value));
+    EXPECT_EQ(std::bit_cast<uint32_t>(got_rec.best_value),
+              std::bit_cast<uint32_t>(want_rec.best_value));
+    EXPECT_EQ(got_rec.lowest_lag, want_rec.lowest_lag);
+    for (int c = 0; c < want.count; ++c) {
+      EXPECT_EQ(got_lags[c], want_lags[c]);
+      EXPECT_EQ(std::bit_cast<uint32_t>(got_values[c]), std::bit_cast<uint32_t>(want_values[c]));
+    }
+    for (int lag = 0; lag < k.lag_count; ++lag) {
+      ASSERT_EQ(std::bit_cast<uint32_t>(got_rec.correlation[lag]),
+                std::bit_cast<uint32_t>(want_rec.correlation[lag]))
+          << "lag " << lag;
+    }
+  }
+
+  const PitchParams params;
+  const AnalysisConstants k;
+  const CandidateGeometry g;
+  const std::vector<float> x;
+  const int frames;
+  testing::FakeDialogs dialogs;
+  Decimator decimator{dialogs};
+  const float* decimated;
+};
+
 TEST(PreparedReferences, GiveWhatEachFrameComputesItself) {
   // The reference windows prepared for a whole buffer, and the peak search over the filled lags
   // only, against the frame-by-frame search: the same candidates and correlations, bit for bit.
-  // Silence, breath noise and voiced notes all occur in the melody.
   for (const int rate : {8000, 16000, 44100}) {
-    const PitchParams params;
-    const AnalysisConstants k = derive_constants(params, rate);
-    const CandidateGeometry g{k.step,    k.corr_len,  decimation_factor(rate),
-                              k.min_lag, k.lag_count, k.peak_capacity};
-    const std::vector<float> x = testing::melody(rate, 1.2);
-    const int B = (static_cast<int>(x.size()) - k.overlap) / k.step;
+    const MelodyFrames m(rate);
     testing::FakeDialogs dialogs;
-    Decimator decimator(dialogs);
-    const float* decimated = x.data();
-    if (g.decimation > 1) {
-      int count = ((B - 1) * k.step + k.frame_span) / g.decimation;
-      decimated = decimator.downsample(x.data(), static_cast<int>(x.size()), k.step * B, rate,
-                                       &count, g.decimation, true, false);
-    }
     Correlator plain(dialogs);
     Correlator prepared(dialogs);
-    prepared.prepare_references(x.data(), k.step, k.corr_len, B);
+    prepared.prepare_references(m.x.data(), m.k.step, m.k.corr_len, m.frames);
     int voiced = 0;
-    for (int i = 0; i < B; ++i) {
-      FrameCorrelation a, b;
-      a.correlation.assign(k.lag_count, 0.0f);
-      b.correlation.assign(k.lag_count, 0.0f);
-      std::vector<float> va(k.peak_capacity), vb(k.peak_capacity);
-      std::vector<int32_t> la(k.peak_capacity), lb(k.peak_capacity);
-      const FrameCandidateResult fa =
-          find_candidates(plain, x.data(), decimated, i, g, a, va.data(), la.data(), params);
+    for (int i = 0; i < m.frames; ++i) {
+      SCOPED_TRACE(::testing::Message() << rate << " Hz, frame " << i);
+      FrameCorrelation a;
+      std::vector<float> va;
+      std::vector<int32_t> la;
+      const FrameCandidateResult fa = m.alone(plain, i, a, va, la);
+      FrameCorrelation b;
+      b.correlation.assign(m.k.lag_count, 0.0f);
+      std::vector<float> vb(m.k.peak_capacity);
+      std::vector<int32_t> lb(m.k.peak_capacity);
       const FrameCandidateResult fb =
-          find_candidates(prepared, x.data(), decimated, i, g, b, vb.data(), lb.data(), params,
-                          prepared.references() + i);
-      ASSERT_EQ(fa.count, fb.count) << rate << " frame " << i;
-      EXPECT_EQ(std::bit_cast<uint32_t>(fa.best_value), std::bit_cast<uint32_t>(fb.best_value));
-      for (int c = 0; c < fa.count; ++c) {
-        EXPECT_EQ(la[c], lb[c]);
-        EXPECT_EQ(std::bit_cast<uint32_t>(va[c]), std::bit_cast<uint32_t>(vb[c]));
-      }
-      for (int lag = 0; lag < k.lag_count; ++lag) {
-        EXPECT_EQ(std::bit_cast<uint32_t>(a.correlation[lag]),
-                  std::bit_cast<uint32_t>(b.correlation[lag]));
-      }
+          find_candidates(prepared, m.x.data(), m.decimated, i, m.g, b, vb.data(), lb.data(),
+                          m.params, prepared.references() + i);
+      m.expect_same(fa, a, va.data(), la.data(), fb, b, vb.data(), lb.data());
       voiced += fa.count > 0;
     }
-    EXPECT_GT(voiced, B / 2) << rate;
+    EXPECT_GT(voiced, m.frames / 2) << rate;
+  }
+}
+
+TEST(SearchOfFrames, GivesWhatEachFrameFindsAlone) {
+  // All frames of a stretch searched at once (frames and windows of lags side by side in the
+  // vector lanes) against the frame-by-frame search through the plain routines: the same
+  // candidates, best values and correlations, bit for bit. Stretches of several lengths, so that
+  // the lanes are full, partly empty, or hold a single frame.
+  for (const int rate : {8000, 16000, 22050, 44100, 48000}) {
+    const MelodyFrames m(rate);
+    testing::FakeDialogs dialogs;
+    Correlator plain(dialogs);
+    Correlator together(dialogs);
+    const int stride = m.params.max_candidates;
+    int voiced = 0;
+    int first = 0;
+    for (const int frames : {1, 7, 18, 25, 49}) {
+      const int n = std::min(frames, m.frames - first);
+      if (n <= 0) break;
+      std::vector<FrameCorrelation> records(n);
+      std::vector<FrameCorrelation*> pointers;
+      for (FrameCorrelation& r : records) {
+        r.correlation.assign(m.k.lag_count, 0.5f);
+        pointers.push_back(&r);
+      }
+      std::vector<FrameCandidateResult> results(n);
+      std::vector<float> values(static_cast<size_t>(n) * stride);
+      std::vector<int32_t> lags(static_cast<size_t>(n) * stride);
+      together.search_frames(m.x.data(), m.decimated, first, n, m.g, m.params, pointers.data(),
+                             results.data(), values.data(), lags.data(), stride);
+      for (int f = 0; f < n; ++f) {
+        SCOPED_TRACE(::testing::Message() << rate << " Hz, frame " << first + f);
+        FrameCorrelation alone;
+        std::vector<float> va;
+        std::vector<int32_t> la;
+        const FrameCandidateResult fa = m.alone(plain, first + f, alone, va, la);
+        m.expect_same(fa, alone, va.data(), la.data(), results[f], records[f],
+                      values.data() + f * stride, lags.data() + f * stride);
+        voiced += fa.count > 0;
+      }
+      first += n;
+    }
+    EXPECT_GT(voiced, first / 2) << rate;
   }
 }
 

@@ -1,5 +1,6 @@
 // The vector kernels against the plain routines, bit for bit, in every form they choose between:
-// few or many windows side by side, low and high LPC orders, silent windows among sounding ones.
+// few or many windows (or frames) side by side, low and high LPC orders, silent windows among
+// sounding ones, windows of lags that end at the top of the range.
 
 #include "pitch/kernels.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pitch/candidates.h"
 #include "pitch/signal_primitives.h"
 #include "support/fake_dialogs.h"
 
@@ -57,10 +59,10 @@ TEST(AnalyseWindows, EqualsThePlainRoutinesInEveryForm) {
     spec.lpc_weights = lpc_weights.data();
     std::vector<float> scratch(analysis_scratch_floats(spec.n, spec.w));
 
-    for (int count = 1; count <= kernel_width; ++count) {
-      const float* windows[kernel_width];
-      for (int l = 0; l < count; ++l) windows[l] = x.data() + (l + 10 - count) % 10 * step;
-      WindowLpc got[kernel_width];
+    for (int count = 1; count <= analysis_windows_max; ++count) {
+      const float* windows[analysis_windows_max];
+      for (int l = 0; l < count; ++l) windows[l] = x.data() + (l + 30 - count) % 10 * step;
+      WindowLpc got[analysis_windows_max];
       analyse_windows(spec, windows, count, scratch.data(), got);
       for (int l = 0; l < count; ++l) {
         float pred[max_lpc_order + 1];
@@ -102,6 +104,102 @@ TEST(DotWindows, EqualsPlainSumsForAnyNumberOfWindows) {
         EXPECT_EQ(bits(sums[c * 7 + l]), bits(s)) << count << " " << c << " " << l;
       }
     }
+  }
+}
+
+// Frames of `length` samples each in arrays of exactly that size (a read beyond shows under the
+// address sanitizer), cut from a sound at uneven offsets; frame 4 silent, frame 9 constant.
+std::vector<std::vector<float>> frames_of(int count, int length) {
+  const std::vector<float> x = sound(count * 37 + length);
+  std::vector<std::vector<float>> frames;
+  for (int f = 0; f < count; ++f) {
+    frames.emplace_back(x.begin() + f * 37, x.begin() + f * 37 + length);
+  }
+  std::fill(frames[4].begin(), frames[4].end(), 0.0f);
+  std::fill(frames[9].begin(), frames[9].end(), 1234.0f);
+  return frames;
+}
+
+TEST(CoarseCorrelations, EqualCrossfForAnyNumberOfFrames) {
+  testing::FakeDialogs dialogs;
+  for (const CoarseGeometry g : {CoarseGeometry{21, 2, 18}, CoarseGeometry{13, 1, 40}}) {
+    const int total = g.size + g.first_lag + g.lags;
+    const std::vector<std::vector<float>> frames = frames_of(30, total);
+    std::vector<float> scratch(coarse_scratch_floats(g));
+    for (int count = 1; count <= coarse_frames_max; ++count) {
+      const float* rows[coarse_frames_max];
+      for (int f = 0; f < count; ++f) rows[f] = frames[(f + count) % 30].data();
+      std::vector<float> correl(static_cast<size_t>(count) * g.lags);
+      std::vector<float> best(count);
+      coarse_correlations(g, rows, count, scratch.data(), correl.data(), best.data());
+      for (int f = 0; f < count; ++f) {
+        Correlator plain(dialogs);
+        std::vector<float> expected(g.lags);
+        int best_lag;
+        float best_value;
+        plain.crossf(rows[f], g.size, g.first_lag, g.lags, &best_lag, &best_value, expected.data());
+        SCOPED_TRACE(::testing::Message()
+                     << "size " << g.size << " count " << count << " frame " << f);
+        EXPECT_EQ(bits(best[f]), bits(best_value));
+        for (int k = 0; k < g.lags; ++k) {
+          ASSERT_EQ(bits(correl[f * g.lags + k]), bits(expected[k])) << "lag " << k;
+        }
+      }
+    }
+  }
+}
+
+TEST(FineCorrelations, EqualCrossfiAtEveryStartForAnyNumberOfWindows) {
+  const int size = 40;
+  const int first = 20;
+  const int lags = 60;
+  const int total = size + first + lags;
+  const int last = first + lags - 1;
+  testing::FakeDialogs dialogs;
+  std::vector<std::vector<float>> frames = frames_of(12, total);
+  frames.erase(frames.begin() + 9);
+  frames.erase(frames.begin() + 4);
+  // Every window start of every frame, in lanes beside windows of other frames.
+  struct Expected {
+    FineWindow window;
+    int end;
+    std::vector<float> values;
+  };
+  std::vector<Expected> all;
+  for (const std::vector<float>& frame : frames) {
+    Correlator plain(dialogs);
+    plain.prepare_references(frame.data(), 0, size, 1);
+    const ReferenceWindow reference = plain.references()[0];
+    for (int start = first; start <= last; ++start) {
+      std::vector<float> correl(lags);
+      const int32_t location = start + fine_lags / 2;
+      int best_lag;
+      float best_value;
+      plain.crossfi(frame.data(), size, first, lags, fine_lags, &reference, &best_lag, &best_value,
+                    correl.data(), &location, 1);
+      const int end = std::min(start + fine_lags - 1, last);
+      all.push_back({{frame.data(), total, start, reference.mean, reference.energy},
+                     end,
+                     std::vector<float>(correl.begin() + (start - first),
+                                        correl.begin() + (end - first) + 1)});
+    }
+  }
+  std::vector<float> scratch(fine_scratch_floats(size));
+  size_t at = 0;
+  for (int count = 1; at < all.size(); count = count % kernel_width + 1) {
+    const int n = static_cast<int>(std::min<size_t>(count, all.size() - at));
+    FineWindow windows[kernel_width];
+    for (int c = 0; c < n; ++c) windows[c] = all[at + c].window;
+    std::vector<float> values(static_cast<size_t>(n) * kernel_width);
+    fine_correlations(size, windows, n, scratch.data(), values.data());
+    for (int c = 0; c < n; ++c) {
+      const Expected& e = all[at + c];
+      SCOPED_TRACE(::testing::Message() << "count " << n << " start " << e.window.start);
+      for (size_t l = 0; l < e.values.size(); ++l) {
+        ASSERT_EQ(bits(values[c * kernel_width + l]), bits(e.values[l])) << "lag " << l;
+      }
+    }
+    at += n;
   }
 }
 

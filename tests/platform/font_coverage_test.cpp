@@ -9,67 +9,22 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "io/kana.h"
-#include "platform/cp932.h"
 #include "platform/qt/qt_text.h"
+#include "support/shown_texts.h"
 
 namespace tavlenor::platform::qt {
 namespace {
 
-// The contents of the string literals of one C++ source, comments and character literals skipped.
-std::string string_literals(const std::string& source) {
-  std::string literals;
-  size_t i = 0;
-  while (i < source.size()) {
-    if (source.compare(i, 2, "//") == 0) {
-      i = source.find('\n', i);
-      if (i == std::string::npos) break;
-    } else if (source.compare(i, 2, "/*") == 0) {
-      i = source.find("*/", i + 2);
-      if (i == std::string::npos) break;
-      i += 2;
-    } else if (source[i] == '"' || source[i] == '\'') {
-      const char quote = source[i++];
-      while (i < source.size() && source[i] != quote) {
-        if (source[i] == '\\') ++i;
-        if (quote == '"' && i < source.size()) literals += source[i];
-        ++i;
-      }
-      ++i;
-      literals += '\n';
-    } else {
-      ++i;
-    }
-  }
-  return literals;
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Every code point from U+0020 up that the program can put on the screen.
 std::set<char32_t> shown_characters() {
-  std::string text;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(TAVLENOR_SOURCE_DIR)) {
-    const auto extension = entry.path().extension();
-    if (extension == ".cpp" || extension == ".h") text += string_literals(read_file(entry.path()));
-  }
-  for (int row = 0; row < kPhonemeRows; ++row) {
-    const auto kana = cp932_to_utf8(phoneme_row(row).kana);
-    EXPECT_TRUE(kana.has_value()) << "row " << row;
-    text += kana.value_or("");
-  }
-  for (char c = ' '; c <= '~'; ++c) text += c;
+  int bad_kana_rows = 0;
+  const std::string text = testing::shown_texts(TAVLENOR_SOURCE_DIR, bad_kana_rows);
+  EXPECT_EQ(bad_kana_rows, 0);
 
   std::set<char32_t> characters;
   for (const char32_t c : QString::fromUtf8(text.data(), qsizetype(text.size())).toUcs4()) {

@@ -379,7 +379,7 @@ TEST_F(ShellTest, APressWithoutMovementIsShownByTheNextTick) {
   app.on_hscroll(platform::ScrollRequest::line_right, 0);
   app.on_tick();
   // A press without movement where the last drag ended, now off the edge: a new, empty selection.
-  ASSERT_FALSE(hits_edge(app.view().hits.sel_end_x, 400));
+  ASSERT_FALSE(hits_edge(ui::kSmallestGeometry, app.view().hits.sel_end_x, 400));
   app.on_button_down();
   window.clear_invalidated();
   app.on_tick();

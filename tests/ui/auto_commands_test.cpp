@@ -349,7 +349,7 @@ TEST_F(AutoCommandsTest, TheStatusLineSaysWhatTheAutomaticStepsDidAndWhatUndoToo
   const int added = app.document()->content.syllables.occupied_count() - 1;
   ASSERT_GT(added, 0);
   EXPECT_EQ(last_operation(), segment_report(added));
-  EXPECT_TRUE(invalidated(ui::StatusLine::area(StatusField::last_operation)));
+  EXPECT_TRUE(invalidated(app.status().area(StatusField::last_operation)));
   EXPECT_EQ(window.title.find("音節"), std::string::npos) << window.title;  // not in the title
 
   // More morae than syllables: the fill may split some, and says how many it filled and

@@ -560,6 +560,34 @@ TEST_F(ShellTest, LyricWithoutAShiftJisFormIsRefused) {
   EXPECT_TRUE(fakes.dialogs.messages.empty());
 }
 
+// A lyric the kana table does not know would be exported as a bare vowel: 注册 refuses it, and
+// its message names the text as it was typed (katakana stays katakana, never the ゔ looked up).
+TEST_F(ShellTest, LyricTheKanaTableDoesNotKnowIsRefusedNamingTheTextTyped) {
+  const VoiceDocument& d = start_loaded();
+  app.select(0.5f, 0.8f);
+  for (const char* typed : {"abc", "漢", "ヴぁ", "ヴ", "かな", "か "}) {
+    fakes.dialogs.clear();
+    window.texts[IDC_LYRIC] = typed;
+    app.on_command(IDC_REGISTER);
+    EXPECT_FALSE(d.content.syllables[0].occupied()) << typed;
+    ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << typed;
+    EXPECT_EQ(
+        fakes.dialogs.messages[0].text,
+        std::string("「") + typed +
+            "」は歌詞にできません\n\n"
+            "歌詞にできるのは、かな1音(か、きゃ、ん など)をひらがなかカタカナで書いたものです");
+    EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
+    EXPECT_EQ(fakes.dialogs.messages[0].owner, Owner::main_window);
+  }
+  EXPECT_FALSE(app.can_undo());
+  // Katakana the table has as hiragana is taken as that hiragana.
+  fakes.dialogs.clear();
+  window.texts[IDC_LYRIC] = "キャ";
+  app.on_command(IDC_REGISTER);
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+  EXPECT_STREQ(d.content.syllables[0].lyric, "\x82\xab\x82\xe1");
+}
+
 TEST_F(ShellTest, LyricLongerThanNineBytesIsRefusedByRegistration) {
   const VoiceDocument& d = start_loaded();
   app.select(0.5f, 0.8f);

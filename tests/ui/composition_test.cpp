@@ -64,7 +64,7 @@ class RandomScenes {
 
   // Surfaces of random blocks of colour.
   void scribble(ui::ViewState& view) {
-    view.surfaces = ui::create_surfaces();
+    view.surfaces = ui::create_surfaces(ui::kSmallestGeometry);
     ui::ViewSurfaces& s = view.surfaces;
     for (Raster* surface : {&s.waveform, &s.ruler, &s.syllables, &s.f0, &s.f0_scale, &s.volume}) {
       for (int i = 0; i < 6; ++i) {
@@ -135,11 +135,11 @@ TEST(PartialComposition, ACursorStepComposesOnlyItsColumnsAndGivesTheWholePictur
   composer.compose(client, text, {&view, true, 100}, {0, 0, ui::kClientWidth, ui::kClientHeight});
   const int label_draws = text.calls;
   for (int x = 100; x < 140; ++x) {
-    for (const ClientRect& column : cursor_rects(x)) {
+    for (const ClientRect& column : cursor_rects(ui::kSmallestGeometry, x)) {
       composer.compose(client, text, {&view, true, x + 1},
                        {column.l, column.t, column.r, column.b});
     }
-    for (const ClientRect& column : cursor_rects(x + 1)) {
+    for (const ClientRect& column : cursor_rects(ui::kSmallestGeometry, x + 1)) {
       composer.compose(client, text, {&view, true, x + 1},
                        {column.l, column.t, column.r, column.b});
     }

@@ -308,7 +308,7 @@ TEST_F(DesktopEventsTest, CtrlWheelOverThePanelsKeepsTheTimeUnderThePointer) {
   const VoiceDocument& d = start_loaded({20.0, {}});
   ASSERT_GE(d.recording.max_zoom, 3);
   const int x = 600;
-  app.on_mouse_move(x, kF0Panel.y + 30);
+  app.on_mouse_move(x, kSmallestGeometry.f0.y + 30);
   const float anchor = x_to_seconds(app.time_axis(), x);
   const float half_unit = 32 * d.recording.block_seconds;
   for (int notches : {-1, -1, -2, 1, 2}) {
@@ -323,7 +323,7 @@ TEST_F(DesktopEventsTest, CtrlWheelOverThePanelsKeepsTheTimeUnderThePointer) {
   // stops at the recording's start.
   app.on_wheel(-1, true);
   app.scroll_to(0);
-  app.on_mouse_move(700, kF0Panel.y + 30);
+  app.on_mouse_move(700, kSmallestGeometry.f0.y + 30);
   app.on_wheel(1, true);
   EXPECT_EQ(app.view().cache.zoom(), 1);
   EXPECT_EQ(app.view().cache.scroll_pos(), 0);

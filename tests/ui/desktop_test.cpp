@@ -339,7 +339,7 @@ TEST_F(DesktopTest, ALyricIsTypedInPlaceAfterADoubleClick) {
   EXPECT_EQ(box->text(), "か");
   EXPECT_EQ(box->selectedText(), "か");
   EXPECT_TRUE(box->hasFocus());
-  EXPECT_EQ(box->geometry().top(), kSyllablePanel.y + 5);
+  EXPECT_EQ(box->geometry().top(), kSmallestGeometry.syllables.y + 5);
   QTest::keyClicks(box, QStringLiteral("sm"));
   EXPECT_EQ(box->text(), "sm");
   box->setText(QStringLiteral("さ"));
@@ -369,14 +369,15 @@ TEST_F(DesktopTest, ANoteBarDraggedUpSetsAHigherKey) {
   start(write_test_project(dir, {2.0, {{100, 150, "\x82\xa9"}}}, "bar.tvl"));
   const int from = shell().syllable_keys()[0].key;
   const NoteBar& bar = shell().view().curves_shown.bars.at(0);
-  const int x =
-      kPanelX + static_cast<int>(bar.first - shell().view().curves_shown.first_column) + 5;
-  const int y = kF0Panel.y + bar.row;
+  const int x = kSmallestGeometry.waveform.x +
+                static_cast<int>(bar.first - shell().view().curves_shown.first_column) + 5;
+  const int y = kSmallestGeometry.f0.y + bar.row;
   QWindow* handle = window().windowHandle();
   QTest::mouseMove(handle, at(x, y));
   EXPECT_EQ(window().client_area()->cursor().shape(), Qt::SizeVerCursor);
   QTest::mousePress(handle, Qt::LeftButton, {}, at(x, y));
-  const int up = kF0Panel.y + f0_panel_row(shell().view().cache.f0_axis(), key_hz(from + 3));
+  const int up = kSmallestGeometry.f0.y + f0_panel_row(shell().view().cache.f0_axis(),
+                                                       kSmallestGeometry.f0.rows, key_hz(from + 3));
   for (int to = y; to >= up; --to) QTest::mouseMove(handle, at(x, to));
   QTest::mouseRelease(handle, Qt::LeftButton, {}, at(x, up));
   settle();

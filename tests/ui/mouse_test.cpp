@@ -20,23 +20,25 @@ using platform::CursorShape;
 using platform::ScrollRequest;
 
 TEST(HotZones, AnEdgeIsHitFromThirtyOneToThirtyFivePixelsRightOfItsValue) {
-  EXPECT_FALSE(hits_edge(100, 130));
-  for (int x = 131; x <= 135; ++x) EXPECT_TRUE(hits_edge(100, x)) << x;
-  EXPECT_FALSE(hits_edge(100, 136));
-  EXPECT_FALSE(hits_edge(-100, 0));  // a syllable edge that is not drawn
+  EXPECT_FALSE(hits_edge(kSmallestGeometry, 100, 130));
+  for (int x = 131; x <= 135; ++x) EXPECT_TRUE(hits_edge(kSmallestGeometry, 100, x)) << x;
+  EXPECT_FALSE(hits_edge(kSmallestGeometry, 100, 136));
+  EXPECT_FALSE(hits_edge(kSmallestGeometry, -100, 0));  // a syllable edge that is not drawn
 }
 
 TEST(Regions, CurvePanelsSyllableLaneAndPressColumns) {
-  for (int y : {27, 157, 312, 414, 459, 550}) EXPECT_TRUE(in_curve_panel(y)) << y;
-  for (int y : {26, 158, 311, 415, 458, 551, 240}) EXPECT_FALSE(in_curve_panel(y)) << y;
-  EXPECT_TRUE(in_syllable_lane(227));
-  EXPECT_TRUE(in_syllable_lane(257));
-  EXPECT_FALSE(in_syllable_lane(226));
-  EXPECT_FALSE(in_syllable_lane(258));
-  EXPECT_TRUE(in_press_columns(33));
-  EXPECT_TRUE(in_press_columns(788));
-  EXPECT_FALSE(in_press_columns(32));
-  EXPECT_FALSE(in_press_columns(789));
+  for (int y : {27, 157, 312, 414, 459, 550})
+    EXPECT_TRUE(in_curve_panel(kSmallestGeometry, y)) << y;
+  for (int y : {26, 158, 311, 415, 458, 551, 240})
+    EXPECT_FALSE(in_curve_panel(kSmallestGeometry, y)) << y;
+  EXPECT_TRUE(in_syllable_lane(kSmallestGeometry, 227));
+  EXPECT_TRUE(in_syllable_lane(kSmallestGeometry, 257));
+  EXPECT_FALSE(in_syllable_lane(kSmallestGeometry, 226));
+  EXPECT_FALSE(in_syllable_lane(kSmallestGeometry, 258));
+  EXPECT_TRUE(in_press_columns(kSmallestGeometry, 33));
+  EXPECT_TRUE(in_press_columns(kSmallestGeometry, 788));
+  EXPECT_FALSE(in_press_columns(kSmallestGeometry, 32));
+  EXPECT_FALSE(in_press_columns(kSmallestGeometry, 789));
 }
 
 // An exact time axis: 1/256 s per block.
@@ -175,7 +177,7 @@ TEST_F(ShellTest, GrabbingTheStartEdgeAndDraggingItPastTheEndKeepsTheOrder) {
   app.select(x_to_seconds(app.time_axis(), 200), x_to_seconds(app.time_axis(), 400));
   render_now();
   const int start_zone = app.view().hits.sel_start_x + 33;
-  ASSERT_TRUE(hits_edge(app.view().hits.sel_start_x, start_zone));
+  ASSERT_TRUE(hits_edge(kSmallestGeometry, app.view().hits.sel_start_x, start_zone));
   app.on_mouse_move(start_zone, 100);
   EXPECT_EQ(window.cursor, CursorShape::size_we);
   app.on_button_down();

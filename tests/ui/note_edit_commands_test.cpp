@@ -31,14 +31,15 @@ class NoteEditCommands : public ShellTest {
   }
   int key_of(int entry) { return app.syllable_keys()[static_cast<size_t>(entry)].key; }
   int x_of(int32_t frame) {
-    for (int x = kFirstDataX; x < 788; ++x) {
+    for (int x = kSmallestGeometry.first_data_x(); x < 788; ++x) {
       if (app.frame_under(x) == frame) return x;
     }
     throw std::runtime_error("frame not on screen");
   }
   // The client y of the row `key` is drawn at in the F0 panel.
   int y_of_key(int32_t key) const {
-    return kF0Panel.y + f0_panel_row(app.view().cache.f0_axis(), key_hz(key));
+    return kSmallestGeometry.f0.y +
+           f0_panel_row(app.view().cache.f0_axis(), kSmallestGeometry.f0.rows, key_hz(key));
   }
   const NoteBar& bar_of(int entry) const {
     for (const NoteBar& bar : app.view().curves_shown.bars) {
@@ -47,7 +48,7 @@ class NoteEditCommands : public ShellTest {
     throw std::runtime_error("no bar");
   }
   void press_lane(int x) {
-    app.on_mouse_move(x, kSyllablePanel.y + 10);
+    app.on_mouse_move(x, kSmallestGeometry.syllables.y + 10);
     app.on_button_down();
   }
 };
@@ -131,7 +132,7 @@ TEST_F(NoteEditCommands, KeysAndMenuItemsMoveTheSelectedNote) {
 // 分割音节 splits the syllable under the pointer there; from the menu, where the pointer is not on
 // the views, at the point last clicked. 与下一音节合并 joins the selected one and the next.
 TEST_F(NoteEditCommands, SplitAtThePointerAndMergeWithTheNext) {
-  app.on_mouse_move(x_of(120), kSyllablePanel.y + 10);
+  app.on_mouse_move(x_of(120), kSmallestGeometry.syllables.y + 10);
   app.on_command(IDM_SPLIT);
   EXPECT_EQ(syllable(1).end_frame, 120);
   const int32_t right = app.selected_syllable();
@@ -173,7 +174,7 @@ TEST_F(NoteEditCommands, ALyricIsTypedInPlaceOverItsBox) {
   EXPECT_EQ(window.in_place->text, "か");
   EXPECT_EQ(app.editing_syllable(), 0);
   const platform::Rect area = window.in_place->area;
-  EXPECT_EQ(area.top, kSyllablePanel.y + 5);
+  EXPECT_EQ(area.top, kSmallestGeometry.syllables.y + 5);
   EXPECT_LE(area.left, x_of(30) + 2);
   EXPECT_GE(area.right - area.left, kLyricEditMinWidth);
   EXPECT_FALSE(app.can_undo());  // the presses moved nothing
@@ -191,6 +192,12 @@ TEST_F(NoteEditCommands, ALyricIsTypedInPlaceOverItsBox) {
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].text, kLyricForbiddenCharacter);
   EXPECT_STREQ(syllable(1).lyric, "\x82\xab");
+  fakes.dialogs.clear();
+  app.on_command(IDM_EDIT_LYRIC);
+  app.on_edit_in_place_done(true, "ヴ");
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  EXPECT_TRUE(fakes.dialogs.messages[0].text.starts_with("「ヴ」は歌詞にできません"));
+  EXPECT_STREQ(syllable(1).lyric, "\x82\xab");
   app.on_command(IDM_EDIT_LYRIC);
   app.on_edit_in_place_done(false, "た");
   EXPECT_STREQ(syllable(1).lyric, "\x82\xab");
@@ -202,7 +209,7 @@ TEST_F(NoteEditCommands, ALyricIsTypedInPlaceOverItsBox) {
 // that stays within a few pixels only selects.
 TEST_F(NoteEditCommands, ASyllableDraggedByItsBoxMovesWholeInOneStep) {
   press_lane(x_of(40));
-  app.on_mouse_move(x_of(40) + 2, kSyllablePanel.y + 10);
+  app.on_mouse_move(x_of(40) + 2, kSmallestGeometry.syllables.y + 10);
   app.on_button_up();
   EXPECT_EQ(app.selected_syllable(), 0);
   EXPECT_EQ(syllable(0).start_frame, 30);
@@ -210,12 +217,13 @@ TEST_F(NoteEditCommands, ASyllableDraggedByItsBoxMovesWholeInOneStep) {
 
   press_lane(x_of(40));
   EXPECT_TRUE(window.captured);
-  app.on_mouse_move(x_of(55), kSyllablePanel.y + 10);
+  app.on_mouse_move(x_of(55), kSmallestGeometry.syllables.y + 10);
   EXPECT_TRUE(app.dragging());
   EXPECT_EQ(window.cursor, CursorShape::size_we);
   EXPECT_EQ(syllable(0).start_frame, 45);
   EXPECT_EQ(syllable(0).end_frame, 75);
-  app.on_mouse_move(x_of(150), kSyllablePanel.y + 10);  // up to the next one, not over it
+  app.on_mouse_move(x_of(150),
+                    kSmallestGeometry.syllables.y + 10);  // up to the next one, not over it
   EXPECT_EQ(syllable(0).end_frame, 100);
   app.on_button_up();
   EXPECT_FALSE(app.dragging());

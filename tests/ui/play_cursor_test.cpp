@@ -15,7 +15,6 @@ namespace {
 using ui::ClientRect;
 using ui::cursor_rects;
 using ui::CursorPlace;
-using ui::kFirstDataX;
 using ui::play_column;
 using ui::TimeAxis;
 
@@ -43,7 +42,7 @@ class PlayColumn : public ::testing::Test {
     axis.scroll_pos = place.scroll_pos;
     return place.column;
   }
-  int32_t client_x(bool follow) { return column(follow) + kFirstDataX; }
+  int32_t client_x(bool follow) { return column(follow) + ui::kSmallestGeometry.first_data_x(); }
 
   FakePorts fakes;
   std::unique_ptr<Player> player;
@@ -147,7 +146,7 @@ TEST_F(PlayColumn, NonsenseValuesGiveAColumnNotUndefinedBehaviour) {
 }
 
 TEST(CursorRects, AreTheOnePixelColumnsOfTheFourPanels) {
-  const auto rects = cursor_rects(411);
+  const auto rects = cursor_rects(ui::kSmallestGeometry, 411);
   EXPECT_EQ(rects[0], (ClientRect{411, 27, 412, 158}));
   EXPECT_EQ(rects[1], (ClientRect{411, 227, 412, 257}));
   EXPECT_EQ(rects[2], (ClientRect{411, 312, 412, 414}));

@@ -79,9 +79,9 @@ TEST_F(ShellTest, TheReadoutFollowsThePointerAndTheContent) {
   start_loaded({2.0, {{100, 150, "\x82\xa9"}}});
   const auto readout = [this] { return app.status().lines(ui::StatusField::readout); };
   EXPECT_TRUE(readout().empty());
-  int x = ui::kFirstDataX;
+  int x = ui::kSmallestGeometry.first_data_x();
   while (app.frame_under(x) < 120) ++x;
-  app.on_mouse_move(x, ui::kF0Panel.y + 20);
+  app.on_mouse_move(x, ui::kSmallestGeometry.f0.y + 20);
   ASSERT_EQ(readout().size(), 2u);
   EXPECT_TRUE(readout()[0].starts_with(ui::clock_time(ui::x_to_seconds(app.time_axis(), x))));
   EXPECT_NE(readout()[0].find("Hz"), std::string::npos);

@@ -47,7 +47,7 @@ Rgb tinted(Rgb c) {
 class RenderTest : public ::testing::Test {
  protected:
   RenderTest() : document(fakes.started_document()), d(*document) {
-    view.surfaces = ui::create_surfaces();
+    view.surfaces = ui::create_surfaces(ui::kSmallestGeometry);
     d.recording.block_seconds = 1.0f / 256;
     view.cache.set_columns(4, {});
     d.recording.block_count = 754 * 4;
@@ -446,7 +446,7 @@ TEST_F(RenderTest, F0ScaleMarksEverySemitoneAndNamesThoseWithRoom) {
     }
   }
   for (int key = 45; key <= 71; ++key) {
-    const int row = ui::f0_panel_row(axis, key_hz(key));
+    const int row = ui::f0_panel_row(axis, ui::kSmallestGeometry.f0.rows, key_hz(key));
     const bool under_hz_mark = std::find(hz_tops.begin(), hz_tops.end(), row - 10) != hz_tops.end();
     if (!under_hz_mark) {
       EXPECT_EQ(scale.pixel(24, row), ui::palette::kSemitoneMark) << key;
@@ -534,7 +534,7 @@ TEST_F(PaintTest, EmptyWindowShowsFrameLabelsAndEmptyPanels) {
 
 TEST_F(PaintTest, DocumentSurfacesAreCopiedInOrderAndTheCursorDrawnOverThem) {
   ui::ViewState view;
-  view.surfaces = ui::create_surfaces();
+  view.surfaces = ui::create_surfaces(ui::kSmallestGeometry);
   ui::ViewSurfaces& s = view.surfaces;
   s.waveform.fill_rect(0, 0, 755, 130, {1, 1, 1});
   s.ruler.fill_rect(0, 0, 755, 20, {2, 2, 2});
@@ -565,7 +565,7 @@ TEST_F(PaintTest, DocumentSurfacesAreCopiedInOrderAndTheCursorDrawnOverThem) {
 
 TEST_F(PaintTest, CursorIsNotDrawnWhenNotPlayingOrLeftOfTheWindow) {
   ui::ViewState view;
-  view.surfaces = ui::create_surfaces();
+  view.surfaces = ui::create_surfaces(ui::kSmallestGeometry);
   paint_window(client, text, {&view, false, 411});
   EXPECT_NE(client.pixel(411, 100), kRed);
   paint_window(client, text, {&view, true, -1});
@@ -624,7 +624,7 @@ TEST_F(RenderTest, RendersInTurnDrawTheSamePixelsAsAFreshRender) {
   const auto check = [&](float a, float b) {
     render(a, b);
     ui::ViewState fresh;
-    fresh.surfaces = ui::create_surfaces();
+    fresh.surfaces = ui::create_surfaces(ui::kSmallestGeometry);
     fresh.cache = view.cache;
     FakeWindow fresh_window;
     render_views(d, fresh, text, fresh_window, {a, b, selected});
@@ -706,7 +706,9 @@ class NoteBarTest : public RenderTest {
                std::trunc(static_cast<float>(frame) * 0.01f / axis.seconds_per_column())) +
            1;
   }
-  int key_row(int32_t key) const { return ui::f0_panel_row(view.cache.f0_axis(), key_hz(key)); }
+  int key_row(int32_t key) const {
+    return ui::f0_panel_row(view.cache.f0_axis(), ui::kSmallestGeometry.f0.rows, key_hz(key));
+  }
 };
 
 // Each syllable's key, as the exporters write it, is a bar of five rows over its columns, under
@@ -725,7 +727,7 @@ TEST_F(NoteBarTest, EachSyllableIsABarAtItsKeysRowNamedAboveIt) {
     SCOPED_TRACE(names[i]);
     const int row = key_row(view.keys[static_cast<size_t>(i)].key);
     const int x0 = std::max(frame_x(starts[i]), 1);
-    const int x1 = std::min(frame_x(ends[i]), ui::kZoomColumns);
+    const int x1 = std::min(frame_x(ends[i]), ui::kSmallestGeometry.span_columns());
     if (x0 >= x1) continue;
     // Inside the bar (away from where the curve climbs to it) the rows above and below the curve.
     for (int x = x0 + 2; x < x1 - 2; ++x) {
@@ -767,20 +769,22 @@ TEST_F(NoteBarTest, SelectedAndDraggedBarsStandOut) {
 TEST(NoteNamePlaces, RepeatAlongALongBarAndNeedRoom) {
   ui::NoteBar bar{.first = 100, .end = 1000, .row = 50, .key = 60, .vsq_key = 60};
   // The view starting at column 0: the bar's first column is surface x 101.
-  ui::NamePlaces places = ui::note_name_places(bar, 0, 12);
+  ui::NamePlaces places = ui::note_name_places(bar, 0, 12, ui::kSmallestGeometry);
   ASSERT_EQ(places.xs.size(), 3u);
   EXPECT_EQ(places.xs[0], 103);
   EXPECT_EQ(places.xs[1], 103 + ui::kNoteNameRepeat);
   EXPECT_EQ(places.y, 50 - 2 - 1 - 12);
   // Far into the bar: only the copies near the view.
   places = ui::note_name_places({.first = 0, .end = 1'000'000, .row = 5, .key = 60, .vsq_key = 60},
-                                500'000, 12);
+                                500'000, 12, ui::kSmallestGeometry);
   ASSERT_FALSE(places.xs.empty());
   EXPECT_GT(places.xs.front(), -12 - ui::kNoteNameRepeat);
-  EXPECT_LT(places.xs.back(), ui::kSurfaceWidth);
+  EXPECT_LT(places.xs.back(), ui::kSmallestGeometry.surface_width());
   EXPECT_EQ(places.y, 5 + 2 + 2);  // below a bar near the top
   // Four columns wide: no room for a name of 12 pixels and its margins.
-  EXPECT_TRUE(ui::note_name_places({.first = 10, .end = 14, .row = 50}, 0, 12).xs.empty());
+  EXPECT_TRUE(
+      ui::note_name_places({.first = 10, .end = 14, .row = 50}, 0, 12, ui::kSmallestGeometry)
+          .xs.empty());
   // A key the VSQ writes otherwise says so.
   EXPECT_EQ(ui::note_bar_name({.key = 100, .vsq_key = 98}), "E7 VSQ D7");
 }
@@ -794,14 +798,15 @@ TEST_F(NoteBarTest, ScrolledRendersDrawTheBarsAsAFreshRender) {
   const auto check = [&](const ui::Selection& selection) {
     view.hits = render_views(d, view, boxes, window, selection);
     ui::ViewState fresh;
-    fresh.surfaces = ui::create_surfaces();
+    fresh.surfaces = ui::create_surfaces(ui::kSmallestGeometry);
     fresh.cache = view.cache;
     fresh.keys = view.keys;
     FakeWindow fresh_window;
     render_views(d, fresh, boxes, fresh_window, selection);
-    EXPECT_TRUE(std::equal(view.surfaces.f0.data(),
-                           view.surfaces.f0.data() + view.surfaces.f0.width() * ui::kF0Panel.rows,
-                           fresh.surfaces.f0.data()));
+    EXPECT_TRUE(std::equal(
+        view.surfaces.f0.data(),
+        view.surfaces.f0.data() + view.surfaces.f0.width() * ui::kSmallestGeometry.f0.rows,
+        fresh.surfaces.f0.data()));
   };
   for (int zoom : {2, 4}) {
     view.cache.scroll_to(0);

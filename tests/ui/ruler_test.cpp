@@ -19,9 +19,10 @@
 namespace tavlenor::testing {
 namespace {
 
-using ui::kSurfaceWidth;
-using ui::kZoomColumns;
 using ui::TimeAxis;
+
+constexpr int32_t kSurfaceWidth = ui::kSmallestGeometry.surface_width();
+constexpr int32_t kZoomColumns = ui::kSmallestGeometry.span_columns();
 
 // Pixels the ruler keeps free between two labels at least.
 constexpr int kLeastGap = 2;
@@ -51,7 +52,7 @@ struct LabelBox {
 std::vector<LabelBox> ruler_labels(const TimeAxis& axis, float recording_seconds) {
   platform::Raster ruler(kSurfaceWidth, 20);
   FakeTextPainter text;
-  ui::draw_ruler(ruler, text, ui::view_axis(axis), recording_seconds);
+  ui::draw_ruler(ruler, text, ui::view_axis(axis), recording_seconds, 1);
   std::vector<LabelBox> boxes;
   for (const TextCall& call : text.calls) {
     boxes.push_back({call.x, call.x + text.text_width(call.text), call.text});
@@ -106,7 +107,7 @@ TEST(RulerLabels, KeepTheTableStepWhereItsLabelsLeaveRoom) {
       const float a = axis.seconds_per_column();
       const float longest = std::max(recording.seconds, a * kZoomColumns);
       const float table = ui::ruler_step(a);
-      const float chosen = ui::ruler_label_step(a, longest, text);
+      const float chosen = ui::ruler_label_step(a, longest, text, 1);
       const int widest = text.text_width(ui::ruler_label(longest + a));
       // The table's step wherever its ticks lie a label and a few pixels apart; otherwise the
       // smallest larger step that does.
@@ -143,7 +144,7 @@ TEST(RulerLabels, LargerStepsContinueTheTableSeries) {
       {536870.0f / 754, 536870, 50000},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ui::ruler_label_step(c.a, c.longest, text), c.step) << c.a << " " << c.longest;
+    EXPECT_EQ(ui::ruler_label_step(c.a, c.longest, text, 1), c.step) << c.a << " " << c.longest;
   }
 }
 

@@ -41,7 +41,7 @@ TEST(StatusLineFields, ShowWhatTheyAreGivenAndRepaintOnlyWhenThatChanges) {
   FakeWindow window;
   FakeTextPainter text;
   StatusLine status(window, &text);
-  const Rect area = StatusLine::area(StatusField::last_operation);
+  const Rect area = status.area(StatusField::last_operation);
   status.show(StatusField::last_operation, {"one", "two", "three"});
   EXPECT_EQ(status.lines(StatusField::last_operation), (std::vector<std::string>{"one", "two"}));
   EXPECT_TRUE(status.lines(StatusField::readout).empty());
@@ -50,7 +50,7 @@ TEST(StatusLineFields, ShowWhatTheyAreGivenAndRepaintOnlyWhenThatChanges) {
   status.show(StatusField::last_operation, {"one", "two"});  // the same: nothing to repaint
   EXPECT_EQ(window.invalidated.size(), 1u);
   status.show(StatusField::readout, {"1.000秒"});
-  EXPECT_EQ(window.invalidated.back(), StatusLine::area(StatusField::readout));
+  EXPECT_EQ(window.invalidated.back(), status.area(StatusField::readout));
   status.clear(StatusField::readout);
   EXPECT_TRUE(status.lines(StatusField::readout).empty());
   EXPECT_EQ(window.invalidated.size(), 3u);
@@ -72,7 +72,7 @@ TEST(StatusLineFields, LieOnTheFrameClearOfTheControlsAndPanels) {
   };
   for (const Row& row :
        {Row{StatusField::last_operation, 257, 300}, Row{StatusField::readout, 414, 452}}) {
-    const Rect a = StatusLine::area(row.field);
+    const Rect a = StatusLine::laid_out_area(row.field);
     EXPECT_GE(a.left, 601);
     EXPECT_LE(a.right, 788);
     EXPECT_GE(a.top, row.frame_top);
@@ -88,7 +88,7 @@ TEST(StatusLineFields, ComposeIntoTheClientAreaOnlyWhereTheyLie) {
   platform::Raster client(ui::kClientWidth, ui::kClientHeight);
   client.fill_rect(0, 0, client.width(), client.height(), ui::palette::kBlue);
   status.compose(client, {0, 0, client.width(), client.height()});
-  const Rect a = StatusLine::area(StatusField::readout);
+  const Rect a = status.area(StatusField::readout);
   EXPECT_EQ(client.pixel(a.left, a.top), ui::palette::kFrameGrey);
   EXPECT_EQ(client.pixel(a.right - 1, a.bottom - 1), ui::palette::kFrameGrey);
   EXPECT_EQ(client.pixel(a.left - 1, a.top), ui::palette::kBlue);

@@ -16,6 +16,8 @@
 namespace tavlenor::ui {
 namespace {
 
+constexpr int32_t kVisibleColumns = kSmallestGeometry.visible_columns();
+
 using testing::document_with_tracks;
 
 // Every column the cache holds, in order.
