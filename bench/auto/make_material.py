@@ -2,8 +2,10 @@
 """Sung material for the automatic analysis' bench, made by tools nobody here tuned.
 
   fluidsynth   Debian's General MIDI sound font (fluid-soundfont-gm) playing melodies written
-               with mido on its vocal programs: Choir Aahs (53), Voice Oohs (54), Synth Voice (55)
-  espeak-ng    its Japanese voice reading kana on one pitch (SSML range 0), moved to each
+               with mido on its vocal programs: Choir Aahs (53), Voice Oohs (54), Synth Voice (55),
+               Lead 6 (voice) (86)
+  espeak-ng    its Japanese voice (and the same with its female variant f2) reading kana on one
+               pitch (SSML range 0), moved to each
                note by sox's `speed` and stretched to it by `tempo`
 
 Each melody is rendered dry at 16, 22.05, 44.1, 48 and 96 kHz and then put in a room: dry,
@@ -45,7 +47,10 @@ VOICES = {
     "high": (66, 90),  # F#4-F#6
 }
 # GM programs (0-based) and which are held out: never looked at while choosing settings.
-PROGRAMS = {"choir": (52, False), "oohs": (53, False), "synthvox": (54, True)}
+PROGRAMS = {"choir": (52, False), "oohs": (53, False), "synthvox": (54, True),
+            "leadvox": (85, True)}
+# espeak-ng voices, and which are held out.
+ESPEAK_VOICES = {"espeak": ("ja", False), "espeakf": ("ja+f2", True)}
 ROOMS = ["dry", "reverb", "white20", "white10", "pink20", "pink10"]
 
 
@@ -152,7 +157,7 @@ def measured_pitch(x, rate):
     return float(np.median(found))
 
 
-def render_espeak(notes, rate, duration, tmp, rng):
+def render_espeak(notes, rate, duration, tmp, rng, voice="ja"):
     """espeak-ng's Japanese voice reading kana on one pitch (SSML range 0); each note takes the
     next stretch of that render, as long as the note times the ratio of the note's pitch to the
     render's measured one, and sox's `speed` plays it at that ratio (so it lasts the note). The
@@ -161,7 +166,7 @@ def render_espeak(notes, rate, duration, tmp, rng):
     need = sum((end - start) * midi_hz(n) for start, end, n in notes) / 100 + 10
     text = "".join(rng.choice(KANA) for _ in range(int(need * 3)))
     ssml = '<speak><prosody pitch="50" range="0%">' + text + "</prosody></speak>"
-    subprocess.run(["espeak-ng", "-v", "ja", "-s", "80", "-m", "-w", raw, ssml], check=True)
+    subprocess.run(["espeak-ng", "-v", voice, "-s", "80", "-m", "-w", raw, ssml], check=True)
     r, x = wavfile.read(raw)
     x = x.astype(np.float64)
     base = measured_pitch(x, r)
@@ -328,19 +333,21 @@ def main():
     for tool in ("fluidsynth", "espeak-ng", "sox"):
         if subprocess.run(["which", tool], stdout=subprocess.DEVNULL).returncode != 0:
             sys.exit("make_material: %s is not installed (apt-get install %s)" % (tool, tool))
-    sources = [(name, prog, held) for name, (prog, held) in PROGRAMS.items()] + [
-        ("espeak", None, False)]
+    # in the order their melodies' seeds were given (the later held-out sources last)
+    order = ["choir", "oohs", "synthvox", "espeak", "leadvox", "espeakf"]
+    sources = [(name, PROGRAMS[name][0], PROGRAMS[name][1]) if name in PROGRAMS else
+               (name, None, ESPEAK_VOICES[name][1]) for name in order]
     with tempfile.TemporaryDirectory() as tmp:
         for vi, (voice, (low, high)) in enumerate(VOICES.items()):
             for si, (source, program, held) in enumerate(sources):
-                if source == "espeak" and voice == "bass":
+                if source in ESPEAK_VOICES and voice == "bass":
                     continue  # espeak-ng's one pitch is bent down two octaves: not a voice
                 rng = random.Random(1000 * vi + si)
                 notes, duration = make_melody(low, high, a.seconds, rng)
                 for rate in RATES:
-                    if source == "espeak":
+                    if source in ESPEAK_VOICES:
                         dry, f0, sung = render_espeak(notes, rate, duration, tmp,
-                                                      random.Random(vi))
+                                                      random.Random(vi), ESPEAK_VOICES[source][0])
                     else:
                         dry, f0, sung = render_fluidsynth(notes, program, rate, duration, tmp)
                     truth = truth_of(dry, rate, f0, sung, notes)

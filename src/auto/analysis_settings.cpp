@@ -92,13 +92,12 @@ float median_of(std::vector<float> v) {
   return v[v.size() / 2];
 }
 
-// `held_multiple(first, end, note)`: the factor by which a held note of the survey's frames
-// [first, end) was read too low (1 when it was not).
-// Nothing when the user cancelled (asked after each held note).
-std::optional<F0Range> survey_range(
-    const pitch::TrackerOutput& out, float frame_seconds, const AutoAnalysisSettings& s,
-    const std::function<int(int64_t, int64_t, float)>& held_multiple,
-    platform::ProgressReporter& progress) {
+}  // namespace
+
+F0Range survey_range(const pitch::TrackerOutput& out, float frame_seconds,
+                     const AutoAnalysisSettings& s,
+                     const std::function<int(int64_t, int64_t, float)>& held_multiple,
+                     platform::ProgressReporter* progress) {
   const auto n = static_cast<int64_t>(out.f0.size());
   const auto radius = static_cast<int64_t>(1.0f / frame_seconds);
   const auto ratio =
@@ -123,10 +122,14 @@ std::optional<F0Range> survey_range(
   // held_seconds (noise and breaths hold no pitch that long). In noise the high notes' correlation
   // peaks fall below survey_peak, and a top note sung once is less than the top quantile's share.
   const auto held = std::max<int64_t>(static_cast<int64_t>(s.held_seconds / frame_seconds), 2);
-  platform::PassProgress pass(progress, n, 64);
+  const auto reach = static_cast<float>(std::exp2(s.held_reach_semitones / 12.0));
+  const float reliable_low = range.low;
+  const float reliable_high = range.high;
+  std::optional<platform::PassProgress> pass;
+  if (progress != nullptr) pass.emplace(*progress, n, 64);
   int64_t f = 0;
   while (f < n) {
-    if (!pass.keep_going(f)) return std::nullopt;
+    if (pass && !pass->keep_going(f)) return range;
     if (!(out.f0[static_cast<size_t>(f)] > 0) || !loud(f)) {
       ++f;
       continue;
@@ -146,6 +149,14 @@ std::optional<F0Range> survey_range(
       const bool may_widen = read < range.low || read * 3 > range.high;
       if (may_widen && median_of(peaks) >= s.held_peak) {
         const float note = read * static_cast<float>(held_multiple(f, end, read));
+        // A note read far beyond the voice's other notes is a misreading (a glide read a
+        // twelfth low, one note's partials taken for another's in a room or in noise). One read
+        // within them may still be a multiple far above: the whole voice can be read low.
+        const bool outside = read < range.low || read > range.high;
+        if (outside && (note < reliable_low / reach || note > reliable_high * reach)) {
+          f = end;
+          continue;
+        }
         range.low = std::min(range.low, note);
         range.high = std::max(range.high, note);
       }
@@ -154,6 +165,8 @@ std::optional<F0Range> survey_range(
   }
   return range;
 }
+
+namespace {
 
 // The recording's signal-to-noise ratio as the survey saw it, in dB: the median RMS of its voiced
 // frames against the noise floor, the noise_quantile of its unvoiced frames' RMS (the noise between
@@ -297,6 +310,21 @@ std::vector<std::pair<int32_t, int32_t>> voiced_stretches(const std::vector<floa
     f = g;
   }
   return stretches;
+}
+
+// The stretches cut into parts of `frames` to twice that (a stretch shorter than twice `frames` is
+// one part; 0 leaves them whole).
+std::vector<std::pair<int32_t, int32_t>> checked_parts(
+    const std::vector<std::pair<int32_t, int32_t>>& stretches, int32_t frames) {
+  std::vector<std::pair<int32_t, int32_t>> parts;
+  for (const auto& [first, last] : stretches) {
+    const int32_t count = frames > 0 ? std::max((last - first) / frames, 1) : 1;
+    for (int32_t k = 0; k < count; ++k) {
+      parts.emplace_back(first + (last - first) * k / count,
+                         first + (last - first) * (k + 1) / count);
+    }
+  }
+  return parts;
 }
 
 }  // namespace
@@ -463,34 +491,52 @@ std::vector<int32_t> nearest_frames(int32_t to_count, int32_t to_step, int32_t t
 }
 
 int harmonic_multiple(const pitch::SignalBuffer& signal, const std::vector<int64_t>& positions,
-                      float f0, float ratio) {
+                      float f0, const AutoAnalysisSettings& s) {
   if (!(f0 > 0) || signal.sample_rate <= 0 || positions.empty()) return 1;
   const int32_t stride = std::max(signal.sample_rate / 12000, 1);
   const double top = std::min(5000.0, 0.45 * signal.sample_rate / stride);
   const auto n = static_cast<int32_t>(std::clamp(
       4.0 * signal.sample_rate / f0, 0.03 * signal.sample_rate, 0.04 * signal.sample_rate));
-  double frequencies[9];
+  // The multiples k = 1 .. 9 of f0 (energy[2k]) and the frequencies midway between them
+  // (energy[2k + 1]), where no partial of f0, of its octave or of its twelfth lies: the noise.
+  double frequencies[17];
   int highest = 0;
-  for (int k = 1; k <= 9 && k * f0 < top; ++k) {
-    frequencies[k - 1] = k * static_cast<double>(f0);
-    highest = k;
-  }
+  for (int k = 1; k <= 9 && k * f0 < top; ++k) highest = k;
   if (highest < 6) return 1;
-  double energy[10] = {};
+  const int count = 2 * highest - 1;
+  for (int m = 0; m < count; ++m) frequencies[m] = (m + 2) * 0.5 * static_cast<double>(f0);
+  // Each position is judged on its own; a multiple needs all of them.
+  int multiple = 0;
   std::vector<float> x;
   for (int64_t centre : positions) {
+    double energy[19] = {};
     windowed(signal, centre - n / 2, n, stride, x);
-    energies_at(x, frequencies, highest, static_cast<double>(signal.sample_rate) / stride,
-                energy + 1);
+    for (int m = 0; m < count; m += 12) {
+      energies_at(x, frequencies + m, std::min(12, count - m),
+                  static_cast<double>(signal.sample_rate) / stride, energy + 2 + m);
+    }
+    double thirds = 0, others = 0, odd = 0, even = 0, between = 0;
+    int thirds_count = 0, odd_count = 0;
+    for (int k = 1; k <= highest; ++k) {
+      (k % 3 == 0 ? thirds : others) += energy[2 * k];
+      (k % 2 == 0 ? even : odd) += energy[2 * k];
+      thirds_count += k % 3 == 0;
+      odd_count += k % 2;
+      if (k < highest) between += energy[2 * k + 1];
+    }
+    const double noise = between / (highest - 1);
+    const auto weak = [&](double part, int part_count, double strong) {
+      return part < s.octave_up_ratio * strong ||
+             (part < s.noisy_up_ratio * strong &&
+              part / part_count < s.partial_noise_ratio * noise);
+    };
+    const int here = weak(others, highest - thirds_count, thirds) ? 3
+                     : weak(odd, odd_count, even)                 ? 2
+                                                                  : 1;
+    if (multiple != 0 && here != multiple) return 1;
+    multiple = here;
   }
-  double thirds = 0, others = 0, odd = 0, even = 0;
-  for (int k = 1; k <= highest; ++k) {
-    (k % 3 == 0 ? thirds : others) += energy[k];
-    (k % 2 == 0 ? even : odd) += energy[k];
-  }
-  if (others < ratio * thirds) return 3;
-  if (odd < ratio * even) return 2;
-  return 1;
+  return multiple;
 }
 
 int octave_verdict(const pitch::SignalBuffer& signal, const std::vector<int64_t>& positions,
@@ -652,16 +698,15 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
           static_cast<int64_t>(static_cast<double>(f) * survey_grid.step / survey.rate * rate) +
           rate / 200);
     }
-    return harmonic_multiple(signal, positions, note, s.octave_up_ratio);
+    return harmonic_multiple(signal, positions, note, s);
   };
-  const std::optional<F0Range> surveyed =
-      survey_range(found.output, s.survey_frame_period, s, held_multiple, stages);
-  if (!surveyed) {
+  const F0Range range =
+      survey_range(found.output, s.survey_frame_period, s, held_multiple, &stages);
+  if (stages.cancelled()) {
     a.cancelled = true;
     return a;
   }
   stages.end();
-  const F0Range range = *surveyed;
   a.voice_found = range.voiced > 0;
   a.range_low = range.low;
   a.range_high = range.high;
@@ -729,9 +774,11 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
     }
   }
 
-  // 5. The octave check of each voiced stretch, on the recording itself.
+  // 5. The octave check of each voiced stretch, on the recording itself, part by part: the
+  // tracker can hold a note's period through the change to a note an octave above (whose
+  // waveform repeats at that period too), and only the later part of such a stretch is then off.
   platform::PassProgress checks(stages, a.frame_count, 256);
-  for (const auto& [first, last] : voiced_stretches(a.f0)) {
+  for (const auto& [first, last] : checked_parts(voiced_stretches(a.f0), s.octave_part_frames)) {
     if (!checks.keep_going(first)) {
       a.cancelled = true;
       return a;

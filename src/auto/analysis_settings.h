@@ -41,6 +41,7 @@
 // Everything is a function of plain inputs; nothing here reads or writes a document.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ struct AutoAnalysisSettings {
   // range to take them in.
   float held_seconds = 0.2f;
   float held_peak = 0.5f;
+  // ... but only up to this far beyond the range of the reliable frames.
+  float held_reach_semitones = 7.0f;
   // The part of the reliable survey frames the chosen range must hold: quantiles of their F0.
   float low_quantile = 0.02f;
   float high_quantile = 0.98f;
@@ -92,6 +95,13 @@ struct AutoAnalysisSettings {
   // exceeds octave_down_ratio of that at the whole ones.
   float octave_up_ratio = 0.02f;
   float octave_down_ratio = 0.5f;
+  // In noise the odd multiples of a sub-octave reading never fall below octave_up_ratio: there it
+  // is moved up when they are below noisy_up_ratio of the even ones and their mean energy below
+  // partial_noise_ratio of that of the noise between the partials.
+  float noisy_up_ratio = 0.25f;
+  float partial_noise_ratio = 2.0f;
+  // Stretches are checked in parts of this many frames to twice as many (0: each whole).
+  int32_t octave_part_frames = 24;
   // A stretch is moved by at most this many octaves (checked again after each move).
   int32_t octave_moves = 2;
   // Voicing in noise: the pass's unvoiced_bias (how readily the tracker calls a frame voiced)
@@ -171,6 +181,17 @@ struct F0Range {
 // The quantiles of the voiced (non-zero) values of `f0`; voiced 0 when there are none.
 F0Range voiced_range(const std::vector<float>& f0, float low_quantile, float high_quantile);
 
+// The survey's range of the voice (`out` with frames of `frame_seconds`): the quantiles of its
+// reliable frames, widened to take in the notes held on loud frames, each as
+// `held_multiple(first, end, read)` says it lies (the factor by which the note of frames
+// [first, end), read as `read` Hz, was read too low: 1 when it was not); a note read beyond the
+// reliable frames' range by more than held_reach_semitones is taken for a misreading. With a
+// `progress`, it asks whether to stop as it goes and stops when the user has cancelled.
+F0Range survey_range(const pitch::TrackerOutput& out, float frame_seconds,
+                     const AutoAnalysisSettings& settings,
+                     const std::function<int(int64_t, int64_t, float)>& held_multiple,
+                     platform::ProgressReporter* progress = nullptr);
+
 struct F0Limits {
   float floor = 0;
   float ceiling = 0;
@@ -216,10 +237,12 @@ int octave_verdict(const pitch::SignalBuffer& signal, const std::vector<int64_t>
 
 // Whether a note read as `f0` (Hz) is a subharmonic of the voice's (harmonic summation at the
 // multiples of f0 up to the ninth, below 5 kHz): 3 when the multiples not divisible by three carry
-// less than `ratio` of the energy of those that are (the tracker took a twelfth below), 2 when the
-// odd ones carry less than that of the even ones (an octave below), else 1.
+// less than octave_up_ratio of the energy of those that are (the tracker took a twelfth below), 2
+// when the odd ones carry less than that of the even ones (an octave below), else 1. In noise the
+// weak multiples count as missing when they carry less than noisy_up_ratio of the strong ones and
+// no more than partial_noise_ratio of the noise midway between the multiples.
 int harmonic_multiple(const pitch::SignalBuffer& signal, const std::vector<int64_t>& positions,
-                      float f0, float ratio);
+                      float f0, const AutoAnalysisSettings& settings);
 
 // Replaces each voiced frame's F0 by the median of the `width` frames around it, within its run of
 // voiced frames (a run's ends take the median of the frames the run has there).

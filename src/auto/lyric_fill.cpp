@@ -70,6 +70,46 @@ enum class Step : uint8_t {
   without_syllable
 };
 
+// The cells of the alignment's grid that are searched (see Aligner::align), row by row: row i
+// (syllables consumed) holds the morae consumed first(i) .. last(i).
+class Band {
+ public:
+  static constexpr size_t kBand = 48;
+
+  Band(size_t syllables, size_t morae) : first_(syllables + 1), last_(syllables + 1) {
+    // The text spread evenly: morae per syllable, as far as splits and merges go (3 each way).
+    const double even =
+        syllables == 0
+            ? 1.0
+            : std::clamp(static_cast<double>(morae) / static_cast<double>(syllables), 1.0 / 3, 3.0);
+    const double low = std::min(1.0, even), high = std::max(1.0, even);
+    size_t cells = 0;
+    for (size_t i = 0; i <= syllables; ++i) {
+      const double row = static_cast<double>(i);
+      const double from = std::floor(low * row) - static_cast<double>(kBand);
+      const double to = std::ceil(high * row) + static_cast<double>(kBand);
+      first_[i] = static_cast<size_t>(std::clamp(from, 0.0, static_cast<double>(morae)));
+      last_[i] = i == syllables
+                     ? morae
+                     : static_cast<size_t>(std::clamp(to, 0.0, static_cast<double>(morae)));
+      offset_.push_back(cells - first_[i]);
+      cells += last_[i] - first_[i] + 1;
+    }
+    cells_ = cells;
+  }
+
+  size_t cells() const { return cells_; }
+  size_t first(size_t i) const { return first_[i]; }
+  size_t last(size_t i) const { return last_[i]; }
+  bool holds(size_t i, size_t j) const { return first_[i] <= j && j <= last_[i]; }
+  size_t at(size_t i, size_t j) const { return offset_[i] + j; }
+
+ private:
+  std::vector<size_t> first_, last_;
+  std::vector<size_t> offset_;  // cell index of (i, j) less j (wraps around, as unsigned does)
+  size_t cells_ = 0;
+};
+
 class Aligner {
  public:
   Aligner(std::span<const Mora> morae, std::span<const SyllableEvidence> evidence, bool adjust)
@@ -94,6 +134,15 @@ class Aligner {
         if (static_cast<int>(evidence[i].splits.size()) >= pieces - 1)
           for (double l : piece_lengths(i, pieces)) costs.push_back(length_cost(l));
         piece_costs_[static_cast<size_t>(pieces - 2)].push_back(std::move(costs));
+        split_costs_[static_cast<size_t>(pieces - 2)].push_back(split_cost(i, pieces));
+      }
+      for (int count = 2; count <= 3; ++count) {
+        const auto last = i + static_cast<size_t>(count) - 1;
+        const bool fits = last < evidence.size();
+        merge_costs_[static_cast<size_t>(count - 2)].push_back(fits ? merge_cost(i, count)
+                                                                    : kUnreachable);
+        merged_lengthy_[static_cast<size_t>(count - 2)].push_back(
+            fits ? length_cost(evidence[last].range.end - evidence[i].range.start) : 0.0);
       }
     }
   }
@@ -163,22 +212,29 @@ class Aligner {
   }
 
   // The cheapest path through the grid of (syllables, morae) consumed; its steps from the start.
+  // Only a band of the grid is searched: the cells between the diagonal (a mora per syllable) and
+  // the line from the start to the end (the text spread evenly over the syllables), and kBand cells
+  // either side of them, with the whole last row and column (the text ends early, the syllables
+  // do). A path further off would have left that many syllables without a mora, or morae without
+  // a syllable, in a row: the band costs the time and memory of a few cells per syllable instead
+  // of syllables x morae.
   std::vector<Step> align(size_t syllables) const {
     const size_t m = morae_.size();
-    const size_t width = m + 1;
-    std::vector<double> cost((syllables + 1) * width, kUnreachable);
+    const Band band(syllables, m);
+    std::vector<double> cost(band.cells(), kUnreachable);
     std::vector<Step> step(cost.size(), Step::none);
-    cost[0] = 0;
+    cost[band.at(0, 0)] = 0;
     const auto relax = [&](size_t i, size_t j, double c, Step s) {
-      const size_t at = i * width + j;
+      if (!band.holds(i, j)) return;
+      const size_t at = band.at(i, j);
       if (c < cost[at]) {
         cost[at] = c;
         step[at] = s;
       }
     };
     for (size_t i = 0; i <= syllables; ++i) {
-      for (size_t j = 0; j <= m; ++j) {
-        const double here = cost[i * width + j];
+      for (size_t j = band.first(i); j <= band.last(i); ++j) {
+        const double here = cost[band.at(i, j)];
         if (here == kUnreachable) continue;
         // A hair dearer the earlier they come, so that among equal paths the one that leaves
         // the last syllables or morae over wins (as a fill in time order would).
@@ -193,7 +249,7 @@ class Aligner {
               Step::match);
         if (!adjust_) continue;
         for (int pieces = 2; pieces <= 3 && j + static_cast<size_t>(pieces) <= m; ++pieces) {
-          double c = here + split_cost(i, pieces);
+          double c = here + split_costs_[static_cast<size_t>(pieces - 2)][i];
           if (c == kUnreachable) continue;
           const std::vector<double>& parts = piece_costs_[static_cast<size_t>(pieces - 2)][i];
           for (int k = 0; k < pieces; ++k)
@@ -202,10 +258,10 @@ class Aligner {
                 pieces == 2 ? Step::split2 : Step::split3);
         }
         for (int count = 2; count <= 3 && i + static_cast<size_t>(count) <= syllables; ++count) {
-          const double merged =
-              evidence_[i + static_cast<size_t>(count) - 1].range.end - evidence_[i].range.start;
+          const double merge = merge_costs_[static_cast<size_t>(count - 2)][i];
+          if (merge == kUnreachable) continue;
           relax(i + static_cast<size_t>(count), j + 1,
-                here + merge_cost(i, count) + pair(i, j, 0, length_cost(merged)),
+                here + merge + pair(i, j, 0, merged_lengthy_[static_cast<size_t>(count - 2)][i]),
                 count == 2 ? Step::merge2 : Step::merge3);
         }
       }
@@ -213,7 +269,7 @@ class Aligner {
     std::vector<Step> path;
     size_t i = syllables, j = m;
     while (i > 0 || j > 0) {
-      const Step s = step[i * width + j];
+      const Step s = step[band.at(i, j)];
       path.push_back(s);
       switch (s) {
         case Step::match:
@@ -256,6 +312,9 @@ class Aligner {
   std::vector<double> rests_;    // of each syllable
   std::vector<double> lengthy_;  // the length cost of each syllable as one note
   std::array<std::vector<std::vector<double>>, 2> piece_costs_;  // of its pieces split in 2, 3
+  std::array<std::vector<double>, 2> split_costs_;               // of splitting it in 2, 3
+  std::array<std::vector<double>, 2> merge_costs_;     // of merging it with the 1, 2 after it
+  std::array<std::vector<double>, 2> merged_lengthy_;  // the length cost of those merged
 };
 
 std::vector<int> in_time_order(const SyllableTable& syllables) {

@@ -34,16 +34,22 @@ double midi_of(float hz) { return 69.0 + 12.0 * std::log2(static_cast<double>(hz
 void median_pitch(std::span<const float> f0, FrameFacts& facts, int32_t n) {
   facts.pitch.assign(static_cast<size_t>(n), 0.0);
   std::vector<int32_t> voiced;
-  for (int32_t f = 0; f < n; ++f)
-    if (facts.voiced[static_cast<size_t>(f)]) voiced.push_back(f);
+  std::vector<double> midi;
+  for (int32_t f = 0; f < n; ++f) {
+    if (!facts.voiced[static_cast<size_t>(f)]) continue;
+    voiced.push_back(f);
+    midi.push_back(midi_of(f0[static_cast<size_t>(f)]));
+  }
   for (size_t i = 0; i < voiced.size(); ++i) {
+    // At most five values: sorted in place by insertion.
     double w[5];
     int k = 0;
     for (size_t j = i >= 2 ? i - 2 : 0; j <= std::min(i + 2, voiced.size() - 1); ++j) {
-      if (std::abs(voiced[j] - voiced[i]) <= 4)
-        w[k++] = midi_of(f0[static_cast<size_t>(voiced[j])]);
+      if (std::abs(voiced[j] - voiced[i]) > 4) continue;
+      int at = k++;
+      for (; at > 0 && w[at - 1] > midi[j]; --at) w[at] = w[at - 1];
+      w[at] = midi[j];
     }
-    std::nth_element(w, w + k / 2, w + k);
     facts.pitch[static_cast<size_t>(voiced[i])] = w[k / 2];
   }
 }
@@ -132,21 +138,30 @@ FrameFacts gather(const SegmentationTracks& tracks, std::span<const FrameRange> 
   std::vector<double> usual(static_cast<size_t>(n), 0.0);
   if (tracks.evidence != nullptr) {
     const int32_t around = frames_of(0.3, interval);
+    const int32_t hop = std::max<int32_t>(1, around / 6);
+    // The voiced frames' changes between f - around and f + around, kept sorted as the window
+    // moves on by `hop` frames.
     std::vector<float> window;
-    for (int32_t f = 0; f < n; f += std::max<int32_t>(1, around / 6)) {
-      window.clear();
-      for (int32_t g = std::max(0, f - around); g < std::min(n, f + around); ++g)
-        if (facts.voiced[static_cast<size_t>(g)])
-          window.push_back(tracks.evidence->change[static_cast<size_t>(g)]);
-      double median = 0;
-      if (!window.empty()) {
-        std::nth_element(window.begin(),
-                         window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2),
-                         window.end());
-        median = window[window.size() / 2];
+    const auto change_at = [&](int32_t g) {
+      return tracks.evidence->change[static_cast<size_t>(g)];
+    };
+    const auto voiced = [&](int32_t g) {
+      return g >= 0 && g < n && facts.voiced[static_cast<size_t>(g)];
+    };
+    int32_t low = 0, high = 0;  // the window's frames, low .. high - 1
+    for (int32_t f = 0; f < n; f += hop) {
+      const int32_t to_low = std::max(0, f - around), to_high = std::min(n, f + around);
+      for (; high < to_high; ++high) {
+        if (!voiced(high)) continue;
+        window.insert(std::upper_bound(window.begin(), window.end(), change_at(high)),
+                      change_at(high));
       }
-      for (int32_t g = f; g < std::min(n, f + std::max<int32_t>(1, around / 6)); ++g)
-        usual[static_cast<size_t>(g)] = median;
+      for (; low < to_low; ++low) {
+        if (!voiced(low)) continue;
+        window.erase(std::lower_bound(window.begin(), window.end(), change_at(low)));
+      }
+      const double median = window.empty() ? 0.0 : window[window.size() / 2];
+      for (int32_t g = f; g < std::min(n, f + hop); ++g) usual[static_cast<size_t>(g)] = median;
     }
   }
   for (int32_t f = 1; f < n; ++f) {
@@ -180,8 +195,9 @@ struct DecodedNote {
 // The states of one stretch: 0 silence, then attack, stable and release of each semitone.
 class NoteModel {
  public:
-  NoteModel(const FrameFacts& facts, const SegmentationRules& rules, int low, int high)
-      : facts_(facts), r_(rules), low_(low), keys_(high - low + 1) {}
+  NoteModel(const FrameFacts& facts, const SegmentationRules& rules, int low, int high,
+            float interval)
+      : facts_(facts), r_(rules), low_(low), keys_(high - low + 1), interval_(interval) {}
 
   int states() const { return 1 + 3 * keys_; }
   static int attack(int i) { return 1 + 3 * i; }
@@ -193,12 +209,61 @@ class NoteModel {
     return std::min(12.0, d * d / (2 * r_.pitch_spread * r_.pitch_spread));
   }
 
-  // The cost of frame f in each state.
-  void emissions(int32_t f, std::vector<double>& out) const {
+  // The keys (indices from the lowest) frame f may be in: those within kNear semitones of its
+  // pitch, raw or steady, or of the pitch of the next `ahead` frames (an attack glides toward its
+  // note); an unvoiced frame may keep the keys of the voice before it or take those of the voice
+  // after it.
+  static constexpr int kNear = 4;
+  struct Keys {
+    int low = 0;
+    int high = -1;  // inclusive
+    bool empty() const { return high < low; }
+    Keys with(Keys o) const {
+      return empty() ? o : o.empty() ? *this : Keys{std::min(low, o.low), std::max(high, o.high)};
+    }
+  };
+  std::vector<Keys> keys_of(int32_t from, int32_t to, int32_t ahead) const {
+    const auto length = static_cast<size_t>(to - from);
+    std::vector<Keys> near(length), keys(length);
+    for (int32_t f = from; f < to; ++f) {
+      const auto at = static_cast<size_t>(f);
+      if (!facts_.voiced[at]) continue;
+      const double a = std::min(facts_.pitch[at], facts_.steady[at]);
+      const double b = std::max(facts_.pitch[at], facts_.steady[at]);
+      near[static_cast<size_t>(f - from)] = {
+          std::clamp(static_cast<int>(std::floor(a)) - kNear - low_, 0, keys_ - 1),
+          std::clamp(static_cast<int>(std::ceil(b)) + kNear - low_, 0, keys_ - 1)};
+    }
+    for (size_t t = 0; t < length; ++t) {
+      if (near[t].empty()) continue;
+      for (size_t u = t; u < std::min(length, t + static_cast<size_t>(ahead) + 1); ++u)
+        keys[t] = keys[t].with(near[u]);
+    }
+    Keys last;
+    for (size_t t = 0; t < length; ++t) {
+      if (!near[t].empty())
+        last = keys[t];
+      else
+        keys[t] = last;
+    }
+    last = Keys{};
+    for (size_t t = length; t-- > 0;) {
+      if (!near[t].empty())
+        last = keys[t];
+      else
+        keys[t] = keys[t].with(last);
+    }
+    return keys;
+  }
+
+  // The cost of frame f in each state of the keys `k` (the others are left as they are).
+  void emissions(int32_t f, Keys k, std::vector<double>& out) const {
     const auto at = static_cast<size_t>(f);
-    out.assign(static_cast<size_t>(states()), kImpossible);
     if (!facts_.free[at]) {
       out[0] = 0;
+      for (int i = k.low; i <= k.high; ++i)
+        for (int state : {attack(i), stable(i), release(i)})
+          out[static_cast<size_t>(state)] = kImpossible;
       return;
     }
     const bool voiced = facts_.voiced[at];
@@ -208,7 +273,7 @@ class NoteModel {
                  ? std::max(0.5, r_.voiced_as_silence - std::max(0.0, below - r_.release_depth) / 5)
                  : 0.0;
     if (facts_.lost[at]) out[0] = r_.voiced_as_silence;
-    for (int i = 0; i < keys_; ++i) {
+    for (int i = k.low; i <= k.high; ++i) {
       if (facts_.lost[at]) {
         out[static_cast<size_t>(attack(i))] = r_.attack_frame;
         out[static_cast<size_t>(stable(i))] = r_.unvoiced_in_note;
@@ -233,26 +298,39 @@ class NoteModel {
     }
   }
 
+  // The Viterbi path over frames from .. to - 1, each frame's states limited to its keys (a state
+  // of a key far from the frame's pitch costs far more than the change to a nearer one, so it is
+  // never on the cheapest path; leaving them out makes the cost follow the voice's local range
+  // instead of the whole stretch's).
   std::vector<DecodedNote> decode(int32_t from, int32_t to) const {
     const auto s = static_cast<size_t>(states());
     const auto length = static_cast<size_t>(to - from);
+    const std::vector<Keys> keys = keys_of(
+        from, to, std::max<int32_t>(1, static_cast<int32_t>(r_.attack_longest / interval_)));
     std::vector<int16_t> back(length * s, 0);
-    std::vector<double> cost(s, kImpossible), next(s), emit;
+    std::vector<double> cost(s, kImpossible), next(s, kImpossible), emit(s, kImpossible);
     cost[0] = 0;
+    Keys before;  // the keys whose states may cost less than kImpossible
     const double stay_in_attack = 0.2 * r_.attack_frame;
-    const auto keys = static_cast<size_t>(keys_);
-    std::vector<double> left(keys), right(keys);
-    std::vector<int> left_at(keys), right_at(keys);
+    const auto count = static_cast<size_t>(keys_);
+    std::vector<double> left(count), right(count);
+    std::vector<int> left_at(count), right_at(count);
     for (size_t t = 0; t < length; ++t) {
       const int32_t f = from + static_cast<int32_t>(t);
+      const Keys now = keys[t];
+      // The keys touched: those of this frame and those of the frame before.
+      const Keys touched = now.with(before);
+      const int lo = touched.low, hi = touched.high;
       const double bonus = std::min(facts_.onset[static_cast<size_t>(f)], r_.same_pitch_again - 1);
       int16_t* from_state = &back[t * s];
       // The cheapest stable state other than each one, a pitch distance away.
-      std::fill(left.begin(), left.end(), kImpossible);
-      std::fill(right.begin(), right.end(), kImpossible);
-      std::fill(left_at.begin(), left_at.end(), -1);
-      std::fill(right_at.begin(), right_at.end(), -1);
-      for (int i = 1; i < keys_; ++i) {
+      if (lo <= hi) {
+        left[static_cast<size_t>(lo)] = kImpossible;
+        left_at[static_cast<size_t>(lo)] = -1;
+        right[static_cast<size_t>(hi)] = kImpossible;
+        right_at[static_cast<size_t>(hi)] = -1;
+      }
+      for (int i = lo + 1; i <= hi; ++i) {
         const double via = cost[static_cast<size_t>(stable(i - 1))];
         left[static_cast<size_t>(i)] = left[static_cast<size_t>(i - 1)];
         left_at[static_cast<size_t>(i)] = left_at[static_cast<size_t>(i - 1)];
@@ -262,7 +340,7 @@ class NoteModel {
         }
         left[static_cast<size_t>(i)] += r_.pitch_distance;
       }
-      for (int i = keys_ - 2; i >= 0; --i) {
+      for (int i = hi - 1; i >= lo; --i) {
         const double via = cost[static_cast<size_t>(stable(i + 1))];
         right[static_cast<size_t>(i)] = right[static_cast<size_t>(i + 1)];
         right_at[static_cast<size_t>(i)] = right_at[static_cast<size_t>(i + 1)];
@@ -276,7 +354,7 @@ class NoteModel {
       int ending_at = 0;
       double after_release = kImpossible;
       int after_release_at = 0;
-      for (int i = 0; i < keys_; ++i) {
+      for (int i = before.low; i <= before.high; ++i) {
         const double by_end = cost[static_cast<size_t>(stable(i))] + r_.note_end;
         if (by_end < ending) ending = by_end, ending_at = stable(i);
         const double faded = cost[static_cast<size_t>(release(i))];
@@ -285,9 +363,13 @@ class NoteModel {
       }
       next[0] = ending;
       from_state[0] = static_cast<int16_t>(ending_at);
-      for (int i = 0; i < keys_; ++i) {
+      for (int i = lo; i <= hi; ++i) {
         const auto a = static_cast<size_t>(attack(i)), n = static_cast<size_t>(stable(i)),
                    rl = static_cast<size_t>(release(i));
+        if (i < now.low || i > now.high) {
+          next[a] = next[n] = next[rl] = kImpossible;
+          continue;
+        }
         // Into the attack.
         double best = cost[0] + r_.note_start;
         int best_at = 0;
@@ -322,8 +404,16 @@ class NoteModel {
           from_state[rl] = static_cast<int16_t>(release(i));
         }
       }
-      emissions(f, emit);
-      for (size_t k = 0; k < s; ++k) cost[k] = std::min(kImpossible, next[k] + emit[k]);
+      emissions(f, now, emit);
+      cost[0] = std::min(kImpossible, next[0] + emit[0]);
+      for (int i = lo; i <= hi; ++i) {
+        for (int state : {attack(i), stable(i), release(i)}) {
+          const auto k = static_cast<size_t>(state);
+          cost[k] =
+              i < now.low || i > now.high ? kImpossible : std::min(kImpossible, next[k] + emit[k]);
+        }
+      }
+      before = now;
     }
     // Back from the cheapest last state.
     std::vector<int> path(length);
@@ -356,6 +446,7 @@ class NoteModel {
   const SegmentationRules& r_;
   int low_;
   int keys_;
+  float interval_;
 };
 
 // Stretches worth decoding: from a free voiced frame to the last one before a long stretch
@@ -506,7 +597,7 @@ SyllableProposal propose_syllables(const SegmentationTracks& tracks,
     }
     const int low_key = std::clamp(static_cast<int>(std::floor(low)) - 2, 0, 127);
     const int high_key = std::clamp(static_cast<int>(std::ceil(high)) + 2, low_key, 127);
-    const NoteModel model(facts, rules, low_key, high_key);
+    const NoteModel model(facts, rules, low_key, high_key, interval);
     // A little silence on either side, so that the path starts and ends there.
     const int32_t from = std::max(0, s.start - 1);
     const int32_t to = std::min(n, s.end + 1);

@@ -15,13 +15,6 @@
 
 namespace tavlenor {
 
-// Frames start .. end - 1 (end exclusive, as in a syllable).
-struct FrameRange {
-  int32_t start = 0;
-  int32_t end = 0;
-  bool operator==(const FrameRange&) const = default;
-};
-
 // The per-frame tracks a proposal reads. Frames are counted up to the shorter of the two tracks.
 struct SegmentationTracks {
   std::span<const float> f0;       // Hz, 0 = unvoiced

@@ -5,6 +5,7 @@
 // the export itself.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "core/content.h"
@@ -30,6 +31,8 @@ struct DocumentPorts {
   platform::ProgressReporter* progress = nullptr;  // null: the analysis shows no progress
   DocumentListener* listener = nullptr;            // may be null
 };
+
+struct NoteEvidence;  // auto/note_evidence.h
 
 class VoiceDocument {
  public:
@@ -60,6 +63,10 @@ class VoiceDocument {
   // that limits typed afterwards that would hide part of it can be warned about.
   float voice_low = 0;
   float voice_high = 0;
+  // What the automatic steps measured of the recording (auto/note_evidence.h), kept so that the
+  // next step on the same recording (the lyrics after the syllables) does not measure it again.
+  // No part of the document's content or history; the loader drops it with the recording.
+  mutable std::shared_ptr<const NoteEvidence> note_evidence;
 };
 
 // The number of frames of the open recording's analysis.

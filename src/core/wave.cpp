@@ -824,6 +824,8 @@ class ReadingShown {
 // Opening the streaming handle, the envelope geometry and the block loop.
 Result attach_and_scan(Loader& loader) {
   VoiceDocument& document = loader.document;
+  // What was measured of the recording before is not of this one.
+  document.note_evidence.reset();
   Recording& r = document.recording;
   const WaveFormat& format = r.wave_format;
   SampleReader& reader = loader.reader;
@@ -1047,6 +1049,67 @@ Result reattach_wave_at(VoiceDocument& document, const char* path) {
   }
   copy_path(document.content.wave_path, path);
   return reattach_opened(loader);
+}
+
+namespace {
+
+// Frames of a chunk decoded at a time by RecordingSamples.
+constexpr int32_t kDecodeFrames = 8192;
+
+template <Decoder D>
+void decode_analysed(const uint8_t* bytes, int32_t frames, const WaveFormat& format, int16_t* out,
+                     int32_t* sums) {
+  const ChannelReading reading =
+      channel_reading(format, format.nChannels > 1 ? kMixedChannels : 0, 0);
+  decode_frames<D>(bytes, frames, format.nBlockAlign, sample_layout(format), reading, false, out,
+                   nullptr, sums, nullptr);
+}
+
+}  // namespace
+
+RecordingSamples::RecordingSamples(const VoiceDocument& document) : chunk_(document.recording) {
+  const int align = chunk_.wave_format.nBlockAlign;
+  if (align <= 0 || chunk_.data_size <= 0) return;
+  data_frames_ = chunk_.data_size / align;
+  stream_.open(document.content.wave_path);
+}
+
+bool RecordingSamples::read(int64_t first, int32_t count, int16_t* out) {
+  if (!stream_.is_open() || first < 0 || count < 0) return false;
+  const WaveFormat& format = chunk_.wave_format;
+  const int align = format.nBlockAlign;
+  const int64_t in_data = std::clamp<int64_t>(data_frames_ - first, 0, count);
+  std::fill(out + in_data, out + count, int16_t{0});
+  if (in_data > 0 && !stream_.seek(chunk_.data_offset + first * align)) return false;
+  for (int64_t done = 0; done < in_data;) {
+    const auto frames = static_cast<int32_t>(std::min<int64_t>(kDecodeFrames, in_data - done));
+    bytes_.resize(static_cast<size_t>(frames) * static_cast<size_t>(align));
+    if (stream_.read(bytes_.data(), bytes_.size()) != bytes_.size()) return false;
+    sums_.resize(static_cast<size_t>(frames));
+    int16_t* to = out + done;
+    switch (sample_layout(format).decoder) {
+      case Decoder::u8:
+        decode_analysed<Decoder::u8>(bytes_.data(), frames, format, to, sums_.data());
+        break;
+      case Decoder::s16:
+        decode_analysed<Decoder::s16>(bytes_.data(), frames, format, to, sums_.data());
+        break;
+      case Decoder::f32:
+        decode_analysed<Decoder::f32>(bytes_.data(), frames, format, to, sums_.data());
+        break;
+      case Decoder::f64:
+        decode_analysed<Decoder::f64>(bytes_.data(), frames, format, to, sums_.data());
+        break;
+      case Decoder::alaw:
+        decode_analysed<Decoder::alaw>(bytes_.data(), frames, format, to, sums_.data());
+        break;
+      case Decoder::mulaw:
+        decode_analysed<Decoder::mulaw>(bytes_.data(), frames, format, to, sums_.data());
+        break;
+    }
+    done += frames;
+  }
+  return true;
 }
 
 bool pass_samples(SampleReader& reader, int32_t length) {

@@ -2,13 +2,14 @@
 // Reading a WAVE file into a document: the RIFF chunk list, the format and the data chunk, the
 // zoom geometry, both display envelopes and the tracker's signal, in one pass over the samples
 // (two when the channel read by default turns out to be silent). The loader writes the document's
-// recording and its content's wave_path, nothing else.
+// recording and its content's wave_path, and drops what was measured of the recording before.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/document.h"
 #include "core/result.h"
@@ -32,6 +33,27 @@ Result reattach_wave(VoiceDocument& document);
 // The same for the file at `path` that the user chose in place of the missing one; it becomes the
 // content's `wave_path` (MessageId::wave_cannot_open_other when it cannot be opened either).
 Result reattach_wave_at(VoiceDocument& document, const char* path);
+
+// The samples of the tracker's signal read again from a document's recording file, a few at a
+// time, for work that loaded only its header (a project opened to edit its syllables): on the
+// 16-bit scale of the signal, the only channel of a mono file, the mean of all channels of a file
+// of several (which of them the loader would analyse is known only from scanning them all).
+class RecordingSamples {
+ public:
+  // Opens the file of the document's recording (its content's wave_path) again.
+  explicit RecordingSamples(const VoiceDocument& document);
+  bool is_open() const { return stream_.is_open(); }
+  // Reads `count` samples from sample `first` into `out`; those past the data chunk are silence.
+  // False when the file cannot be read there (it went away or was cut).
+  bool read(int64_t first, int32_t count, int16_t* out);
+
+ private:
+  SampleStream stream_;
+  WaveChunk chunk_;
+  int64_t data_frames_ = 0;
+  std::vector<uint8_t> bytes_;
+  std::vector<int32_t> sums_;
+};
 
 // A reader of a data chunk's sample bytes from a streaming handle: at most `stream_limit` bytes in
 // all, counted in `data_read`.

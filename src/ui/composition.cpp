@@ -50,9 +50,11 @@ constexpr std::array<WindowLabel, 11> kWindowLabels{{
     {"F0(Hz)", 10, 422, kLabelGrey},
     {"音", 8, 486, kLabelGrey},
     {"量", 8, 510, kLabelGrey},
-    {"100", 17, 457, kBlack},
-    {"[dB]", 14, 467, kBlack},
-    {"  0", 17, 543, kBlack},
+    // The volume scale's labels right-aligned in the margin left of the panel (x 3..33), "100"
+    // below the frame's bar and "[dB]" under it without touching.
+    {"100", 13, 458, kBlack},
+    {"[dB]", 7, 470, kBlack},
+    {"  0", 13, 543, kBlack},
     {"发音", 170, 275, kWhite},
     {"最小", 170, 427, kWhite},
     {"最大", 260, 427, kWhite},

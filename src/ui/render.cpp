@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -533,6 +535,30 @@ float ruler_step(float a) {
   return 0.005f;
 }
 
+namespace {
+
+// The series of steps the ruler may draw with: the table's and larger ones of the same series up
+// to 50 s, then whole minutes (labelled mm:ss), up to a step that keeps the labels of the longest
+// recording (2^31 bytes at 4 kHz, about 150 hours) apart at zoom 0.
+constexpr std::array<float, 28> kRulerSeries{
+    0.005f,  0.01f,  0.025f, 0.05f,  0.1f,   0.25f,  0.5f,   1.0f,    2.5f,    5.0f,
+    10.0f,   25.0f,  50.0f,  60.0f,  120.0f, 300.0f, 600.0f, 1200.0f, 1800.0f, 3600.0f,
+    7200.0f, 1.8e4f, 3.6e4f, 7.2e4f, 1.8e5f, 3.6e5f, 7.2e5f, 1.8e6f};
+
+// A label's place: its text without padding, from column `left` up to `right` (excluded).
+struct PlacedLabel {
+  std::string text;
+  int left = 0;
+  int right = 0;
+  bool shifted = false;  // moved in from an edge of the ruler
+};
+
+std::string_view without_padding(std::string_view label) {
+  return label.substr(std::min(label.find_first_not_of(' '), label.size()));
+}
+
+}  // namespace
+
 void draw_ruler(Raster& ruler, platform::TextPainter& text, const ViewAxis& axis,
                 float recording_seconds, int scale) {
   const float t0 = axis.start_seconds;
@@ -542,42 +568,72 @@ void draw_ruler(Raster& ruler, platform::TextPainter& text, const ViewAxis& axis
   const float step = ruler_label_step(a, std::max(recording_seconds, view_end), text, scale);
   const int32_t n = trunc_to_int(t0 / step);
   const float offset = static_cast<float>(n) * step - t0 + step;
+  // Labels stay whole inside the ruler's border: one that would be cut at an edge is moved in,
+  // and left out when that brings it too near its neighbour (its tick stays).
+  const int first = 1;
+  const int last = ruler.width() - 1;
+  const int gap = 2 * scale;
+  std::vector<PlacedLabel> labels;
   for (int32_t k = 0;; ++k) {
     const int32_t x = trunc_to_int((offset + static_cast<float>(k) * step) / a);
     if (x >= span) break;
     const float value = static_cast<float>(int64_t{n} + 1) * step + static_cast<float>(k) * step;
-    draw_label(text, ruler, ruler_label(value), x - 20 * scale, 2 * scale, kBlack);
+    const std::string label = ruler_label(value, step);
+    PlacedLabel placed{std::string(without_padding(label))};
+    const int width = text.text_width(placed.text);
+    // Seconds keep the place of their padded seven characters (the point near the tick);
+    // minutes and seconds are centred on the tick.
+    placed.right =
+        step >= 60.0f ? x + 1 + (width + 1) / 2 : x - 20 * scale + text.text_width(label);
+    placed.left = placed.right - width;
+    const int shift = placed.left < first ? first - placed.left : std::min(last - placed.right, 0);
+    placed.left += shift;
+    placed.right += shift;
+    placed.shifted = shift != 0;
+    labels.push_back(std::move(placed));
     ruler.line(x + 1, 15 * scale, x + 1, 20 * scale, kBlack);
+  }
+  if (labels.size() > 1 && labels.front().shifted && labels[1].left - labels[0].right < gap) {
+    labels.erase(labels.begin());
+  }
+  if (labels.size() > 1 && labels.back().shifted &&
+      labels.back().left - labels[labels.size() - 2].right < gap) {
+    labels.pop_back();
+  }
+  for (const PlacedLabel& label : labels) {
+    draw_label(text, ruler, label.text, label.left, 2 * scale, kBlack);
   }
 }
 
-std::string ruler_label(float seconds) {
+std::string ruler_label(float seconds, float step) {
   char label[64];
-  std::snprintf(label, sizeof label, "%7.3f", static_cast<double>(seconds));
+  if (step >= 60.0f) {
+    const long long whole = std::llround(static_cast<double>(seconds));
+    std::snprintf(label, sizeof label, "%02lld:%02lld", whole / 60, whole % 60);
+  } else {
+    std::snprintf(label, sizeof label, "%7.3f", static_cast<double>(seconds));
+  }
   return label;
 }
 
 float ruler_label_step(float a, float longest_seconds, const platform::TextPainter& text,
                        int scale) {
-  // The table's steps and the larger ones of the same series, up to a step that keeps the labels
-  // of the longest recording (2^31 bytes at 4 kHz, about 150 hours) apart at zoom 0.
-  static constexpr std::array<float, 26> kSeries{
-      0.005f,  0.01f, 0.025f, 0.05f, 0.1f,   0.25f,  0.5f,   1.0f,    2.5f,
-      5.0f,    10.0f, 25.0f,  50.0f, 100.0f, 250.0f, 500.0f, 1000.0f, 2500.0f,
-      5000.0f, 1e4f,  2.5e4f, 5e4f,  1e5f,   2.5e5f, 5e5f,   1e6f};
   // Pixels kept free between two labels.
   const float gap = 4.0f * static_cast<float>(scale);
-  // The table is of the seconds a window pixel spans.
+  // The table is of the seconds a window pixel spans; its steps of a minute or more become the
+  // next whole minutes of the series.
   const float table_step = ruler_step(a * static_cast<float>(scale));
   if (!(a > 0)) return table_step;
+  const auto* at = std::lower_bound(kRulerSeries.begin(), kRulerSeries.end(), table_step);
+  if (at == kRulerSeries.end()) return table_step;
   // No label is wider than that of the longest time (the last tick lies less than a column past
   // it) or than the shortest label.
-  const auto widest = static_cast<float>(
-      std::max(text.text_width(ruler_label(longest_seconds + a)), text.text_width(ruler_label(0))));
-  const auto* at = std::find(kSeries.begin(), kSeries.end(), table_step);
-  if (at == kSeries.end()) return table_step;
+  const auto widest = [&](float step) {
+    return static_cast<float>(std::max(text.text_width(ruler_label(longest_seconds + a, step)),
+                                       text.text_width(ruler_label(0, step))));
+  };
   // Ticks are at least their distance less one column apart (each tick's column is truncated).
-  while (*at / a - 1.0f < widest + gap && at + 1 != kSeries.end()) ++at;
+  while (*at / a - 1.0f < widest(*at) + gap && at + 1 != kRulerSeries.end()) ++at;
   return *at;
 }
 

@@ -29,15 +29,17 @@ float ruler_step(float column_seconds);
 
 // The step the ruler draws with: the table's step, or, where labels as wide as `text` draws them
 // would come closer than a few pixels at that step, the next larger step of the table's series
-// (..., 1, 2.5, 5, 10, 25, ...) whose labels keep apart. `longest_seconds` is the largest time the
-// ruler has to label (the end of the recording or of the view), which fixes the widest label. At
-// `scale` device pixels per window pixel a column spans 1/scale of a window pixel: the table is
-// read for the window pixel.
+// (..., 1, 2.5, 5, 10, 25, 50 s, then whole minutes: 1, 2, 5, 10, 20, 30, 60 ...) whose labels keep
+// apart; a table step of a minute or more is taken as the next whole minutes. `longest_seconds` is
+// the largest time the ruler has to label (the end of the recording or of the view), which fixes
+// the widest label. At `scale` device pixels per window pixel a column spans 1/scale of a window
+// pixel: the table is read for the window pixel.
 float ruler_label_step(float column_seconds, float longest_seconds,
                        const platform::TextPainter& text, int scale);
 
-// A ruler label: the time in seconds as "%7.3f".
-std::string ruler_label(float seconds);
+// A ruler label at ticks `step` seconds apart: the time in seconds as "%7.3f", or, for a step of
+// a minute or more, as minutes and seconds "mm:ss" (the minutes go on past 99: "120:00").
+std::string ruler_label(float seconds, float step = 0);
 
 // Draws the ticks and labels of the view `axis` into the (cleared) ruler surface, for a
 // recording of `recording_seconds`, at `scale` device pixels per window pixel. The view spans the

@@ -257,6 +257,78 @@ TEST(AutoAnalysisPieces, VoicedRangeSkipsUnvoicedFrames) {
   EXPECT_EQ(automatic::voiced_range(std::vector<float>(10, 0.0f), 0.02f, 0.98f).voiced, 0);
 }
 
+TEST(AutoAnalysisPieces, HeldNotesWidenTheSurveysRangeOnlyNearTheVoice) {
+  // 40 s of a voice singing 200-400 Hz, half-second notes on reliable frames, then one held note
+  // on frames too weakly periodic to be reliable (as in noise), which the harmonics put at
+  // `multiple` times what the survey read.
+  const float frame_seconds = 0.049f;
+  struct Case {
+    const char* what;
+    float read;
+    int multiple;
+    float low, high;  // the range expected (0: the reliable frames' own)
+  };
+  const std::vector<Case> cases = {
+      {"a top note sung once, in noise", 450, 1, 0, 450},
+      {"a low note sung once, in noise", 170, 1, 170, 0},
+      {"a top note read an octave low", 230, 2, 0, 460},
+      // The whole voice can be read low: a note read within it goes where its harmonics say.
+      {"a top note read a twelfth low", 350, 3, 0, 1050},
+      {"a misreading far below", 110, 1, 0, 0},
+      {"a misreading far above", 900, 1, 0, 0},
+      {"a note read above, its harmonics far above", 480, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    pitch::TrackerOutput out;
+    const auto add = [&](float hz, int frames, float peak) {
+      for (int i = 0; i < frames; ++i) {
+        out.f0.push_back(hz);
+        out.voicing.push_back(hz > 0 ? 1.0f : 0.0f);
+        out.rms.push_back(hz > 0 ? 1000.0f : 1.0f);
+        out.peak.push_back(hz > 0 ? peak : 0.0f);
+      }
+    };
+    for (int note = 0; note < 80; ++note) {
+      add(200.0f * std::exp2(static_cast<float>(note % 13) / 12), 10, 0.9f);
+    }
+    const automatic::F0Range reliable = automatic::voiced_range(out.f0, 0.02f, 0.98f);
+    add(0, 4, 0);
+    const auto first = static_cast<int64_t>(out.f0.size());
+    add(c.read, 6, 0.6f);
+    add(0, 4, 0);
+    const AutoAnalysisSettings settings;
+    const automatic::F0Range r = automatic::survey_range(
+        out, frame_seconds, settings,
+        [&](int64_t from, int64_t, float) { return from == first ? c.multiple : 1; });
+    EXPECT_FLOAT_EQ(r.low, c.low > 0 ? c.low : reliable.low) << c.what;
+    EXPECT_FLOAT_EQ(r.high, c.high > 0 ? c.high : reliable.high) << c.what;
+  }
+}
+
+TEST(AutoAnalysisPieces, HarmonicsTellASubharmonicReadingInNoiseToo) {
+  // A vowel at 330 Hz read as itself, as its sub-octave and as the twelfth below, dry and in white
+  // noise as strong as the voice (where the missing multiples hold the noise's energy).
+  const int32_t rate = 16000;
+  const pitch::SignalBuffer dry = testing::steady_vowel(330, rate, 1.0);
+  double power = 0;
+  for (float v : dry.samples) power += static_cast<double>(v) * v;
+  power /= static_cast<double>(dry.samples.size());
+  std::mt19937 random(7);
+  std::normal_distribution<double> noise(0, std::sqrt(power));
+  std::vector<float> noisy(dry.samples.begin(), dry.samples.end());
+  for (float& v : noisy) v += static_cast<float>(noise(random));
+  const pitch::SignalBuffer in_noise = testing::signal_of(noisy, rate);
+  const std::vector<int64_t> positions = {rate * 3 / 10, rate * 7 / 10};
+  for (const pitch::SignalBuffer* signal : {&dry, &in_noise}) {
+    const char* where = signal == &dry ? "dry" : "in noise";
+    for (const auto& [read, multiple] : {std::pair{330.0f, 1}, {165.0f, 2}, {110.0f, 3}}) {
+      EXPECT_EQ(automatic::harmonic_multiple(*signal, positions, read, AutoAnalysisSettings{}),
+                multiple)
+          << where << ", read as " << read << " Hz";
+    }
+  }
+}
+
 TEST(AutoAnalysisPieces, EffectiveFloorLiesAboveTheFloor) {
   struct Case {
     float floor, ceiling;

@@ -186,6 +186,38 @@ TEST(LyricAlignment, WithoutEvidenceOrWithMatchingCountsNothingIsAdjusted) {
   }
 }
 
+TEST(LyricAlignment, LongTakesAndTextsOfAnyLengthAlign) {
+  // A hundred phrases of nine notes; the first line of the text lacks a mora. The alignment
+  // searches a band of its grid, not all syllables x morae: the last phrase still gets its line.
+  const char* const kana[] = {"か", "き", "く", "け", "こ", "さ", "し", "す", "せ"};
+  Take t = take_of(std::vector<int>(100, 9));
+  std::string text;
+  for (int line = 0; line < 100; ++line) {
+    for (int i = line == 0 ? 1 : 0; i < 9; ++i) text += kana[i];
+    text += "\n";
+  }
+  LyricFill fill = plan_lyric_fill(t.table, morae(text.c_str()), -1, t.evidence);
+  EXPECT_EQ(fill.filled + fill.left_without, 900 - fill.merged);
+  apply_lyric_fill(t.table, fill);
+  const std::vector<std::string> got = lyrics_in_time_order(t.table);
+  ASSERT_GE(got.size(), 9u);
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(got[got.size() - 9 + i], sjis(kana[i])) << i;
+  // A text far longer than the take: what the syllables do not take is left over.
+  Take short_take = take_of({5});
+  std::string long_text;
+  for (int i = 0; i < 3000; ++i) long_text += kana[i % 9];
+  fill = plan_lyric_fill(short_take.table, morae(long_text.c_str()), -1, short_take.evidence);
+  EXPECT_GE(fill.filled, 5);
+  EXPECT_EQ(fill.filled + fill.leftover_morae, 3000);
+  EXPECT_EQ(fill.pieces.front().lyric, sjis("か"));
+  // A text far shorter: the first syllables get it.
+  Take long_take = take_of(std::vector<int>(100, 9));
+  fill = plan_lyric_fill(long_take.table, morae("かきくけ"), -1, long_take.evidence);
+  EXPECT_EQ(fill.filled, 4);
+  EXPECT_EQ(fill.left_without, 896);
+  EXPECT_EQ(fill.pieces[3].lyric, sjis("け"));
+}
+
 TEST(LyricAlignment, ASplitNeedsAFreeEntry) {
   Take t = take_of({3});
   t.evidence[1].splits = {{60, 3.0}};

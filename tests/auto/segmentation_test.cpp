@@ -65,7 +65,10 @@ TEST(ProposeSyllables, LegatoStepSplitsWhereThePitchStartsToChange) {
   };
   for (const Case& c :
        {Case{"semitone up", 1, 0}, Case{"fifth down", -7, 0}, Case{"tone with portamento", 2, 0.08},
-        Case{"fourth with a slow portamento", 5, 0.14}, Case{"semitone with vibrato", 1, 0}}) {
+        Case{"fourth with a slow portamento", 5, 0.14}, Case{"semitone with vibrato", 1, 0},
+        // Further than the model looks from the pitch of a frame: the attack looks ahead.
+        Case{"octave with a slow portamento", 12, 0.16},
+        Case{"tenth down with portamento", -16, 0.1}}) {
     const bool wobble = std::string_view(c.name).ends_with("vibrato");
     const Tracks t = make_tracks(2.0, voiced(0.2, 1.8, [&](double s) {
                                    const double progress =

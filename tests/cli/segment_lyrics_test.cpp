@@ -122,6 +122,56 @@ TEST_F(SegmentAndFill, SegmentProposesOneSyllablePerSungNote) {
   }
 }
 
+// Two notes on one pitch, the second a new vowel sung without a break or a change of level (its
+// harmonics weighted otherwise), then a note a fourth up.
+std::vector<int16_t> vowels_on_one_pitch() {
+  std::vector<int16_t> samples(static_cast<size_t>(2.6 * kRate), 0);
+  double phase = 0;
+  for (size_t i = static_cast<size_t>(0.3 * kRate); i < static_cast<size_t>(2.3 * kRate); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const int key = t < 1.7 ? 62 : 67;
+    const double vibrato = 0.3 * std::sin(2 * std::numbers::pi * 5.5 * t);
+    phase += 2 * std::numbers::pi * hz(key) * std::pow(2.0, vibrato / 12.0) / kRate;
+    const double ramp = std::min({1.0, (t - 0.3) / 0.02, (2.3 - t) / 0.02});
+    const bool second = t >= 1.0 && t < 1.7;
+    double v = 0;
+    for (int h = 1; h <= 8; ++h) {
+      const double weight = second ? (h >= 3 && h <= 5 ? 1.0 : 0.1) : 1.0 / (h * h);
+      v += weight * std::sin(h * phase);
+    }
+    samples[i] = static_cast<int16_t>(std::lround(6000 * ramp * v));
+  }
+  return samples;
+}
+
+TEST_F(SegmentAndFill, SegmentOnAProjectHearsTheRecordingAsTheOneCommandDoes) {
+  // segment reads the recording's file where the project's voice is (it holds no samples): it
+  // finds the new vowel on the same pitch, and the syllables the one command finds.
+  const std::string wave =
+      dir->write("vowels.wav", testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(kRate),
+                                                   testing::pcm16(vowels_on_one_pitch())));
+  ASSERT_EQ(cli("analyze --auto " + quoted(wave) + " -o " + path("vowels.tvl")).status, 0);
+  const testing::CliResult segmented =
+      cli("segment " + path("vowels.tvl") + " -o " + path("vowels-seg.tvl"));
+  ASSERT_EQ(segmented.status, 0) << segmented.err;
+  const std::vector<ListedSyllable> listed = parse_list(cli("list " + path("vowels-seg.tvl")).out);
+  ASSERT_EQ(listed.size(), 3u) << segmented.out;
+  EXPECT_NEAR(listed[1].start, 1.0, 0.05);
+  EXPECT_NEAR(listed[2].start, 1.7, 0.05);
+  const std::string text = dir->write("vowels.txt", "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\n");
+  ASSERT_EQ(cli("convert " + quoted(wave) + " --lyrics " + quoted(text) + " -o " +
+                path("vowels.mid") + " -p " + path("vowels-conv.tvl"))
+                .status,
+            0);
+  const std::vector<ListedSyllable> converted =
+      parse_list(cli("list " + path("vowels-conv.tvl")).out);
+  ASSERT_EQ(converted.size(), listed.size());
+  for (size_t j = 0; j < listed.size(); ++j) {
+    EXPECT_EQ(converted[j].start, listed[j].start) << j;
+    EXPECT_EQ(converted[j].end, listed[j].end) << j;
+  }
+}
+
 TEST_F(SegmentAndFill, SegmentKeepsTheSyllablesThereAndFillsOnlyTheRest) {
   // The user marked the second note by hand.
   const std::string marked = dir->write("marked.txt", "0.9 1.2 と\n");

@@ -177,6 +177,22 @@ int reference_value(const WaveSpec& spec, const uint8_t* slot) {
   return static_cast<int16_t>(static_cast<uint16_t>(slot[top] | (slot[top + 1] << 8)));
 }
 
+// `frames` frames of random samples in the layout of `spec` (floats a little beyond full scale).
+std::vector<uint8_t> random_frames(const WaveSpec& spec, int frames, std::mt19937& random) {
+  std::vector<uint8_t> data(static_cast<size_t>(frames) *
+                            static_cast<size_t>(spec.bits / 8 * spec.channels));
+  if (spec.format_tag == 3) {
+    std::uniform_real_distribution<float> level(-1.2f, 1.2f);
+    for (size_t i = 0; i < data.size(); i += 4) {
+      const float x = level(random);
+      std::memcpy(&data[i], &x, 4);
+    }
+  } else {
+    for (uint8_t& b : data) b = static_cast<uint8_t>(random());
+  }
+  return data;
+}
+
 TEST_F(WaveLoading, EveryLayoutLoadsSampleForSampleAndBlockForBlock) {
   // Several read buffers of data and an odd number of frames: the signal holds the analysed
   // channel's values (or their mean), and every block's envelope holds the extremes of that
@@ -205,16 +221,7 @@ TEST_F(WaveLoading, EveryLayoutLoadsSampleForSampleAndBlockForBlock) {
   for (const Case& c : cases) {
     const int width = c.spec.bits / 8;
     const int align = width * c.spec.channels;
-    std::vector<uint8_t> data(static_cast<size_t>(c.frames) * static_cast<size_t>(align));
-    if (c.spec.format_tag == 3) {
-      std::uniform_real_distribution<float> level(-1.2f, 1.2f);
-      for (size_t i = 0; i < data.size(); i += 4) {
-        const float x = level(random);
-        std::memcpy(&data[i], &x, 4);
-      }
-    } else {
-      for (uint8_t& b : data) b = static_cast<uint8_t>(random());
-    }
+    const std::vector<uint8_t> data = random_frames(c.spec, c.frames, random);
     document = fakes.started_document();
     document->requested_channel = c.channel;
     const std::string path = dir.write("in.wav", wave_bytes(c.spec, data));
@@ -254,6 +261,76 @@ TEST_F(WaveLoading, EveryLayoutLoadsSampleForSampleAndBlockForBlock) {
       ASSERT_EQ(r.envelope_low[at], 65 - ((low * 65) >> shift)) << c.name << " block " << b;
     }
   }
+}
+
+TEST_F(WaveLoading, RecordingSamplesReadTheSignalBackFromTheFile) {
+  // A project's recording checked by its header only: ranges of its samples read from the file
+  // are the values the loader would give the tracker (the mean of the channels of a file of
+  // several), across the reads' seams, and silence past the data.
+  struct Case {
+    const char* name;
+    WaveSpec spec;
+    int frames;
+  };
+  const Case cases[] = {
+      {"mono 16-bit", WaveSpec(), 30001},
+      {"mono 8-bit", WaveSpec().with_bits(8).with_sample_rate(22050), 20001},
+      {"mono 24-bit", WaveSpec().with_bits(24), 20001},
+      {"mono float", WaveSpec().with_format_tag(3).with_bits(32), 20001},
+      {"stereo 16-bit", WaveSpec().with_channels(2), 20001},
+      {"three channels 32-bit", WaveSpec().with_bits(32).with_channels(3), 20001},
+  };
+  std::mt19937 random(5);
+  for (const Case& c : cases) {
+    const int width = c.spec.bits / 8;
+    const int align = width * c.spec.channels;
+    const std::vector<uint8_t> data = random_frames(c.spec, c.frames, random);
+    const auto expected = [&](int64_t frame) {
+      if (frame >= c.frames) return 0;
+      int sum = 0;
+      for (int ch = 0; ch < c.spec.channels; ++ch)
+        sum += reference_value(c.spec, &data[static_cast<size_t>(frame) * align + ch * width]);
+      return sum / c.spec.channels;
+    };
+    document = fakes.started_document();
+    document->scan_samples = false;
+    const std::string path = dir.write("in.wav", wave_bytes(c.spec, data));
+    ASSERT_TRUE(load_wave(*document, path.c_str())) << c.name;
+    RecordingSamples samples(*document);
+    ASSERT_TRUE(samples.is_open()) << c.name;
+    struct Range {
+      int64_t first;
+      int32_t count;
+    };
+    for (const Range r : {Range{0, 5}, Range{17, 20000}, Range{c.frames - 9, 30}, Range{3, 0}}) {
+      std::vector<int16_t> got(static_cast<size_t>(r.count), 1);
+      ASSERT_TRUE(samples.read(r.first, r.count, got.data())) << c.name << " " << r.first;
+      for (int32_t i = 0; i < r.count; ++i)
+        ASSERT_EQ(got[static_cast<size_t>(i)], expected(r.first + i))
+            << c.name << " " << r.first + i;
+    }
+  }
+}
+
+TEST_F(WaveLoading, RecordingSamplesOfAFileGoneOrCutAreNotRead) {
+  const std::vector<int16_t> steady(8000, 1000);
+  const std::string path = dir.write("in.wav", wave_bytes(WaveSpec(), testing::pcm16(steady)));
+  document = fakes.started_document();
+  document->scan_samples = false;
+  ASSERT_TRUE(load_wave(*document, path.c_str()));
+  std::vector<int16_t> got(100);
+  {
+    RecordingSamples samples(*document);
+    ASSERT_TRUE(samples.is_open());
+    // Cut to a header and half its samples while open: what is gone cannot be read.
+    std::filesystem::resize_file(path, 44 + 8000);
+    EXPECT_TRUE(samples.read(0, 100, got.data()));
+    EXPECT_FALSE(samples.read(5000, 100, got.data()));
+  }
+  std::filesystem::remove(path);
+  RecordingSamples gone(*document);
+  EXPECT_FALSE(gone.is_open());
+  EXPECT_FALSE(gone.read(0, 100, got.data()));
 }
 
 TEST_F(WaveLoading, TheSilentChannelTestSumsFullScaleEnergiesExactly) {

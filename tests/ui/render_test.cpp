@@ -128,6 +128,8 @@ TEST(RulerStep, FollowsTheTableWithStrictSinglePrecisionBounds) {
   for (const Case& c : cases) EXPECT_EQ(ui::ruler_step(c.a), c.step) << c.a;
 }
 
+// The labels are drawn without the padding of "%7.3f", their digits where the padded text would
+// have them; none is cut at the ruler's edges.
 TEST_F(RenderTest, RulerLabelsTheTickAfterTheViewStart) {
   for (int32_t scroll : {10, 8}) {  // T0 = 2.5 s and T0 = 2 s
     view.cache.scroll_to(scroll);
@@ -135,23 +137,29 @@ TEST_F(RenderTest, RulerLabelsTheTickAfterTheViewStart) {
     render();
     const auto labels = texts_on(view.surfaces.ruler);
     ASSERT_FALSE(labels.empty());
-    EXPECT_EQ(labels[0].text, "  3.000") << scroll;
-    EXPECT_EQ(labels[1].text, "  4.000") << scroll;
+    EXPECT_EQ(labels[0].text, "3.000") << scroll;
+    EXPECT_EQ(labels[1].text, "4.000") << scroll;
     // The first tick lies 0.5 s (32 columns) or 1 s (64 columns) into the view.
     const int x = scroll == 10 ? 32 : 64;
-    EXPECT_EQ(labels[0].x, x - 20);
+    EXPECT_EQ(labels[0].x, x - 20 + 12);  // after the two blanks of "  3.000"
     EXPECT_EQ(labels[0].y, 2);
-    EXPECT_EQ(labels[1].x, x + 64 - 20);
+    EXPECT_EQ(labels[1].x, x + 64 - 20 + 12);
     EXPECT_EQ(labels[0].colour, kBlack);
     for (int y = 0; y < 20; ++y) {
       const bool tick = y >= 15 && y < 19;  // 15..19, the border row 19 is black anyway
       EXPECT_EQ(view.surfaces.ruler.pixel(x + 1, y), tick || y == 0 || y == 19 ? kBlack : kPeach)
           << scroll << " row " << y;
     }
-    // Ticks up to the last one before column 754.
-    EXPECT_EQ(labels.back().x, x + 64 * static_cast<int>(labels.size() - 1) - 20);
-    EXPECT_LT(x + 64 * static_cast<int>(labels.size() - 1), 754);
-    EXPECT_GE(x + 64 * static_cast<int>(labels.size()), 754);
+    // Ticks up to the last one before column 754; the last label, which would reach past the
+    // border at 754, is moved in or left out, and every label lies inside the border.
+    const int ticks = (754 - x + 63) / 64;
+    EXPECT_EQ(view.surfaces.ruler.pixel(x + 64 * (ticks - 1) + 1, 16), kBlack) << scroll;
+    EXPECT_GE(static_cast<int>(labels.size()), ticks - 1);
+    EXPECT_LE(static_cast<int>(labels.size()), ticks);
+    for (const auto& label : labels) {
+      EXPECT_GE(label.x, 1) << label.text;
+      EXPECT_LE(label.x + text.text_width(label.text), 754) << label.text;
+    }
   }
 }
 
@@ -530,6 +538,19 @@ TEST_F(PaintTest, EmptyWindowShowsFrameLabelsAndEmptyPanels) {
   EXPECT_EQ(text.calls[10].x, 260);
   EXPECT_EQ(text.calls[10].colour, kWhite);
   for (const TextCall& call : text.calls) EXPECT_EQ(call.target, &client);
+  // The volume scale's labels fit whole between the frame's left edge and the panel (x 33), and
+  // "100" and "[dB]" do not run into each other or into the frame's bar above (up to y 459).
+  const TextCall& hundred = text.calls[5];
+  const TextCall& unit = text.calls[6];
+  const TextCall& zero = text.calls[7];
+  ASSERT_EQ(hundred.text, "100");
+  ASSERT_EQ(unit.text, "[dB]");
+  for (const TextCall* call : {&hundred, &unit, &zero}) {
+    EXPECT_GE(call->x, 3) << call->text;
+    EXPECT_LE(call->x + text.text_width(call->text), 33) << call->text;
+  }
+  EXPECT_GE(hundred.y + 1, 459);  // the digits' ink starts a row below the text's top
+  EXPECT_LE(hundred.y + 12, unit.y);
 }
 
 TEST_F(PaintTest, DocumentSurfacesAreCopiedInOrderAndTheCursorDrawnOverThem) {

@@ -7,6 +7,12 @@
 #include "platform/qt/qt_strings.h"
 
 namespace tavlenor::platform::qt {
+namespace {
+
+// Where the period's dot starts in its advance: the column the face's own period stands in.
+constexpr int kPeriodColumn = 1;
+
+}  // namespace
 
 QStringList label_font_families() {
   // UMing CN: simplified hanzi and kana with crisp 12-px bitmaps; UMing TW: traditional forms;
@@ -38,7 +44,21 @@ void QtTextPainter::draw_text(Raster& target, int x, int y, std::string_view utf
   painter.setFont(font_);
   painter.setPen(QColor(colour.r, colour.g, colour.b));
   painter.setBackgroundMode(Qt::TransparentMode);
-  painter.drawText(x, y + ascent_, to_qstring(utf8));
+  // The face's 12-px period is a one-pixel stroke two rows high, which reads as a comma ("1,000"):
+  // each period is drawn as a dot of 2 x 2 pixels on the baseline instead, in the period's own
+  // advance, so that widths and every other glyph stay the face's.
+  const QString whole = to_qstring(utf8);
+  const QFontMetrics metrics(font_);
+  qsizetype from = 0;
+  for (qsizetype at = whole.indexOf(QLatin1Char('.')); at >= 0;
+       at = whole.indexOf(QLatin1Char('.'), from)) {
+    painter.drawText(x + metrics.horizontalAdvance(whole.left(from)), y + ascent_,
+                     whole.mid(from, at - from));
+    const int cell = x + metrics.horizontalAdvance(whole.left(at));
+    painter.fillRect(cell + kPeriodColumn, y + ascent_ - 2, 2, 2, painter.pen().color());
+    from = at + 1;
+  }
+  painter.drawText(x + metrics.horizontalAdvance(whole.left(from)), y + ascent_, whole.mid(from));
 }
 
 int QtTextPainter::text_width(std::string_view utf8) const {
