@@ -83,7 +83,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void select(float start, float end);
   // Selects syllable entry `index` (-1: none) as a press on it does, and draws it.
   void select_syllable(int32_t index);
-  // Scrolls the views to `scroll_pos` as the scroll bar's thumb would, past the limits too; the
+  // Scrolls the views to `scroll_pos` as the scroll bar's thumb would, kept on the recording; the
   // next tick draws them.
   void scroll_to(int32_t scroll_pos);
 
@@ -190,8 +190,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // gathered first, then draws what changed and shows what it tells.
   void apply_operation(const Command& command);
   // Runs `operation` on `target` through the edit session, then draws what changed and shows what
-  // it tells.
-  void apply_to(const Operation& operation, Target& target);
+  // it tells. True when it was done (not refused).
+  bool apply_to(const Operation& operation, Target& target);
   // 分割音节: the syllable around the pointer split there (from the menu, where the pointer is not
   // on the views: around the selection's start).
   void split_here();
@@ -238,6 +238,9 @@ class Application final : public platform::WindowEvents, public DocumentListener
   std::optional<std::string> ask_path(const platform::FileDialogSpec& spec);
   // The recovery file: kept current on every tick, dropped once the work is saved or given up.
   void keep_recovery_current();
+  // Arms the tick for what waits for it: at its pace while something plays, moves or waits to be
+  // drawn, when the recovery file is due while there is unsaved work, otherwise not at all.
+  void arm_tick();
   // modified(), worked out again only when the content may have changed since the last tick.
   bool modified_for_tick();
   void forget_recovery();
@@ -375,6 +378,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
     ~UserEvent() {
       --shell_.user_events_running_;
       shell_.content_may_have_changed_ = true;
+      shell_.arm_tick();
     }
     UserEvent(const UserEvent&) = delete;
     UserEvent& operator=(const UserEvent&) = delete;

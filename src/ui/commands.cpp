@@ -311,7 +311,9 @@ const std::vector<Command>& commands() {
                  own(
                      IDK_PLAY_STOP, nullptr, "", Need::document,
                      [](A& shell, const Command&) {
-                       if (shell.playing_) {
+                       // A sound heard to its end plays again, even before the tick has seen
+                       // that it ended.
+                       if (shell.playing_ && !heard_time(shell.player_->timing).ended) {
                          shell.stop();
                        } else {
                          shell.play(IDC_PLAY);
@@ -361,10 +363,12 @@ void Application::apply_operation(const Command& command) {
   }
   std::optional<Target> target = gather_target(operation);
   if (!target) return;  // the user cancelled what was asked
-  apply_to(operation, *target);
+  // A lyric registered from the box is done with: the window's keys work on the views again (the
+  // box keeps a refused lyric and the focus, to be put right).
+  if (apply_to(operation, *target) && operation.ask == Ask::lyric_box) window().focus_views();
 }
 
-void Application::apply_to(const Operation& operation, Target& target) {
+bool Application::apply_to(const Operation& operation, Target& target) {
   const Applied applied = session_.apply(operation, target);
   selected_syllable_ = target.syllable;
   if (applied.changed) show_changed_content(operation.refresh);
@@ -377,6 +381,7 @@ void Application::apply_to(const Operation& operation, Target& target) {
   } else if (applied.changed) {
     status_.clear(StatusField::last_operation);
   }
+  return static_cast<bool>(applied.result);
 }
 
 std::optional<Target> Application::gather_target(const Operation& operation) {
@@ -517,7 +522,7 @@ void Application::scroll_by_key(int id) {
       view_.cache.scroll_to(0);
       break;
     default:
-      view_.cache.scroll_to(scroll_limit(time_axis()));
+      view_.cache.scroll_to(scroll_on_recording(time_axis(), scroll_limit(time_axis())));
       break;
   }
   // The next tick draws the views and moves the scroll bar, as after the scroll bar itself.

@@ -471,7 +471,7 @@ TEST_F(ShellTest, ZoomButtonsDisableEachOtherAtTheLimits) {
 
 TEST_F(ShellTest, ZoomCentresTheSelection) {
   start_loaded({4.0, {}});
-  app.select(3.0f, 3.5f);
+  app.select(1.75f, 2.25f);
   app.on_command(IDC_ZOOM_IN);
   app.on_tick();
   EXPECT_NEAR(
@@ -565,7 +565,8 @@ TEST_F(ShellTest, LyricWithoutAShiftJisFormIsRefused) {
 TEST_F(ShellTest, LyricTheKanaTableDoesNotKnowIsRefusedNamingTheTextTyped) {
   const VoiceDocument& d = start_loaded();
   app.select(0.5f, 0.8f);
-  for (const char* typed : {"abc", "漢", "ヴぁ", "ヴ", "かな", "か "}) {
+  // (A blank inside the text is no blank around it: that one is refused too.)
+  for (const char* typed : {"abc", "漢", "ヴぁ", "ヴ", "かな", "か か"}) {
     fakes.dialogs.clear();
     window.texts[IDC_LYRIC] = typed;
     app.on_command(IDC_REGISTER);

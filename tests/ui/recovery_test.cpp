@@ -138,6 +138,22 @@ class RecoveryTest : public ShellTest {
   std::string project;
 };
 
+// Unsaved work wakes the resting tick when its recovery file is due, and only then.
+TEST_F(RecoveryTest, TheRestingTickWakesWhenTheFileIsDue) {
+  app.on_tick();
+  window.ticks_started.clear();
+  app.on_tick();
+  EXPECT_TRUE(window.ticks_started.empty()) << "unmodified: nothing to wait for";
+  edit();
+  app.on_tick();
+  window.ticks_started.clear();
+  wait_ms(10'000);
+  EXPECT_EQ(window.ticks_started, (std::vector<int>{20'000}));
+  wait_ms(20'000);
+  ASSERT_TRUE(exists(own_file()));
+  EXPECT_EQ(window.ticks_started.back(), 30'000);  // the next write, should the work change
+}
+
 TEST_F(RecoveryTest, IsWrittenThirtySecondsAfterAChangeWithTheBytesASaveWrites) {
   wait_ms(60'000);
   EXPECT_FALSE(exists(own_file())) << "unmodified: nothing to keep";
