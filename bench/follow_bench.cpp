@@ -27,6 +27,7 @@ class CountingWindow final : public tavlenor::platform::Window {
   std::string control_text(int) const override { return {}; }
   void set_control_text(int, std::string_view) override {}
   void enable_control(int, bool) override {}
+  void place_control(int, const Rect&) override {}
   void enable_menu_item(int, bool) override {}
   void set_menu_item_text(int, std::string_view) override {}
   void show_menu_item(int, bool) override {}
@@ -55,6 +56,7 @@ class BoxText final : public tavlenor::platform::TextPainter {
     target.fill_rect(x, y + 2, x + text_width(utf8), y + 10, colour);
   }
   int text_width(std::string_view utf8) const override { return 6 * static_cast<int>(utf8.size()); }
+  void set_scale(int) override {}
 };
 
 void BM_FollowStep(benchmark::State& state) {

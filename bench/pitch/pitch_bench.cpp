@@ -7,7 +7,8 @@
 // BM_TrackStages runs the same analysis and weighs each stage against its own floor: `lpc`
 // (the stationarity measure), `corr` (the correlation search: reference windows, coarse and
 // full-rate passes), `decim` (the decimator), with `path` and `input` (the path search and the
-// driver's copy of each buffer, which have no floor) as shares of the whole time.
+// driver's copy of each buffer, which have no floor) as shares of the whole time, and the first
+// three's shares of it too (`lpc_share`, `corr_share`, `decim_share`).
 //
 // The floor: the additions and multiplications each stage's algorithm has to make (counted from
 // the analysis geometry and the work the run reports: decimated values, LPC windows, correlation
@@ -313,8 +314,12 @@ void BM_TrackStages(benchmark::State& state) {
   if (clock.work[static_cast<size_t>(TrackerStage::decimation)] > 0) {
     state.counters["decim"] = ratio(TrackerStage::decimation);
   }
-  state.counters["path"] = clock.seconds[static_cast<size_t>(TrackerStage::path)] / total;
-  state.counters["input"] = clock.seconds[static_cast<size_t>(TrackerStage::input)] / total;
+  const auto share = [&](TrackerStage s) { return clock.seconds[static_cast<size_t>(s)] / total; };
+  state.counters["lpc_share"] = share(TrackerStage::stationarity);
+  state.counters["corr_share"] = share(TrackerStage::candidates);
+  state.counters["decim_share"] = share(TrackerStage::decimation);
+  state.counters["path"] = share(TrackerStage::path);
+  state.counters["input"] = share(TrackerStage::input);
   state.counters["whole"] = total / whole_floor_seconds(rate, clock, frames);
   state.counters["windows_per_frame"] =
       static_cast<double>(clock.work[static_cast<size_t>(TrackerStage::candidates)]) /

@@ -35,6 +35,18 @@ Invocation parse_arguments(const std::vector<std::string>& arguments, Screenshot
   if (arguments.size() < 2) return Invocation::bad;
   request.output = arguments[1];
   size_t next = 2;
+  if (arguments.size() > next && arguments[next] == "--size") {
+    float width = 0;
+    float height = 0;
+    if (arguments.size() < next + 3 || !parse_seconds(arguments[next + 1], width) ||
+        !parse_seconds(arguments[next + 2], height) || width < 1 || height < 1 || width > 10000 ||
+        height > 10000) {
+      return Invocation::bad;
+    }
+    request.width = static_cast<int>(width);
+    request.height = static_cast<int>(height);
+    next += 3;
+  }
   if (arguments.size() > next && arguments[next] == "--select") {
     if (arguments.size() < next + 3 || !parse_seconds(arguments[next + 1], request.start) ||
         !parse_seconds(arguments[next + 2], request.end)) {
@@ -62,8 +74,8 @@ Invocation parse_arguments(const std::vector<std::string>& arguments, Screenshot
 void print_usage(std::FILE* out, const char* picture) {
   std::fprintf(out,
                "usage: tavlenor [PROJECT.tvl]\n"
-               "       tavlenor --screenshot %s [--select START END] [--pointer X Y] "
-               "[PROJECT.tvl]\n"
+               "       tavlenor --screenshot %s [--size WIDTH HEIGHT] [--select START END] "
+               "[--pointer X Y] [PROJECT.tvl]\n"
                "       tavlenor --help | --version\n",
                picture);
 }

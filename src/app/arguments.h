@@ -1,7 +1,8 @@
 #pragma once
 // The desktop program's command line, the same on every system:
 //   tavlenor [PROJECT.tvl]
-//   tavlenor --screenshot OUT [--select START END] [--pointer X Y] [PROJECT.tvl]
+//   tavlenor --screenshot OUT [--size WIDTH HEIGHT] [--select START END] [--pointer X Y]
+//            [PROJECT.tvl]
 //   tavlenor --help | --version
 
 #include <cstdio>
@@ -15,10 +16,13 @@ std::string join_arguments(const std::vector<std::string>& arguments);
 
 struct ScreenshotRequest {
   std::string output;
+  int width = 0;  // the client area's size in window pixels; 0: the smallest
+  int height = 0;
   bool select = false;
   float start = 0;
   float end = 0;
-  bool pointer = false;  // the mouse pointer at client x, y (the readout shows what is there)
+  // The mouse pointer at client x, y in window pixels (the readout shows what is there).
+  bool pointer = false;
   int x = 0;
   int y = 0;
   std::vector<std::string> rest;

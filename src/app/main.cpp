@@ -1,10 +1,14 @@
 // tavlenor: the desktop program. Usage:
 //   tavlenor [PROJECT.tvl]
-//   tavlenor --screenshot OUT.png [--select START END] [--pointer X Y] [PROJECT.tvl]
+//   tavlenor --screenshot OUT.png [--size WIDTH HEIGHT] [--select START END] [--pointer X Y]
+//            [PROJECT.tvl]
 //   tavlenor --help | --version
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +35,14 @@ int take_screenshot(int argc, char** argv, const tavlenor::app::ScreenshotReques
   tavlenor::app::DesktopProgram program(ports.options());
   if (!tavlenor::app::start_for_screenshot(program, request)) return 1;
   program.window().show();
-  tavlenor::app::render_views(program.application(), request);
+  QWidget* client = program.window().client_area();
+  if (request.width > 0) {
+    program.window().resize(request.width,
+                            request.height + program.window().height() - client->height());
+    QApplication::processEvents();
+  }
+  const int scale = std::max(1, static_cast<int>(std::lround(client->devicePixelRatioF())));
+  tavlenor::app::render_views(program.application(), request, scale);
   QApplication::processEvents();
   const QImage image = program.grab_client();
   if (!image.save(QString::fromLocal8Bit(request.output.c_str()), "PNG")) {

@@ -44,11 +44,12 @@ bool start_for_screenshot(Program& program, const ScreenshotRequest& request) {
   return true;
 }
 
-// Once the window shows: the first tick renders the views; then the pointer of the request
-// moves over them (the readout shows what is there).
-inline void render_views(ui::Application& shell, const ScreenshotRequest& request) {
+// Once the window shows (at the request's size): the first tick renders the views; then the
+// pointer of the request moves over them (the readout shows what is there). `scale`: the
+// screen's device pixels per window pixel, which the shell counts in.
+inline void render_views(ui::Application& shell, const ScreenshotRequest& request, int scale = 1) {
   if (shell.document()) shell.on_tick();
-  if (request.pointer) shell.on_mouse_move(request.x, request.y);
+  if (request.pointer) shell.on_mouse_move(request.x * scale, request.y * scale);
 }
 
 }  // namespace tavlenor::app

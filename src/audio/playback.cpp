@@ -1,5 +1,7 @@
 #include "audio/playback.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -54,6 +56,14 @@ void finish_stream_thread(Player& player) {
 
 }  // namespace
 
+void PlayMix::next_block(std::span<float> samples) {
+  ring_.next_block(samples);
+  if (voice_gain_ != 1) {
+    for (float& sample : samples) sample *= voice_gain_;
+  }
+  if (tone_) tone_->add_to(samples, channels_, tone_gain_);
+}
+
 int64_t play_clock_now(const PlayClock& timing) {
   const platform::Clock* clock = timing.clock;
   if (clock == nullptr) return 0;
@@ -64,6 +74,11 @@ int64_t play_clock_now(const PlayClock& timing) {
 HeardTime heard_time(const PlayClock& timing) {
   const int64_t elapsed = play_clock_now(timing) - timing.play_start_count;
   HeardTime heard;
+  if (timing.loop_seconds > 0 && elapsed > 0) {
+    const double played = static_cast<double>(elapsed) * timing.seconds_per_count;
+    heard.seconds = static_cast<float>(timing.play_from + std::fmod(played, timing.loop_seconds));
+    return heard;
+  }
   heard.seconds =
       static_cast<float>(timing.play_from) + static_cast<float>(elapsed) * timing.seconds_per_count;
   // Until the device's delay has passed, nothing is heard yet.
@@ -97,6 +112,7 @@ void stop_playback(Player& player) {
   // the main thread's to release.
   if (player.stream) {
     player.stream->output.reset();
+    player.stream->mix.reset();
     player.stream->ring.reset();
     player.stream->reader.stream_handle.close();
   }
@@ -130,16 +146,51 @@ bool prepare_stream(Player& player, const char* wave_path) {
   }
   stream.ring =
       std::make_unique<SoundRing>(*layout, stream.sound_buffer_bytes, stream.reader.silence);
+  stream.mix = std::make_unique<PlayMix>(*stream.ring, header.wave_format.nChannels);
   stream.output = player.sound_device->open_output(
-      {header.wave_format.nSamplesPerSec, header.wave_format.nChannels}, *stream.ring);
+      {header.wave_format.nSamplesPerSec, header.wave_format.nChannels}, *stream.mix);
   return stream.output != nullptr;
 }
 
+namespace {
+
+// Fills `bytes` bytes at `data` with the recording's silence; false, a short read.
+bool fill_silence(const SampleReader& reader, uint8_t* data, uint32_t bytes) {
+  std::memset(data, reader.silence, bytes);
+  return false;
+}
+
+// The next `bytes` of the range: once, or round and round for a looped one.
+bool read_range(StreamJob& stream, uint8_t* data, uint32_t bytes) {
+  SampleReader& reader = stream.reader;
+  if (!stream.loop || reader.stream_limit <= 0) {
+    return read_samples(reader, data, static_cast<int32_t>(bytes));
+  }
+  while (bytes > 0) {
+    if (reader.data_read >= reader.stream_limit) {
+      if (!reader.stream_handle.seek(stream.loop_start)) break;
+      reader.data_read = 0;
+    }
+    const auto part =
+        std::min<uint32_t>(bytes, static_cast<uint32_t>(reader.stream_limit - reader.data_read));
+    // A file that has become shorter does not come round again: the rest is silence.
+    if (!read_samples(reader, data, static_cast<int32_t>(part))) {
+      return fill_silence(reader, data + part, bytes - part);
+    }
+    data += part;
+    bytes -= part;
+  }
+  if (bytes == 0) return true;
+  return fill_silence(reader, data, bytes);
+}
+
+}  // namespace
+
 bool refill(StreamJob& stream, const RingSpan& first, const RingSpan& second) {
-  bool complete = read_samples(stream.reader, first.data, static_cast<int32_t>(first.bytes));
+  bool complete = read_range(stream, first.data, first.bytes);
   if (second.bytes > 0) {
     if (complete) {
-      complete = read_samples(stream.reader, second.data, static_cast<int32_t>(second.bytes));
+      complete = read_range(stream, second.data, second.bytes);
     } else {
       // The range has run out: the second part must not keep what it held a second ago.
       std::memset(second.data, stream.reader.silence, second.bytes);
@@ -162,7 +213,8 @@ int32_t data_byte_offset(float seconds, uint32_t bytes_per_second, uint16_t bloc
   return offset - offset % block_align;
 }
 
-bool start_playback(Player& player, const char* wave_path, float from, float to) {
+bool start_playback(Player& player, const char* wave_path, float from, float to,
+                    const PlayOptions& options) {
   stop_playback(player);
   if (player.timing.clock == nullptr || !prepare_stream(player, wave_path)) {
     stop_playback(player);  // closes whatever the failed preparation left open
@@ -181,6 +233,16 @@ bool start_playback(Player& player, const char* wave_path, float from, float to)
     return false;
   }
   stream.reader.stream_limit = end - start;
+  stream.loop = options.loop && end > start;
+  stream.loop_start = int64_t{header.data_offset} + start;
+  const uint32_t sample_rate = header.wave_format.nSamplesPerSec;
+  const uint64_t range_frames = static_cast<uint64_t>(end - start) / align;
+  stream.mix->set_voice_gain(options.voice_gain);
+  if (options.tone) {
+    stream.mix->set_tone(
+        std::make_unique<ToneSynth>(*options.tone, sample_rate, range_frames, stream.loop),
+        options.tone_gain);
+  }
   // The cursor starts when the first sample is heard, not when the device takes it.
   const double delay = stream.output->output_delay_seconds();
   const auto delay_counts =
@@ -188,6 +250,8 @@ bool start_playback(Player& player, const char* wave_path, float from, float to)
   player.timing.play_start_count = play_clock_now(player.timing) + delay_counts;
   player.timing.play_from = from;
   player.timing.play_to = to;
+  player.timing.loop_seconds =
+      stream.loop ? static_cast<double>(range_frames) / std::max<uint32_t>(sample_rate, 1) : 0;
   try {
     player.play_thread = std::thread([&stream] { run_stream(stream); });
   } catch (const std::system_error&) {

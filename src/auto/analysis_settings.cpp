@@ -596,6 +596,37 @@ int32_t unvoice_quiet_frames(std::vector<float>& f0, std::vector<float>& voicing
   return changed;
 }
 
+namespace {
+
+// Whether the levels (dB) of frames [first, end) fall along a line: its least-squares fit falls
+// tail_slope_db a frame or more and tail_fall_db in all, and no frame lies more than tail_line_db
+// above it. A room's tail fluctuates about its decay (its many reflections beat), so that a test
+// of each frame against the lowest level so far misses it.
+bool decays_along_a_line(const std::vector<float>& level, int64_t first, int64_t end,
+                         const AutoAnalysisSettings& s) {
+  const auto count = static_cast<double>(end - first);
+  if (count < 2) return false;
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (int64_t g = first; g < end; ++g) {
+    const auto x = static_cast<double>(g - first);
+    const double y = level[static_cast<size_t>(g)];
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+  }
+  const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
+  const double start = (sy - slope * sx) / count;
+  if (slope > -s.tail_slope_db || -slope * (count - 1) < s.tail_fall_db) return false;
+  for (int64_t g = first; g < end; ++g) {
+    const double line = start + slope * static_cast<double>(g - first);
+    if (level[static_cast<size_t>(g)] > line + s.tail_line_db) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int32_t unvoice_reverberant_tails(std::vector<float>& f0, std::vector<float>& voicing,
                                   const std::vector<float>& rms, const AutoAnalysisSettings& s) {
   const auto n = static_cast<int64_t>(std::min({f0.size(), voicing.size(), rms.size()}));
@@ -628,12 +659,17 @@ int32_t unvoice_reverberant_tails(std::vector<float>& f0, std::vector<float>& vo
       const float last_pitch = pitch[static_cast<size_t>(k - 1)];
       int64_t m = k;
       float lowest = db(k);
-      while (m < end && db(m) <= lowest + s.tail_rise_db && db(m) <= db(k) + s.tail_cap_db &&
+      bool steady = true;  // never tail_rise_db above the lowest level so far
+      while (m < end && db(m) <= db(k) + s.tail_cap_db &&
              semitones(m, last_pitch) <= s.tail_semitones) {
+        steady = steady && db(m) <= lowest + s.tail_rise_db;
         lowest = std::min(lowest, db(m));
         ++m;
       }
-      if (m < end || m - k < s.tail_frames || lowest > db(k) - s.tail_fall_db) continue;
+      if (m < end || m - k < s.tail_frames) continue;
+      if (!(steady && lowest <= db(k) - s.tail_fall_db) && !decays_along_a_line(level, k, end, s)) {
+        continue;
+      }
       for (int64_t g = k + s.tail_kept_frames; g < end; ++g) {
         f0[static_cast<size_t>(g)] = 0;
         voicing[static_cast<size_t>(g)] = 0;

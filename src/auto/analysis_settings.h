@@ -120,10 +120,11 @@ struct AutoAnalysisSettings {
   float phrase_seconds = 1.0f;
   // Reverberation tails: a voiced run that ends in a fall of tail_drop_db within tail_drop_frames
   // (the direct sound stopping) followed by at least tail_frames frames that decay (never more
-  // than tail_rise_db above their lowest level so far nor tail_cap_db above the level just after
-  // the fall, and at last tail_fall_db below it) within tail_semitones of the pitch before the fall
-  // is made unvoiced from tail_kept_frames after the fall on; tail_drop_db 0 leaves the runs as
-  // they are.
+  // than tail_cap_db above the level just after the fall, and either never more than tail_rise_db
+  // above their lowest level so far and at last tail_fall_db below it, or along a line that falls
+  // tail_slope_db a frame and tail_fall_db in all with no frame more than tail_line_db above it)
+  // within tail_semitones of the pitch before the fall is made unvoiced from tail_kept_frames
+  // after the fall on; tail_drop_db 0 leaves the runs as they are.
   float tail_drop_db = 5.0f;
   int32_t tail_drop_frames = 3;
   float tail_rise_db = 3.0f;
@@ -131,6 +132,9 @@ struct AutoAnalysisSettings {
   float tail_fall_db = 6.0f;
   int32_t tail_frames = 8;
   float tail_semitones = 1.0f;
+  // 0.4 dB a frame is 40 dB a second: a room whose reverberation lasts up to 1.5 s (RT60).
+  float tail_slope_db = 0.4f;
+  float tail_line_db = 4.0f;
   // Frames from the fall on that stay voiced (the voice may still be fading in them).
   int32_t tail_kept_frames = 2;
 };

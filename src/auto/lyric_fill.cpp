@@ -28,6 +28,44 @@ constexpr double kMergeEvidence = 0.3;  // per nat of onset evidence at the boun
 constexpr double kMergePitch = 1.5;     // the two syllables' semitones differ
 constexpr double kUnreachable = std::numeric_limits<double>::infinity();
 
+// The median syllable's length in frames (at least one).
+double typical_length(std::span<const SyllableEvidence> evidence) {
+  std::vector<double> lengths;
+  for (const SyllableEvidence& e : evidence) lengths.push_back(e.range.end - e.range.start);
+  if (lengths.empty()) return 1;
+  std::nth_element(lengths.begin(),
+                   lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2),
+                   lengths.end());
+  return std::max(1.0, lengths[lengths.size() / 2]);
+}
+
+// How unusual a note of `frames` is for a take whose usual note is `typical` frames long.
+double length_cost(double frames, double typical) {
+  const double x = std::log(std::max(frames, 1.0) / typical);
+  return std::min(kLengthMost, x * x / (2 * kLengthSpread * kLengthSpread));
+}
+
+// The syllables' split points with, first, the one a split in two takes: of the candidates the
+// one whose evidence and the lengths of the two pieces it leaves cost least (the strongest point
+// of a long syllable may sit near one of its ends, where a piece would be a sliver).
+std::vector<SyllableEvidence> with_best_halving(std::span<const SyllableEvidence> evidence) {
+  std::vector<SyllableEvidence> out(evidence.begin(), evidence.end());
+  const double typical = typical_length(evidence);
+  for (SyllableEvidence& e : out) {
+    size_t best = 0;
+    double best_cost = kUnreachable;
+    for (size_t k = 0; k < e.splits.size(); ++k) {
+      const int32_t cut = e.splits[k].frame;
+      const double cost = -std::min(kSplitEvidence, e.splits[k].strength) +
+                          length_cost(cut - e.range.start, typical) +
+                          length_cost(e.range.end - cut, typical);
+      if (cost < best_cost) best_cost = cost, best = k;
+    }
+    if (best > 0) std::swap(e.splits[0], e.splits[best]);
+  }
+  return out;
+}
+
 enum class Onset { voiceless, voiced, vowel };
 
 // How a mora starts, from its first phoneme symbol.
@@ -116,14 +154,7 @@ class Aligner {
       : morae_(morae), evidence_(evidence), adjust_(adjust) {
     phrases_ = std::any_of(morae.begin() + (morae.empty() ? 0 : 1), morae.end(),
                            [](const Mora& m) { return m.phrase_start; });
-    std::vector<double> lengths;
-    for (const SyllableEvidence& e : evidence) lengths.push_back(e.range.end - e.range.start);
-    if (!lengths.empty()) {
-      std::nth_element(lengths.begin(),
-                       lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2),
-                       lengths.end());
-      typical_length_ = std::max(1.0, lengths[lengths.size() / 2]);
-    }
+    typical_length_ = typical_length(evidence);
     // What every step of the programme reads again and again, worked out once.
     for (const Mora& m : morae) onsets_.push_back(onset_of(m));
     for (size_t i = 0; i < evidence.size(); ++i) {
@@ -148,10 +179,7 @@ class Aligner {
   }
 
   // How unusual a note of `frames` is for the take.
-  double length_cost(double frames) const {
-    const double x = std::log(std::max(frames, 1.0) / typical_length_);
-    return std::min(kLengthMost, x * x / (2 * kLengthSpread * kLengthSpread));
-  }
+  double length_cost(double frames) const { return tavlenor::length_cost(frames, typical_length_); }
 
   // Mora j on syllable i (or on a later piece of it when `piece` > 0), the note `frames` long.
   // `lengthy` is the length cost of the note it lands on.
@@ -412,7 +440,9 @@ LyricFill plan_lyric_fill(const SyllableTable& syllables, std::span<const Mora> 
                           std::span<const SyllableEvidence> evidence) {
   const std::vector<int> order = syllables_to_fill(syllables, first);
   const bool described = evidence.size() == order.size() && !order.empty();
-  if (!described) evidence = {};
+  const std::vector<SyllableEvidence> halving =
+      described ? with_best_halving(evidence) : std::vector<SyllableEvidence>{};
+  evidence = halving;
   LyricFill fill = follow(syllables, order, morae, evidence,
                           Aligner(morae, evidence, described).align(order.size()));
   // Splits need free entries for their later parts; without enough, nothing is split.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -86,6 +87,29 @@ void steady_pitch(FrameFacts& facts, int32_t n, int32_t window) {
   }
 }
 
+// A voice (or a sampled one) tuned off the semitones of A = 440 Hz holds its notes between two of
+// the model's keys, where vibrato and drift flip it from one to the other. The take's own tuning,
+// the circular mean of the held pitches' distances from their nearest semitones, is taken out of
+// the pitch the model reads (the exported notes keep their own reading of the pitch).
+void take_out_tuning(FrameFacts& facts, int32_t n) {
+  double x = 0, y = 0;
+  for (int32_t f = 0; f < n; ++f) {
+    const auto i = static_cast<size_t>(f);
+    if (!facts.voiced[i]) continue;
+    const double turn = 2 * std::numbers::pi * facts.steady[i];
+    x += std::cos(turn);
+    y += std::sin(turn);
+  }
+  if (x == 0 && y == 0) return;
+  const double offset = std::atan2(y, x) / (2 * std::numbers::pi);  // -0.5 .. 0.5 semitones
+  for (int32_t f = 0; f < n; ++f) {
+    const auto i = static_cast<size_t>(f);
+    if (!facts.voiced[i]) continue;
+    facts.pitch[i] -= offset;
+    facts.steady[i] -= offset;
+  }
+}
+
 // The level in dB, from the evidence or else from the volume track (2 units per dB).
 std::vector<double> levels(const SegmentationTracks& tracks, int32_t n) {
   std::vector<double> level(static_cast<size_t>(n));
@@ -111,6 +135,7 @@ FrameFacts gather(const SegmentationTracks& tracks, std::span<const FrameRange> 
         facts.free[static_cast<size_t>(f)] && tracks.f0[static_cast<size_t>(f)] > 0;
   median_pitch(tracks.f0, facts, n);
   steady_pitch(facts, n, frames_of(r.vibrato_window, interval));
+  take_out_tuning(facts, n);
 
   const std::vector<double> level = levels(tracks, n);
   // The loudest voiced level held and let fall by `level_fall` dB per second: a fading voice or
@@ -470,7 +495,9 @@ std::vector<FrameRange> stretches(const FrameFacts& facts, int32_t n, int32_t ga
 
 // A note entered from another pitch starts where the pitch begins to move toward it: the onset
 // moves back over frames whose pitch rises (or falls) toward the new note and lies beyond the
-// previous note's own wobble (its vibrato) on the way.
+// previous note's own wobble (its vibrato) on the way. Where it moves only slowly (a glide
+// lingers where the room still rings with the note before, and so does a vibrato at its crest)
+// it must lie beyond the widest of that wobble.
 void move_onsets_back(std::vector<DecodedNote>& notes, const FrameFacts& facts, int32_t longest) {
   for (size_t i = 1; i < notes.size(); ++i) {
     DecodedNote& n = notes[i];
@@ -490,14 +517,16 @@ void move_onsets_back(std::vector<DecodedNote>& notes, const FrameFacts& facts, 
                      level.end());
     const double held = level[level.size() / 2];
     const double beyond = std::max(0.15, wobble[wobble.size() * 9 / 10]);
+    const double widest = std::max(beyond, wobble.back());
+    const auto on_the_way = [&](int32_t f) {
+      const auto at = static_cast<size_t>(f);
+      if (!facts.voiced[at] || !facts.voiced[at + 1]) return false;
+      const double moved = (facts.pitch[at + 1] - facts.pitch[at]) * toward;
+      const double off = (facts.pitch[at] - held) * toward;
+      return moved > 0 && off > (moved > 0.02 ? beyond : widest);
+    };
     int32_t s = n.start;
-    while (s - 1 > before.start + 2 && n.start - (s - 1) <= longest &&
-           facts.voiced[static_cast<size_t>(s - 1)] && facts.voiced[static_cast<size_t>(s)] &&
-           (facts.pitch[static_cast<size_t>(s)] - facts.pitch[static_cast<size_t>(s - 1)]) *
-                   toward >
-               0.02 &&
-           (facts.pitch[static_cast<size_t>(s - 1)] - held) * toward > beyond)
-      --s;
+    while (s - 1 > before.start + 2 && n.start - (s - 1) <= longest && on_the_way(s - 1)) --s;
     before.end = s;
     n.start = s;
   }

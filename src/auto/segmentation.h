@@ -114,7 +114,8 @@ struct SyllableEvidence {
   bool hiss_before = false;   // a voiceless consonant's hiss just before it
   bool legato_entry = false;  // entered without a break from the syllable before
   double entry_strength = 0;  // the onset evidence at its start
-  int key = 0;                // its most common semitone (MIDI), 0 when unvoiced
+  int key = 0;                // its most common semitone (MIDI, in the take's own tuning), 0
+                              // when unvoiced
   std::vector<SplitPoint> splits;  // inside it, at least a shortest note from its ends and from
                                    // each other, strongest first (at most three)
 };

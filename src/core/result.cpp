@@ -1,5 +1,7 @@
 #include "core/result.h"
 
+#include <algorithm>
+
 #include "core/lyric.h"
 
 namespace tavlenor {
@@ -36,7 +38,9 @@ std::vector<std::string> status_note(const Result& result) {
   return {};
 }
 
-MessageText message_text(const Message& message) {
+namespace {
+
+MessageText text_without_file(const Message& message) {
   const std::string number = std::to_string(message.number);
   const std::string& detail = message.detail;
   switch (message.id) {
@@ -88,6 +92,10 @@ MessageText message_text(const Message& message) {
               "Tavlenor"};
     case MessageId::wave_missing:
       return {"WAVEファイルが見つかりません\n\n探しますか？", "Tavlenor"};
+    case MessageId::wave_gone_for_playback:
+      return {
+          "WAVEファイルが見つかりません\n\n開いた後に移動されたか削除されたため、再生できません",
+          "播放"};
     case MessageId::wave_bad_rate:
       return {
           "WAVEファイルのサンプリング周波数には対応していません\n\n4000～768000Hzのファイルを開けま"
@@ -134,6 +142,11 @@ MessageText message_text(const Message& message) {
               "ファイル読込"};
     case MessageId::not_a_project:
       return {"Tavlenor用ファイルではありません", "ファイル読込"};
+    case MessageId::project_truncated:
+      return {
+          "tvlファイルが途中で切れています\n\n"
+          "保存かコピーが途中で止まったファイルのため読み込めません",
+          "ファイル読込"};
     case MessageId::wrong_project_version:
       return {"tvlファイルのバージョンが違います", "ファイル読込"};
     case MessageId::export_failed:
@@ -147,6 +160,8 @@ MessageText message_text(const Message& message) {
       return {"smfbuf wroted over smfsize!", "Tavlenor"};
     case MessageId::voice_hidden_by_limits:
       return {detail, "Tavlenor"};
+    case MessageId::f0_limits_not_valid:
+      return {detail, "重计算"};
     case MessageId::no_voice_found:
       return {"有声の部分が見つかりません\n\nＦ０の範囲と解析はそのままです", "自动"};
     case MessageId::syllables_left_out:
@@ -173,6 +188,20 @@ MessageText message_text(const Message& message) {
       return {"音の高さを" + detail + "に設定できませんでした\n\nＦ０はそのままです", "Tavlenor"};
   }
   return {};
+}
+
+}  // namespace
+
+MessageText message_text(const Message& message) {
+  MessageText shown = text_without_file(message);
+  // A folder that takes no new file is named by the message itself.
+  if (!shown.text.empty() && !message.file.empty() &&
+      message.id != MessageId::folder_not_writable) {
+    // After the first paragraph: what happened, then to which file, then what follows from it.
+    const size_t paragraph_end = std::min(shown.text.find("\n\n"), shown.text.size());
+    shown.text.insert(paragraph_end, "\n" + message.file);
+  }
+  return shown;
 }
 
 }  // namespace tavlenor

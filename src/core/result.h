@@ -29,11 +29,15 @@ enum class MessageId : uint8_t {
   // A project's recording is not where the project says: the caller may offer to look for it
   // (see reattach_wave_at).
   wave_missing,
+  // The recording is no longer where it was opened from: playback cannot read it.
+  wave_gone_for_playback,
   wave_bad_rate,
   wave_no_such_channel,
   wave_header_refused,  // the header reader's own wording, in the detail
   // The tracker (its own messages, shown while it runs).
   analysis_failed,
+  // F0 limits typed that the tracker cannot take (the detail says which box and what it takes).
+  f0_limits_not_valid,
   // The user stopped the analysis from its progress box: nothing to tell.
   analysis_cancelled,
   // Syllables.
@@ -54,6 +58,7 @@ enum class MessageId : uint8_t {
   project_not_read,
   project_not_a_file,
   not_a_project,
+  project_truncated,  // a project file that ends before its last record
   wrong_project_version,
   export_failed,
   export_file_failed,  // a score or UTAU sequence; the detail names the kind of file
@@ -94,6 +99,7 @@ struct Message {
   int number = 0;      // the error number, count or position its text shows
   std::string detail;  // wording from elsewhere that its text shows (a reader's, a mora)
   std::string reason;  // why, in a line of plain words, for a report without the window's boxes
+  std::string file;    // the file it is about (a path), shown after its first paragraph
 };
 
 struct Result {
@@ -108,7 +114,7 @@ struct Result {
   }
   // Adds a message to tell after those already there.
   Result& tell(MessageId id, int number = 0, std::string detail = {}, std::string reason = {}) {
-    messages.push_back({id, number, std::move(detail), std::move(reason)});
+    messages.push_back({id, number, std::move(detail), std::move(reason), {}});
     return *this;
   }
   explicit operator bool() const { return done; }
@@ -116,6 +122,14 @@ struct Result {
   MessageId message() const { return messages.empty() ? MessageId::none : messages.front().id; }
   // Not done because the user cancelled the analysis: the operation left everything as it was.
   bool cancelled() const { return message() == MessageId::analysis_cancelled; }
+  // Every message that names no file yet names `path`: what an open, read or write of a file
+  // tells says which file.
+  Result& about_file(std::string_view path) {
+    for (Message& m : messages) {
+      if (m.file.empty()) m.file = path;
+    }
+    return *this;
+  }
 };
 
 // Which window a message's box belongs to: the main window's (it waits on the window) or none.
@@ -132,10 +146,11 @@ struct MessageText {
 // many syllables it added, or filled and adjusted); empty for any other result.
 std::vector<std::string> status_note(const Result& result);
 
-// The text, caption and owner of `message` (with its number or detail where the text has one).
+// The text, caption and owner of `message` (with its number or detail where the text has one,
+// and the file it is about on a line after its first paragraph).
 // An empty text for MessageId::none, for the tracker's messages (which it words itself) and for
 // the messages only a report prints.
 MessageText message_text(const Message& message);
-inline MessageText message_text(MessageId id) { return message_text(Message{id, 0, {}, {}}); }
+inline MessageText message_text(MessageId id) { return message_text(Message{id, 0, {}, {}, {}}); }
 
 }  // namespace tavlenor

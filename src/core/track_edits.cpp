@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/analysis.h"
 #include "core/text.h"
+#include "platform/cp932.h"
 
 namespace tavlenor {
 namespace {
@@ -92,7 +95,54 @@ void recompute_volume(VoiceDocument& d) {
   derive_volume(d);
 }
 
+namespace {
+
+std::string hz(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// A box's text as the user typed it (the boxes hold Shift-JIS).
+std::string as_typed(std::string_view box_text) {
+  return platform::cp932_to_utf8(box_text).value_or(std::string(box_text));
+}
+
+}  // namespace
+
+std::string f0_limits_problem(std::string_view min_text, std::string_view max_text, double rate) {
+  const float low = parse_f0_limit(min_text);
+  const float high = parse_f0_limit(max_text);
+  // The tracker's own bounds at this rate, compared as it compares them.
+  const double lowest = rate / 10000;
+  const double beyond = rate / 2;
+  const auto box = [](const char* name, std::string_view text, const char* limit) {
+    if (text.find_first_not_of(" \t") == std::string_view::npos) {
+      return std::string(name) + "が空です";
+    }
+    return std::string(name) + "の「" + as_typed(text) + "」はＦ０の" + limit + "にできません";
+  };
+  std::string what;
+  if (!(low >= lowest && low < beyond)) {
+    what = box("最小", min_text, "下限");
+  } else if (!(high > lowest && high < beyond)) {
+    what = box("最大", max_text, "上限");
+  } else if (!(low < high)) {
+    what = "最小(" + as_typed(min_text) + ")が最大(" + as_typed(max_text) + ")より小さくありません";
+  } else {
+    return {};
+  }
+  return what + "\n\n最小には" + hz(lowest) + "以上、最大には" + hz(beyond) +
+         "未満の数(Hz)"
+         "を、最小が最大より小さくなるように入力してください\n\nＦ０と解析はそのままです";
+}
+
 Result rerun_tracker(VoiceDocument& d, std::string_view min_text, std::string_view max_text) {
+  // Limits the tracker would refuse are refused here, saying which box and what it takes.
+  if (std::string problem = f0_limits_problem(min_text, max_text, d.recording.signal.sample_rate);
+      !problem.empty()) {
+    return Result::failed(MessageId::f0_limits_not_valid, 0, std::move(problem));
+  }
   pitch::PitchParams params;
   params.f0_floor = parse_f0_limit(min_text);
   params.f0_ceiling = parse_f0_limit(max_text);

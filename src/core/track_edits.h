@@ -3,6 +3,7 @@
 // volume and re-running the tracker with other F0 limits. The caller refreshes the views after an
 // edit that changed something.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,9 +31,14 @@ void scale_f0(VoiceDocument& document, int32_t first, int32_t end, double factor
 // parameter check).
 float parse_f0_limit(std::string_view text);
 
+// Why the texts of the minimum and maximum F0 boxes cannot be the limits of a tracker run on a
+// signal at `rate` Hz, as a message naming the box and the values it takes (a box without a
+// number reads as 0); empty when they can.
+std::string f0_limits_problem(std::string_view min_text, std::string_view max_text, double rate);
+
 // Runs a fresh tracker with the limits typed into the minimum and maximum F0 boxes and adopts its
-// analysis (see adopt_analysis). Not done (after the tracker's message, or cancelled by the user):
-// nothing changed.
+// analysis (see adopt_analysis). Not done (limits it cannot take, told with f0_limits_problem's
+// message; after the tracker's message; or cancelled by the user): nothing changed.
 Result rerun_tracker(VoiceDocument& document, std::string_view min_text, std::string_view max_text);
 
 // Takes over `fresh`, a finished analysis of the document's recording (its limits, frame period,

@@ -963,7 +963,9 @@ EnvelopeGeometry envelope_geometry(int32_t data_size, uint32_t bytes_per_second,
   return g;
 }
 
-Result load_wave(VoiceDocument& document, const char* path) {
+namespace {
+
+Result read_wave(VoiceDocument& document, const char* path) {
   Loader loader{document, {}, {}};
   document.recording.wave_format = WaveFormat{};
   if (!copy_path(document.content.wave_path, path)) {
@@ -975,6 +977,12 @@ Result load_wave(VoiceDocument& document, const char* path) {
   if (Result r = read_header_fields(loader); !r) return r;
   if (Result r = format_is_usable(document); !r) return r;
   return attach_and_scan(loader);
+}
+
+}  // namespace
+
+Result load_wave(VoiceDocument& document, const char* path) {
+  return std::move(read_wave(document, path).about_file(path));
 }
 
 namespace {
@@ -1033,22 +1041,24 @@ Result reattach_opened(Loader& loader) {
 Result reattach_wave(VoiceDocument& document) {
   Loader loader{document, {}, {}};
   document.recording.wave_format = WaveFormat{};
-  if (!open_wave_file(loader, document.content.wave_path)) {
+  const std::string path = document.content.wave_path;
+  if (!open_wave_file(loader, path.c_str())) {
     // Something that is no file at all is not looked for elsewhere.
-    return refuse(names_no_file(document.content.wave_path) ? MessageId::wave_not_a_file
-                                                            : MessageId::wave_missing);
+    return std::move(
+        refuse(names_no_file(path.c_str()) ? MessageId::wave_not_a_file : MessageId::wave_missing)
+            .about_file(path));
   }
-  return reattach_opened(loader);
+  return std::move(reattach_opened(loader).about_file(path));
 }
 
 Result reattach_wave_at(VoiceDocument& document, const char* path) {
   Loader loader{document, {}, {}};
   document.recording.wave_format = WaveFormat{};
   if (std::strlen(path) > 255 || !open_wave_file(loader, path)) {
-    return refuse(MessageId::wave_cannot_open_other);
+    return std::move(refuse(MessageId::wave_cannot_open_other).about_file(path));
   }
   copy_path(document.content.wave_path, path);
-  return reattach_opened(loader);
+  return std::move(reattach_opened(loader).about_file(path));
 }
 
 namespace {

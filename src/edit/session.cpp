@@ -57,6 +57,13 @@ bool EditSession::end_step(const Operation& operation) {
   return changed;
 }
 
+void EditSession::cancel_step() {
+  if (!step_open()) return;
+  if (document_) document_->content = std::move(*step_before_);
+  step_before_.reset();
+  ++revision_;
+}
+
 bool EditSession::undo() {
   if (!document_ || step_open() || !history_.undo(document_->content)) return false;
   ++revision_;

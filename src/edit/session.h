@@ -52,6 +52,9 @@ class EditSession {
   void begin_step();
   // True when the content changed since begin_step.
   bool end_step(const Operation& operation);
+  // Closes the open step by putting the content back as it was at begin_step: no step is made
+  // (the user declined what the applications did).
+  void cancel_step();
   bool step_open() const { return step_before_.has_value(); }
 
   bool can_undo() const { return history_.can_undo(); }

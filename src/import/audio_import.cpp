@@ -375,7 +375,7 @@ ConversionResult convert_to_wave(const char* source, const char* target) {
   }
   result.message =
       out.folder_not_writable()
-          ? message_text({MessageId::folder_not_writable, out.error(), out.folder(), {}}).text
+          ? message_text({MessageId::folder_not_writable, out.error(), out.folder(), {}, {}}).text
           : std::string("WAVEファイルを書き込めません\n\n") + std::strerror(out.error());
   return result;
 }

@@ -29,7 +29,8 @@ Result write_export(const char* path, const std::vector<uint8_t>& image) {
 namespace {
 
 // Writes the parts through a temporary file: done when every byte arrived, otherwise the
-// refusal of a folder that takes no new file, or `otherwise`.
+// refusal of a folder that takes no new file (which names the folder), or `otherwise` naming the
+// file.
 Result write_parts(const char* path, std::initializer_list<std::span<const uint8_t>> parts,
                    Result otherwise) {
   OutputFile file;
@@ -38,7 +39,7 @@ Result write_parts(const char* path, std::initializer_list<std::span<const uint8
     if (file.commit()) return Result::ok();
   }
   if (file.folder_not_writable()) return save_refusal(file, MessageId::export_failed);
-  return otherwise;
+  return std::move(otherwise.about_file(path));
 }
 
 }  // namespace

@@ -140,7 +140,9 @@ struct ProjectContents {
   std::vector<Syllable> syllables;  // in the file's order
 };
 
-enum class ReadResult { ok, not_a_project, wrong_version };
+// A file that starts as a project of this version but ends before its last record is truncated
+// (a save or a copy cut short), not something else.
+enum class ReadResult { ok, not_a_project, truncated, wrong_version };
 
 // 0, and anything this program does not write there, is the default tempo: the byte was never
 // checked, so a project may hold anything in it.
@@ -211,15 +213,21 @@ bool read_syllables(std::FILE* file, ProjectContents& c) {
 
 ReadResult read_project(std::FILE* file, ProjectContents& c) {
   uint8_t identification[10];
-  if (!read_exact(file, identification, sizeof identification) ||
-      std::memcmp(identification, "tvl", 3) != 0) {
+  const size_t identified = std::fread(identification, 1, sizeof identification, file);
+  if (identified < 3 || std::memcmp(identification, "tvl", 3) != 0) {
     return ReadResult::not_a_project;
   }
+  if (identified < 8) return ReadResult::not_a_project;
   if (std::memcmp(identification + 3, "00.01", 5) != 0) return ReadResult::wrong_version;
+  // From here on the file says it is a project of this version: where it ends early, it was cut.
+  const auto broken = [file] {
+    return std::feof(file) ? ReadResult::truncated : ReadResult::not_a_project;
+  };
+  if (identified < sizeof identification) return ReadResult::truncated;
   c.content.tempo = tempo_from_byte(identification[kTempoByte]);
 
   uint8_t header[kHeaderBytes - 10];
-  if (!read_exact(file, header, sizeof header)) return ReadResult::not_a_project;
+  if (!read_exact(file, header, sizeof header)) return broken();
   char* wave_path = c.content.wave_path;
   std::memcpy(wave_path, header, sizeof c.content.wave_path);
   if (std::memchr(wave_path, 0, sizeof c.content.wave_path) == nullptr) {
@@ -238,8 +246,8 @@ ReadResult read_project(std::FILE* file, ProjectContents& c) {
   // The frame records and the syllable count have to be there before any memory is given to them.
   const int64_t size = file_size(file);
   const int64_t needed = kHeaderBytes + int64_t{kFrameRecordBytes} * c.frames + 4;
-  if (size >= 0 && size < needed) return ReadResult::not_a_project;
-  if (!read_frames(file, c) || !read_syllables(file, c)) return ReadResult::not_a_project;
+  if (size >= 0 && size < needed) return ReadResult::truncated;
+  if (!read_frames(file, c) || !read_syllables(file, c)) return broken();
   // The file ends after the last syllable record; anything more is not a file the program wrote.
   if (std::fgetc(file) != EOF) return ReadResult::not_a_project;
   // Entries in the file's order from the first one on; the rest of the table stays free.
@@ -279,14 +287,16 @@ Result save_project(const VoiceDocument& document, const char* path) {
     file.write(image.bytes.data(), image.bytes.size());
     if (file.commit()) return Result::ok();
   }
-  return save_refusal(file, MessageId::project_not_saved);
+  return std::move(save_refusal(file, MessageId::project_not_saved).about_file(path));
 }
 
 Result load_project(VoiceDocument& document, const char* path) {
   return load_project(document, path, path);
 }
 
-Result load_project(VoiceDocument& document, const char* path, const char* home_path) {
+namespace {
+
+Result read_project_file(VoiceDocument& document, const char* path, const char* home_path) {
   ProjectContents contents;
   {
     errno = 0;
@@ -303,12 +313,21 @@ Result load_project(VoiceDocument& document, const char* path, const char* home_
         break;
       case ReadResult::not_a_project:
         return Result::failed(MessageId::not_a_project);
+      case ReadResult::truncated:
+        return Result::failed(MessageId::project_truncated);
       case ReadResult::wrong_version:
         return Result::failed(MessageId::wrong_project_version);
     }
   }
   look_beside_project(contents.content, home_path);
   return open_content(document, std::move(contents.content), contents.data_size);
+}
+
+}  // namespace
+
+Result load_project(VoiceDocument& document, const char* path, const char* home_path) {
+  // The recording's messages name the recording; the rest name the project.
+  return std::move(read_project_file(document, path, home_path).about_file(path));
 }
 
 }  // namespace tavlenor

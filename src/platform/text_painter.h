@@ -15,6 +15,9 @@ class TextPainter {
   virtual void draw_text(Raster& target, int x, int y, std::string_view utf8, Rgb colour) = 0;
   // How many pixels wide `utf8` is when drawn (its advance), for laying labels out.
   virtual int text_width(std::string_view utf8) const = 0;
+  // Draws and measures with the font `scale` times as large from now on: the label font on a
+  // screen of `scale` device pixels per window pixel.
+  virtual void set_scale(int scale) = 0;
 };
 
 }  // namespace tavlenor::platform

@@ -79,6 +79,8 @@ struct KeySpec {
 
 struct WindowLayout {
   std::string title;
+  // The client area at its smallest, in window pixels: the window opens at this size and can be
+  // made larger, not smaller.
   int client_width = 0;
   int client_height = 0;
   std::vector<MenuPopupSpec> menu;
@@ -94,6 +96,9 @@ class Window {
   virtual std::string control_text(int id) const = 0;
   virtual void set_control_text(int id, std::string_view text) = 0;
   virtual void enable_control(int id, bool enabled) = 0;
+  // Moves control `id` to `area`, in window pixels as ControlSpec places it (a larger window
+  // moves and stretches some controls).
+  virtual void place_control(int id, const Rect& area) = 0;
   virtual void enable_menu_item(int id, bool enabled) = 0;
   // Menu items that change at run time (the recent files): the text, with '&' before the
   // mnemonic and "&&" for a plain '&', and whether the item is in the menu at all.
@@ -136,10 +141,18 @@ class Window {
   virtual void request_close() = 0;
 };
 
-// What the window reports to the shell. Coordinates are signed client pixels.
+// What the window reports to the shell. Coordinates are signed client pixels: device pixels, as
+// on_resize's scale says.
 class WindowEvents {
  public:
   virtual ~WindowEvents() = default;
+  // The client area measures `width` x `height` window pixels (never less than the layout's
+  // client size) and the screen shows `scale` device pixels per window pixel. Reported before the
+  // first paint and whenever either changes; until it is first reported the area is the layout's
+  // at a scale of 1. The client raster of on_paint and every client coordinate (the mouse,
+  // Window::invalidate, scroll and edit_in_place) count device pixels; the controls (ControlSpec,
+  // Window::place_control) count window pixels.
+  virtual void on_resize(int width, int height, int scale) = 0;
   virtual void on_command(int id) = 0;
   virtual void on_mouse_move(int x, int y) = 0;
   // The press happens where the last mouse move was reported.

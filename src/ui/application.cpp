@@ -47,8 +47,10 @@ void Application::start(std::string_view command_line) {
   recent_ = load_recent_files(ports_.config_folder);
   folders_ = load_dialog_folders(ports_.config_folder);
   export_settings_ = load_export_settings(ports_.config_folder);
+  listening_ = load_listening_settings(ports_.config_folder);
   show_recent_files();
   show_export_toggles();
+  show_listening_toggles();
   const std::string path = command_line_path(command_line);
   if (!path.empty() && path_fits(path)) load_project_file(path);
   // The tick runs once the start is over (the UserEvent arms it).
@@ -79,9 +81,7 @@ bool Application::build_document(const LoadOperation& load) {
   if (!report(session_.open(load))) return false;
   player_ = std::move(player);
   view_ = ViewState{};
-  view_.geometry = geometry_;
-  view_.cache.set_layout(column_layout(geometry_));
-  view_.surfaces = create_surfaces(geometry_);
+  lay_out_views(view_, geometry_);
   selected_syllable_ = -1;
   editing_syllable_ = -1;
   note_drag_ = {};

@@ -26,6 +26,7 @@
 #include "ui/composition.h"
 #include "ui/dialog_folders.h"
 #include "ui/export_settings.h"
+#include "ui/listening_settings.h"
 #include "ui/recent_files.h"
 #include "ui/status_line.h"
 #include "ui/text_stamps.h"
@@ -141,6 +142,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
   bool on_close_request() override;
   void on_drop_files(const std::vector<std::string>& paths) override;
   void on_wheel(int notches, bool ctrl) override;
+  void on_resize(int width, int height, int scale) override;
 
   // DocumentListener
   void show_f0_limits(std::string_view min_text, std::string_view max_text) override;
@@ -221,6 +223,11 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void toggle_export_setting(bool ExportSettings::*setting);
   // Their menu items' check marks as the settings are.
   void show_export_toggles();
+  // Listening: looping the selection on and off, the tone with the voice or alone, its share.
+  void toggle_loop();
+  void toggle_tone_with_voice();
+  void ask_tone_share();
+  void show_listening_toggles();
   void zoom_in();
   void zoom_out();
   // One zoom step in or out, with the buttons' enable states; false when the zoom was at its end
@@ -365,6 +372,9 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // The exports' settings that are not the project's (the score's grid and time signature, the
   // SMF's lyrics), kept in the config folder.
   ExportSettings export_settings_;
+  // How the second 播放 plays, kept in the config folder; whether the selection loops, for the run.
+  ListeningSettings listening_;
+  bool loop_ = false;
   // A signal is ending the program: no more questions.
   bool ending_ = false;
 

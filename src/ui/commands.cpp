@@ -2,14 +2,19 @@
 // window, and how the window runs an operation of the edit session (asking first, drawing what
 // changed, showing what it tells).
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "audio/playback.h"
+#include "audio/tone.h"
 #include "core/analysis.h"
+#include "core/channel_choice.h"
 #include "core/syllables.h"
 #include "core/text.h"
+#include "core/track_edits.h"
 #include "core/wave.h"
 #include "edit/automatic.h"
 #include "edit/exporters.h"
@@ -113,6 +118,16 @@ FileDialogSpec file_dialog_spec(const Exporter& exporter) {
                      patterns.c_str(), exporter.extensions.front());
 }
 
+std::string no_voiced_frame_question(const Target& target) {
+  char limits[96];
+  std::snprintf(limits, sizeof limits, "%g～%gHz",
+                static_cast<double>(parse_f0_limit(target.min_f0)),
+                static_cast<double>(parse_f0_limit(target.max_f0)));
+  return std::string("Ｆ０の範囲") + limits +
+         "では有声のフレームがありません(Ｆ０の曲線がなくなります)\n\n"
+         "この解析に置き換えますか？\n(取消: 前の解析のままにします)";
+}
+
 std::string set_tempo_label(int32_t estimate, double confidence) {
   std::string label = "速度を1分間の4分音符の数(20〜255の整数)で入力してください\n";
   if (estimate == 0) return label + "(音節が少ないため、速度を推定できません)";
@@ -141,6 +156,7 @@ std::optional<PlayRange> play_range(int id, float sel_start, float sel_end, floa
       return PlayRange{from < 0 ? 0.0f : static_cast<float>(from), sel_start};
     }
     case IDC_PLAY:
+    case IDC_PLAY_2:
       return PlayRange{sel_start < 0 ? 0.0f : sel_start, sel_start == sel_end ? duration : sel_end};
     case IDC_PLAY_AFTER:
       return PlayRange{sel_end, static_cast<float>(sel_end + 1.0)};
@@ -287,6 +303,15 @@ const std::vector<Command>& commands() {
             own(IDM_EDIT_LYRIC, "修改歌词(&E)", "F2", Need::document,
                 [](A& shell, const Command&) { shell.begin_lyric_edit(shell.selected_syllable_); }),
         });
+    // 播放
+    r.insert(r.end(), {
+                          own(IDM_LOOP, kLoopItem, "Ctrl+L", Need::nothing,
+                              [](A& shell, const Command&) { shell.toggle_loop(); }),
+                          own(IDM_TONE_WITH_VOICE, kToneWithVoiceItem, "", Need::nothing,
+                              [](A& shell, const Command&) { shell.toggle_tone_with_voice(); }),
+                          own(IDM_TONE_SHARE, "F0音的比例…(&B)", "", Need::nothing,
+                              [](A& shell, const Command&) { shell.ask_tone_share(); }),
+                      });
     // 帮助
     r.push_back(own(IDM_ABOUT, "关于(&A)", "", Need::nothing,
                     [](A& shell, const Command&) { shell.show_about(); }));
@@ -302,6 +327,7 @@ const std::vector<Command>& commands() {
                  own(IDC_PLAY_BEFORE, nullptr, "", Need::document, play),
                  own(IDC_PLAY, nullptr, "", Need::document, play),
                  own(IDC_PLAY_AFTER, nullptr, "", Need::document, play),
+                 own(IDC_PLAY_2, nullptr, "", Need::document, play),
                  own(IDC_STOP, nullptr, "", Need::document,
                      [](A& shell, const Command&) { shell.stop(); }),
                  operation(IDC_REGISTER, nullptr, kRegisterSyllable, "Return; Enter", IDC_LYRIC),
@@ -320,6 +346,16 @@ const std::vector<Command>& commands() {
                        }
                      },
                      "Space"),
+                 own(
+                     IDK_TONE_PLAY_STOP, nullptr, "", Need::document,
+                     [](A& shell, const Command&) {
+                       if (shell.playing_) {
+                         shell.stop();
+                       } else {
+                         shell.play(IDC_PLAY_2);
+                       }
+                     },
+                     "Shift+Space"),
                  own(IDK_SCROLL_LEFT, nullptr, "", Need::document, scroll, "Left"),
                  own(IDK_SCROLL_RIGHT, nullptr, "", Need::document, scroll, "Right"),
                  own(IDK_PAGE_LEFT, nullptr, "", Need::document, scroll, "PgUp"),
@@ -342,7 +378,7 @@ const Command* find_command(int id) {
 void Application::on_command(int id) {
   const UserEvent event(*this);
   const Command* command = find_command(id);
-  // The edit boxes, the follow toggle and the second play button send nothing to act on.
+  // The edit boxes and the follow toggle send nothing to act on.
   if (command == nullptr) return;
   if (command->need == Need::nothing) {
     command->run(*this, *command);
@@ -369,7 +405,21 @@ void Application::apply_operation(const Command& command) {
 }
 
 bool Application::apply_to(const Operation& operation, Target& target) {
-  const Applied applied = session_.apply(operation, target);
+  // A re-run whose limits leave no voiced frame would replace the F0 curve with nothing: the user
+  // is asked first and, declining, keeps the analysis there was.
+  const bool may_decline = &operation == &kRecomputeF0 && !session_.step_open();
+  if (may_decline) session_.begin_step();
+  Applied applied = session_.apply(operation, target);
+  if (may_decline) {
+    if (applied.changed && !has_voiced_frame(document()->content.analysis.f0_track) &&
+        dialogs().message_box(Owner::main_window, no_voiced_frame_question(target), "重计算",
+                              Buttons::ok_cancel) != Answer::ok) {
+      session_.cancel_step();
+      applied.changed = false;
+    } else {
+      session_.end_step(operation);
+    }
+  }
   selected_syllable_ = target.syllable;
   if (applied.changed) show_changed_content(operation.refresh);
   render();
@@ -801,10 +851,60 @@ void Application::zoom_out() {
 }
 
 void Application::play(int id) {
-  const auto range = play_range(id, sel_start_, sel_end_, document()->recording.duration);
-  if (range && start_playback(*player_, document()->content.wave_path, range->from, range->to)) {
-    playing_ = true;
+  const VoiceDocument& d = *document();
+  const auto range = play_range(id, sel_start_, sel_end_, d.recording.duration);
+  if (!range) return;
+  PlayOptions options;
+  // The selection loops; a second before or after it is heard once.
+  options.loop = loop_ && (id == IDC_PLAY || id == IDC_PLAY_2);
+  if (id == IDC_PLAY_2) {
+    const auto frames = static_cast<size_t>(readable_frames(d));
+    options.tone = tone_curve(std::span(d.content.analysis.f0_track).first(frames),
+                              std::span(d.content.analysis.volume_track).first(frames),
+                              frame_clock(d).interval(), range->from, range->to);
+    options.voice_gain = listening_.voice_gain();
+    options.tone_gain = listening_.tone_gain();
   }
+  if (start_playback(*player_, d.content.wave_path, range->from, range->to, options)) {
+    playing_ = true;
+    return;
+  }
+  // Playback reads the recording from its file: one moved or deleted since it was opened plays
+  // nothing, and the user is told why rather than left with silence.
+  const char* wave_path = d.content.wave_path;
+  if (platform::path_kind(wave_path) != platform::PathKind::regular) {
+    report(std::move(Result::failed(MessageId::wave_gone_for_playback).about_file(wave_path)));
+  }
+}
+
+void Application::toggle_loop() {
+  loop_ = !loop_;
+  show_listening_toggles();
+}
+
+void Application::toggle_tone_with_voice() {
+  listening_.tone_with_voice = !listening_.tone_with_voice;
+  save_listening_settings(ports_.config_folder, listening_);
+  show_listening_toggles();
+}
+
+void Application::ask_tone_share() {
+  const std::optional<std::string> typed = dialogs().text_input(
+      Owner::main_window, kToneShareCaption, kToneShareLabel, listening_.share_text());
+  if (!typed) return;
+  const std::optional<ListeningSettings> changed = listening_.with_share_text(*typed);
+  if (!changed) {
+    dialogs().message_box(Owner::main_window, kToneShareRefused, kToneShareCaption, Buttons::ok);
+    return;
+  }
+  listening_ = *changed;
+  save_listening_settings(ports_.config_folder, listening_);
+}
+
+void Application::show_listening_toggles() {
+  window().set_menu_item_text(IDM_LOOP, checked_item_text(kLoopItem, loop_));
+  window().set_menu_item_text(IDM_TONE_WITH_VOICE,
+                              checked_item_text(kToneWithVoiceItem, listening_.tone_with_voice));
 }
 
 void Application::stop() {

@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document.h"
 #include "core/text.h"
 #include "edit/exporters.h"
+#include "edit/operations.h"
 #include "platform/dialogs.h"
 
 namespace tavlenor::ui {
@@ -52,6 +54,10 @@ inline constexpr const char* kFillLyricsLabel =
     "ひらがなかカタカナで入力してください(改行・空白・、。でフレーズを区切ります)\n"
     "選択した音節(なければ歌詞のない最初の音節)から時間順に合わせて入ります";
 
+// Asked after 重计算 when the limits typed (in `target`) leave no voiced frame: take the empty
+// analysis, or keep the one there was.
+std::string no_voiced_frame_question(const Target& target);
+
 // The 设置速度… box: the tempo typed as a whole number, the one the syllables suggest beside it.
 inline constexpr const char* kSetTempoCaption = "设置速度";
 // Its text: what to type, and the tempo the syllables' starts suggest with how well they fit it
@@ -75,6 +81,19 @@ inline constexpr const char* kLyricsInSmfItem = "输出SMF时写入歌词(&L)";
 inline constexpr const char* kSequencesOnGridItem = "输出VSQ/SMF/UST时对齐网格(&Q)";
 std::string checked_item_text(const char* text, bool on);
 
+// Listening: the play buttons loop the selection (for the run only), and the second 播放 plays the
+// F0 curve's tone with the voice or alone (kept in the config folder); their items get a check
+// mark while they are on.
+inline constexpr const char* kLoopItem = "循环播放(&L)";
+inline constexpr const char* kToneWithVoiceItem = "F0音与人声一起播放(&V)";
+// The F0音的比例… box: the tone's share of the mix with the voice.
+inline constexpr const char* kToneShareCaption = "F0音的比例";
+inline constexpr const char* kToneShareLabel =
+    "F0の音を声と一緒に鳴らすときの、F0の音の割合を0〜100(%)の整数で入力してください\n"
+    "(0: 声だけ、50: 半々、100: F0の音だけ。下の「播放」がF0の曲線を音にして鳴らします)";
+inline constexpr const char* kToneShareRefused =
+    "0〜100の整数を入力してください\n\n設定は変わっていません";
+
 // The undo and redo menu items' texts: "撤销 自动分割(&U)" for a step named 自动分割, "撤销(&U)"
 // for none.
 std::string undo_item_text(std::string_view step_name);
@@ -84,7 +103,8 @@ struct PlayRange {
   float from = 0;
   float to = 0;
 };
-// The range the play buttons 202..204 play for the selection sel_start..sel_end.
+// The range the play buttons 202..204 and the second 播放 (215, as 203) play for the selection
+// sel_start..sel_end.
 std::optional<PlayRange> play_range(int id, float sel_start, float sel_end, float duration);
 
 std::string about_text();

@@ -14,6 +14,7 @@
 #include "ui/application.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
+#include "ui/render.h"
 #include "ui/time_axis.h"
 
 namespace tavlenor::ui {
@@ -177,6 +178,27 @@ std::optional<std::string> Application::ask_file(FileDialogUse use, platform::Fi
     save_dialog_folders(ports_.config_folder, folders_);
   }
   return path;
+}
+
+void Application::on_resize(int width, int height, int scale) {
+  const WindowGeometry g = window_geometry(width, height, scale);
+  if (g == geometry_) return;
+  geometry_ = g;
+  stamped_text_.set_scale(g.scale);
+  for (const platform::ControlSpec& control : main_window_layout().controls) {
+    window().place_control(control.id, control_place(control, g));
+  }
+  status_.set_geometry(g);
+  if (document()) {
+    if (lay_out_views(view_, g)) rebuild_view_caches();
+    draw_f0_scale(view_, stamped_text_, window());
+    // The view keeps its start and zoom: a wider window shows more of the recording after it.
+    render();
+    update_scroll_bar();
+    rendered_scroll_ = view_.cache.scroll_pos();
+    if (playing_) move_play_cursor();
+  }
+  window().invalidate({0, 0, g.width, g.height});
 }
 
 }  // namespace tavlenor::ui

@@ -10,17 +10,6 @@ constexpr std::string_view kTime = "time=";
 constexpr std::string_view kLyrics = "lyrics-in-smf=";
 constexpr std::string_view kOnGrid = "sequences-on-grid=";
 
-// The value after `name` on `line`, or nothing when the line is another setting's.
-std::optional<std::string_view> value_of(std::string_view line, std::string_view name) {
-  if (line.substr(0, name.size()) != name) return std::nullopt;
-  return line.substr(name.size());
-}
-
-// "1" turns `flag` on, "0" off; anything else leaves it.
-void read_flag(std::string_view value, bool& flag) {
-  if (value == "0" || value == "1") flag = value == "1";
-}
-
 bool score_can_be_written(const ExportSettings& s) {
   ExportOptions options;
   options.grid = s.score_grid;
@@ -34,15 +23,15 @@ ExportSettings ExportSettings::parse(std::string_view text) {
   ExportSettings s;
   while (!text.empty()) {
     const std::string_view line = next_line(text);
-    if (const auto grid = value_of(line, kGrid)) {
+    if (const auto grid = setting_value(line, kGrid)) {
       if (const std::optional<Grid> g = grid_from_text(*grid)) s.score_grid = *g;
-    } else if (const auto time = value_of(line, kTime)) {
+    } else if (const auto time = setting_value(line, kTime)) {
       if (const std::optional<TimeSignature> t = time_signature_from_text(*time)) {
         s.time_signature = *t;
       }
-    } else if (const auto lyrics = value_of(line, kLyrics)) {
+    } else if (const auto lyrics = setting_value(line, kLyrics)) {
       read_flag(*lyrics, s.lyrics_in_smf);
-    } else if (const auto on_grid = value_of(line, kOnGrid)) {
+    } else if (const auto on_grid = setting_value(line, kOnGrid)) {
       read_flag(*on_grid, s.sequences_on_grid);
     }
   }

@@ -43,6 +43,10 @@ inline constexpr int IDM_OCTAVE_DOWN = 153;
 inline constexpr int IDM_SPLIT = 154;
 inline constexpr int IDM_MERGE = 155;
 inline constexpr int IDM_EDIT_LYRIC = 156;
+// Listening: the play buttons loop the selection; how the second 播放 plays the F0 curve's tone.
+inline constexpr int IDM_LOOP = 161;
+inline constexpr int IDM_TONE_WITH_VOICE = 162;
+inline constexpr int IDM_TONE_SHARE = 163;
 
 // Commands of keys alone (no menu item or control has them).
 inline constexpr int IDK_PLAY_STOP = 300;
@@ -52,6 +56,7 @@ inline constexpr int IDK_PAGE_LEFT = 303;
 inline constexpr int IDK_PAGE_RIGHT = 304;
 inline constexpr int IDK_SCROLL_HOME = 305;
 inline constexpr int IDK_SCROLL_END = 306;
+inline constexpr int IDK_TONE_PLAY_STOP = 307;
 
 // Controls (210 and 213 are not used).
 inline constexpr int IDC_ZOOM_IN = 200;

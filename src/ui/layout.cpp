@@ -57,6 +57,7 @@ std::vector<MenuPopupSpec> menu() {
                           IDM_AUTO_SEGMENT, IDM_FILL_LYRICS})},
       {"音节(&S)", items({IDM_EDIT_LYRIC, IDM_SPLIT, IDM_MERGE, kSeparator, IDM_NOTE_UP,
                           IDM_NOTE_DOWN, IDM_OCTAVE_UP, IDM_OCTAVE_DOWN})},
+      {"播放(&P)", items({IDM_LOOP, kSeparator, IDM_TONE_WITH_VOICE, IDM_TONE_SHARE})},
       {"帮助(&H)", items({IDM_ABOUT})},
   };
 }
@@ -103,6 +104,11 @@ const platform::WindowLayout& main_window_layout() {
   static const platform::WindowLayout layout{kProgramName, kClientWidth, kClientHeight,
                                              menu(),       controls(),   keys()};
   return layout;
+}
+
+platform::Rect control_place(const platform::ControlSpec& control, const WindowGeometry& g) {
+  return {g.window_x(control.x), g.window_y(control.y), g.window_x(control.x + control.width),
+          g.window_y(control.y + control.height)};
 }
 
 }  // namespace tavlenor::ui

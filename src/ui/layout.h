@@ -11,4 +11,9 @@ inline constexpr const char* kProgramName = "Tavlenor";
 
 const platform::WindowLayout& main_window_layout();
 
+// Where `control` of the main window's layout lies in a window of `geometry`, in window pixels:
+// the controls beside a panel keep their places beside it, the scroll bar under the panels
+// stretches with them.
+platform::Rect control_place(const platform::ControlSpec& control, const WindowGeometry& geometry);
+
 }  // namespace tavlenor::ui

@@ -32,7 +32,7 @@ std::string local_time_text(std::filesystem::file_time_type written) {
 bool recovery_file_unreadable(const Result& loaded) {
   const MessageId why = loaded.message();
   return why == MessageId::project_not_read || why == MessageId::not_a_project ||
-         why == MessageId::wrong_project_version;
+         why == MessageId::project_truncated || why == MessageId::wrong_project_version;
 }
 
 // Says, once in a run, that unsaved work cannot be kept for recovery.

@@ -686,6 +686,18 @@ void draw_f0_scale(ViewState& view, platform::TextPainter& text, platform::Windo
   window.invalidate({p.x, p.y, p.right() + 1, p.bottom() + 1});
 }
 
+bool lay_out_views(ViewState& view, const WindowGeometry& geometry) {
+  view.geometry = geometry;
+  view.surfaces = create_surfaces(geometry);
+  view.shown = ViewSurfaces{};
+  view.curves_shown = CurvesSource{};
+  view.curves_next = CurvesSource{};
+  view.plain_waveform = view.plain_f0 = view.plain_volume = Raster();
+  view.curves_moved = 0;
+  view.hits = HitZones{};
+  return view.cache.set_layout(column_layout(geometry));
+}
+
 HitZones render_views(const VoiceDocument& d, ViewState& view, platform::TextPainter& text,
                       platform::Window& window, const Selection& selection) {
   ViewSurfaces& s = view.surfaces;

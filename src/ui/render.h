@@ -66,6 +66,11 @@ struct Selection {
   int32_t dragged_note_key = 0;
 };
 
+// Lays the views out for `geometry` (a window of another size or scale): surfaces of its panels'
+// sizes, nothing of them shown yet, so that the next render draws them whole; the zoom, the
+// scroll position and the F0 range stay. True when the cache's columns have to be rebuilt.
+bool lay_out_views(ViewState& view, const WindowGeometry& geometry);
+
 // Redraws the waveform, ruler, syllable, F0 (with the note bars of the view's keys) and volume
 // surfaces, invalidates what changed in them and returns the edge positions the mouse code
 // hit-tests.

@@ -67,6 +67,15 @@ std::string_view next_line(std::string_view& text) {
   return line;
 }
 
+std::optional<std::string_view> setting_value(std::string_view line, std::string_view name) {
+  if (line.substr(0, name.size()) != name) return std::nullopt;
+  return line.substr(name.size());
+}
+
+void read_flag(std::string_view value, bool& flag) {
+  if (value == "0" || value == "1") flag = value == "1";
+}
+
 std::string settings_path(const std::string& folder, const std::string& name) {
   if (folder.empty()) return {};
   return folder + "/" + name;

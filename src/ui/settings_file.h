@@ -4,6 +4,7 @@
 // size limit) and a failed write changes nothing and is not reported to the user.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,12 @@ bool write_settings_file(const std::string& folder, const std::string& name, std
 
 // Takes the next line off the front of `text` (without its "\n" or "\r\n").
 std::string_view next_line(std::string_view& text);
+
+// The value after `name` ("grid=") on a settings file's `line`, or nothing when the line is
+// another setting's.
+std::optional<std::string_view> setting_value(std::string_view line, std::string_view name);
+// "1" turns `flag` on, "0" off; anything else leaves it.
+void read_flag(std::string_view value, bool& flag);
 
 // `folder`/`name`; empty when there is no folder.
 std::string settings_path(const std::string& folder, const std::string& name);

@@ -10,7 +10,8 @@ using platform::Rgb;
 namespace {
 
 // The scratch images leave this much room around the text's origin for glyphs that reach left
-// of it or above it, and this much per byte of text to the right.
+// of it or above it, and this much per byte of text to the right (at a scale of 1; times the
+// scale).
 constexpr int kMarginX = 32;
 constexpr int kMarginY = 24;
 constexpr int kBytesWidth = 24;
@@ -30,13 +31,15 @@ std::string stamp_key(std::string_view utf8, Rgb colour) {
 }  // namespace
 
 StampedText::Stamp StampedText::make_stamp(std::string_view utf8, Rgb colour) {
-  const int width = 2 * kMarginX + kBytesWidth * static_cast<int>(utf8.size());
-  const int height = 2 * kMarginY + kLineHeight;
+  const int margin_x = kMarginX * scale_;
+  const int margin_y = kMarginY * scale_;
+  const int width = 2 * margin_x + kBytesWidth * scale_ * static_cast<int>(utf8.size());
+  const int height = 2 * margin_y + kLineHeight * scale_;
   Raster on_black(width, height);
   Raster on_white(width, height);
   on_white.fill_rect(0, 0, width, height, {255, 255, 255});
-  painter_->draw_text(on_black, kMarginX, kMarginY, utf8, colour);
-  painter_->draw_text(on_white, kMarginX, kMarginY, utf8, colour);
+  painter_->draw_text(on_black, margin_x, margin_y, utf8, colour);
+  painter_->draw_text(on_white, margin_x, margin_y, utf8, colour);
   const uint32_t black = platform::pack_rgb({0, 0, 0});
   const uint32_t white = platform::pack_rgb({255, 255, 255});
   Stamp stamp;
@@ -48,9 +51,9 @@ StampedText::Stamp StampedText::make_stamp(std::string_view utf8, Rgb colour) {
       if (!set) continue;
       // A pixel that shows its background, or one at the border (the text may go on beyond).
       if (a[x] != b[x] || x == 0 || y == 0 || x == width - 1 || y == height - 1) return {};
-      if (stamp.runs.empty() || stamp.runs.back().dy != y - kMarginY ||
-          stamp.runs.back().dx + stamp.runs.back().length != x - kMarginX) {
-        stamp.runs.push_back({x - kMarginX, y - kMarginY, 0, stamp.words.size()});
+      if (stamp.runs.empty() || stamp.runs.back().dy != y - margin_y ||
+          stamp.runs.back().dx + stamp.runs.back().length != x - margin_x) {
+        stamp.runs.push_back({x - margin_x, y - margin_y, 0, stamp.words.size()});
       }
       ++stamp.runs.back().length;
       stamp.words.push_back(a[x]);
@@ -72,6 +75,14 @@ void StampedText::apply(const Stamp& stamp, Raster& target, int x, int y) {
               stamp.words.begin() + static_cast<std::ptrdiff_t>(run.first + (to - left)),
               target.data() + row * target.width() + from);
   }
+}
+
+void StampedText::set_scale(int scale) {
+  if (scale == scale_) return;
+  scale_ = scale;
+  stamps_.clear();
+  widths_.clear();
+  if (painter_ != nullptr) painter_->set_scale(scale);
 }
 
 void StampedText::draw_text(Raster& target, int x, int y, std::string_view utf8, Rgb colour) {

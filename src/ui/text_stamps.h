@@ -25,6 +25,8 @@ class StampedText final : public platform::TextPainter {
                  platform::Rgb colour) override;
   // Measured once per text: the ruler asks for the widths of its widest labels on every render.
   int text_width(std::string_view utf8) const override;
+  // Sets the painter's scale too; the texts are drawn and measured afresh at the new one.
+  void set_scale(int scale) override;
 
  private:
   // A horizontal run of set pixels, relative to the text's origin.
@@ -44,6 +46,7 @@ class StampedText final : public platform::TextPainter {
   static void apply(const Stamp& stamp, platform::Raster& target, int x, int y);
 
   platform::TextPainter* painter_;
+  int scale_ = 1;
   std::unordered_map<std::string, Stamp> stamps_;
   mutable std::unordered_map<std::string, int> widths_;
 };

@@ -123,6 +123,10 @@ int32_t F0Rows::row(float hz) const {
 }
 
 F0Rows f0_rows(const F0Axis& axis, int32_t panel_rows) {
+  // Without a voiced frame the axis has no range (its top below its bottom): every value, the
+  // unvoiced 0 among them, lies below the panel as unvoiced frames always do, not as a line
+  // from the bottom row to a row above the panel at the first column.
+  if (axis.f0_axis_top <= axis.f0_axis_bottom) return {0.0f, 0.0f, panel_rows};
   return {static_cast<float>(panel_rows) /
               static_cast<float>(int64_t{axis.f0_axis_top} - axis.f0_axis_bottom),
           static_cast<float>(axis.f0_axis_bottom), panel_rows};

@@ -482,6 +482,12 @@ TEST(AutoAnalysisPieces, ReverberationTailsBecomeUnvoicedAndFadingNotesStay) {
     }
     return db;
   };
+  // A room's tail beats about its decay: from frame `from` on, every other frame `by` dB above
+  // the line and the others as far below it.
+  const auto beating = [](std::vector<float> db, size_t from, float by) {
+    for (size_t i = from; i < db.size(); ++i) db[i] += (i - from) % 2 == 1 ? by : -by;
+    return db;
+  };
   struct Case {
     const char* what;
     std::vector<float> db;
@@ -492,6 +498,8 @@ TEST(AutoAnalysisPieces, ReverberationTailsBecomeUnvoicedAndFadingNotesStay) {
   const std::vector<Case> cases = {
       // The voice stops: the level falls 6 dB at once, then the room decays 1 dB a frame.
       {"tail", run({{10, {70, 0}}, {12, {64, -1}}}), 0, 0, 12},
+      // The same tail beating about its decay.
+      {"beating tail", beating(run({{10, {70, 0}}, {12, {64, -1}}}), 13, 2.2f), 0, 0, 12},
       // A sampled voice's release: the same decay without the fall.
       {"release", run({{10, {70, 0}}, {12, {69.6f, -0.4f}}}), 0, 0, 0},
       // A consonant: the level falls and comes back on the same note.
@@ -500,6 +508,8 @@ TEST(AutoAnalysisPieces, ReverberationTailsBecomeUnvoicedAndFadingNotesStay) {
       {"next note", run({{10, {70, 0}}, {12, {64, -1}}}), 300, 14, 0},
       // A fall to a level that holds: a quieter note, not a tail.
       {"holds", run({{10, {70, 0}}, {12, {64, -0.2f}}}), 0, 0, 0},
+      // ... and one that beats.
+      {"beating hold", beating(run({{10, {70, 0}}, {12, {64, -0.2f}}}), 13, 2.2f), 0, 0, 0},
       // Too short to tell.
       {"short", run({{10, {70, 0}}, {6, {64, -1}}}), 0, 0, 0},
   };

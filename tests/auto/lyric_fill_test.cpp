@@ -158,6 +158,29 @@ TEST(LyricAlignment, MoreMoraeThanNotesSplitWhereTheRecordingShowsANote) {
   EXPECT_EQ(starts, (std::vector<int32_t>{10, 40, 60, 70}));
 }
 
+TEST(LyricAlignment, ALongSyllableIsHalvedWhereItsPiecesAreNotesNotAtASliver) {
+  // The second syllable is twice the usual length and the text has a mora more than there are
+  // syllables: its strongest point lies near its end, a nearly as strong one in its middle. The
+  // split in two takes the middle, where both pieces are of a note's usual length.
+  Take t = take_of({4});
+  t.table.set_end(1, 100);
+  t.table.free_entry(2);
+  t.evidence.erase(t.evidence.begin() + 2);
+  t.evidence[1].range = {40, 100};
+  t.evidence[1].splits = {{86, 2.0}, {70, 1.5}};
+  t.evidence[2].legato_entry = true;
+  const LyricFill fill = plan_lyric_fill(t.table, morae("あいうえ"), -1, t.evidence);
+  EXPECT_EQ(fill.split, 1);
+  apply_lyric_fill(t.table, fill);
+  std::vector<int32_t> starts;
+  for (const Syllable& s : t.table)
+    if (s.occupied()) starts.push_back(s.start_frame);
+  std::sort(starts.begin(), starts.end());
+  EXPECT_EQ(starts, (std::vector<int32_t>{10, 40, 70, 100}));
+  EXPECT_EQ(lyrics_in_time_order(t.table),
+            (std::vector<std::string>{sjis("あ"), sjis("い"), sjis("う"), sjis("え")}));
+}
+
 TEST(LyricAlignment, ConsonantEvidencePlacesTheMissingMora) {
   // Four syllables, a line of five morae: the mora that has no note is the one whose consonant
   // finds no hiss, not whichever comes last.

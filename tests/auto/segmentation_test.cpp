@@ -87,6 +87,22 @@ TEST(ProposeSyllables, LegatoStepSplitsWhereThePitchStartsToChange) {
   }
 }
 
+TEST(ProposeSyllables, AGlideThatHesitatesOnItsWayStartsWhereItLeavesTheNoteBefore) {
+  // Three semitones up: the pitch leaves the note at 1.0 s, lingers a little (a room's ring of the
+  // note before, a lazy start) and then goes; the new note starts where the pitch left.
+  const Tracks t = make_tracks(2.0, voiced(0.2, 1.8, [](double s) {
+                                 const double f = (s - 1.0) * 100;  // frames into the change
+                                 if (f < 0) return 0.0;
+                                 if (f < 3) return 0.1 * f;
+                                 if (f < 9) return 0.3 + 0.01 * (f - 3);
+                                 return std::min(3.0, 0.36 + 0.4 * (f - 9));
+                               }));
+  const std::vector<FrameRange> got = propose(t);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_NEAR(got[1].start, 101, 2);
+  EXPECT_EQ(got[0].end, got[1].start);
+}
+
 TEST(ProposeSyllables, VibratoAndGlidesInsideANoteDoNotSplit) {
   struct Case {
     const char* name;
@@ -106,6 +122,23 @@ TEST(ProposeSyllables, VibratoAndGlidesInsideANoteDoNotSplit) {
   for (const Case& c : cases) {
     const Tracks t = make_tracks(2.0, voiced(0.2, 1.8, c.pitch));
     EXPECT_EQ(propose(t), (std::vector<FrameRange>{{20, 180}})) << c.name;
+  }
+}
+
+TEST(ProposeSyllables, AVoiceTunedBetweenTheSemitonesKeepsItsNotesWhole) {
+  // Four notes sung legato a tone apart, the whole take tuned close to half a semitone off
+  // A = 440 Hz, with vibrato and a slow drift: each is one syllable, split where the steps are.
+  for (const double tuning : {-0.45, -0.35, 0.4}) {
+    const Tracks t = make_tracks(3.0, voiced(0.2, 2.6, [&](double s) {
+                                   const double key = s < 0.8 ? 0 : s < 1.4 ? 2 : s < 2.0 ? 4 : 2;
+                                   const double drift = 0.15 * std::sin(2 * std::numbers::pi * s);
+                                   return key + tuning + drift + 0.6 * vibrato(s);
+                                 }));
+    const std::vector<FrameRange> got = propose(t);
+    ASSERT_EQ(got.size(), 4u) << tuning;
+    constexpr int kStarts[] = {20, 80, 140, 200};
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_NEAR(got[i].start, kStarts[i], 4) << tuning << " " << i;
   }
 }
 

@@ -134,12 +134,16 @@ TEST(CliAnalyze, OtherLimitsRerunTheTracker) {
 
 TEST(CliAnalyze, RefusedLimitsWriteNothing) {
   testing::TempDir dir;
-  // A minimum above the maximum passes the argument check but fails the tracker's.
+  // A minimum above the maximum passes the argument check; the limits are refused before the
+  // tracker runs, saying what they may be at the recording's rate (22.05 kHz).
   const CliResult r = run_cli("analyze " + in_quotes(TAVLENOR_DEMO_WAV) + " --min-f0 900 -o " +
                                   in_quotes(dir.file("out.tvl")),
                               dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Get_F0: error: get_f0()\n");
+  EXPECT_EQ(
+      r.err,
+      "重计算: 最小(900)が最大(800)より小さくありません 最小には2.205以上、最大には11025未満"
+      "の数(Hz)を、最小が最大より小さくなるように入力してください Ｆ０と解析はそのままです\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.tvl")));
   EXPECT_EQ(r.out, "");
 }
@@ -155,7 +159,7 @@ TEST(CliAnalyze, BadArgumentsAndFiles) {
   }
   const CliResult missing = run_cli("analyze " + in_quotes(dir.file("none.wav")), dir);
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "WAVE打开: WAVEファイルが見つかりません\n");
+  EXPECT_EQ(missing.err, "WAVE打开: WAVEファイルが見つかりません " + dir.file("none.wav") + "\n");
   EXPECT_EQ(missing.out, "");
   const CliResult unwritable =
       run_cli("analyze " + wav + " --csv " + in_quotes(dir.file("no/such/dir/out.csv")), dir);

@@ -31,7 +31,7 @@ TEST(CliInfo, RefusedFileGoesToStderrWithItsCaption) {
   const testing::CliResult r = run_cli("info '" + path + "'", dir);
   EXPECT_NE(r.status, 0);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "WAVE: このファイルはWAVEではありません(RIFF形式「not 」)\n");
+  EXPECT_EQ(r.err, "WAVE: このファイルはWAVEではありません(RIFF形式「not 」) " + path + "\n");
 }
 
 TEST(CliInfo, BundledExampleLoads) {

@@ -77,7 +77,8 @@ TEST_F(CliExport, AMissingWaveFilePrintsTheMessagesAndFails) {
     const testing::CliResult r =
         run_cli(command + shell_quoted(project) + " " + shell_quoted(dir.file("out")), dir);
     EXPECT_EQ(r.status, 1) << command;
-    EXPECT_EQ(r.err, "Tavlenor: WAVEファイルが見つかりません 探しますか？\n") << command;
+    EXPECT_EQ(r.err, "Tavlenor: WAVEファイルが見つかりません " + wave + " 探しますか？\n")
+        << command;
     EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
   }
 }
@@ -107,10 +108,11 @@ TEST_F(CliExport, AnAnalysedProjectOpensFromAnotherFolderAndAfterMovingWithItsRe
 TEST_F(CliExport, ARecordingOfTheSameSizeButAnotherRateIsRefused) {
   dir.write("voice.wav", testing::wave_bytes(testing::WaveSpec{}.with_sample_rate(4000),
                                              std::vector<uint8_t>(16000, 0)));
-  const std::string message = "Tavlenor: Waveファイルがtvlファイルの.wavと異なります フレーム数: " +
-                              std::to_string(testing::frames_of_recording(4000, 16000)) +
-                              "(4000Hz、2.00秒)(tvlファイルでは" +
-                              std::to_string(testing::frames_of_recording(8000, 16000)) + ")\n";
+  const std::string message =
+      "Tavlenor: Waveファイルがtvlファイルの.wavと異なります " + wave +
+      " フレーム数: " + std::to_string(testing::frames_of_recording(4000, 16000)) +
+      "(4000Hz、2.00秒)(tvlファイルでは" +
+      std::to_string(testing::frames_of_recording(8000, 16000)) + ")\n";
   const std::string out = dir.file("song.vsq");
   for (const std::string& args :
        {"export-vsq " + shell_quoted(project) + " " + shell_quoted(out),
@@ -129,13 +131,13 @@ TEST_F(CliExport, ARefusedProjectFails) {
   const testing::CliResult r =
       run_cli("export-vsq " + shell_quoted(bad) + " " + shell_quoted(dir.file("out.vsq")), dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ファイル読込: tvlファイルのバージョンが違います\n");
+  EXPECT_EQ(r.err, "ファイル読込: tvlファイルのバージョンが違います " + bad + "\n");
 }
 
 TEST_F(CliExport, AnUnwritableOutputFails) {
   const testing::CliResult r = run_cli("export-smf " + shell_quoted(project) + " /dev/full", dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "smf保存: midファイルを作成できません\n");
+  EXPECT_EQ(r.err, "smf保存: midファイルを作成できません /dev/full\n");
 }
 
 TEST_F(CliExport, WrongArgumentsAreUsageErrors) {
@@ -172,7 +174,7 @@ int64_t peak_memory_of(const std::vector<std::string>& args) {
 // samples: on a ten-minute recording (53 MB of samples, 4.4 MB of envelopes) they need little
 // more memory than on a one-second one, only that of the project's longer tracks.
 TEST_F(CliExport, CommandsWithoutTheTrackerReadNoSamples) {
-  if (std::getenv("TAVLENOR_CLI_COMMAND") != nullptr) GTEST_SKIP() << "the tool runs under wine";
+  if (testing::cli_is_windows_build()) GTEST_SKIP() << "the tool runs under wine";
 #if defined(__SANITIZE_THREAD__)
   // Its shadow of every allocated byte is counted in the peak, four times the envelopes' size.
   GTEST_SKIP() << "the thread sanitizer's shadow memory is part of the peak";

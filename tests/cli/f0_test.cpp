@@ -114,7 +114,7 @@ TEST(CliF0, UnreadableFileIsReportedByTheLoader) {
   const testing::CliResult r = run_cli("f0 '" + path + "'", dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "WAVE: このファイルはWAVEではありません(RIFF形式「not 」)\n");
+  EXPECT_EQ(r.err, "WAVE: このファイルはWAVEではありません(RIFF形式「not 」) " + path + "\n");
 }
 
 TEST(CliF0, BadArgumentsAreUsageErrors) {

@@ -63,33 +63,38 @@ TEST_F(OddInputs, AreRefusedWithAMessageAndWriteNothing) {
   const std::string not_a_recording = "WAVE打开: 通常のファイルではないため開けません";
   const std::string not_a_project = "ファイル読込: 通常のファイルではないため読み込めません";
   const std::string too_long = "is longer than 1 MiB, which is no lyrics file; nothing was changed";
+  // A folder opened as a file: Linux refuses it with EISDIR, Windows with EACCES.
+  const std::string folder_project = "ファイル読込: ファイルが読み込めません:" +
+                                     std::to_string(testing::cli_is_windows_build() ? 13 : 21);
   struct Case {
     std::string args;
     std::string message;  // a part of stderr
+    bool linux_only;      // a named pipe or a device: files Windows has no such thing as
   };
   const std::vector<Case> cases = {
-      {"info " + pipe, not_a_recording},
-      {"info " + folder, not_a_recording},
-      {"info /dev/zero", not_a_recording},
-      {"f0 " + pipe, not_a_recording},
-      {"analyze " + pipe + " -o " + o, not_a_recording},
-      {"convert " + pipe + " " + o, not_a_recording},
+      {"info " + pipe, not_a_recording, true},
+      {"info " + folder, not_a_recording, false},
+      {"info /dev/zero", not_a_recording, true},
+      {"f0 " + pipe, not_a_recording, true},
+      {"analyze " + pipe + " -o " + o, not_a_recording, true},
+      {"convert " + pipe + " " + o, not_a_recording, true},
       {"convert " + pipe + " --lyrics " + in_quotes(dir.file("kana.txt")) + " -o " + o + ".vsq",
-       not_a_recording},
-      {"list " + pipe, not_a_project},
-      {"list /dev/zero", not_a_project},
-      {"list " + folder, "ファイル読込: ファイルが読み込めません:21"},
-      {"export-vsq " + pipe + " " + o, not_a_project},
-      {"segment " + pipe + " -o " + o, not_a_project},
-      {"list " + in_quotes(piped_project), not_a_recording},
-      {"export-smf " + in_quotes(piped_project) + " " + o, not_a_recording},
-      {"lyrics " + p + " /dev/zero -o " + o, too_long},
-      {"syllables " + p + " /dev/zero -o " + o, too_long},
-      {"lyrics " + p + " " + in_quotes(dir.file("long.txt")) + " -o " + o, too_long},
-      {"convert " + in_quotes(wave) + " --lyrics /dev/zero -o " + o + ".vsq", too_long},
-      {"lyrics " + p + " " + folder + " -o " + o, "cannot read"},
+       not_a_recording, true},
+      {"list " + pipe, not_a_project, true},
+      {"list /dev/zero", not_a_project, true},
+      {"list " + folder, folder_project, false},
+      {"export-vsq " + pipe + " " + o, not_a_project, true},
+      {"segment " + pipe + " -o " + o, not_a_project, true},
+      {"list " + in_quotes(piped_project), not_a_recording, true},
+      {"export-smf " + in_quotes(piped_project) + " " + o, not_a_recording, true},
+      {"lyrics " + p + " /dev/zero -o " + o, too_long, true},
+      {"syllables " + p + " /dev/zero -o " + o, too_long, true},
+      {"lyrics " + p + " " + in_quotes(dir.file("long.txt")) + " -o " + o, too_long, false},
+      {"convert " + in_quotes(wave) + " --lyrics /dev/zero -o " + o + ".vsq", too_long, true},
+      {"lyrics " + p + " " + folder + " -o " + o, "cannot read", false},
   };
   for (const Case& c : cases) {
+    if (c.linux_only && testing::cli_is_windows_build()) continue;
     const CliResult r = run(c.args);
     EXPECT_EQ(r.status, 1) << c.args << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
@@ -100,6 +105,7 @@ TEST_F(OddInputs, AreRefusedWithAMessageAndWriteNothing) {
 
 // A pipe with a writer is a text input like any other: the lyrics come through it.
 TEST_F(OddInputs, LyricsMayComeThroughAPipe) {
+  if (testing::cli_is_windows_build()) GTEST_SKIP() << "Windows has no /dev/stdin to name";
   ASSERT_EQ(run("segment " + in_quotes(project) + " -o " + in_quotes(project)).status, 0);
   const CliResult r =
       run_cli("lyrics " + in_quotes(project) + " /dev/stdin -o " + in_quotes(project), dir,

@@ -164,7 +164,7 @@ TEST(CliChannel, SilentDefaultChannelIsReplacedAndSaidOnce) {
 
   const CliResult none = run_cli("analyze " + quoted(path) + " --channel 2", dir);
   EXPECT_EQ(none.status, 1);
-  EXPECT_EQ(none.err, "WAVE: 指定されたチャンネルがWAVEファイルにありません\n");
+  EXPECT_EQ(none.err, "WAVE: 指定されたチャンネルがWAVEファイルにありません " + path + "\n");
   EXPECT_EQ(run_cli("analyze " + quoted(path) + " --channel left", dir).status, 2);
 
   const CliResult info = run_cli("info " + quoted(path), dir);

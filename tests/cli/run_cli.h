@@ -32,6 +32,14 @@ inline bool cli_reads_wave_only() {
   return wave_only != nullptr && std::string(wave_only) == "1";
 }
 
+// Whether the program under test is the Windows build (run under wine through
+// TAVLENOR_CLI_COMMAND): named pipes and devices such as /dev/zero are Linux's, not its, and it
+// names files as Windows does (Z:\tmp\... under wine).
+inline bool cli_is_windows_build() {
+  const char* command = std::getenv("TAVLENOR_CLI_COMMAND");
+  return command != nullptr && *command != '\0';
+}
+
 // `path` in single quotes, for a command line.
 inline std::string in_quotes(const std::string& path) { return "'" + path + "'"; }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "io/project_bytes.h"
 #include "run_cli.h"
 #include "support/temp_dir.h"
 #include "tone_wave.h"
@@ -35,6 +36,12 @@ class SameFile : public ::testing::Test {
     dir.write("times.txt", "0.1 0.3 あ\n");
     ASSERT_EQ(::link(dir.file("voice.wav").c_str(), dir.file("hard.wav").c_str()), 0);
     ASSERT_EQ(::symlink("voice.wav", dir.file("soft.wav").c_str()), 0);
+    // The recording as the program names it in the project: its absolute path, as Linux spells
+    // it or as Windows does (Z:\tmp\... under wine).
+    recording = testing::wave_path_of(read_file(dir.file("p.tvl")));
+    if (!testing::cli_is_windows_build()) {
+      ASSERT_EQ(recording, dir.file("voice.wav"));
+    }
   }
   // In the test's folder, so that the paths read as a user types them.
   CliResult run(const std::string& args) {
@@ -49,6 +56,7 @@ class SameFile : public ::testing::Test {
   }
 
   testing::TempDir dir;
+  std::string recording;
 };
 
 TEST_F(SameFile, AnOutputThatIsAnInputIsRefusedAndNothingIsWritten) {
@@ -68,16 +76,16 @@ TEST_F(SameFile, AnOutputThatIsAnInputIsRefusedAndNothingIsWritten) {
       {"export-vsq p.tvl p.tvl",
        "p.tvl (the sequence to write) is the same file as p.tvl (the project)"},
       {"export-smf p.tvl hard.wav", "hard.wav (the sequence to write) is the same file as " +
-                                        dir.file("voice.wav") + " (the project's recording)"},
+                                        recording + " (the project's recording)"},
       {"syllables p.tvl times.txt -o times.txt",
        "times.txt (the project to write) is the same file as times.txt (the lyrics file)"},
       {"syllables p.tvl times.txt -o voice.wav",
-       "voice.wav (the project to write) is the same file as " + dir.file("voice.wav") +
+       "voice.wav (the project to write) is the same file as " + recording +
            " (the project's recording)"},
       {"lyrics p.tvl kana.txt -o kana.txt",
        "kana.txt (the project to write) is the same file as kana.txt (the lyrics file)"},
       {"segment p.tvl -o soft.wav", "soft.wav (the project to write) is the same file as " +
-                                        dir.file("voice.wav") + " (the project's recording)"},
+                                        recording + " (the project's recording)"},
   };
   if (!testing::cli_reads_wave_only()) {
     cases.push_back({"convert voice.wav hard.wav",

@@ -132,11 +132,12 @@ TEST_F(CliSequences, AScoreThatCannotBeWrittenFails) {
   for (const char* name : {"/dev/full", "/no/such/folder/song.musicxml"}) {
     const testing::CliResult r = cli("export-musicxml " + shell_quoted(project) + " " + name);
     EXPECT_EQ(r.status, 1) << name;
-    EXPECT_EQ(r.err, "ファイル保存: MusicXMLファイルを作成できません\n") << name;
+    EXPECT_EQ(r.err, std::string("ファイル保存: MusicXMLファイルを作成できません ") + name + "\n")
+        << name;
   }
   const testing::CliResult r = cli("export-ust " + shell_quoted(project) + " /dev/full");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ファイル保存: USTファイルを作成できません\n");
+  EXPECT_EQ(r.err, "ファイル保存: USTファイルを作成できません /dev/full\n");
 }
 
 }  // namespace

@@ -320,9 +320,11 @@ TEST(OpenWave, LoaderFailureStopsBeforeTheTracker) {
   FakePorts fakes;
   testing::ListenerSpy spy;
   auto d = fakes.started_document(&spy);
-  const Result opened = open_wave(*d, dir.write("bad.wav", "RIFX").c_str());
+  const std::string bad = dir.write("bad.wav", "RIFX");
+  const Result opened = open_wave(*d, bad.c_str());
   EXPECT_FALSE(opened);
-  EXPECT_EQ(testing::texts(opened), std::vector<std::string>{"WAVE(PCM)ファイルではありません"});
+  EXPECT_EQ(testing::texts(opened),
+            std::vector<std::string>{"WAVE(PCM)ファイルではありません\n" + bad});
   EXPECT_TRUE(fakes.dialogs.messages.empty());
   EXPECT_EQ(d->content.analysis, Analysis{});
   EXPECT_TRUE(spy.limits.empty());

@@ -7,6 +7,7 @@
 
 #include "core/analysis.h"
 #include "support/built_document.h"
+#include "support/result_texts.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 
@@ -204,28 +205,51 @@ TEST_F(Rerun, NewLimitsReplaceTheTrackerAndTheF0Track) {
   EXPECT_TRUE(spy.limits.empty());  // the boxes keep what the user typed
 }
 
-TEST_F(Rerun, RefusedLimitsChangeNothing) {
+// Limits the tracker cannot take are refused before it runs, with a message that names the box
+// and the values it takes at the recording's rate (44.1 kHz: 4.41 up to 22050 Hz).
+TEST_F(Rerun, RefusedLimitsSayWhichBoxAndWhatItTakesAndChangeNothing) {
   zero_volume(*d, 0.5f, 1.0f);
   zero_f0(*d, 0.5f, 1.0f);
   const Analysis before = d->content.analysis;
   const int32_t frames = frame_count(*d);
   const std::vector<float> f0 = d->content.analysis.f0_track;
   const std::vector<int8_t> volume = d->content.analysis.volume_track;
-  for (const auto& [min_text, max_text] :
-       {std::pair{"", "800"}, std::pair{"400", "400"}, std::pair{"500", "300"},
-        std::pair{"100", "30000"}, std::pair{"nan", "800"}}) {
+  const std::string takes =
+      "\n\n最小には4.41以上、最大には22050未満の数(Hz)を、最小が最大より小さくなるように入力して"
+      "ください\n\nＦ０と解析はそのままです";
+  struct Case {
+    const char* min_text;
+    const char* max_text;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"", "800", "最小が空です"},
+      {"abc", "800", "最小の「abc」はＦ０の下限にできません"},
+      {"0", "800", "最小の「0」はＦ０の下限にできません"},
+      {"4", "800", "最小の「4」はＦ０の下限にできません"},
+      {"nan", "800", "最小の「nan」はＦ０の下限にできません"},
+      {"100", "", "最大が空です"},
+      {"100", "x", "最大の「x」はＦ０の上限にできません"},
+      {"100", "30000", "最大の「30000」はＦ０の上限にできません"},
+      {"100", "22050", "最大の「22050」はＦ０の上限にできません"},
+      {"100", "1e999", "最大の「1e999」はＦ０の上限にできません"},
+      {"400", "400", "最小(400)が最大(400)より小さくありません"},
+      {"500", "300", "最小(500)が最大(300)より小さくありません"},
+  };
+  for (const Case& c : cases) {
     fakes.dialogs.clear();
-    const Result rerun = rerun_tracker(*d, min_text, max_text);
+    const Result rerun = rerun_tracker(*d, c.min_text, c.max_text);
     EXPECT_FALSE(rerun);
-    EXPECT_EQ(rerun.message(), MessageId::analysis_failed);
-    EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"error: get_f0()"}) << min_text;
-    EXPECT_EQ(fakes.dialogs.messages[0].caption, "Get_F0");
+    EXPECT_EQ(rerun.message(), MessageId::f0_limits_not_valid);
+    EXPECT_EQ(testing::texts(rerun), std::vector<std::string>{c.what + takes}) << c.min_text;
+    EXPECT_EQ(message_text(rerun.messages[0]).caption, "重计算");
+    EXPECT_TRUE(fakes.dialogs.messages.empty());  // the tracker never ran
     EXPECT_EQ(d->content.analysis, before);
-    EXPECT_EQ(d->content.analysis.f0_floor, 100.0f);
     EXPECT_EQ(frame_count(*d), frames);
     EXPECT_EQ(d->content.analysis.f0_track, f0);
     EXPECT_EQ(d->content.analysis.volume_track, volume);
   }
+  EXPECT_TRUE(rerun_tracker(*d, "60", "1000"));
 }
 
 TEST_F(Rerun, CancelledRunChangesNothingAndShowsNothing) {

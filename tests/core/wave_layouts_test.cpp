@@ -211,7 +211,7 @@ TEST_F(WaveLayouts, EachOpensWithTheRightAnalysisOrIsRefusedSayingWhy) {
       EXPECT_FALSE(opened);
       const std::vector<MessageText> boxes = testing::boxes(opened);
       ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].text, row.refusal);
+      EXPECT_EQ(boxes[0].text, testing::about_file(row.refusal, path));
       EXPECT_EQ(boxes[0].caption, "WAVE");
       continue;
     }
@@ -279,7 +279,7 @@ TEST_F(WaveLayouts, DataLargerThanTheProgramCanHoldIsRefused) {
     const Result loaded = load_wave(*d, path.c_str());
     EXPECT_FALSE(loaded);
     EXPECT_EQ(testing::texts(loaded),
-              std::vector<std::string>{"WAVEファイルのデータが大きすぎます"});
+              std::vector<std::string>{"WAVEファイルのデータが大きすぎます\n" + path});
     std::filesystem::remove(path);
   }
 }
@@ -320,7 +320,7 @@ TEST_F(WaveLayouts, ChannelCanBeChosen) {
   const Result loaded = load_wave(*d, path.c_str());
   EXPECT_FALSE(loaded);
   EXPECT_EQ(testing::texts(loaded),
-            std::vector<std::string>{"指定されたチャンネルがWAVEファイルにありません"});
+            std::vector<std::string>{"指定されたチャンネルがWAVEファイルにありません\n" + path});
 }
 
 TEST_F(WaveLayouts, TheDefaultChannelIsJudgedByItsVoiceNotByItsLevelAlone) {

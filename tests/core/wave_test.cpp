@@ -497,9 +497,10 @@ TEST_F(WaveLoading, RefusesFilesItCannotRead) {
   };
   for (const Case& c : cases) {
     fakes.dialogs.clear();
-    EXPECT_FALSE(load_path(dir.write("bad.wav", c.bytes))) << c.what;
+    const std::string bad = dir.write("bad.wav", c.bytes);
+    EXPECT_FALSE(load_path(bad)) << c.what;
     ASSERT_EQ(messages().size(), 1u) << c.what;
-    EXPECT_EQ(messages()[0], c.message) << c.what;
+    EXPECT_EQ(messages()[0], testing::about_file(c.message, bad)) << c.what;
     EXPECT_EQ(testing::boxes(last)[0].caption, "WAVE") << c.what;
     EXPECT_EQ(testing::boxes(last)[0].owner, BoxOwner::none) << c.what;
   }
@@ -507,14 +508,16 @@ TEST_F(WaveLoading, RefusesFilesItCannotRead) {
 }
 
 TEST_F(WaveLoading, MissingFileAndOverlongPath) {
+  // Each names the file.
   EXPECT_FALSE(load_path(dir.file("absent.wav")));
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0], "WAVEファイルが見つかりません");
+  EXPECT_EQ(messages()[0], "WAVEファイルが見つかりません\n" + dir.file("absent.wav"));
   EXPECT_EQ(testing::boxes(last)[0].caption, "WAVE打开");
 
-  EXPECT_FALSE(load_path(std::string(300, 'a') + ".wav"));
+  const std::string overlong = std::string(300, 'a') + ".wav";
+  EXPECT_FALSE(load_path(overlong));
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0], "WAVEファイルのパスが長すぎます");
+  EXPECT_EQ(messages()[0], "WAVEファイルのパスが長すぎます\n" + overlong);
 }
 
 TEST_F(WaveLoading, ReadSamplesStopsAtTheLimitAndFillsSilence) {
@@ -569,9 +572,8 @@ TEST_F(Reattaching, DifferentSizeIsRefusedNamingWhatDiffers) {
   EXPECT_FALSE(reattach(path, 10002));
   EXPECT_EQ(last.message(), MessageId::wave_differs_from_project);
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0],
-            "Waveファイルがtvlファイルの.wavと異なります\n\nデータのサイズ: "
-            "10000バイト(tvlファイルでは10002バイト)");
+  EXPECT_EQ(messages()[0], "Waveファイルがtvlファイルの.wavと異なります\n" + path +
+                               "\n\nデータのサイズ: 10000バイト(tvlファイルでは10002バイト)");
   EXPECT_EQ(testing::boxes(last)[0].caption, "Tavlenor");
   EXPECT_EQ(testing::boxes(last)[0].owner, BoxOwner::main_window);
 }
@@ -604,7 +606,9 @@ TEST_F(Reattaching, WithoutScanningOnlyTheHeaderIsRead) {
 TEST_F(Reattaching, AMissingFileIsReportedForTheCallerToLookFor) {
   EXPECT_FALSE(reattach(dir.file("moved.wav"), 10000));
   EXPECT_EQ(last.message(), MessageId::wave_missing);
-  EXPECT_EQ(messages(), std::vector<std::string>{"WAVEファイルが見つかりません\n\n探しますか？"});
+  // The question names the file looked for.
+  EXPECT_EQ(messages(), std::vector<std::string>{"WAVEファイルが見つかりません\n" +
+                                                 dir.file("moved.wav") + "\n\n探しますか？"});
   EXPECT_TRUE(fakes.dialogs.file_dialogs.empty());
 }
 
@@ -630,7 +634,8 @@ TEST_F(Reattaching, AChosenFileThatCannotBeOpenedOrDiffersIsRefused) {
                              "8000バイト(tvlファイルでは10000バイト)"}}) {
     ASSERT_FALSE(reattach(dir.file("moved.wav"), 10000));
     EXPECT_FALSE(reattach_chosen(c.chosen)) << c.chosen;
-    EXPECT_EQ(messages(), std::vector<std::string>{c.message}) << c.chosen;
+    EXPECT_EQ(messages(), std::vector<std::string>{testing::about_file(c.message, c.chosen)})
+        << c.chosen;
   }
 }
 

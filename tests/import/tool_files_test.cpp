@@ -178,7 +178,7 @@ TEST(ToolFiles, FilesThatAreNoPcmWaveAreNamedForWhatTheyAre) {
     auto d = fakes.started_document();
     const Result opened = open_wave(*d, out.c_str());
     EXPECT_FALSE(opened);
-    EXPECT_EQ(testing::texts(opened), std::vector<std::string>{c.message});
+    EXPECT_EQ(testing::texts(opened), std::vector<std::string>{c.message + ("\n" + out)});
   }
 }
 

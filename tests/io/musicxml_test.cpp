@@ -233,7 +233,8 @@ TEST_F(MusicXmlExport, WritesThePlainOrTheCompressedFileByItsName) {
   ASSERT_TRUE(export_musicxml(*document, dir.file("b.MXL").c_str()));
   EXPECT_EQ(dir.read("b.MXL").substr(0, 4), "PK\x03\x04");
   EXPECT_FALSE(exported(export_musicxml(*document, dir.file("no/such/folder/c.musicxml").c_str())));
-  EXPECT_EQ(testing::texts(last), std::vector<std::string>{"MusicXMLファイルを作成できません"});
+  EXPECT_EQ(testing::texts(last), std::vector<std::string>{"MusicXMLファイルを作成できません\n" +
+                                                           dir.file("no/such/folder/c.musicxml")});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Project files built field by field, for tests that need valid or damaged ones.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -15,6 +16,12 @@ struct SyllableRecord {
   std::string lyric;       // Shift-JIS bytes, padded with zeros to 10 bytes
   bool terminated = true;  // false: all 10 bytes non-zero
 };
+
+// The recording's path a project's bytes hold (Shift-JIS, up to its terminating zero).
+inline std::string wave_path_of(const std::string& project_bytes) {
+  const std::string field = project_bytes.substr(std::min<size_t>(10, project_bytes.size()), 256);
+  return field.substr(0, field.find('\0'));
+}
 
 struct ProjectImage {
   std::string identification = std::string("tvl00.01\0\0", 10);

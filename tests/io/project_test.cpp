@@ -242,7 +242,7 @@ TEST_F(ProjectFile, MissingFileReportsTheErrorNumber) {
   auto d = load(dir.file("absent.tvl"));
   EXPECT_FALSE(loaded);
   ASSERT_EQ(shown().size(), 1u);
-  EXPECT_EQ(shown()[0].text, "ファイルが読み込めません:2");
+  EXPECT_EQ(shown()[0].text, "ファイルが読み込めません:2\n" + dir.file("absent.tvl"));
   EXPECT_EQ(shown()[0].caption, "ファイル読込");
   EXPECT_EQ(shown()[0].owner, BoxOwner::main_window);
 }
@@ -250,10 +250,11 @@ TEST_F(ProjectFile, MissingFileReportsTheErrorNumber) {
 TEST_F(ProjectFile, OtherVersionIsRefusedWithTheVersionMessage) {
   ProjectImage image = valid_image();
   image.identification = std::string("tvl01.00\0\0", 10);
-  auto d = load(dir.write("p.tvl", image.bytes()));
+  const std::string path = dir.write("p.tvl", image.bytes());
+  auto d = load(path);
   EXPECT_FALSE(loaded);
   ASSERT_EQ(shown().size(), 1u);
-  EXPECT_EQ(shown()[0].text, "tvlファイルのバージョンが違います");
+  EXPECT_EQ(shown()[0].text, "tvlファイルのバージョンが違います\n" + path);
   EXPECT_EQ(shown()[0].caption, "ファイル読込");
   EXPECT_EQ(shown()[0].owner, BoxOwner::main_window);
 }
@@ -301,6 +302,8 @@ struct Damage {
   const char* name;
   std::function<void(ProjectImage&)> apply;
   size_t cut = 0;  // when non-zero: the file is cut to this many bytes
+  // The file ends before a record it announces: told as cut short, not as another kind of file.
+  bool truncated = false;
 };
 
 // Test names already say which damage it is; the function object would print as raw bytes.
@@ -308,15 +311,20 @@ void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 class DamagedProject : public ProjectFile, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedProject, IsRefusedAsNotAProject) {
+TEST_P(DamagedProject, IsRefusedAsNotAProjectOrAsCutShort) {
   ProjectImage image = valid_image();
   if (GetParam().apply) GetParam().apply(image);
   std::string bytes = image.bytes();
   if (GetParam().cut != 0) bytes.resize(GetParam().cut);
-  auto d = load(dir.write("p.tvl", bytes));
+  const std::string path = dir.write("p.tvl", bytes);
+  auto d = load(path);
   EXPECT_FALSE(loaded);
   ASSERT_EQ(shown().size(), 1u) << ::testing::PrintToString(testing::texts(last));
-  EXPECT_EQ(shown()[0].text, "Tavlenor用ファイルではありません");
+  EXPECT_EQ(shown()[0].text,
+            GetParam().truncated
+                ? "tvlファイルが途中で切れています\n" + path +
+                      "\n\n保存かコピーが途中で止まったファイルのため読み込めません"
+                : "Tavlenor用ファイルではありません\n" + path);
   EXPECT_EQ(shown()[0].caption, "ファイル読込");
   EXPECT_EQ(shown()[0].owner, BoxOwner::main_window);
   // Nothing was taken over and the WAVE file was never opened.
@@ -335,16 +343,17 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, DamagedProject,
     ::testing::Values(
         Damage{"OtherKind", [](ProjectImage& p) { p.identification = std::string("xyz00.01\0\0", 10); }},
-        Damage{"FewerThanTenBytes", nullptr, 9},
-        Damage{"EndsInThePathField", nullptr, 100},
-        Damage{"EndsBeforeTheFrameCount", nullptr, 284},
-        Damage{"EndsInTheFrames", nullptr, 286 + 8 * 50},
-        Damage{"EndsBeforeTheSyllableCount", nullptr, 286 + 8 * static_cast<size_t>(kFrames) + 2},
-        Damage{"EndsInTheSyllables", nullptr, 290 + 8 * static_cast<size_t>(kFrames) + 20},
+        Damage{"FewerThanTenBytes", nullptr, 9, true},
+        Damage{"OnlyPartOfTheIdentification", nullptr, 5},
+        Damage{"EndsInThePathField", nullptr, 100, true},
+        Damage{"EndsBeforeTheFrameCount", nullptr, 284, true},
+        Damage{"EndsInTheFrames", nullptr, 286 + 8 * 50, true},
+        Damage{"EndsBeforeTheSyllableCount", nullptr, 286 + 8 * static_cast<size_t>(kFrames) + 2, true},
+        Damage{"EndsInTheSyllables", nullptr, 290 + 8 * static_cast<size_t>(kFrames) + 20, true},
         Damage{"PathWithoutTerminator", [](ProjectImage& p) { p.path_terminated = false; }},
         Damage{"NegativeFrameCount", [](ProjectImage& p) { p.frame_count = -1; }},
         Damage{"MoreFramesThanTheFileHolds", [](ProjectImage& p) { p.frame_count = kFrames + 3; }},
-        Damage{"HugeFrameCount", [](ProjectImage& p) { p.frame_count = 0x7fffffff; }},
+        Damage{"HugeFrameCount", [](ProjectImage& p) { p.frame_count = 0x7fffffff; }, 0, true},
         Damage{"NotANumberF0", [](ProjectImage& p) { p.f0[7] = kNoFloat; }},
         Damage{"InfiniteF0", [](ProjectImage& p) { p.f0[99] = -kInfinity; }},
         Damage{"NegativeVolume", [](ProjectImage& p) { p.volume[3] = -5; }},
@@ -358,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"NotANumberFramePeriod", [](ProjectImage& p) { p.frame_period = kNoFloat; }},
         Damage{"NegativeSyllableCount", [](ProjectImage& p) { p.syllable_count = -1; }},
         Damage{"TooManySyllables", [](ProjectImage& p) { p.syllable_count = 1001; }},
-        Damage{"MoreSyllablesThanTheFileHolds", [](ProjectImage& p) { p.syllable_count = 3; }},
+        Damage{"MoreSyllablesThanTheFileHolds", [](ProjectImage& p) { p.syllable_count = 3; }, 0, true},
         Damage{"EmptySyllable", [](ProjectImage& p) { p.syllables[1] = {30, 30, "a"}; }},
         Damage{"BackwardSyllable", [](ProjectImage& p) { p.syllables[1] = {40, 35, "a"}; }},
         Damage{"NegativeStart", [](ProjectImage& p) { p.syllables[0] = {-1, 5, "a"}; }},
@@ -427,7 +436,9 @@ TEST_F(ProjectFile, ARecordingThatGivesOtherFramesIsNamedWithWhatDiffers) {
     auto d = load(dir.write("p.tvl", image.bytes()));
     EXPECT_FALSE(loaded) << c.what;
     EXPECT_EQ(last.message(), MessageId::wave_differs_from_project) << c.what;
-    EXPECT_EQ(testing::texts(last), std::vector<std::string>{head + c.difference}) << c.what;
+    EXPECT_EQ(testing::texts(last),
+              std::vector<std::string>{testing::about_file(head + c.difference, image.wave_path)})
+        << c.what;
     EXPECT_EQ(testing::boxes(last)[0].caption, "Tavlenor");
   }
 }
@@ -518,8 +529,9 @@ TEST_F(ProjectFile, AMissingWaveFailsTheLoadWithItsOwnMessage) {
   auto d = load(dir.write("p.tvl", image.bytes()));
   EXPECT_FALSE(loaded);
   EXPECT_EQ(last.message(), MessageId::wave_missing);
-  EXPECT_EQ(testing::texts(last),
-            std::vector<std::string>{"WAVEファイルが見つかりません\n\n探しますか？"});
+  // The question names the recording looked for.
+  EXPECT_EQ(testing::texts(last), std::vector<std::string>{"WAVEファイルが見つかりません\n" +
+                                                           image.wave_path + "\n\n探しますか？"});
   EXPECT_EQ(d->content.syllables.occupied_count(), 2);
 }
 
@@ -640,7 +652,8 @@ TEST_F(WaveLocation, WithNeitherTheStoredPathNorAFileBesideTheRecordingIsMissing
   auto d = load(dir.write("p.tvl", image.bytes()));
   EXPECT_FALSE(loaded);
   EXPECT_EQ(testing::texts(last),
-            std::vector<std::string>{"WAVEファイルが見つかりません\n\n探しますか？"});
+            std::vector<std::string>{
+                "WAVEファイルが見つかりません\n/nowhere/voice2.wav\n\n探しますか？"});
 }
 
 TEST_F(WaveLocation, AnAbsolutePathLongerThanTheFieldRefusesTheSave) {
@@ -667,9 +680,10 @@ TEST_F(WaveLocation, AnAbsolutePathLongerThanTheFieldRefusesTheSave) {
 
 class FailedSave : public ProjectFile {
  protected:
-  void expect_save_message(const std::string& text) {
+  // `text` with the file's name after it.
+  void expect_save_message(const std::string& text, const std::string& path) {
     ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].text, text);
+    EXPECT_EQ(shown()[0].text, text + "\n" + path);
     EXPECT_EQ(shown()[0].caption, "ファイル保存");
     EXPECT_EQ(shown()[0].owner, BoxOwner::none);
   }
@@ -686,19 +700,19 @@ class FailedSave : public ProjectFile {
 TEST_F(FailedSave, MissingDirectoryReportsErrorTwo) {
   auto d = analysed_document();
   EXPECT_FALSE(save(*d, dir.file("no/such/dir/p.tvl").c_str()));
-  expect_save_message("ファイルが保存できません:2");
+  expect_save_message("ファイルが保存できません:2", dir.file("no/such/dir/p.tvl"));
 }
 
 TEST_F(FailedSave, FullDeviceIsReportedInsteadOfSuccess) {
   auto d = analysed_document();
   EXPECT_FALSE(save(*d, "/dev/full"));
-  expect_save_message("ファイルが保存できません:28");  // no space left on device
+  expect_save_message("ファイルが保存できません:28", "/dev/full");  // no space left on device
 }
 
 TEST_F(FailedSave, DirectoryAsTargetIsRefused) {
   auto d = analysed_document();
   EXPECT_FALSE(save(*d, dir.path().c_str()));
-  expect_save_message("ファイルが保存できません:21");
+  expect_save_message("ファイルが保存できません:21", dir.path());
 }
 
 // A write that fails half-way (here: past the process's file size limit, which also binds root)
@@ -715,7 +729,7 @@ TEST_F(FailedSave, WriteFailureKeepsThePreviousFile) {
     saved_ok = static_cast<bool>(save(*d, path.c_str()));
   }
   EXPECT_FALSE(saved_ok);
-  expect_save_message("ファイルが保存できません:27");  // file too large
+  expect_save_message("ファイルが保存できません:27", path);  // file too large
   EXPECT_EQ(testing::read_file(path), "the previous project");
   EXPECT_EQ(directory_entries(), before);
 }
@@ -727,7 +741,8 @@ TEST_F(FailedSave, ReadOnlyTargetIsNotReplaced) {
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   const int status = testing::run_unprivileged([&] {
     const bool saved = save(*d, path.c_str());
-    return !saved && testing::texts(last) == std::vector<std::string>{"ファイルが保存できません:13"}
+    return !saved && testing::texts(last) ==
+                         std::vector<std::string>{"ファイルが保存できません:13\n" + path}
                ? 0
                : 1;
   });

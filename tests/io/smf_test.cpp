@@ -326,7 +326,7 @@ TEST_F(SmfExportFailure, FailedOpenAndFullDiskAreReported) {
   for (const std::string& path : {dir.file("missing/out.mid"), std::string("/dev/full")}) {
     EXPECT_FALSE(exported(export_smf(*document, path.c_str()))) << path;
     ASSERT_EQ(shown().size(), 1u) << path;
-    EXPECT_EQ(shown()[0].text, "midファイルを作成できません");
+    EXPECT_EQ(shown()[0].text, "midファイルを作成できません\n" + path);
     EXPECT_EQ(shown()[0].caption, "smf保存");
   }
 }

@@ -97,7 +97,8 @@ TEST_F(UstExport, AFileThatCannotBeWrittenIsReported) {
   EXPECT_TRUE(export_ust(*document, dir.file("a.ust").c_str()));
   EXPECT_EQ(dir.read("a.ust"), ust_text(*document));
   EXPECT_FALSE(exported(export_ust(*document, dir.file("no/such/folder/b.ust").c_str())));
-  EXPECT_EQ(testing::texts(last), std::vector<std::string>{"USTファイルを作成できません"});
+  EXPECT_EQ(testing::texts(last), std::vector<std::string>{"USTファイルを作成できません\n" +
+                                                           dir.file("no/such/folder/b.ust")});
 }
 
 }  // namespace

@@ -399,14 +399,14 @@ TEST_F(VsqExportFailure, AnOutputThatCannotBeCreatedIsReportedAndTheNotesStay) {
   add_syllable(0, 10, 20);
   set_f0(10, 20, 440.0f);
   EXPECT_FALSE(exported(export_vsq(*document, dir.file("missing/out.vsq").c_str())));
-  expect_one_message("midファイルを作成できません");
+  expect_one_message("midファイルを作成できません\n" + dir.file("missing/out.vsq"));
   EXPECT_EQ(vsq_notes(*document)[0], 36);
 }
 
 TEST_F(VsqExportFailure, AFullDiskIsReportedInsteadOfSuccess) {
   make_document(50);
   EXPECT_FALSE(exported(export_vsq(*document, "/dev/full")));
-  expect_one_message("midファイルを作成できません");
+  expect_one_message("midファイルを作成できません\n/dev/full");
 }
 
 TEST_F(VsqExportFailure, AWriteThatFailsHalfWayKeepsThePreviousFile) {
@@ -419,7 +419,7 @@ TEST_F(VsqExportFailure, AWriteThatFailsHalfWayKeepsThePreviousFile) {
     done = exported(export_vsq(*document, path.c_str()));
   }
   EXPECT_FALSE(done);
-  expect_one_message("midファイルを作成できません");
+  expect_one_message("midファイルを作成できません\n" + path);
   EXPECT_EQ(testing::read_file(path), "previous export");
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;

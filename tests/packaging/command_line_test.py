@@ -64,7 +64,9 @@ class HelpAndVersion(unittest.TestCase):
         cases = [("tavlenor-cli", CLI, ["frobnicate"]), ("tavlenor-cli", CLI, [])]
         if APP:
             cases += [("tavlenor", APP, ["--screenshot"]),
-                      ("tavlenor", APP, ["--screenshot", "x.png", "--select", "1"])]
+                      ("tavlenor", APP, ["--screenshot", "x.png", "--select", "1"]),
+                      ("tavlenor", APP, ["--screenshot", "x.png", "--size", "0", "600"]),
+                      ("tavlenor", APP, ["--screenshot", "x.png", "--size", "900"])]
         for name, path, args in cases:
             with self.subTest(program=name, args=args):
                 r = run([path] + args)

@@ -21,7 +21,8 @@ class FakeTextPainter final : public platform::TextPainter {
                  platform::Rgb colour) override {
     calls.push_back({&target, x, y, std::string(utf8), colour});
   }
-  // As the label font measures: 6 pixels for each ASCII character, 12 for any other.
+  // As the label font measures: 6 pixels for each ASCII character, 12 for any other, times the
+  // scale.
   int text_width(std::string_view utf8) const override {
     int width = 0;
     for (const char c : utf8) {
@@ -32,9 +33,11 @@ class FakeTextPainter final : public platform::TextPainter {
         width += 12;  // the first byte of a multi-byte character
       }
     }
-    return width;
+    return width * scale;
   }
+  void set_scale(int s) override { scale = s; }
   std::vector<TextCall> calls;
+  int scale = 1;
 };
 
 }  // namespace tavlenor::testing

@@ -15,6 +15,8 @@ void FakeWindow::set_control_text(int id, std::string_view text) { texts[id] = s
 
 void FakeWindow::enable_control(int id, bool enabled) { controls_enabled[id] = enabled; }
 
+void FakeWindow::place_control(int id, const platform::Rect& area) { control_places[id] = area; }
+
 void FakeWindow::enable_menu_item(int id, bool enabled) { menu_enabled[id] = enabled; }
 
 void FakeWindow::set_menu_item_text(int id, std::string_view text) {

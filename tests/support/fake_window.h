@@ -16,6 +16,7 @@ class FakeWindow final : public platform::Window {
   std::string control_text(int id) const override;
   void set_control_text(int id, std::string_view text) override;
   void enable_control(int id, bool enabled) override;
+  void place_control(int id, const platform::Rect& area) override;
   void enable_menu_item(int id, bool enabled) override;
   void set_menu_item_text(int id, std::string_view text) override;
   void show_menu_item(int id, bool visible) override;
@@ -39,6 +40,8 @@ class FakeWindow final : public platform::Window {
   // enabled.
   std::map<int, bool> controls_enabled;
   std::map<int, bool> menu_enabled;
+  // Where each control was last placed (window pixels); a control never placed is not here.
+  std::map<int, platform::Rect> control_places;
   // Menu items whose text or visibility the shell set; items start visible, with their text.
   std::map<int, std::string> menu_texts;
   std::map<int, bool> menu_visible;

@@ -1,5 +1,7 @@
 #include "support/result_texts.h"
 
+#include <algorithm>
+
 namespace tavlenor::testing {
 
 std::vector<MessageText> boxes(const Result& result) {
@@ -15,6 +17,11 @@ std::vector<std::string> texts(const Result& result) {
   std::vector<std::string> shown;
   for (const MessageText& box : boxes(result)) shown.push_back(box.text);
   return shown;
+}
+
+std::string about_file(const std::string& text, const std::string& path) {
+  const size_t paragraph_end = std::min(text.find("\n\n"), text.size());
+  return text.substr(0, paragraph_end) + "\n" + path + text.substr(paragraph_end);
 }
 
 }  // namespace tavlenor::testing

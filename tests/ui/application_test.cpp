@@ -100,7 +100,9 @@ TEST_F(ShellTest, FailedCommandLineLoadLeavesTheProgramWithoutDocument) {
   const std::string path = dir.write("notes.txt", "not a project at all");
   start(path);
   EXPECT_EQ(app.document(), nullptr);
-  EXPECT_EQ(fakes.dialogs.texts(), (std::vector<std::string>{"Tavlenor用ファイルではありません"}));
+  // The message names the file the command line gave.
+  EXPECT_EQ(fakes.dialogs.texts(),
+            (std::vector<std::string>{"Tavlenor用ファイルではありません\n" + path}));
   EXPECT_TRUE(window.controls_enabled.empty());
   EXPECT_TRUE(window.titles.empty());
   EXPECT_EQ(app.project_path(), path);  // kept for nothing: Save is disabled
@@ -151,8 +153,9 @@ TEST_F(ShellTest, AMovedRecordingIsLookedForWithTheShellsOwnDialog) {
     fakes.dialogs.answers.assign(c.answers.begin(), c.answers.end());
     fakes.dialogs.chosen_paths = c.chosen;
     app.on_drop_files({project});
-    EXPECT_EQ(fakes.dialogs.texts(),
-              std::vector<std::string>{"WAVEファイルが見つかりません\n\n探しますか？"});
+    // The question names the recording it looks for.
+    EXPECT_EQ(fakes.dialogs.texts(), std::vector<std::string>{"WAVEファイルが見つかりません\n" +
+                                                              project + ".wav\n\n探しますか？"});
     EXPECT_EQ(fakes.dialogs.messages[0].buttons, platform::Buttons::ok_cancel);
     EXPECT_EQ(fakes.dialogs.messages[0].owner, platform::Owner::main_window);
     ASSERT_EQ(fakes.dialogs.file_dialogs.size(), c.file_dialogs);
@@ -182,11 +185,15 @@ TEST_F(ShellTest, ARecordingThatIsNotTheProjectsIsNamedAndTheRightOneLookedFor) 
   fakes.dialogs.answers = {platform::Answer::ok, platform::Answer::ok};
   fakes.dialogs.chosen_paths = {wrong, right};
   app.on_drop_files({project});
-  const std::string question =
-      "Waveファイルがtvlファイルの.wavと異なります\n\nフレーム数: " +
-      std::to_string(frames_of_recording(4000, 16000)) + "(4000Hz、2.00秒)(tvlファイルでは" +
-      std::to_string(frames_of_recording(8000, 16000)) + ")\n\n探しますか？";
-  EXPECT_EQ(fakes.dialogs.texts(), (std::vector<std::string>{question, question}));
+  // Each question names the recording it is about: the one beside the project, then the one chosen.
+  const auto question = [](const std::string& wave) {
+    return "Waveファイルがtvlファイルの.wavと異なります\n" + wave +
+           "\n\nフレーム数: " + std::to_string(frames_of_recording(4000, 16000)) +
+           "(4000Hz、2.00秒)(tvlファイルでは" + std::to_string(frames_of_recording(8000, 16000)) +
+           ")\n\n探しますか？";
+  };
+  EXPECT_EQ(fakes.dialogs.texts(),
+            (std::vector<std::string>{question(project + ".wav"), question(wrong)}));
   EXPECT_EQ(fakes.dialogs.messages[0].buttons, platform::Buttons::ok_cancel);
   EXPECT_EQ(fakes.dialogs.file_dialogs.size(), 2u);
   ASSERT_NE(app.document(), nullptr);

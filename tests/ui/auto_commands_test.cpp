@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/channel_choice.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -23,6 +25,7 @@ namespace tavlenor::testing {
 namespace {
 
 using namespace tavlenor::ui;
+using platform::Answer;
 using platform::Buttons;
 using platform::Owner;
 
@@ -151,6 +154,44 @@ TEST_F(AutoCommandsTest, TypedLimitsThatWouldHideTheVoiceAreWarnedAbout) {
     EXPECT_NE(text.find("声域"), std::string::npos) << text;
     EXPECT_EQ(text.find('\n'), std::string::npos) << text;
   }
+}
+
+// Limits that leave no voiced frame would replace the F0 curve with nothing: 重计算 asks, and a
+// declined question keeps the analysis there was (nothing to undo). Taken, the F0 panel is empty:
+// no red line at the start where the unvoiced frames met an axis without a range.
+TEST_F(AutoCommandsTest, LimitsThatLeaveNoVoicedFrameAreAskedAboutAndDeclinedKeepTheAnalysis) {
+  const SungMelody melody = make_melody(85, 140, 3.0, 11);
+  open_wave(render_melody(melody, 16000, Room::dry, 11), 16000);
+  const Content before = app.document()->content;
+  ASSERT_TRUE(has_voiced_frame(before.analysis.f0_track));
+  window.texts[IDC_MIN_F0] = "3000";
+  window.texts[IDC_MAX_F0] = "7900";
+  fakes.dialogs.answers.push_back(Answer::cancel);
+  app.on_command(IDC_RECOMPUTE);
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  EXPECT_EQ(fakes.dialogs.messages[0].text,
+            "Ｆ０の範囲3000～7900Hzでは有声のフレームがありません(Ｆ０の曲線がなくなります)\n\n"
+            "この解析に置き換えますか？\n(取消: 前の解析のままにします)");
+  EXPECT_EQ(fakes.dialogs.messages[0].caption, "重计算");
+  EXPECT_EQ(fakes.dialogs.messages[0].buttons, Buttons::ok_cancel);
+  EXPECT_EQ(app.document()->content, before);
+  EXPECT_FALSE(app.can_undo());
+
+  fakes.dialogs.clear();
+  app.on_command(IDC_RECOMPUTE);  // answered OK
+  EXPECT_EQ(fakes.dialogs.messages.size(), 1u);
+  EXPECT_FALSE(has_voiced_frame(app.document()->content.analysis.f0_track));
+  EXPECT_EQ(app.document()->content.analysis.f0_floor, 3000.0f);
+  EXPECT_TRUE(app.can_undo());
+  app.on_tick();
+  const platform::Raster& f0 = app.view().surfaces.f0;
+  for (int y = 0; y < f0.height(); ++y) {
+    for (int x = 0; x < f0.width(); ++x) {
+      ASSERT_NE(f0.pixel(x, y), (platform::Rgb{255, 0, 0})) << x << ", " << y;
+    }
+  }
+  app.on_command(IDM_UNDO);
+  EXPECT_EQ(app.document()->content, before);
 }
 
 // 自动 runs the tracker two or three times; a cancel in any of them leaves everything as it was.

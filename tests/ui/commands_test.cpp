@@ -61,7 +61,7 @@ TEST(FileDialogs, FiveVariantsWithTheirTitlesFiltersAndOptions) {
   }
 }
 
-TEST(PlayRanges, TheThreePlayButtons) {
+TEST(PlayRanges, TheFourPlayButtons) {
   struct Case {
     int id;
     float sel_start, sel_end;
@@ -74,6 +74,8 @@ TEST(PlayRanges, TheThreePlayButtons) {
       {IDC_PLAY, 1.0f, 1.0f, 1.0f, 4.25f},        // empty: to the end of the recording
       {IDC_PLAY, -0.5f, 2.0f, 0.0f, 2.0f},        // a start before 0 plays from 0
       {IDC_PLAY, -0.5f, -0.5f, 0.0f, 4.25f},
+      {IDC_PLAY_2, 1.0f, 2.0f, 1.0f, 2.0f},  // the second 播放 as the first
+      {IDC_PLAY_2, 1.0f, 1.0f, 1.0f, 4.25f},
       {IDC_PLAY_AFTER, 1.0f, 2.0f, 2.0f, 3.0f},
       {IDC_PLAY_AFTER, 1.0f, 4.0f, 4.0f, 5.0f},  // past the end: the rest, then silence
   };
@@ -189,11 +191,12 @@ TEST_F(ShellTest, AFailedOrCancelledOpenKeepsTheOpenDocument) {
 
 TEST_F(ShellTest, AFailedOpenWithoutADocumentLeavesNone) {
   start("");
-  fakes.dialogs.chosen_paths.push_back(dir.write("bad.tvl", "tvl01.00 and more"));
+  const std::string bad = dir.write("bad.tvl", "tvl01.00 and more");
+  fakes.dialogs.chosen_paths.push_back(bad);
   window.clear_invalidated();
   app.on_command(IDM_OPEN);
   EXPECT_EQ(app.document(), nullptr);
-  EXPECT_EQ(fakes.dialogs.texts().back(), "tvlファイルのバージョンが違います");
+  EXPECT_EQ(fakes.dialogs.texts().back(), "tvlファイルのバージョンが違います\n" + bad);
   EXPECT_TRUE(app.project_path().empty());
   expect_no_document_ui();
 }
@@ -254,8 +257,9 @@ TEST_F(ShellTest, APipeOrAFolderIsRefusedAndTheWorkStays) {
              "通常のファイルではないため開けません(フォルダ、パイプ、デバイスなど)"},
         Case{IDM_OPEN_WAVE, dir.path().string(),
              "通常のファイルではないため開けません(フォルダ、パイプ、デバイスなど)"},
-        Case{IDM_OPEN, pipe,
-             "通常のファイルではないため読み込めません(フォルダ、パイプ、デバイスなど)"}}) {
+        Case{
+            IDM_OPEN, pipe,
+            "通常のファイルではないため読み込めません(フォルダ、パイプ、デバイスなど)\n" + pipe}}) {
     fakes.dialogs.clear();
     fakes.dialogs.chosen_paths.push_back(c.path);
     app.on_command(c.command);
@@ -305,7 +309,8 @@ TEST_F(ShellTest, OpenWaveWithAMissingFileShowsTheLoadersMessage) {
   app.on_command(IDM_OPEN_WAVE);
   EXPECT_EQ(app.document(), nullptr);
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
-  EXPECT_EQ(fakes.dialogs.messages[0].text, "WAVEファイルが見つかりません");
+  EXPECT_EQ(fakes.dialogs.messages[0].text,
+            "WAVEファイルが見つかりません\n" + dir.file("missing.wav"));
 }
 
 TEST_F(ShellTest, OpenWithAPathLongerThan255BytesIsRefused) {
@@ -513,10 +518,36 @@ TEST_F(ShellTest, PlayThatCannotStartLeavesThePlayingStateAlone) {
   EXPECT_FALSE(app.playing());
 }
 
+// Playback reads the recording's file again: one deleted or moved since it was opened cannot play,
+// and the message says so and names it.
+TEST_F(ShellTest, PlayOfARecordingThatIsGoneSaysSoNamingTheFile) {
+  const VoiceDocument& d = start_loaded();
+  const std::string wave = d.content.wave_path;
+  ASSERT_TRUE(std::filesystem::exists(wave));
+  std::filesystem::rename(wave, wave + ".moved");
+  for (int id : {IDC_PLAY, IDC_PLAY_BEFORE}) {
+    fakes.dialogs.clear();
+    app.select(0.5f, 0.8f);
+    app.on_command(id);
+    EXPECT_FALSE(app.playing());
+    ASSERT_EQ(fakes.dialogs.messages.size(), 1u) << id;
+    EXPECT_EQ(fakes.dialogs.messages[0].text,
+              "WAVEファイルが見つかりません\n" + wave +
+                  "\n\n開いた後に移動されたか削除されたため、再生できません");
+    EXPECT_EQ(fakes.dialogs.messages[0].caption, "播放");
+  }
+  // Back in its place, it plays again.
+  std::filesystem::rename(wave + ".moved", wave);
+  fakes.dialogs.clear();
+  app.on_command(IDC_PLAY);
+  EXPECT_TRUE(app.playing());
+  EXPECT_TRUE(fakes.dialogs.messages.empty());
+}
+
 TEST_F(ShellTest, PlayCommandsNeedADocument) {
   start("");
-  for (int id : {IDC_ZOOM_IN, IDC_ZOOM_OUT, IDC_PLAY_BEFORE, IDC_PLAY, IDC_PLAY_AFTER, IDC_STOP,
-                 IDM_SAVE, IDC_REGISTER}) {
+  for (int id : {IDC_ZOOM_IN, IDC_ZOOM_OUT, IDC_PLAY_BEFORE, IDC_PLAY, IDC_PLAY_AFTER, IDC_PLAY_2,
+                 IDC_STOP, IDM_SAVE, IDC_REGISTER}) {
     app.on_command(id);
   }
   EXPECT_FALSE(app.playing());
@@ -647,12 +678,11 @@ TEST_F(ShellTest, RecomputeRunsTheTrackerWithTheBoxesLimits) {
   EXPECT_TRUE(repainted_within({33, 312, 789, 415}));
 }
 
-TEST_F(ShellTest, EditBoxesTheFollowToggleAndTheSecondPlayButtonDoNothing) {
+TEST_F(ShellTest, EditBoxesAndTheFollowToggleDoNothing) {
   const VoiceDocument& d = start_loaded();
   const std::vector<float> f0 = d.content.analysis.f0_track;
   window.clear_invalidated();
-  for (int id :
-       {IDC_SCROLL, IDC_LYRIC, 210, IDC_MIN_F0, IDC_MAX_F0, 213, IDC_PLAY_2, IDC_FOLLOW, 999}) {
+  for (int id : {IDC_SCROLL, IDC_LYRIC, 210, IDC_MIN_F0, IDC_MAX_F0, 213, IDC_FOLLOW, 999}) {
     app.on_command(id);
   }
   EXPECT_EQ(d.content.analysis.f0_track, f0);

@@ -37,6 +37,7 @@ class BoxTextPainter final : public platform::TextPainter {
     target.fill_rect(x, y, x + 6 * static_cast<int>(utf8.size()), y + 12, colour);
   }
   int text_width(std::string_view utf8) const override { return 6 * static_cast<int>(utf8.size()); }
+  void set_scale(int) override {}
   int calls = 0;
 };
 

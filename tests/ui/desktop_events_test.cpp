@@ -16,6 +16,7 @@
 #include "ui/commands.h"
 #include "ui/flac_fixture.h"
 #include "ui/ids.h"
+#include "ui/layout.h"
 #include "ui/shell_fixture.h"
 #include "ui/time_axis.h"
 
@@ -389,6 +390,45 @@ TEST_F(DesktopEventsTest, CtrlWheelOverThePanelsKeepsTheTimeUnderThePointer) {
   app.on_wheel(1, true);
   EXPECT_EQ(app.view().cache.zoom(), 1);
   EXPECT_EQ(app.view().cache.scroll_pos(), 0);
+}
+
+// A new size or scale lays the window out anew and keeps what the views show: the zoom, the
+// start, the selection; a time lies under the same window pixel at either scale. The controls
+// are placed for the size, the whole client area repainted.
+TEST_F(DesktopEventsTest, ANewSizeOrScaleLaysTheWindowOutAndKeepsTheView) {
+  start_loaded({20.0, {{100, 150, "\x82\xa9"}}});
+  app.on_command(IDC_ZOOM_IN);
+  app.scroll_to(30);
+  app.select(2.0f, 3.0f);
+  app.on_tick();
+  const int32_t zoom = app.view().cache.zoom();
+  const float at_600 = x_to_seconds(app.time_axis(), 600);
+  struct Case {
+    int width, height, scale;
+  };
+  for (const Case c :
+       {Case{1600, 1000, 1}, Case{794, 556, 2}, Case{1000, 700, 2}, Case{794, 556, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.scale);
+    window.clear_invalidated();
+    app.on_resize(c.width, c.height, c.scale);
+    const WindowGeometry g = window_geometry(c.width, c.height, c.scale);
+    EXPECT_EQ(app.view().geometry, g);
+    EXPECT_EQ(app.view().surfaces.f0.height(), g.f0.rows);
+    EXPECT_EQ(app.view().surfaces.waveform.width(), g.surface_width());
+    EXPECT_TRUE(views_current());
+    EXPECT_TRUE(invalidated({0, 0, g.width, g.height}));
+    for (const platform::ControlSpec& spec : main_window_layout().controls) {
+      EXPECT_EQ(window.control_places.at(spec.id), control_place(spec, g)) << spec.id;
+    }
+    EXPECT_EQ(app.view().cache.zoom(), zoom);
+    EXPECT_EQ(app.view().cache.scroll_pos(), 30);
+    EXPECT_EQ(app.selection().start, 2.0f);
+    // The time under window pixel 600: the same at every size, to within the pixel.
+    EXPECT_NEAR(x_to_seconds(app.time_axis(), 600 * c.scale), at_600,
+                c.scale * app.time_axis().seconds_per_column());
+  }
+  EXPECT_EQ(app.view().geometry, kSmallestGeometry);
+  EXPECT_EQ(x_to_seconds(app.time_axis(), 600), at_600);
 }
 
 TEST(ScrollKeeping, PutsTheTimeUnderTheColumnWithinTheScrollLimits) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -111,9 +112,12 @@ class DesktopTest : public ::testing::Test {
 TEST_F(DesktopTest, WindowIsBuiltFromTheLayout) {
   start("");
   EXPECT_EQ(window().windowTitle(), "Tavlenor");
+  // It opens at its smallest size and can be enlarged and maximised.
   EXPECT_EQ(window().client_area()->size(), QSize(kClientWidth, kClientHeight));
-  EXPECT_EQ(window().minimumSize(), window().maximumSize());  // not resizable
-  EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(window().client_area()->minimumSize(), QSize(kClientWidth, kClientHeight));
+  EXPECT_EQ(window().minimumSize().width(), kClientWidth);
+  EXPECT_GT(window().maximumSize().width(), 4000);
+  EXPECT_TRUE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
   for (const platform::ControlSpec& spec : main_window_layout().controls) {
     QWidget* widget = window().control(spec.id);
     ASSERT_NE(widget, nullptr) << spec.id;
@@ -123,12 +127,19 @@ TEST_F(DesktopTest, WindowIsBuiltFromTheLayout) {
   }
   EXPECT_EQ(qobject_cast<QPushButton*>(window().control(IDC_PLAY_BEFORE))->text(), "前一秒");
   EXPECT_TRUE(qobject_cast<QPushButton*>(window().control(IDC_FOLLOW))->isCheckable());
-  // Menus: four popups, items in order with their separators.
+  // Menus: five popups, items in order with their separators.
   const QList<QAction*> popups = window().menuBar()->actions();
-  ASSERT_EQ(popups.size(), 4);
+  ASSERT_EQ(popups.size(), 5);
   EXPECT_EQ(popups[0]->text(), "文件(&F)");
   EXPECT_EQ(popups[2]->text(), "音节(&S)");
-  EXPECT_EQ(popups[3]->text(), "帮助(&H)");
+  EXPECT_EQ(popups[3]->text(), "播放(&P)");
+  EXPECT_EQ(popups[4]->text(), "帮助(&H)");
+  const QList<QAction*> listening = popups[3]->menu()->actions();
+  ASSERT_EQ(listening.size(), 4);
+  EXPECT_EQ(listening[0]->text(), "循环播放(&L)");
+  EXPECT_EQ(listening[0]->shortcut(), QKeySequence("Ctrl+L"));
+  EXPECT_TRUE(listening[1]->isSeparator());
+  EXPECT_EQ(listening[3]->text(), "F0音的比例…(&B)");
   const QList<QAction*> file = popups[0]->menu()->actions();
   ASSERT_EQ(file.size(), 26);
   EXPECT_EQ(file[0]->text(), "打开(&O)");
@@ -156,6 +167,99 @@ TEST_F(DesktopTest, WindowIsBuiltFromTheLayout) {
   EXPECT_FALSE(window().menu_action(IDM_SAVE)->isEnabled());
   EXPECT_TRUE(window().menu_action(IDM_OPEN_WAVE)->isEnabled());
   EXPECT_TRUE(window().menu_action(IDM_ABOUT)->isEnabled());
+}
+
+// An enlarged window shows more columns of the same zoom and a taller F0 panel, every control
+// beside its panel; made small again it draws what it drew before, pixel for pixel.
+TEST_F(DesktopTest, AnEnlargedWindowGrowsThePanelsAndSmallAgainDrawsAsBefore) {
+  start(
+      write_test_project(dir, {6.0, {{100, 150, "\x82\xa9"}, {160, 240, "\x82\xab"}}}, "grow.tvl"));
+  for (int i = 0; i < 2; ++i) shell().on_command(IDC_ZOOM_IN);
+  settle();
+  const QImage small = program().grab_client();
+  const int menu_height = window().height() - kClientHeight;
+  const int32_t zoom = shell().view().cache.zoom();
+  const int32_t scroll_pos = shell().view().cache.scroll_pos();
+
+  window().resize(1600, 1000 + menu_height);
+  settle();
+  ASSERT_EQ(window().client_area()->size(), QSize(1600, 1000));
+  const WindowGeometry g = window_geometry(1600, 1000, 1);
+  EXPECT_EQ(shell().view().geometry, g);
+  EXPECT_EQ(shell().view().cache.zoom(), zoom);
+  EXPECT_EQ(shell().view().cache.scroll_pos(), scroll_pos);
+  EXPECT_EQ(shell().time_axis().visible_columns(), 753 + 806);
+  for (const platform::ControlSpec& spec : main_window_layout().controls) {
+    const platform::Rect r = control_place(spec, g);
+    EXPECT_EQ(window().control(spec.id)->geometry(),
+              QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))
+        << spec.id;
+  }
+  // The scroll bar spans the wider panels; the F0 panel's controls lie under its new bottom.
+  EXPECT_EQ(window().control(IDC_SCROLL)->geometry(), QRect(34, 157, 754 + 806, 18));
+  EXPECT_EQ(window().control(IDC_RECOMPUTE)->geometry(), QRect(355, 419 + 444, 50, 25));
+  EXPECT_EQ(window().control(IDC_ZOOM_IN)->geometry(), QRect(170, 185, 25, 25));
+
+  const QImage big = program().grab_client();
+  ASSERT_EQ(big.size(), QSize(1600, 1000));
+  // The ruler's and the waveform's first columns show what they showed, the new columns the
+  // recording after them: the F0 curve goes on there.
+  EXPECT_EQ(big.copy(33, 8, 754, 149), small.copy(33, 8, 754, 149));
+  int curve_columns = 0;
+  for (int x = 788; x < g.f0.right() - 1; ++x) {
+    int red = 0;
+    for (int y = g.f0.y + 1; y < g.f0.bottom() - 1; ++y) {
+      red += big.pixelColor(x, y) == QColor(255, 0, 0);
+    }
+    curve_columns += red > 0;
+  }
+  EXPECT_GT(curve_columns, 700);
+  // The panels' outlines at their new right edges and bottoms, the frame around them.
+  for (const PanelGeometry* p : {&g.waveform, &g.syllables, &g.f0, &g.volume}) {
+    EXPECT_EQ(big.pixelColor(p->right() - 1, p->y + 5), QColor(0, 0, 0)) << p->y;
+    EXPECT_EQ(big.pixelColor(p->x + 5, p->bottom() - 1), QColor(0, 0, 0)) << p->y;
+    EXPECT_EQ(big.pixelColor(p->right() + 1, p->y + 5), QColor(100, 100, 100)) << p->y;
+  }
+  EXPECT_EQ(g.f0.rows, 102 + 444);
+  EXPECT_EQ(g.volume.y, 459 + 444);
+
+  window().resize(kClientWidth, kClientHeight + menu_height);
+  settle();
+  EXPECT_EQ(shell().view().geometry, kSmallestGeometry);
+  EXPECT_TRUE(program().grab_client() == small);
+}
+
+// On a screen of two device pixels per pixel (QT_SCALE_FACTOR=2) the client area draws each of
+// them: twice the pixels each way, lines one device pixel wide, not a picture scaled up. At one
+// device pixel a pixel it is the plain window.
+TEST_F(DesktopTest, TheClientAreaDrawsEveryDevicePixelAtTheScreensRatio) {
+  start(write_test_project(dir, {6.0, {{100, 150, "\x82\xa9"}}}, "ratio.tvl"));
+  const int scale = static_cast<int>(std::lround(window().devicePixelRatioF()));
+  RecordProperty("device_pixels_per_pixel", scale);
+  const WindowGeometry g = window_geometry(kClientWidth, kClientHeight, scale);
+  EXPECT_EQ(shell().view().geometry, g);
+  const QImage image = program().grab_client();
+  ASSERT_EQ(image.size(), QSize(g.width, g.height));
+  // The waveform's zero line and the volume panel's top outline: one device row of black
+  // between rows that are not, in the stretch after the recording's end.
+  const int x = g.waveform.right() - 4 * scale;
+  const int zero = g.waveform.y + g.waveform_zero_row();
+  EXPECT_EQ(image.pixelColor(x, zero), QColor(0, 0, 0));
+  EXPECT_NE(image.pixelColor(x, zero - 1), QColor(0, 0, 0));
+  EXPECT_NE(image.pixelColor(x, zero + 1), QColor(0, 0, 0));
+  EXPECT_EQ(image.pixelColor(x, g.volume.y), QColor(0, 0, 0));
+  EXPECT_NE(image.pixelColor(x, g.volume.y + 1), QColor(0, 0, 0));
+  // The mouse is reported in device pixels: a click in the syllable lane selects the syllable
+  // under it.
+  const platform::Rect lane{g.syllables.x, g.syllables.y, g.syllables.right(),
+                            g.syllables.bottom()};
+  int column = 0;
+  while (shell().frame_under(g.first_data_x() + column) < 120) ++column;
+  const QPoint where((g.first_data_x() + column) / scale, (lane.top + lane.bottom) / 2 / scale);
+  QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {},
+                    window().client_area()->mapTo(&window(), where));
+  settle();
+  EXPECT_EQ(shell().selected_syllable(), 0);
 }
 
 TEST_F(DesktopTest, EmptyWindowShowsTheEmptyPanels) {

@@ -44,6 +44,7 @@ TEST(Keys, WindowKeysAndTheLyricBoxsEnter) {
   };
   const Case cases[] = {
       {"Space", IDK_PLAY_STOP, 0},
+      {"Shift+Space", IDK_TONE_PLAY_STOP, 0},
       {"Del", IDC_DELETE, 0},
       {"+", IDC_ZOOM_IN, 0},
       {"-", IDC_ZOOM_OUT, 0},
@@ -68,11 +69,18 @@ TEST(Keys, WindowKeysAndTheLyricBoxsEnter) {
   }
 }
 
-TEST_F(ShellTest, SpacePlaysAndStops) {
+TEST_F(ShellTest, SpaceAndShiftSpacePlayAndStop) {
   start_loaded();
   app.on_command(IDK_PLAY_STOP);
   EXPECT_TRUE(app.playing());
+  EXPECT_FALSE(app.player()->stream->mix->has_tone());
   app.on_command(IDK_PLAY_STOP);
+  EXPECT_FALSE(app.playing());
+  // Shift+Space is the second 播放: the selection as the F0 curve's tone.
+  app.on_command(IDK_TONE_PLAY_STOP);
+  EXPECT_TRUE(app.playing());
+  EXPECT_TRUE(app.player()->stream->mix->has_tone());
+  app.on_command(IDK_TONE_PLAY_STOP);
   EXPECT_FALSE(app.playing());
 }
 

@@ -699,6 +699,7 @@ class BoxText final : public platform::TextPainter {
     target.fill_rect(x, y + 2, x + text_width(utf8), y + 10, colour);
   }
   int text_width(std::string_view utf8) const override { return 6 * static_cast<int>(utf8.size()); }
+  void set_scale(int) override {}
 };
 
 class NoteBarTest : public RenderTest {

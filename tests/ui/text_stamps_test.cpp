@@ -25,6 +25,7 @@ class CountingPainter final : public platform::TextPainter {
     painter_.draw_text(target, x, y, utf8, colour);
   }
   int text_width(std::string_view utf8) const override { return painter_.text_width(utf8); }
+  void set_scale(int scale) override { painter_.set_scale(scale); }
   int calls = 0;
 
  private:

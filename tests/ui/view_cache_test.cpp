@@ -206,11 +206,11 @@ TEST(ViewCache, WithoutVoicedFramesEveryF0RowFallsOutsideThePanel) {
   axis = build_f0_axis(d->content.analysis);  // 1000 and 100
   c.set_f0_axis(axis);
   c.zoom_to(zoom, {d->recording, d->content.analysis});
+  // All on the row just below the panel, where unvoiced frames always lie: none above it, which
+  // drew a red line up the first column from the pen's start below the panel.
   for (int i = 0; i < c.view_columns(); ++i) {
-    const int32_t row = c.column(i).f0_row;
-    EXPECT_TRUE(row < 0 || row > 101) << "column " << i << " row " << row;
+    EXPECT_EQ(c.column(i).f0_row, 102) << "column " << i;
   }
-  EXPECT_EQ(c.column(0).f0_row, 102 - static_cast<int>(102.0f / -900 * -1000.0f));
 }
 
 TEST(ViewCache, StayInsideTracksShorterThanTheFrameCount) {

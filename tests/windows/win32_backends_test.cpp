@@ -91,6 +91,7 @@ class RecordingEvents final : public WindowEvents {
     seen.drops.push_back(paths);
   }
   void on_wheel(int notches, bool ctrl) override { seen.wheels.push_back({notches, ctrl}); }
+  void on_resize(int, int, int) override {}
 };
 
 class Win32WindowTest : public ::testing::Test {
@@ -643,6 +644,31 @@ TEST(GdiText, TextIsDrawnInItsColourOnTheRasterWithinItsWidth) {
   // Cut off at the raster's edges, and nothing for an empty text.
   painter.draw_text(raster, 110, 25, "音节", ink);
   painter.draw_text(raster, -5, -5, "", ink);
+}
+
+// The face's 12-px period reads as a comma: a square dot of 2 x 2 on the baseline stands in its
+// advance, and the digits stay as the face draws them (as on Linux).
+TEST(GdiText, ThePeriodIsASquareDotOnTheBaseline) {
+  GdiTextPainter painter;
+  const auto ink = [&painter](std::string_view text) {
+    Raster r(40, 16);
+    r.fill_rect(0, 0, 40, 16, {255, 255, 255});
+    painter.draw_text(r, 0, 0, text, {0, 0, 0});
+    return r;
+  };
+  constexpr Rgb kInk{0, 0, 0};
+  const Raster point = ink("1.0");
+  const Raster blank = ink("1 0");
+  const int cell = painter.text_width("1");
+  const int base = painter.ascent();
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const bool dot = (x == cell + 1 || x == cell + 2) && (y == base - 2 || y == base - 1);
+      EXPECT_EQ(point.pixel(x, y) == kInk, dot || blank.pixel(x, y) == kInk)
+          << "column " << x << " row " << y;
+    }
+  }
+  EXPECT_EQ(painter.text_width("1.0"), painter.text_width("1 0"));
 }
 
 // ---- Sound -------------------------------------------------------------------------------

@@ -1,15 +1,20 @@
 #include "platform/qt/qt_dialogs.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStringList>
+#include <QStyle>
 
 #include "platform/qt/qt_strings.h"
 
@@ -50,6 +55,28 @@ Answer three_way_answer(QMessageBox& box, std::pair<ButtonChoice, ButtonChoice> 
   return escape.answer;
 }
 
+// Room a title bar takes besides its title: the window manager's buttons and margins.
+constexpr int kTitleBarExtra = 140;
+
+// A message box is as narrow as its text; a window manager then cuts a longer caption to its
+// first letter ("G…"), and the label's own width can lose the last character of a line of mixed
+// faces. The text's label is given the width of its longest line with a character to spare, and
+// at least what the caption's title bar needs.
+void fit_text_and_caption(QMessageBox& box) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr) return;
+  const QFontMetrics text_metrics(label->font());
+  int widest_line = 0;
+  for (const QString& line : box.text().split(QLatin1Char('\n'))) {
+    widest_line = std::max(widest_line, text_metrics.horizontalAdvance(line));
+  }
+  const int title = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
+  // The box's margins and button row take part of its width besides the label.
+  const int label_for_title = title - 2 * box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+  label->setMinimumWidth(
+      std::max({widest_line + text_metrics.horizontalAdvance(QChar(0x3042)), label_for_title}));
+}
+
 }  // namespace
 
 QWidget* QtDialogs::owner_widget(Owner owner) const {
@@ -61,6 +88,7 @@ Answer QtDialogs::message_box(Owner owner, std::string_view text, std::string_vi
   QMessageBox box(owner_widget(owner));
   box.setWindowTitle(to_qstring(caption));
   box.setText(to_qstring(text));
+  fit_text_and_caption(box);
   if (buttons == Buttons::save_discard_cancel) {
     return three_way_answer(box, {{"保存", Answer::save}, {"不保存", Answer::discard}},
                             {"取消", Answer::cancel});

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/qt/qt_strings.h"
 
@@ -59,6 +60,12 @@ void QtTextPainter::draw_text(Raster& target, int x, int y, std::string_view utf
     from = at + 1;
   }
   painter.drawText(x + metrics.horizontalAdvance(whole.left(from)), y + ascent_, whole.mid(from));
+}
+
+void QtTextPainter::set_scale(int scale) {
+  font_ = label_font();
+  font_.setPixelSize(font_.pixelSize() * std::max(scale, 1));
+  ascent_ = QFontMetrics(font_).ascent();
 }
 
 int QtTextPainter::text_width(std::string_view utf8) const {

@@ -21,6 +21,7 @@ class QtTextPainter final : public TextPainter {
   QtTextPainter();
   void draw_text(Raster& target, int x, int y, std::string_view utf8, Rgb colour) override;
   int text_width(std::string_view utf8) const override;
+  void set_scale(int scale) override;
 
  private:
   QFont font_;

@@ -74,17 +74,18 @@ class QuietScrollBar final : public QScrollBar {
 }  // namespace
 
 QtMainWindow::QtMainWindow(const WindowLayout& layout) {
-  // Caption, system menu and minimise box: no maximise box and no sizing border.
+  // Caption, system menu, minimise and maximise boxes and a sizing border: the window opens at
+  // the layout's size, its smallest.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle(to_qstring(layout.title));
   client_ = new ClientArea(layout.client_width, layout.client_height, this);
   setCentralWidget(client_);
   build_menu(layout);
   build_controls(layout);
   build_keys(layout);
-  setFixedSize(layout.client_width, layout.client_height + menuBar()->sizeHint().height());
+  resize(layout.client_width, layout.client_height + menuBar()->sizeHint().height());
   setAcceptDrops(true);
   // The window's keys work from the start.
   client_->setFocus(Qt::OtherFocusReason);
@@ -281,6 +282,12 @@ void QtMainWindow::enable_control(int id, bool enabled) {
   if (QWidget* widget = control(id)) widget->setEnabled(enabled);
 }
 
+void QtMainWindow::place_control(int id, const Rect& area) {
+  if (QWidget* widget = control(id)) {
+    widget->setGeometry(area.left, area.top, area.right - area.left, area.bottom - area.top);
+  }
+}
+
 void QtMainWindow::enable_menu_item(int id, bool enabled) {
   if (QAction* action = menu_action(id)) action->setEnabled(enabled);
 }
@@ -301,7 +308,7 @@ bool QtMainWindow::is_checked(int id) const {
 void QtMainWindow::set_title(std::string_view title) { setWindowTitle(to_qstring(title)); }
 
 void QtMainWindow::invalidate(const Rect& area) {
-  const QRect rect(area.left, area.top, area.right - area.left, area.bottom - area.top);
+  const QRect rect = client_->to_window(area);
   // The controls lie on the frame, whose pixels never change after the first paint: repainting
   // the client area under one would only have it draw itself again (the play cursor's column
   // reaches the scroll bar's first row, and would repaint it on every step).
@@ -315,10 +322,19 @@ void QtMainWindow::invalidate(const Rect& area) {
 }
 
 void QtMainWindow::scroll(const Rect& area, int dx) {
+  const int scale = client_->scale();
+  const QRect rect = client_->to_window(area);
+  // A move by part of a window pixel, or of an area that does not start and end on one, cannot
+  // be done in window pixels: all of the area is repainted instead.
+  if (dx % scale != 0 || rect.x() * scale != area.left || rect.y() * scale != area.top ||
+      (rect.x() + rect.width()) * scale != area.right ||
+      (rect.y() + rect.height()) * scale != area.bottom) {
+    client_->update(rect);
+    return;
+  }
   // Qt moves the pixels in its backing store (on the X server where it can) and repaints only
   // what comes in.
-  client_->scroll(dx, 0,
-                  QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+  client_->scroll(dx / scale, 0, rect);
 }
 
 void QtMainWindow::capture_mouse() { client_->grabMouse(); }
@@ -343,7 +359,7 @@ void QtMainWindow::edit_in_place(const Rect& area, std::string_view text) {
   end_edit_in_place(false);
   auto* box = new QLineEdit(to_qstring(text), client_);
   box->setObjectName(kInPlaceEditName);
-  box->setGeometry(area.left, area.top, area.right - area.left, area.bottom - area.top);
+  box->setGeometry(client_->to_window(area));
   box->selectAll();
   in_place_ = box;
   connect(box, &QLineEdit::returnPressed, this, [this] { end_edit_in_place(true); });

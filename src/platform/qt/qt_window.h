@@ -1,6 +1,7 @@
 #pragma once
-// The main window with Qt Widgets: a fixed-size top-level window with the menu bar and a client
-// area that shows the shell's composed image under the controls, built from a WindowLayout.
+// The main window with Qt Widgets: a top-level window with the menu bar and a client area that
+// shows the shell's composed image under the controls, built from a WindowLayout. It opens at the
+// layout's size and can be enlarged and maximised; the shell places the controls for the size.
 
 #include <QAction>
 #include <QLineEdit>
@@ -41,6 +42,7 @@ class QtMainWindow final : public QMainWindow, public Window {
   std::string control_text(int id) const override;
   void set_control_text(int id, std::string_view text) override;
   void enable_control(int id, bool enabled) override;
+  void place_control(int id, const Rect& area) override;
   void enable_menu_item(int id, bool enabled) override;
   void set_menu_item_text(int id, std::string_view text) override;
   void show_menu_item(int id, bool visible) override;

@@ -10,6 +10,8 @@ namespace tavlenor::platform::win32 {
 namespace {
 
 constexpr int kLabelPixels = 12;
+// Where the period's dot starts in its advance: the column the face's own period stands in.
+constexpr int kPeriodColumn = 1;
 
 int CALLBACK note_found(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;
@@ -181,12 +183,33 @@ void GdiTextPainter::draw_text(Raster& target, int x, int y, std::string_view ut
   }
   const HGDIOBJ previous = SelectObject(dc_, canvas.bitmap);
   SetTextColor(dc_, RGB(colour.r, colour.g, colour.b));
+  const int baseline = y - top + ascent_;
+  const HBRUSH dot_brush = CreateSolidBrush(RGB(colour.r, colour.g, colour.b));
   int pen_x = x - left;
   for (const Run& run : pieces) {
     SelectObject(dc_, fonts_[run.font]);
-    TextOutW(dc_, pen_x, y - top + ascent_, run.text.data(), static_cast<int>(run.text.size()));
+    // The face's 12-px period is a one-pixel stroke two rows high, which reads as a comma
+    // ("1,000"): each period is a dot of 2 x 2 pixels on the baseline instead, in the period's own
+    // advance, so that widths and every other glyph stay the face's (as the Linux program draws).
+    const std::wstring_view text = run.text;
+    size_t from = 0;
+    const auto advance_to = [&](size_t end) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(end), &size);
+      return pen_x + size.cx;
+    };
+    for (size_t at = text.find(L'.'); at != std::wstring_view::npos; at = text.find(L'.', from)) {
+      TextOutW(dc_, advance_to(from), baseline, text.data() + from, static_cast<int>(at - from));
+      const int cell = advance_to(at);
+      const RECT dot{cell + kPeriodColumn, baseline - 2, cell + kPeriodColumn + 2, baseline};
+      FillRect(dc_, &dot, dot_brush);
+      from = at + 1;
+    }
+    TextOutW(dc_, advance_to(from), baseline, text.data() + from,
+             static_cast<int>(text.size() - from));
     pen_x += run_width(run);
   }
+  DeleteObject(dot_brush);
   GdiFlush();
   SelectObject(dc_, previous);
   // GDI leaves the top byte of the pixels it draws as it likes; the raster's words are opaque.

@@ -39,6 +39,9 @@ class GdiTextPainter final : public TextPainter {
 
   void draw_text(Raster& target, int x, int y, std::string_view utf8, Rgb colour) override;
   int text_width(std::string_view utf8) const override;
+  // The Win32 window keeps one device pixel a pixel (it reports no other scale): the labels keep
+  // their 12 pixels.
+  void set_scale(int) override {}
 
   // A run of characters drawn with one face.
   struct Run {
@@ -52,6 +55,8 @@ class GdiTextPainter final : public TextPainter {
   const std::vector<std::wstring>& faces() const { return faces_; }
   // Whether some face in use has a glyph for each character of `utf8`.
   bool covers(std::string_view utf8) const;
+  // How far the baseline lies below the top of a line: the first face's ascent.
+  int ascent() const { return ascent_; }
 
  private:
   bool has_glyph(size_t font, wchar_t c) const;

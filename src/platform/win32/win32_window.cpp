@@ -762,6 +762,12 @@ void Win32MainWindow::enable_control(int id, bool enabled) {
   if (const HWND window = control(id)) EnableWindow(window, enabled ? TRUE : FALSE);
 }
 
+void Win32MainWindow::place_control(int id, const Rect& area) {
+  if (const HWND window = control(id)) {
+    MoveWindow(window, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+  }
+}
+
 void Win32MainWindow::enable_menu_item(int id, bool enabled) {
   MenuEntry* entry = menu_entry(id);
   if (entry == nullptr) return;

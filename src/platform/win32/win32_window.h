@@ -65,6 +65,7 @@ class Win32MainWindow final : public Window {
   std::string control_text(int id) const override;
   void set_control_text(int id, std::string_view text) override;
   void enable_control(int id, bool enabled) override;
+  void place_control(int id, const Rect& area) override;
   void enable_menu_item(int id, bool enabled) override;
   void set_menu_item_text(int id, std::string_view text) override;
   void show_menu_item(int id, bool visible) override;
