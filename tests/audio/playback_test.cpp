@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <limits>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "platform/silent_sound.h"
 #include "playback_rig.h"
 #include "support/document_fixture.h"
+#include "tone_measure.h"
 
 namespace tavlenor::testing {
 namespace {
@@ -338,6 +340,22 @@ TEST(Playback, TheHeaderReadAgainTakesTheLengthTheFileHolds) {
 
 // The silent device keeps time by the clock: a half-second range ends at the same moment as on
 // a device that really plays.
+// An output that takes its blocks less often than the stream thread looks at its position (0.2 s
+// blocks against a look every 0.1 s), as a sound server's device with a long period does: an
+// unmoved position is no wrap of the ring, and every byte of the range is played once, in order
+// (once, a refill of the half still playing lost some of every second).
+TEST(Playback, AnOutputTakingLongBlocksPlaysEveryByteOnceInOrder) {
+  PlaybackRig rig;
+  rig.sound.block_frames = 1600;
+  rig.sound.counts_blocks_ahead = true;
+  Player& doc = rig.load_seconds(8.0);
+  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.0f, 6.0f));
+  rig.wait_for_stream_end();
+  const std::vector<float> taken = rig.sound.taken();
+  ASSERT_GE(taken.size(), 48000u);
+  EXPECT_EQ(taken, rig.expected_taken(0, 48000, taken.size()));
+}
+
 TEST(Playback, RunsOnTheSilentDeviceInItsClockTime) {
   ManualClock clock(true, ManualClock::Pace::by_stream);
   platform::SilentSoundSystem silent(clock);
@@ -352,6 +370,123 @@ TEST(Playback, RunsOnTheSilentDeviceInItsClockTime) {
   EXPECT_EQ(clock.now_us(), 1'100'000);
   EXPECT_EQ(doc.stream->short_reads, 3);
   stop_playback(doc);
+}
+
+// Plays `options` from..to and stops it once the stream thread sleeps past `stop_us` of virtual
+// time: a looped range never ends by itself.
+void play_until(PlaybackRig& rig, float from, float to, const PlayOptions& options,
+                int64_t stop_us) {
+  Player& doc = *rig.player;
+  std::promise<void> reached;
+  bool held = false;
+  rig.clock.on_stream_sleep = [&](int64_t now) {
+    if (held || now < stop_us) return;
+    held = true;
+    reached.set_value();
+    while (doc.stream->stop_state.load(std::memory_order_acquire) == kStreaming) {
+      std::this_thread::yield();
+    }
+  };
+  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), from, to, options));
+  reached.get_future().wait();
+  stop_playback(doc);
+  rig.clock.on_stream_sleep = nullptr;
+}
+
+// A looped range comes round as often as it fits, however short it is and where the data ends.
+TEST(Playback, ALoopedRangePlaysRoundAndRoundUntilStopped) {
+  struct Case {
+    float from, to;
+    size_t start, length;
+  };
+  for (const Case& c : {Case{0.25f, 0.75f, 2000, 4000}, Case{1.0f, 1.001f, 8000, 8},
+                        Case{2.5f, 9.0f, 20000, 4000}, Case{0.0f, 3.0f, 0, 24000}}) {
+    SCOPED_TRACE(c.from);
+    PlaybackRig rig;
+    Player& doc = rig.load_seconds(3.0);
+    PlayOptions options;
+    options.loop = true;
+    play_until(rig, c.from, c.to, options, 4'300'000);
+    EXPECT_EQ(doc.stream->short_reads, 0);
+    const std::vector<float> taken = rig.sound.taken();
+    ASSERT_GE(taken.size(), 4 * kRate);
+    for (size_t k = 0; k < taken.size(); ++k) {
+      ASSERT_EQ(taken[k], u8_sample(rig.data[c.start + k % c.length])) << "sample " << k;
+    }
+    EXPECT_DOUBLE_EQ(doc.timing.loop_seconds, static_cast<double>(c.length) / kRate);
+  }
+}
+
+// A file that becomes shorter while its range loops ends the stream as a range that has run out.
+TEST(Playback, ALoopedRangeOfAFileThatShrankEnds) {
+  PlaybackRig rig;
+  Player& doc = rig.load_seconds(3.0);
+  PlayOptions options;
+  options.loop = true;
+  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.5f, 2.5f, options));
+  std::filesystem::resize_file(rig.path, 44 + 4000);
+  rig.wait_for_stream_end();
+  EXPECT_EQ(doc.stream->short_reads, 3);
+  stop_playback(doc);
+}
+
+// The play cursor of a looped range starts again at its start each time round and never ends;
+// until the device's delay has passed it stays at the start.
+TEST(HeardTime, OfALoopedRangeComesRound) {
+  PlayClock timing;
+  ManualClock clock;
+  timing.clock = &clock;
+  timing.has_perf_counter = true;
+  timing.seconds_per_count = 1e-6f;
+  timing.play_from = 0.25;
+  timing.play_to = 0.75;
+  timing.loop_seconds = 0.5;
+  timing.play_start_count = 100'000;  // the device's delay: 0.1 s
+  struct Case {
+    int64_t at_us;
+    float heard;
+  };
+  for (const Case& c : {Case{0, 0.25f}, Case{100'000, 0.25f}, Case{200'000, 0.35f},
+                        Case{700'000, 0.35f}, Case{5'360'000, 0.51f}}) {
+    SCOPED_TRACE(c.at_us);
+    clock.advance_us(c.at_us - clock.now_us());
+    const HeardTime heard = heard_time(timing);
+    EXPECT_NEAR(heard.seconds, c.heard, 1e-5);
+    EXPECT_FALSE(heard.ended);
+  }
+}
+
+// The voice at its share of the mix, the tone added: an unvoiced curve adds nothing at all, a
+// voiced one plays its pitch over the range and stops with it.
+TEST(Playback, TheVoiceAndTheToneMixAtTheirShares) {
+  PlaybackRig rig;
+  Player& doc = rig.load_seconds(2.0);
+  const size_t frames = 200;
+  PlayOptions half;
+  half.voice_gain = 0.5f;
+  half.tone = tone_curve(std::vector<float>(frames, 0.0f), std::vector<int8_t>(frames, 60), 0.01,
+                         0.25, 1.25);
+  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.25f, 1.25f, half));
+  rig.wait_for_stream_end();
+  std::vector<float> expected = rig.expected_taken(2000, 8000, 16800);
+  for (float& sample : expected) sample *= 0.5f;
+  EXPECT_EQ(rig.sound.taken(), expected);
+
+  PlaybackRig tone_rig;
+  Player& tone_doc = tone_rig.load_seconds(2.0);
+  PlayOptions alone;
+  alone.voice_gain = 0;
+  alone.tone = tone_curve(std::vector<float>(frames, 440.0f), std::vector<int8_t>(frames, 60), 0.01,
+                          0.25, 1.25);
+  alone.tone_gain = 0.5f;
+  ASSERT_TRUE(start_playback(tone_doc, tone_rig.path.c_str(), 0.25f, 1.25f, alone));
+  tone_rig.wait_for_stream_end();
+  const std::vector<float> heard = tone_rig.sound.taken();
+  ASSERT_EQ(heard.size(), 16800u);
+  EXPECT_NEAR(measured_hz(heard, kRate, 800, 7600), 440, 0.5);
+  EXPECT_LE(peak(heard, 800, 7600), 0.5 * ToneSynth::kLevel);
+  EXPECT_GE(peak(heard, 800, 7600), 0.4 * ToneSynth::kLevel);
+  EXPECT_EQ(peak(heard, 8000 + 160, heard.size()), 0.0);
 }
 
 TEST(Player, TakesTheClockBaseOfThePerformanceCounter) {

@@ -214,10 +214,12 @@ TEST_F(DesktopTest, AnEnlargedWindowGrowsThePanelsAndSmallAgainDrawsAsBefore) {
     curve_columns += red > 0;
   }
   EXPECT_GT(curve_columns, 700);
-  // The panels' outlines at their new right edges and bottoms, the frame around them.
+  // The panels' outlines at their new right edges and bottoms, the frame around them (the bottom
+  // at the right, where the volume curve of the voiced frames runs above it: at the recording's
+  // start the silent frames' zero volume lies on that row).
   for (const PanelGeometry* p : {&g.waveform, &g.syllables, &g.f0, &g.volume}) {
     EXPECT_EQ(big.pixelColor(p->right() - 1, p->y + 5), QColor(0, 0, 0)) << p->y;
-    EXPECT_EQ(big.pixelColor(p->x + 5, p->bottom() - 1), QColor(0, 0, 0)) << p->y;
+    EXPECT_EQ(big.pixelColor(p->right() - 5, p->bottom() - 1), QColor(0, 0, 0)) << p->y;
     EXPECT_EQ(big.pixelColor(p->right() + 1, p->y + 5), QColor(100, 100, 100)) << p->y;
   }
   EXPECT_EQ(g.f0.rows, 102 + 444);
