@@ -18,7 +18,7 @@ the note's own maximum and its period is the note's (frames of onset scoops and 
 judged), silent where its energy lies 45 dB or more below the loudest frame. Each row stands for
 the 20 ms from its time.
 
-Usage: bench/auto/make_material.py OUT_DIR [--seconds S] [--quick]
+Usage: bench/auto/make_material.py OUT_DIR [--seconds S] [--quick] [--seed N]
 Needs: fluidsynth fluid-soundfont-gm espeak-ng sox python3-mido python3-numpy python3-scipy
 (`apt-get install` them; the project's build does not need them).
 """
@@ -328,6 +328,8 @@ def main():
     ap.add_argument("out")
     ap.add_argument("--seconds", type=float, default=14)
     ap.add_argument("--quick", action="store_true", help="one rate per room, fewer voices")
+    ap.add_argument("--seed", type=int, default=0,
+                    help="another set of melodies, texts, rooms and noises (0: the usual set)")
     a = ap.parse_args()
     os.makedirs(a.out, exist_ok=True)
     for tool in ("fluidsynth", "espeak-ng", "sox"):
@@ -342,19 +344,20 @@ def main():
             for si, (source, program, held) in enumerate(sources):
                 if source in ESPEAK_VOICES and voice == "bass":
                     continue  # espeak-ng's one pitch is bent down two octaves: not a voice
-                rng = random.Random(1000 * vi + si)
+                rng = random.Random(1000 * vi + si + 100000 * a.seed)
                 notes, duration = make_melody(low, high, a.seconds, rng)
                 for rate in RATES:
                     if source in ESPEAK_VOICES:
                         dry, f0, sung = render_espeak(notes, rate, duration, tmp,
-                                                      random.Random(vi), ESPEAK_VOICES[source][0])
+                                                      random.Random(vi + 100000 * a.seed),
+                                                      ESPEAK_VOICES[source][0])
                     else:
                         dry, f0, sung = render_fluidsynth(notes, program, rate, duration, tmp)
                     truth = truth_of(dry, rate, f0, sung, notes)
                     for ri, room in enumerate(ROOMS):
                         if a.quick and rate != RATES[(vi + ri) % len(RATES)]:
                             continue
-                        x = in_room(dry, rate, room, truth, random.Random(rate + ri))
+                        x = in_room(dry, rate, room, truth, random.Random(rate + ri + 100000 * a.seed))
                         tag = "%s-%s-%d-%s%s" % (source, voice, rate, room, "-heldout" if held else "")
                         save(os.path.join(a.out, tag), x, rate, truth)
                         print(tag, flush=True)

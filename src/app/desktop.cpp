@@ -7,12 +7,15 @@
 #include <clocale>
 
 #include "platform/config_folder.h"
+#include "platform/qt/qt_translation.h"
 #include "platform/sdl/sound_system.h"
+#include "platform/translation.h"
 #include "ui/layout.h"
+#include "ui/settings_file.h"
 
 namespace tavlenor::app {
 
-void install_desktop_look(QApplication& application) {
+void install_desktop_look(QApplication& application, const QString& language) {
   // QApplication adopts the user's locale for the C library too; the program's numbers (ruler
   // and scale labels, the F0 limits it parses) are written with a decimal point everywhere.
   std::setlocale(LC_NUMERIC, "C");
@@ -21,11 +24,27 @@ void install_desktop_look(QApplication& application) {
     QApplication::setStyle(style);
   }
   QApplication::setFont(platform::qt::label_font());
+  // One language for the whole run: the texts are read as the window is made.
+  static platform::qt::QtTranslation translation;
+  if (!language.isEmpty() && translation.load(language)) {
+    platform::install_translation(&translation);
+  }
+  // Qt's own texts are English already.
+  if (language == QStringLiteral("en")) return;
   auto* translator = new QTranslator(&application);
-  if (translator->load(QStringLiteral("qtbase_zh_CN"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  const QString qt_catalog =
+      language.isEmpty() ? QStringLiteral("qtbase_zh_CN") : QStringLiteral("qtbase_") + language;
+  if (translator->load(qt_catalog, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(translator);
   }
+}
+
+QString user_language(const std::string& config_folder) {
+  constexpr size_t kMaxSettingBytes = 64;
+  const std::string setting =
+      ui::read_settings_file(ui::settings_path(config_folder, "language"), kMaxSettingBytes);
+  std::string_view rest = setting;
+  return platform::qt::choose_language(ui::next_line(rest), QLocale::system().uiLanguages());
 }
 
 DesktopProgram::DesktopProgram(const DesktopOptions& options)

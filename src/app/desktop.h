@@ -21,9 +21,16 @@
 
 namespace tavlenor::app {
 
-// The widget style, the label font, the translations of the standard dialog buttons and the C
-// conventions for numbers. Call once, right after creating the QApplication.
-void install_desktop_look(QApplication& application);
+// The widget style, the label font, the C conventions for numbers and the language: the
+// translation of `language` ("en", "ja"; empty: none, the program's own texts) for the program's
+// texts, and Qt's own for its standard dialog buttons (Chinese with the program's own texts, as
+// its menus). Call once, right after creating the QApplication, before the main window is made.
+void install_desktop_look(QApplication& application, const QString& language = QString());
+
+// The language of the program's texts for this user: the setting in `config_folder`'s file
+// "language" when it names one ("en", "ja", "original"), else the system's (LANGUAGE, LANG), as
+// platform::qt::choose_language decides.
+QString user_language(const std::string& config_folder);
 
 class DesktopProgram {
  public:

@@ -20,6 +20,7 @@
 #include "app/quit_on_signals.h"
 #include "app/screenshot.h"
 #include "platform/clock.h"
+#include "platform/config_folder.h"
 #include "platform/progress.h"
 #include "platform/state_folder.h"
 
@@ -30,7 +31,8 @@ namespace {
 int take_screenshot(int argc, char** argv, const tavlenor::app::ScreenshotRequest& request) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qt(argc, argv);
-  tavlenor::app::install_desktop_look(qt);
+  // A picture in the system's language (LANG=ja_JP.UTF-8: Japanese); no setting is read.
+  tavlenor::app::install_desktop_look(qt, tavlenor::app::user_language(std::string()));
   tavlenor::app::ScreenshotPorts ports;
   tavlenor::app::DesktopProgram program(ports.options());
   if (!tavlenor::app::start_for_screenshot(program, request)) return 1;
@@ -81,7 +83,9 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   // Lets the desktop match the window to tavlenor.desktop (its icon and name).
   QGuiApplication::setDesktopFileName(QStringLiteral("tavlenor"));
-  tavlenor::app::install_desktop_look(qt);
+  tavlenor::app::install_desktop_look(
+      qt, tavlenor::app::user_language(
+              tavlenor::platform::user_config_folder().value_or(std::string())));
   // Ctrl+C in the terminal and the session's SIGTERM end the program; the handlers go in first,
   // so that a signal during the start-up is not lost (it is acted on once the loop runs).
   tavlenor::app::DesktopProgram* running = nullptr;

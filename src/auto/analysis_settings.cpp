@@ -497,43 +497,53 @@ int harmonic_multiple(const pitch::SignalBuffer& signal, const std::vector<int64
   const double top = std::min(5000.0, 0.45 * signal.sample_rate / stride);
   const auto n = static_cast<int32_t>(std::clamp(
       4.0 * signal.sample_rate / f0, 0.03 * signal.sample_rate, 0.04 * signal.sample_rate));
-  // The multiples k = 1 .. 9 of f0 (energy[2k]) and the frequencies midway between them
-  // (energy[2k + 1]), where no partial of f0, of its octave or of its twelfth lies: the noise.
-  double frequencies[17];
+  // The multiples k = 1 .. 9 of f0 and the frequencies midway between them, where no partial of
+  // f0, of its octave or of its twelfth lies: the noise (measured only where a test needs it).
+  double multiples[9];
+  double midway[9];
   int highest = 0;
-  for (int k = 1; k <= 9 && k * f0 < top; ++k) highest = k;
+  for (int k = 1; k <= 9 && k * f0 < top; ++k) {
+    multiples[k - 1] = k * static_cast<double>(f0);
+    midway[k - 1] = (k + 0.5) * static_cast<double>(f0);
+    highest = k;
+  }
   if (highest < 6) return 1;
-  const int count = 2 * highest - 1;
-  for (int m = 0; m < count; ++m) frequencies[m] = (m + 2) * 0.5 * static_cast<double>(f0);
+  const double rate = static_cast<double>(signal.sample_rate) / stride;
   // Each position is judged on its own; a multiple needs all of them.
   int multiple = 0;
   std::vector<float> x;
   for (int64_t centre : positions) {
-    double energy[19] = {};
+    double energy[9] = {};
     windowed(signal, centre - n / 2, n, stride, x);
-    for (int m = 0; m < count; m += 12) {
-      energies_at(x, frequencies + m, std::min(12, count - m),
-                  static_cast<double>(signal.sample_rate) / stride, energy + 2 + m);
-    }
-    double thirds = 0, others = 0, odd = 0, even = 0, between = 0;
+    energies_at(x, multiples, highest, rate, energy);
+    double thirds = 0, others = 0, odd = 0, even = 0;
     int thirds_count = 0, odd_count = 0;
     for (int k = 1; k <= highest; ++k) {
-      (k % 3 == 0 ? thirds : others) += energy[2 * k];
-      (k % 2 == 0 ? even : odd) += energy[2 * k];
+      (k % 3 == 0 ? thirds : others) += energy[k - 1];
+      (k % 2 == 0 ? even : odd) += energy[k - 1];
       thirds_count += k % 3 == 0;
       odd_count += k % 2;
-      if (k < highest) between += energy[2 * k + 1];
     }
-    const double noise = between / (highest - 1);
+    double noise = -1;
+    const auto noise_level = [&] {
+      if (noise < 0) {
+        double between[9] = {};
+        energies_at(x, midway, highest - 1, rate, between);
+        noise = 0;
+        for (int k = 0; k < highest - 1; ++k) noise += between[k];
+        noise /= highest - 1;
+      }
+      return noise;
+    };
     const auto weak = [&](double part, int part_count, double strong) {
       return part < s.octave_up_ratio * strong ||
              (part < s.noisy_up_ratio * strong &&
-              part / part_count < s.partial_noise_ratio * noise);
+              part / part_count < s.partial_noise_ratio * noise_level());
     };
     const int here = weak(others, highest - thirds_count, thirds) ? 3
                      : weak(odd, odd_count, even)                 ? 2
                                                                   : 1;
-    if (multiple != 0 && here != multiple) return 1;
+    if (here == 1 || (multiple != 0 && here != multiple)) return 1;
     multiple = here;
   }
   return multiple;

@@ -1,8 +1,8 @@
 // tavlenor-cli analyze FILE.wav [--min-f0 HZ] [--max-f0 HZ | --auto] [--channel N|mix]
 // [-o OUT.tvl] [--csv OUT.csv]:
-// opens a WAVE file as the desktop program does (tracker, volume curve), optionally re-runs the
-// tracker with other F0 limits (given, or with --auto chosen from the recording), and writes the
-// per-frame tracks as CSV and/or a project file.
+// opens a WAVE file as the desktop program does (tracker, volume curve) or, with other F0 limits
+// (given, or with --auto chosen from the recording), analyses it once with those instead, and
+// writes the per-frame tracks as CSV and/or a project file.
 // Without -o and --csv the CSV goes to stdout; with -o alone only the project is written.
 
 #include <algorithm>
@@ -23,8 +23,10 @@
 #include "core/analysis.h"
 #include "core/text.h"
 #include "core/track_edits.h"
+#include "core/wave.h"
 #include "edit/automatic.h"
 #include "io/output_file.h"
+#include "pitch/records.h"
 #include "platform/files.h"
 
 namespace tavlenor::cli {
@@ -66,6 +68,20 @@ std::optional<AnalyzeOptions> parse(Args args) {
     return std::nullopt;
   }
   return o;
+}
+
+// The limits of the analysis to write, as the F0 boxes hold them: those given, the others those of
+// the analysis the recording opens with (`floor` and `ceiling`).
+Target analysis_limits(const AnalyzeOptions& o, float floor, float ceiling) {
+  Target limits;
+  limits.min_f0 = o.min_f0 != nullptr ? o.min_f0 : format_f0_limit(floor);
+  limits.max_f0 = o.max_f0 != nullptr ? o.max_f0 : format_f0_limit(ceiling);
+  return limits;
+}
+
+// Whether a tracker run with `limits` would be the analysis with `floor` and `ceiling`.
+bool limits_are(const Target& limits, float floor, float ceiling) {
+  return parse_f0_limit(limits.min_f0) == floor && parse_f0_limit(limits.max_f0) == ceiling;
 }
 
 // The per-frame tracks as CSV text.
@@ -117,6 +133,11 @@ bool write_csv_file(const VoiceDocument& d, const char* path) {
 }  // namespace
 
 int run_analyze(Args args) {
+  platform::SilentProgress unseen;
+  return run_analyze_reporting(args, unseen);
+}
+
+int run_analyze_reporting(Args args, platform::ProgressReporter& progress) {
   const std::optional<AnalyzeOptions> o = parse(args);
   if (!o) return usage_error(kUsage);
   for (const char* hz : {o->min_f0, o->max_f0}) {
@@ -136,24 +157,29 @@ int run_analyze(Args args) {
           {{o->project, "the project to write"}, {o->csv, "the CSV file to write"}})) {
     return 1;
   }
-  Session session;
+  Session session(&progress);
   if (!accept_wave_input(session, o->wave)) return 1;
+  // Limits other than the default ones: the recording opens without the default analysis, which
+  // the run with them would replace whole (its volume too is derived afresh from the recording).
+  const pitch::PitchParams defaults;
+  const Target typed = analysis_limits(*o, defaults.f0_floor, defaults.f0_ceiling);
+  const bool other_limits =
+      !o->automatic && !limits_are(typed, defaults.f0_floor, defaults.f0_ceiling);
   const char* wave = o->wave;
   const bool automatic = o->automatic;
-  const bool opened = session.open([wave, automatic, &channel](VoiceDocument& d) {
+  const bool opened = session.open([wave, automatic, other_limits, &channel](VoiceDocument& d) {
     d.requested_channel = *channel;
-    return automatic ? open_wave_automatically(d, wave) : open_wave(d, wave);
+    if (automatic) return open_wave_automatically(d, wave);
+    return other_limits ? load_wave(d, wave) : open_wave(d, wave);
   });
   if (!opened) return 1;
   const VoiceDocument& d = session.document();
   report_channel_choice(d);
   const Analysis& used = d.content.analysis;
-  Target limits;
-  limits.min_f0 = o->min_f0 ? o->min_f0 : format_f0_limit(used.f0_floor);
-  limits.max_f0 = o->max_f0 ? o->max_f0 : format_f0_limit(used.f0_ceiling);
-  if (parse_f0_limit(limits.min_f0) != used.f0_floor ||
-      parse_f0_limit(limits.max_f0) != used.f0_ceiling) {
-    // A refused run keeps the first analysis; writing it would pass it off as the one asked for.
+  Target limits = other_limits ? typed : analysis_limits(*o, used.f0_floor, used.f0_ceiling);
+  if (other_limits || !limits_are(limits, used.f0_floor, used.f0_ceiling)) {
+    // A refused run leaves the opening's analysis (or none); writing it would pass it off as the
+    // one asked for.
     if (!session.apply(kRecomputeF0, limits)) return 1;
   }
   report_unvoiced_analysis(d, used.f0_track);

@@ -9,6 +9,7 @@
 #include "cli/session.h"
 #include "cli/wave_input.h"
 #include "import/audio_import.h"
+#include "platform/translation.h"
 
 namespace tavlenor::cli {
 
@@ -29,7 +30,8 @@ int run_convert(Args args) {
   if (!names_a_file(session, args[0])) return 1;
   const import::ConversionResult r = import::convert_to_wave(args[0], args[1]);
   if (!r.ok) {
-    session.dialogs().message_box(platform::Owner::none, r.message, "WAVE打开",
+    session.dialogs().message_box(platform::Owner::none, r.message,
+                                  platform::translate("caption", "WAVE打开"),
                                   platform::Buttons::ok);
     return 1;
   }

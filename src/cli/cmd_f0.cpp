@@ -103,10 +103,15 @@ int print_automatic(const VoiceDocument& d, const pitch::PitchParams& base,
 }  // namespace
 
 int run_f0(Args args) {
+  platform::SilentProgress unseen;
+  return run_f0_reporting(args, unseen);
+}
+
+int run_f0_reporting(Args args, platform::ProgressReporter& progress) {
   const std::optional<F0Options> options = parse_f0_args(args);
   if (!options) return usage_error(f0_usage);
 
-  Session session;
+  Session session(&progress);
   if (!accept_wave_input(session, options->path)) return 1;
   const bool loaded = session.open([&options](VoiceDocument& d) {
     d.requested_channel = options->channel;

@@ -72,6 +72,11 @@ bool is_pipeline_form(Args args) {
 }
 
 int run_pipeline(Args args) {
+  platform::SilentProgress unseen;
+  return run_pipeline_reporting(args, unseen);
+}
+
+int run_pipeline_reporting(Args args, platform::ProgressReporter& progress) {
   const std::optional<PipelineOptions> o = parse(args);
   if (!o) return usage_error(pipeline_usage());
   const Exporter* exporter = exporter_for_path(o->output);
@@ -83,7 +88,7 @@ int run_pipeline(Args args) {
   }
   const std::optional<std::string> text = read_text(o->lyrics);
   if (!text) return 1;
-  Session session;
+  Session session(&progress);
   if (!accept_wave_input(session, o->wave)) return 1;
   const char* wave = o->wave;
   if (!session.open([wave](VoiceDocument& d) { return open_wave_automatically(d, wave); })) {

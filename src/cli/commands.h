@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "edit/exporters.h"
+#include "platform/progress.h"
 
 namespace tavlenor::cli {
 
@@ -22,6 +23,11 @@ bool is_pipeline_form(Args args);
 int run_pipeline(Args args);
 int run_f0(Args args);
 int run_analyze(Args args);
+// The commands that analyse a recording, their analyses reporting to `progress` (each analysis
+// begins it once: a test counts how often the recording is analysed).
+int run_pipeline_reporting(Args args, platform::ProgressReporter& progress);
+int run_f0_reporting(Args args, platform::ProgressReporter& progress);
+int run_analyze_reporting(Args args, platform::ProgressReporter& progress);
 int run_syllables(Args args);
 int run_segment(Args args);
 int run_lyrics(Args args);

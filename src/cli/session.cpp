@@ -104,7 +104,9 @@ bool print_own(const Message& message, const char* text_name, const std::string&
 }  // namespace
 
 // The tool never undoes: its session keeps no history.
-Session::Session() : edit_(DocumentPorts{&dialogs_, &progress_, nullptr}, 0) {}
+Session::Session(platform::ProgressReporter* progress)
+    : progress_(progress != nullptr ? progress : &silent_),
+      edit_(DocumentPorts{&dialogs_, progress_, nullptr}, 0) {}
 
 bool Session::open(const EditSession::Load& load) { return report(edit_.open(load)); }
 

@@ -16,7 +16,8 @@ namespace tavlenor::cli {
 
 class Session {
  public:
-  Session();
+  // Analyses report to `progress` (a test's observer); by default to no one.
+  explicit Session(platform::ProgressReporter* progress = nullptr);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -42,12 +43,13 @@ class Session {
   bool report(const Result& result, const char* text_name = nullptr);
 
   platform::ConsoleDialogs& dialogs() { return dialogs_; }
-  // Where an analysis reports: no progress, messages on the console.
-  platform::Reporting reporting() { return {progress_, dialogs_}; }
+  // Where an analysis reports: no progress shown, messages on the console.
+  platform::Reporting reporting() { return {*progress_, dialogs_}; }
 
  private:
   platform::ConsoleDialogs dialogs_;
-  platform::SilentProgress progress_;
+  platform::SilentProgress silent_;
+  platform::ProgressReporter* progress_;
   EditSession edit_;
 };
 

@@ -8,6 +8,7 @@
 #include "core/result.h"
 #include "import/audio_import.h"
 #include "platform/files.h"
+#include "platform/translation.h"
 
 namespace tavlenor::cli {
 
@@ -40,8 +41,9 @@ bool accept_wave_input(Session& session, const char* path) {
                  path);
     return false;
   }
-  session.dialogs().message_box(platform::Owner::none, import::kUnreadableAudio, "WAVE打开",
-                                platform::Buttons::ok);
+  session.dialogs().message_box(platform::Owner::none,
+                                platform::translate("message", import::kUnreadableAudio),
+                                platform::translate("caption", "WAVE打开"), platform::Buttons::ok);
   return false;
 }
 

@@ -9,18 +9,19 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "platform/translation.h"
 
 namespace tavlenor {
 
 // Shown when the lyric does not fit a syllable's lyric field (9 bytes of Shift-JIS text).
 inline constexpr std::string_view kLyricTooLong =
-    "歌詞が長すぎます\n\n歌詞は9バイト(かな4文字)までにして下さい";
+    TAVLENOR_TEXT("message", "歌詞が長すぎます\n\n歌詞は9バイト(かな4文字)までにして下さい");
 // Shown when the lyric holds a double quote, a comma or a control character.
 inline constexpr std::string_view kLyricForbiddenCharacter =
-    "歌詞に「\"」「,」や制御文字は使えません\n\n音節は登録されません";
+    TAVLENOR_TEXT("message", "歌詞に「\"」「,」や制御文字は使えません\n\n音節は登録されません");
 // Shown when the lyric's bytes are not Shift-JIS text.
 inline constexpr std::string_view kLyricNotShiftJis =
-    "歌詞がShift-JISの文字になっていません\n\n音節は登録されません";
+    TAVLENOR_TEXT("message", "歌詞がShift-JISの文字になっていません\n\n音節は登録されません");
 
 // Why `lyric` (Shift-JIS bytes, without a terminator) cannot be a syllable's lyric, as the id of
 // the message to show; nothing when it can. An empty lyric is allowed.

@@ -138,7 +138,7 @@ enum class BoxOwner : uint8_t { none, main_window };
 // A message as the window shows it.
 struct MessageText {
   std::string text;
-  std::string_view caption;
+  std::string caption;
   BoxOwner owner = BoxOwner::main_window;
 };
 

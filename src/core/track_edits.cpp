@@ -10,6 +10,7 @@
 #include "core/analysis.h"
 #include "core/text.h"
 #include "platform/cp932.h"
+#include "platform/translation.h"
 
 namespace tavlenor {
 namespace {
@@ -116,25 +117,34 @@ std::string f0_limits_problem(std::string_view min_text, std::string_view max_te
   // The tracker's own bounds at this rate, compared as it compares them.
   const double lowest = rate / 10000;
   const double beyond = rate / 2;
-  const auto box = [](const char* name, std::string_view text, const char* limit) {
+  // The box's name and the limit it sets, as the messages name them.
+  const auto box = [](bool minimum, std::string_view text) {
     if (text.find_first_not_of(" \t") == std::string_view::npos) {
-      return std::string(name) + "が空です";
+      return minimum ? platform::translate("message", "最小が空です")
+                     : platform::translate("message", "最大が空です");
     }
-    return std::string(name) + "の「" + as_typed(text) + "」はＦ０の" + limit + "にできません";
+    return platform::fill(
+        minimum ? platform::translate("message", "最小の「%1」はＦ０の下限にできません")
+                : platform::translate("message", "最大の「%1」はＦ０の上限にできません"),
+        {as_typed(text)});
   };
   std::string what;
   if (!(low >= lowest && low < beyond)) {
-    what = box("最小", min_text, "下限");
+    what = box(true, min_text);
   } else if (!(high > lowest && high < beyond)) {
-    what = box("最大", max_text, "上限");
+    what = box(false, max_text);
   } else if (!(low < high)) {
-    what = "最小(" + as_typed(min_text) + ")が最大(" + as_typed(max_text) + ")より小さくありません";
+    what = platform::fill(platform::translate("message", "最小(%1)が最大(%2)より小さくありません"),
+                          {as_typed(min_text), as_typed(max_text)});
   } else {
     return {};
   }
-  return what + "\n\n最小には" + hz(lowest) + "以上、最大には" + hz(beyond) +
-         "未満の数(Hz)"
-         "を、最小が最大より小さくなるように入力してください\n\nＦ０と解析はそのままです";
+  return what + "\n\n" +
+         platform::fill(platform::translate("message",
+                                            "最小には%1以上、最大には%2未満の数(Hz)を、最小が最大"
+                                            "より小さくなるように入力してください\n\n"
+                                            "Ｆ０と解析はそのままです"),
+                        {hz(lowest), hz(beyond)});
 }
 
 Result rerun_tracker(VoiceDocument& d, std::string_view min_text, std::string_view max_text) {

@@ -20,14 +20,19 @@
 #include "pitch/tracker.h"
 #include "platform/files.h"
 #include "platform/g711.h"
+#include "platform/translation.h"
 
 namespace tavlenor {
+
+using platform::fill;
+using platform::translate;
 
 namespace {
 
 // The header reader's refusals, which it words itself (the coding's name goes into one of them).
-const std::string kNotPcm = message_text(MessageId::wave_not_pcm).text;
-const std::string kBadFormat = message_text(MessageId::wave_bad_format).text;
+// Read when shown, in the language of the moment.
+std::string not_pcm_text() { return message_text(MessageId::wave_not_pcm).text; }
+std::string bad_format_text() { return message_text(MessageId::wave_bad_format).text; }
 
 constexpr uint16_t kTagExtensible = 0xFFFE;
 
@@ -100,14 +105,14 @@ std::string coding_name(uint16_t tag) {
       return "FLAC";
     default: {
       char text[32];
-      std::snprintf(text, sizeof text, "形式番号0x%04X", tag);
-      return text;
+      std::snprintf(text, sizeof text, "0x%04X", tag);
+      return fill(translate("message", "形式番号%1"), {text});
     }
   }
 }
 
 std::string unsupported_coding(const std::string& name) {
-  return "WAVEファイルの形式(" + name + ")には対応していません";
+  return fill(translate("message", "WAVEファイルの形式(%1)には対応していません"), {name});
 }
 
 // What a RIFF file of a form other than WAVE holds, by the form's id.
@@ -115,19 +120,21 @@ std::string riff_form_name(const unsigned char* form) {
   static constexpr struct {
     const char* id;
     const char* name;
-  } kForms[] = {{"AVI ", "AVI動画"},
-                {"AVIX", "AVI動画"},
-                {"WEBP", "WebP画像"},
+  } kForms[] = {{"AVI ", TAVLENOR_TEXT("message", "AVI動画")},
+                {"AVIX", TAVLENOR_TEXT("message", "AVI動画")},
+                {"WEBP", TAVLENOR_TEXT("message", "WebP画像")},
                 {"RMID", "MIDI"},
                 {"sfbk", "SoundFont"},
-                {"DLS ", "DLS音色"},
-                {"ACON", "アニメーションカーソル"},
+                {"DLS ", TAVLENOR_TEXT("message", "DLS音色")},
+                {"ACON", TAVLENOR_TEXT("message", "アニメーションカーソル")},
                 {"CDXA", "CD-XA"}};
   for (const auto& known : kForms) {
-    if (std::memcmp(form, known.id, 4) == 0) return known.name;
+    if (std::memcmp(form, known.id, 4) == 0) return translate("message", known.name);
   }
-  if (plausible_chunk_id(form)) return "RIFF形式「" + std::string(form, form + 4) + "」";
-  return "RIFF形式";
+  if (plausible_chunk_id(form)) {
+    return fill(translate("message", "RIFF形式「%1」"), {std::string(form, form + 4)});
+  }
+  return translate("message", "RIFF形式");
 }
 
 // The refusal of a file that starts like a RIFF file but is no little-endian WAVE file, or
@@ -137,10 +144,11 @@ WaveHeaderResult refuse_other_riff(std::FILE* f) {
   unsigned char head[12];
   if (!read_at(f, 0, head, sizeof head)) return result;
   if (std::memcmp(head, "RIFX", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
-    result.unsupported_coding = "ビッグエンディアンのRIFX";
+    result.unsupported_coding = translate("message", "ビッグエンディアンのRIFX");
     result.message = unsupported_coding(result.unsupported_coding);
   } else if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) != 0) {
-    result.message = "このファイルはWAVEではありません(" + riff_form_name(head + 8) + ")";
+    result.message = fill(translate("message", "このファイルはWAVEではありません(%1)"),
+                          {riff_form_name(head + 8)});
   }
   return result;
 }
@@ -148,16 +156,16 @@ WaveHeaderResult refuse_other_riff(std::FILE* f) {
 // Reads a format chunk's payload into `format`; the message of a refusal, or empty.
 std::string parse_format_chunk(const unsigned char* p, uint32_t size, WaveFormat& format,
                                std::string& unsupported) {
-  if (size < 16) return kBadFormat;
+  if (size < 16) return bad_format_text();
   uint16_t tag = le16(p);
   if (tag == kTagExtensible) {
     // The sub-format GUID's first two bytes are a format tag; the other fourteen are the same
     // for every coding that has a plain tag as well.
     static constexpr unsigned char kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                                     0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-    if (size < 40) return kBadFormat;
+    if (size < 40) return bad_format_text();
     if (std::memcmp(p + 26, kGuidTail, sizeof kGuidTail) != 0) {
-      unsupported = "EXTENSIBLE, 不明なサブフォーマット";
+      unsupported = translate("message", "EXTENSIBLE, 不明なサブフォーマット");
       return unsupported_coding(unsupported);
     }
     tag = le16(p + 24);
@@ -174,7 +182,7 @@ std::string parse_format_chunk(const unsigned char* p, uint32_t size, WaveFormat
   format.wBitsPerSample = le16(p + 14);
   format.cbSize = 18;
   if (tag == kTagFloat && format.wBitsPerSample != 32 && format.wBitsPerSample != 64) {
-    return kBadFormat;
+    return bad_format_text();
   }
   return {};
 }
@@ -196,10 +204,10 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
     return result;
   };
   const int64_t size = platform::regular_file_size(f);
-  if (size < 0) return refuse_with(kNotPcm);
+  if (size < 0) return refuse_with(not_pcm_text());
   if (!looks_like_wave(f)) {
     WaveHeaderResult other = refuse_other_riff(f);
-    if (other.message.empty()) other.message = kNotPcm;
+    if (other.message.empty()) other.message = not_pcm_text();
     return other;
   }
   unsigned char riff[4];
@@ -259,12 +267,12 @@ WaveHeaderResult read_wave_header(std::FILE* f) {
   }
   if (!have_format && !have_data && have_peaks) {
     // What a writer of peak files only (ffmpeg's -write_peak only) leaves.
-    return refuse_with(
-        "このWAVEファイルにはピーク値(levlチャンク)しかなく、音声データがありません");
+    return refuse_with(translate(
+        "message", "このWAVEファイルにはピーク値(levlチャンク)しかなく、音声データがありません"));
   }
-  if (!have_format) return refuse_with(kNotPcm);
+  if (!have_format) return refuse_with(not_pcm_text());
   if (!format_problem.empty()) return refuse_with(format_problem);
-  if (!have_data) return refuse_with(kNotPcm);
+  if (!have_data) return refuse_with(not_pcm_text());
 
   // The data reaches as far as the file holds it: a size of 0, a streaming writer's placeholder
   // or any size past the end of the file means every whole sample frame up to the end.
@@ -995,8 +1003,8 @@ std::string difference_from_project(const VoiceDocument& document) {
   const Analysis& a = document.content.analysis;
   std::string lines;
   if (r.data_size != document.project_data_size) {
-    lines += "データのサイズ: " + std::to_string(r.data_size) + "バイト(tvlファイルでは" +
-             std::to_string(document.project_data_size) + "バイト)";
+    lines += fill(translate("message", "データのサイズ: %1バイト(tvlファイルでは%2バイト)"),
+                  {std::to_string(r.data_size), std::to_string(document.project_data_size)});
   }
   const EnvelopeGeometry g =
       envelope_geometry(r.data_size, r.wave_format.nAvgBytesPerSec, r.wave_format.nBlockAlign);
@@ -1015,9 +1023,9 @@ std::string difference_from_project(const VoiceDocument& document) {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(g.duration));
       if (!lines.empty()) lines += "\n";
-      lines += "フレーム数: " + std::to_string(frames) + "(" +
-               std::to_string(r.wave_format.nSamplesPerSec) + "Hz、" + seconds +
-               "秒)(tvlファイルでは" + std::to_string(a.frame_count) + ")";
+      lines += fill(translate("message", "フレーム数: %1(%2Hz、%3秒)(tvlファイルでは%4)"),
+                    {std::to_string(frames), std::to_string(r.wave_format.nSamplesPerSec), seconds,
+                     std::to_string(a.frame_count)});
     }
   }
   return lines;

@@ -12,6 +12,7 @@
 #include "core/track_edits.h"
 #include "core/wave.h"
 #include "edit/operations.h"
+#include "platform/translation.h"
 
 namespace tavlenor {
 namespace {
@@ -81,19 +82,21 @@ Result run_fill_lyrics(VoiceDocument& d, Target& t) {
 }  // namespace
 
 std::string hidden_voice_text(const automatic::HiddenVoice& hidden, float low, float high) {
-  char text[256];
+  const auto hz = [](float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
+    return std::string(text);
+  };
   if (hidden.below) {
-    std::snprintf(text, sizeof text,
-                  "この範囲では%.0f Hz未満の音が見つかりません(自动で見つけた声域: %.0f-%.0f Hz)",
-                  static_cast<double>(hidden.lowest_found), static_cast<double>(low),
-                  static_cast<double>(high));
-  } else {
-    std::snprintf(text, sizeof text,
-                  "この範囲では%.0f Hzを超える音が見つかりません(自动で見つけた声域: %.0f-%.0f Hz)",
-                  static_cast<double>(hidden.highest_found), static_cast<double>(low),
-                  static_cast<double>(high));
+    return platform::fill(
+        platform::translate(
+            "message", "この範囲では%1 Hz未満の音が見つかりません(自动で見つけた声域: %2-%3 Hz)"),
+        {hz(hidden.lowest_found), hz(low), hz(high)});
   }
-  return text;
+  return platform::fill(
+      platform::translate(
+          "message", "この範囲では%1 Hzを超える音が見つかりません(自动で見つけた声域: %2-%3 Hz)"),
+      {hz(hidden.highest_found), hz(low), hz(high)});
 }
 
 void tell_hidden_voice(const VoiceDocument& d, Result& result) {
@@ -120,12 +123,26 @@ Result open_wave_automatically(VoiceDocument& d, const char* path) {
   return outcome;
 }
 
-const Operation kAnalyseAutomatically{
-    "自动",    Need::document,           Ask::nothing, nullptr, Refresh::analysis_and_limits,
-    "analyze", run_analyse_automatically};
-const Operation kSegmentAutomatically{"自动分割",         Need::document, Ask::nothing, nullptr,
-                                      Refresh::syllables, "segment",      run_segment};
-const Operation kFillLyrics{"填入歌词",         Need::document, Ask::kana,      nullptr,
-                            Refresh::syllables, "lyrics",       run_fill_lyrics};
+const Operation kAnalyseAutomatically{TAVLENOR_TEXT("operation", "自动"),
+                                      Need::document,
+                                      Ask::nothing,
+                                      nullptr,
+                                      Refresh::analysis_and_limits,
+                                      "analyze",
+                                      run_analyse_automatically};
+const Operation kSegmentAutomatically{TAVLENOR_TEXT("operation", "自动分割"),
+                                      Need::document,
+                                      Ask::nothing,
+                                      nullptr,
+                                      Refresh::syllables,
+                                      "segment",
+                                      run_segment};
+const Operation kFillLyrics{TAVLENOR_TEXT("operation", "填入歌词"),
+                            Need::document,
+                            Ask::kana,
+                            nullptr,
+                            Refresh::syllables,
+                            "lyrics",
+                            run_fill_lyrics};
 
 }  // namespace tavlenor

@@ -6,6 +6,7 @@
 #include "io/smf.h"
 #include "io/ust.h"
 #include "io/vsq.h"
+#include "platform/translation.h"
 
 namespace tavlenor {
 namespace {
@@ -20,8 +21,8 @@ constexpr const char* kUstExtensions[] = {"ust"};
 // then a row here; with a menu item, a menu id from 130..149 that no other row has.
 const Exporter kExporters[] = {
     {.menu_id = 108,
-     .menu_text = "输出VSQ(&V)",
-     .dialog_title = "VSQ输出",
+     .menu_text = TAVLENOR_TEXT("menu", "输出VSQ(&V)"),
+     .dialog_title = TAVLENOR_TEXT("caption", "VSQ输出"),
      .filter_text = "vsq files(*.vsq)",
      .extensions = kVsqExtensions,
      .cli_command = "export-vsq",
@@ -29,8 +30,8 @@ const Exporter kExporters[] = {
      .write = export_vsq,
      .notes_report = vsq_range_report},
     {.menu_id = 109,
-     .menu_text = "输出SMF(&M)",
-     .dialog_title = "SMF输出",
+     .menu_text = TAVLENOR_TEXT("menu", "输出SMF(&M)"),
+     .dialog_title = TAVLENOR_TEXT("caption", "SMF输出"),
      .filter_text = "Standered Midi files(*.mid)",
      .extensions = kSmfExtensions,
      .aliases = kSmfAliases,
@@ -39,8 +40,8 @@ const Exporter kExporters[] = {
      .write = export_smf,
      .notes_report = smf_range_report},
     {.menu_id = 130,
-     .menu_text = "输出MusicXML(&X)",
-     .dialog_title = "MusicXML输出",
+     .menu_text = TAVLENOR_TEXT("menu", "输出MusicXML(&X)"),
+     .dialog_title = TAVLENOR_TEXT("caption", "MusicXML输出"),
      .filter_text = "MusicXML files(*.musicxml *.mxl)",
      .extensions = kMusicXmlExtensions,
      .cli_command = "export-musicxml",
@@ -48,8 +49,8 @@ const Exporter kExporters[] = {
      .write = export_musicxml,
      .notes_report = smf_range_report},
     {.menu_id = 131,
-     .menu_text = "输出UST(&U)",
-     .dialog_title = "UST输出",
+     .menu_text = TAVLENOR_TEXT("menu", "输出UST(&U)"),
+     .dialog_title = TAVLENOR_TEXT("caption", "UST输出"),
      .filter_text = "UST files(*.ust)",
      .extensions = kUstExtensions,
      .cli_command = "export-ust",

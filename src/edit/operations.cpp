@@ -10,6 +10,7 @@
 #include "edit/note_edits.h"
 #include "io/tempo.h"
 #include "platform/cp932.h"
+#include "platform/translation.h"
 
 namespace tavlenor {
 
@@ -150,71 +151,152 @@ Result run_recompute_f0(VoiceDocument& d, Target& t) {
 
 }  // namespace
 
-const Operation kZeroF0{"F0→0",
-                        Need::selection,
-                        Ask::nothing,
-                        "選択範囲のＦ０の値を0にします\n\nよろしいですか？",
-                        Refresh::f0,
-                        nullptr,
-                        edit_selection<zero_f0>};
-const Operation kDoubleF0{
-    "F0→*2",
+const Operation kZeroF0{
+    TAVLENOR_TEXT("operation", "F0→0"),
     Need::selection,
     Ask::nothing,
-    "選択範囲のＦ０の値を倍にします\n(オクターブを上げる)\n\nよろしいですか？",
+    TAVLENOR_TEXT("message", "選択範囲のＦ０の値を0にします\n\nよろしいですか？"),
+    Refresh::f0,
+    nullptr,
+    edit_selection<zero_f0>};
+const Operation kDoubleF0{
+    TAVLENOR_TEXT("operation", "F0→*2"),
+    Need::selection,
+    Ask::nothing,
+    TAVLENOR_TEXT("message",
+                  "選択範囲のＦ０の値を倍にします\n(オクターブを上げる)\n\nよろしいですか？"),
     Refresh::f0,
     nullptr,
     edit_selection<double_f0>};
 const Operation kHalveF0{
-    "F0→/2",
+    TAVLENOR_TEXT("operation", "F0→/2"),
     Need::selection,
     Ask::nothing,
-    "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？",
+    TAVLENOR_TEXT("message",
+                  "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？"),
     Refresh::f0,
     nullptr,
     edit_selection<halve_f0>};
-const Operation kZeroVolume{"音量归零",
-                            Need::selection,
-                            Ask::nothing,
-                            "選択範囲の音量の値を0にします\n\nよろしいですか？",
-                            Refresh::volume,
-                            nullptr,
-                            edit_selection<zero_volume>};
+const Operation kZeroVolume{
+    TAVLENOR_TEXT("operation", "音量归零"),
+    Need::selection,
+    Ask::nothing,
+    TAVLENOR_TEXT("message", "選択範囲の音量の値を0にします\n\nよろしいですか？"),
+    Refresh::volume,
+    nullptr,
+    edit_selection<zero_volume>};
 const Operation kRecomputeVolume{
-    "重新计算音量",      Need::document,
-    Ask::nothing,        "重新计算音量，确定继续？\n\n应用该筛选值吗？",
-    Refresh::volume,     nullptr,
+    TAVLENOR_TEXT("operation", "重新计算音量"),
+    Need::document,
+    Ask::nothing,
+    TAVLENOR_TEXT("message", "重新计算音量，确定继续？\n\n应用该筛选值吗？"),
+    Refresh::volume,
+    nullptr,
     run_recompute_volume};
-const Operation kRegisterSyllable{"注册",      Need::selection,    Ask::lyric_box,
-                                  nullptr,     Refresh::syllables, "syllables",
+const Operation kRegisterSyllable{TAVLENOR_TEXT("operation", "注册"),
+                                  Need::selection,
+                                  Ask::lyric_box,
+                                  nullptr,
+                                  Refresh::syllables,
+                                  "syllables",
                                   run_register};
-const Operation kDeleteSyllable{"删除",  Need::syllable, Ask::nothing, nullptr, Refresh::syllables,
-                                nullptr, run_delete};
-const Operation kMoveSyllableStart{"移动音节边界",     Need::syllable, Ask::nothing,  nullptr,
-                                   Refresh::syllables, nullptr,        run_move_start};
-const Operation kMoveSyllableEnd{"移动音节边界",     Need::syllable, Ask::nothing, nullptr,
-                                 Refresh::syllables, nullptr,        run_move_end};
-const Operation kMoveSyllable{"移动音节",         Need::syllable, Ask::nothing,     nullptr,
-                              Refresh::syllables, nullptr,        run_move_syllable};
-const Operation kSplitSyllable{"分割音节",         Need::syllable, Ask::nothing, nullptr,
-                               Refresh::syllables, "split",        run_split};
-const Operation kMergeSyllables{"与下一音节合并",   Need::syllable, Ask::nothing, nullptr,
-                                Refresh::syllables, "merge",        run_merge};
-const Operation kSetLyric{"修改歌词",         Need::syllable, Ask::syllable_lyric, nullptr,
-                          Refresh::syllables, nullptr,        run_set_lyric};
-const Operation kSetNote{"改变音符",  Need::syllable, Ask::nothing, nullptr,
-                         Refresh::f0, "set-note",     run_set_note};
-const Operation kNoteUp{"音符升高半音", Need::syllable, Ask::nothing, nullptr,
-                        Refresh::f0,    nullptr,        step_note<1>};
-const Operation kNoteDown{"音符降低半音", Need::syllable, Ask::nothing, nullptr,
-                          Refresh::f0,    nullptr,        step_note<-1>};
-const Operation kOctaveUp{"音符升高八度", Need::syllable, Ask::nothing, nullptr,
-                          Refresh::f0,    nullptr,        step_note<12>};
-const Operation kOctaveDown{"音符降低八度", Need::syllable, Ask::nothing,  nullptr,
-                            Refresh::f0,    nullptr,        step_note<-12>};
-const Operation kSetTempo{"设置速度",         Need::document, Ask::tempo,   nullptr,
-                          Refresh::syllables, "tempo",        run_set_tempo};
-const Operation kRecomputeF0{"重计算",          Need::document, Ask::f0_boxes,   nullptr,
-                             Refresh::analysis, "analyze",      run_recompute_f0};
+const Operation kDeleteSyllable{TAVLENOR_TEXT("operation", "删除"),
+                                Need::syllable,
+                                Ask::nothing,
+                                nullptr,
+                                Refresh::syllables,
+                                nullptr,
+                                run_delete};
+const Operation kMoveSyllableStart{TAVLENOR_TEXT("operation", "移动音节边界"),
+                                   Need::syllable,
+                                   Ask::nothing,
+                                   nullptr,
+                                   Refresh::syllables,
+                                   nullptr,
+                                   run_move_start};
+const Operation kMoveSyllableEnd{TAVLENOR_TEXT("operation", "移动音节边界"),
+                                 Need::syllable,
+                                 Ask::nothing,
+                                 nullptr,
+                                 Refresh::syllables,
+                                 nullptr,
+                                 run_move_end};
+const Operation kMoveSyllable{TAVLENOR_TEXT("operation", "移动音节"),
+                              Need::syllable,
+                              Ask::nothing,
+                              nullptr,
+                              Refresh::syllables,
+                              nullptr,
+                              run_move_syllable};
+const Operation kSplitSyllable{TAVLENOR_TEXT("operation", "分割音节"),
+                               Need::syllable,
+                               Ask::nothing,
+                               nullptr,
+                               Refresh::syllables,
+                               "split",
+                               run_split};
+const Operation kMergeSyllables{TAVLENOR_TEXT("operation", "与下一音节合并"),
+                                Need::syllable,
+                                Ask::nothing,
+                                nullptr,
+                                Refresh::syllables,
+                                "merge",
+                                run_merge};
+const Operation kSetLyric{TAVLENOR_TEXT("operation", "修改歌词"),
+                          Need::syllable,
+                          Ask::syllable_lyric,
+                          nullptr,
+                          Refresh::syllables,
+                          nullptr,
+                          run_set_lyric};
+const Operation kSetNote{TAVLENOR_TEXT("operation", "改变音符"),
+                         Need::syllable,
+                         Ask::nothing,
+                         nullptr,
+                         Refresh::f0,
+                         "set-note",
+                         run_set_note};
+const Operation kNoteUp{TAVLENOR_TEXT("operation", "音符升高半音"),
+                        Need::syllable,
+                        Ask::nothing,
+                        nullptr,
+                        Refresh::f0,
+                        nullptr,
+                        step_note<1>};
+const Operation kNoteDown{TAVLENOR_TEXT("operation", "音符降低半音"),
+                          Need::syllable,
+                          Ask::nothing,
+                          nullptr,
+                          Refresh::f0,
+                          nullptr,
+                          step_note<-1>};
+const Operation kOctaveUp{TAVLENOR_TEXT("operation", "音符升高八度"),
+                          Need::syllable,
+                          Ask::nothing,
+                          nullptr,
+                          Refresh::f0,
+                          nullptr,
+                          step_note<12>};
+const Operation kOctaveDown{TAVLENOR_TEXT("operation", "音符降低八度"),
+                            Need::syllable,
+                            Ask::nothing,
+                            nullptr,
+                            Refresh::f0,
+                            nullptr,
+                            step_note<-12>};
+const Operation kSetTempo{TAVLENOR_TEXT("operation", "设置速度"),
+                          Need::document,
+                          Ask::tempo,
+                          nullptr,
+                          Refresh::syllables,
+                          "tempo",
+                          run_set_tempo};
+const Operation kRecomputeF0{TAVLENOR_TEXT("operation", "重计算"),
+                             Need::document,
+                             Ask::f0_boxes,
+                             nullptr,
+                             Refresh::analysis,
+                             "analyze",
+                             run_recompute_f0};
 
 }  // namespace tavlenor

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "io/project.h"
+#include "platform/translation.h"
 
 namespace tavlenor {
 
@@ -40,7 +41,7 @@ Applied EditSession::apply(const Operation& operation, Target& target) {
   Content before = content;
   Result result = operation.run(*document_, target);
   const bool changed = content != before;
-  if (changed) history_.record(std::move(before), std::string(operation.name));
+  if (changed) history_.record(std::move(before), platform::translate("operation", operation.name));
   return {std::move(result), changed};
 }
 
@@ -53,7 +54,7 @@ bool EditSession::end_step(const Operation& operation) {
   Content before = std::move(*step_before_);
   step_before_.reset();
   const bool changed = document_ && document_->content != before;
-  if (changed) history_.record(std::move(before), std::string(operation.name));
+  if (changed) history_.record(std::move(before), platform::translate("operation", operation.name));
   return changed;
 }
 

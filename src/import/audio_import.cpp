@@ -17,6 +17,7 @@
 #include "import/channel_order.h"
 #include "import/flac_decoder.h"
 #include "io/output_file.h"
+#include "platform/translation.h"
 
 namespace tavlenor::import {
 namespace {
@@ -30,7 +31,8 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-constexpr const char* kConversionTooLarge = "変換するとWAVEファイルのデータが大きすぎます";
+constexpr const char* kConversionTooLarge =
+    TAVLENOR_TEXT("message", "変換するとWAVEファイルのデータが大きすぎます");
 
 std::string format_name(int format) {
   const int major = format & SF_FORMAT_TYPEMASK;
@@ -311,7 +313,7 @@ void decode_with_sndfile(SNDFILE* in, const SF_INFO& info, const char* source,
   result.sample_rate = info.samplerate;
   decoded.order = channel_order(in, info);
   if (!decode_samples(in, decoded.order, result.bits, decoded.samples, result.frames)) {
-    decoded.message = kConversionTooLarge;
+    decoded.message = platform::translate("message", kConversionTooLarge);
   }
 }
 
@@ -326,9 +328,10 @@ void decode_with_libflac(const FlacInfo& flac, const char* source, ConversionRes
       decode_flac(source, result.bits, decoded.order, kMaxSampleBytes, decoded.samples);
   result.frames = d.frames;
   if (d.too_large) {
-    decoded.message = kConversionTooLarge;
+    decoded.message = platform::translate("message", kConversionTooLarge);
   } else if (!d.ok) {
-    decoded.message = "FLACファイルを復号できません(" + d.problem + ")";
+    decoded.message = platform::fill(
+        platform::translate("message", "FLACファイルを復号できません(%1)"), {d.problem});
   }
 }
 
@@ -341,11 +344,11 @@ ConversionResult convert_to_wave(const char* source, const char* target) {
   const bool by_sndfile = in && info.channels > 0 && info.samplerate > 0 && info.channels <= 65535;
   const std::optional<FlacInfo> flac = by_sndfile ? std::nullopt : read_flac_info(source);
   if (!by_sndfile && !flac) {
-    result.message = kUnreadableAudio;
+    result.message = platform::translate("message", kUnreadableAudio);
     return result;
   }
   if (same_file(source, target)) {
-    result.message = "変換先が変換元と同じファイルです";
+    result.message = platform::translate("message", "変換先が変換元と同じファイルです");
     return result;
   }
   Decoded decoded;
@@ -376,7 +379,8 @@ ConversionResult convert_to_wave(const char* source, const char* target) {
   result.message =
       out.folder_not_writable()
           ? message_text({MessageId::folder_not_writable, out.error(), out.folder(), {}, {}}).text
-          : std::string("WAVEファイルを書き込めません\n\n") + std::strerror(out.error());
+          : platform::translate("message", "WAVEファイルを書き込めません") + "\n\n" +
+                std::strerror(out.error());
   return result;
 }
 

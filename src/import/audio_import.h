@@ -1,3 +1,4 @@
+#include "platform/translation.h"
 #pragma once
 // Recordings that are not WAVE files (FLAC, Ogg Vorbis or Opus, MP3, AIFF, CAF, W64, ... whatever
 // libsndfile decodes), told apart by their content rather than their name, and converted into a
@@ -53,8 +54,9 @@ std::string default_wave_path(std::string_view source);
 
 // Message texts (caption "WAVE打开").
 inline constexpr const char* kUnreadableAudio =
-    "このファイルは読めません\n\n"
-    "開けるのはWAVE、FLAC、Ogg Vorbis、Ogg Opus、MP3、AIFF、CAF、W64のファイルです";
+    TAVLENOR_TEXT("message",
+                  "このファイルは読めません\n\n"
+                  "開けるのはWAVE、FLAC、Ogg Vorbis、Ogg Opus、MP3、AIFF、CAF、W64のファイルです");
 // The question before a conversion, with the format's name in front.
 std::string conversion_question(const AudioProbe& probe);
 

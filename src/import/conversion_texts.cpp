@@ -1,8 +1,12 @@
 // What the conversion offers and where its copy goes, the same whether or not the build converts.
 
 #include "import/audio_import.h"
+#include "platform/translation.h"
 
 namespace tavlenor::import {
+
+using platform::fill;
+using platform::translate;
 
 std::string default_wave_path(std::string_view source) {
   const size_t slash = source.rfind('/');
@@ -19,9 +23,10 @@ std::string default_wave_path(std::string_view source) {
 std::string conversion_question(const AudioProbe& probe) {
   const std::string what =
       probe.wave_coding.empty()
-          ? "このファイルはWAVEではありません(" + probe.format_name + ")"
-          : "WAVEファイルの形式(" + probe.wave_coding + ")には対応していません";
-  return what + "\n\nPCMのWAVEファイルに変換して開きますか？";
+          ? fill(translate("message", "このファイルはWAVEではありません(%1)"), {probe.format_name})
+          : fill(translate("message", "WAVEファイルの形式(%1)には対応していません"),
+                 {probe.wave_coding});
+  return what + "\n\n" + translate("message", "PCMのWAVEファイルに変換して開きますか？");
 }
 
 }  // namespace tavlenor::import

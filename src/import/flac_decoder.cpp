@@ -1,4 +1,5 @@
 #include "import/flac_decoder.h"
+#include "platform/translation.h"
 
 #include <FLAC/stream_decoder.h>
 
@@ -45,7 +46,8 @@ FLAC__StreamDecoderWriteStatus on_frame(const FLAC__StreamDecoder*, const FLAC__
   const unsigned count = frame->header.blocksize;
   if (frame->header.channels != source.size() || width < 1 || width > 32) {
     run.failed = true;
-    run.problem = "チャンネル数またはビット数がフレームの途中で変わります";
+    run.problem =
+        platform::translate("message", "チャンネル数またはビット数がフレームの途中で変わります");
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
   const size_t bytes =
@@ -78,13 +80,13 @@ void on_metadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadat
 std::string problem_of(FLAC__StreamDecoderErrorStatus status) {
   switch (status) {
     case FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC:
-      return "ストリームが途中で途切れているか壊れています";
+      return platform::translate("message", "ストリームが途中で途切れているか壊れています");
     case FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER:
-      return "フレームのヘッダーが壊れています";
+      return platform::translate("message", "フレームのヘッダーが壊れています");
     case FLAC__STREAM_DECODER_ERROR_STATUS_FRAME_CRC_MISMATCH:
-      return "フレームのデータがCRCと合いません";
+      return platform::translate("message", "フレームのデータがCRCと合いません");
     case FLAC__STREAM_DECODER_ERROR_STATUS_UNPARSEABLE_STREAM:
-      return "このFLACストリームの符号化には対応していません";
+      return platform::translate("message", "このFLACストリームの符号化には対応していません");
     default:
       return FLAC__StreamDecoderErrorStatusString[status];
   }
@@ -129,7 +131,7 @@ FlacDecoding decode_flac(const char* path, int bits, const WaveChannelOrder& ord
   FlacDecoding result;
   const Decoder decoder = open_decoder(path, run);
   if (!decoder) {
-    result.problem = "FLACファイルとして開けません";
+    result.problem = platform::translate("message", "FLACファイルとして開けません");
     return result;
   }
   const bool processed = FLAC__stream_decoder_process_until_end_of_stream(decoder.get()) != 0;

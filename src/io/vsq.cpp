@@ -14,6 +14,7 @@
 #include "io/performance.h"
 #include "io/sequence_notes.h"
 #include "io/smfbuf.h"
+#include "platform/translation.h"
 
 namespace tavlenor {
 namespace {
@@ -288,11 +289,14 @@ std::string too_long_text(const FrameClock& clock, int32_t end_frame) {
   const int64_t centiseconds =
       (int64_t{end_frame} * clock.step() * 100 + clock.rate() / 2) / clock.rate();
   const int64_t seconds = centiseconds / 100;
-  char reach[160];
-  std::snprintf(reach, sizeof reach, "\n\n収まるのは%lld.%02lld秒(%lld分%02lld秒)までの音節です",
-                static_cast<long long>(seconds), static_cast<long long>(centiseconds % 100),
-                static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
-  return reach;
+  char exact[48];
+  std::snprintf(exact, sizeof exact, "%lld.%02lld", static_cast<long long>(seconds),
+                static_cast<long long>(centiseconds % 100));
+  char clock_time[48];
+  std::snprintf(clock_time, sizeof clock_time, "%02lld", static_cast<long long>(seconds % 60));
+  return "\n\n" +
+         platform::fill(platform::translate("message", "収まるのは%1秒(%2分%3秒)までの音節です"),
+                        {exact, std::to_string(seconds / 60), clock_time});
 }
 
 }  // namespace

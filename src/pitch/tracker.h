@@ -8,12 +8,13 @@
 #include "pitch/records.h"
 #include "pitch/stages.h"
 #include "platform/progress.h"
+#include "platform/translation.h"
 
 namespace tavlenor::pitch {
 
 // What a run's progress shows.
 inline constexpr const char* kProgressCaption = "Tavlenor";
-inline constexpr const char* kProgressText = "正在分析WAVE文件";
+inline constexpr const char* kProgressText = TAVLENOR_TEXT("message", "正在分析WAVE文件");
 
 class Analysis;  // the state of one analysis run (ring, candidates, stationarity, filters)
 

@@ -5,6 +5,7 @@
 #include "core/channel_choice.h"
 #include "core/text.h"
 #include "io/project.h"
+#include "platform/translation.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
 #include "ui/play_cursor.h"
@@ -15,6 +16,9 @@
 #include "ui/view_cache.h"
 
 namespace tavlenor::ui {
+
+using platform::fill;
+using platform::translate;
 
 Application::Application(const ShellPorts& ports)
     : ports_(ports), session_(DocumentPorts{ports.dialogs, ports.progress, this}) {}
@@ -58,7 +62,8 @@ void Application::start(std::string_view command_line) {
 
 bool Application::path_fits(const std::string& path) {
   if (path.size() <= kMaxPathBytes) return true;
-  dialogs().message_box(platform::Owner::main_window, "ファイルのパスが長すぎます(255バイトまで)",
+  dialogs().message_box(platform::Owner::main_window,
+                        translate("message", "ファイルのパスが長すぎます(255バイトまで)"),
                         kProgramName, platform::Buttons::ok);
   return false;
 }
@@ -132,9 +137,12 @@ namespace {
 
 // A channel as the notes name it: left or right of a stereo recording, else by number from 1.
 std::string channel_name(const Recording& r, int32_t channel) {
-  if (channel == kMixedChannels) return "チャンネルの平均";
-  if (r.wave_format.nChannels == 2) return channel == 0 ? "左チャンネル" : "右チャンネル";
-  return "チャンネル" + std::to_string(channel + 1);
+  if (channel == kMixedChannels) return translate("message", "チャンネルの平均");
+  if (r.wave_format.nChannels == 2) {
+    return channel == 0 ? translate("message", "左チャンネル")
+                        : translate("message", "右チャンネル");
+  }
+  return fill(translate("message", "チャンネル%1"), {std::to_string(channel + 1)});
 }
 
 }  // namespace
@@ -142,17 +150,19 @@ std::string channel_name(const Recording& r, int32_t channel) {
 std::string channel_note(const VoiceDocument& document) {
   const Recording& r = document.recording;
   if (r.wave_format.nChannels < 2) return {};
-  if (r.mix_cancels) return "チャンネルの平均は打ち消し合って無音です";
+  if (r.mix_cancels) return translate("message", "チャンネルの平均は打ち消し合って無音です");
   std::string note;
   if (r.replaced_silent_channel >= 0) {
-    note = channel_name(r, r.replaced_silent_channel) +
-           (r.replaced_unvoiced_channel ? "に声がないため、" : "が無音のため、") +
-           channel_name(r, r.analysed_channel) + "を解析しました";
+    note = fill(r.replaced_unvoiced_channel
+                    ? translate("message", "%1に声がないため、%2を解析しました")
+                    : translate("message", "%1が無音のため、%2を解析しました"),
+                {channel_name(r, r.replaced_silent_channel), channel_name(r, r.analysed_channel)});
   }
   const std::vector<float>& f0 = document.content.analysis.f0_track;
   if (!f0.empty() && !has_voiced_frame(f0)) {
     if (!note.empty()) note += " - ";
-    note += channel_name(r, r.analysed_channel) + "に有声のフレームがありません";
+    note += fill(translate("message", "%1に有声のフレームがありません"),
+                 {channel_name(r, r.analysed_channel)});
   }
   return note;
 }

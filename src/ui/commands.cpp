@@ -23,6 +23,7 @@
 #include "io/project.h"
 #include "io/tempo.h"
 #include "platform/files.h"
+#include "platform/translation.h"
 #include "ui/application.h"
 #include "ui/command_table.h"
 #include "ui/commands.h"
@@ -37,6 +38,9 @@
 
 namespace tavlenor::ui {
 
+using platform::fill;
+using platform::translate;
+
 using platform::Answer;
 using platform::Buttons;
 using platform::FileDialogSpec;
@@ -48,7 +52,7 @@ FileDialogSpec dialog_spec(FileDialogSpec::Kind kind, const char* title, const c
                            const char* pattern, const char* extension) {
   FileDialogSpec spec;
   spec.kind = kind;
-  spec.title = title;
+  spec.title = translate("caption", title);
   spec.filters = {{filter_text, pattern}, {"All Files(*.*)", "*.*"}};
   spec.default_extension = extension;
   spec.must_exist = kind == FileDialogSpec::Kind::open;
@@ -63,28 +67,22 @@ bool replaces_open_file(platform::Dialogs& dialogs, const VoiceDocument* documen
                         bool project_too) {
   const auto refuse = [&](const char* kind, const std::string& open) {
     dialogs.message_box(Owner::main_window,
-                        "保存先が開いている" + std::string(kind) + "と同じファイルです:\n" + path +
-                            "\n" + open + "\n\n上書きすると失われるため保存しません",
-                        "ファイル保存", Buttons::ok);
+                        fill(translate("message",
+                                       "保存先が開いている%1と同じファイルです:\n%2\n%3\n\n"
+                                       "上書きすると失われるため保存しません"),
+                             {translate("message", kind), path, open}),
+                        translate("caption", "ファイル保存"), Buttons::ok);
     return true;
   };
   if (document != nullptr && document->content.wave_path[0] != '\0' &&
       platform::same_file(path.c_str(), document->content.wave_path)) {
-    return refuse("WAVEファイル", document->content.wave_path);
+    return refuse(TAVLENOR_TEXT("message", "WAVEファイル"), document->content.wave_path);
   }
   if (project_too && !project_path.empty() &&
       platform::same_file(path.c_str(), project_path.c_str())) {
-    return refuse("tvlファイル", project_path);
+    return refuse(TAVLENOR_TEXT("message", "tvlファイル"), project_path);
   }
   return false;
-}
-
-// A history item's text: its verb, then the step's name, then the mnemonic.
-std::string history_item_text(std::string_view verb, std::string_view mnemonic,
-                              std::string_view step_name) {
-  std::string text(verb);
-  if (!step_name.empty()) text += " " + std::string(step_name);
-  return text + std::string(mnemonic);
 }
 
 }  // namespace
@@ -93,14 +91,17 @@ FileDialogSpec file_dialog_spec(FileDialogUse use) {
   using Kind = FileDialogSpec::Kind;
   switch (use) {
     case FileDialogUse::open_project:
-      return dialog_spec(Kind::open, "打开文件", "Tavlenor files(*.tvl)", "*.tvl", "tvl");
+      return dialog_spec(Kind::open, TAVLENOR_TEXT("caption", "打开文件"), "Tavlenor files(*.tvl)",
+                         "*.tvl", "tvl");
     case FileDialogUse::open_wave:
-      return dialog_spec(Kind::open, "WAVE打开", "Wave files(*.wav)", "*.wav", "wav");
+      return dialog_spec(Kind::open, TAVLENOR_TEXT("caption", "WAVE打开"), "Wave files(*.wav)",
+                         "*.wav", "wav");
     case FileDialogUse::save_converted_wave:
-      return dialog_spec(Kind::save, "WAVEファイルに変換して保存", "Wave files(*.wav)", "*.wav",
-                         "wav");
+      return dialog_spec(Kind::save, TAVLENOR_TEXT("caption", "WAVEファイルに変換して保存"),
+                         "Wave files(*.wav)", "*.wav", "wav");
     case FileDialogUse::save_project:
-      return dialog_spec(Kind::save, "保存工作文件", "Tavlenor files(*.tvl)", "*.tvl", "tvl");
+      return dialog_spec(Kind::save, TAVLENOR_TEXT("caption", "保存工作文件"),
+                         "Tavlenor files(*.tvl)", "*.tvl", "tvl");
     case FileDialogUse::export_sequence:
       break;  // each format has its own (file_dialog_spec(const Exporter&))
   }
@@ -119,34 +120,41 @@ FileDialogSpec file_dialog_spec(const Exporter& exporter) {
 }
 
 std::string no_voiced_frame_question(const Target& target) {
-  char limits[96];
-  std::snprintf(limits, sizeof limits, "%g～%gHz",
-                static_cast<double>(parse_f0_limit(target.min_f0)),
-                static_cast<double>(parse_f0_limit(target.max_f0)));
-  return std::string("Ｆ０の範囲") + limits +
-         "では有声のフレームがありません(Ｆ０の曲線がなくなります)\n\n"
-         "この解析に置き換えますか？\n(取消: 前の解析のままにします)";
+  const auto hz = [](float value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return std::string(text);
+  };
+  return fill(translate("message",
+                        "Ｆ０の範囲%1～%2Hzでは有声のフレームがありません(Ｆ０の曲線がなくなります)"
+                        "\n\nこの解析に置き換えますか？\n(取消: 前の解析のままにします)"),
+              {hz(parse_f0_limit(target.min_f0)), hz(parse_f0_limit(target.max_f0))});
 }
 
 std::string set_tempo_label(int32_t estimate, double confidence) {
-  std::string label = "速度を1分間の4分音符の数(20〜255の整数)で入力してください\n";
-  if (estimate == 0) return label + "(音節が少ないため、速度を推定できません)";
-  char suggestion[128];
-  std::snprintf(suggestion, sizeof suggestion,
-                "音節の始まりから推定した速度: %d (確かさ %.2f、0〜1)", estimate, confidence);
-  return label + suggestion;
+  const std::string label =
+      translate("message", "速度を1分間の4分音符の数(20〜255の整数)で入力してください") + "\n";
+  if (estimate == 0) {
+    return label + translate("message", "(音節が少ないため、速度を推定できません)");
+  }
+  char fit[32];
+  std::snprintf(fit, sizeof fit, "%.2f", confidence);
+  return label + fill(translate("message", "音節の始まりから推定した速度: %1 (確かさ %2、0〜1)"),
+                      {std::to_string(estimate), fit});
 }
 
 std::string checked_item_text(const char* text, bool on) {
-  return std::string(on ? "✓ " : "") + text;
+  return std::string(on ? "✓ " : "") + translate("menu", text);
 }
 
 std::string undo_item_text(std::string_view step_name) {
-  return history_item_text("撤销", "(&U)", step_name);
+  return step_name.empty() ? translate("menu", "撤销(&U)")
+                           : fill(translate("menu", "撤销 %1(&U)"), {step_name});
 }
 
 std::string redo_item_text(std::string_view step_name) {
-  return history_item_text("重做", "(&Y)", step_name);
+  return step_name.empty() ? translate("menu", "重做(&Y)")
+                           : fill(translate("menu", "重做 %1(&Y)"), {step_name});
 }
 
 std::optional<PlayRange> play_range(int id, float sel_start, float sel_end, float duration) {
@@ -184,20 +192,23 @@ std::vector<std::string> export_note(const Exporter& exporter, int notes, const 
       format += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
   }
-  return {format + "を書き出しました(" + std::to_string(notes) + "音符)", file_name(path)};
+  return {fill(translate("message", "%1を書き出しました(%2音符)"), {format, std::to_string(notes)}),
+          file_name(path)};
 }
 
 std::vector<std::string> saved_note(const std::string& path) {
-  return {"プロジェクトを保存しました", file_name(path)};
+  return {translate("message", "プロジェクトを保存しました"), file_name(path)};
 }
 
 std::string recent_file_missing(const std::string& path) {
-  return "ファイルが見つかりません\n\n" + path + "\n\n最近使ったファイルの一覧から外しました";
+  return fill(translate("message",
+                        "ファイルが見つかりません\n\n%1\n\n最近使ったファイルの一覧から外しました"),
+              {path});
 }
 
 std::string about_text() {
-  return std::string(kProgramName) + " " + TAVLENOR_VERSION +
-         "\n\n把演唱录音变成歌声合成器的乐谱序列（VSQ、SMF）。";
+  return std::string(kProgramName) + " " + TAVLENOR_VERSION + "\n\n" +
+         translate("message", "把演唱录音变成歌声合成器的乐谱序列（VSQ、SMF）。");
 }
 
 std::string plain_text(std::string_view menu_text) {
@@ -233,13 +244,13 @@ const std::vector<Command>& commands() {
   static const std::vector<Command> rows = [&] {
     std::vector<Command> r = {
         // 文件
-        own(IDM_OPEN, "打开(&O)", "Ctrl+O", Need::nothing,
+        own(IDM_OPEN, TAVLENOR_TEXT("menu", "打开(&O)"), "Ctrl+O", Need::nothing,
             [](A& shell, const Command&) { shell.open_project(); }),
-        own(IDM_SAVE, "保存(&S)", "Ctrl+S", Need::document,
+        own(IDM_SAVE, TAVLENOR_TEXT("menu", "保存(&S)"), "Ctrl+S", Need::document,
             [](A& shell, const Command&) { shell.save(); }),
-        own(IDM_SAVE_AS, "另存为(&N)", "Ctrl+Shift+S", Need::document,
+        own(IDM_SAVE_AS, TAVLENOR_TEXT("menu", "另存为(&N)"), "Ctrl+Shift+S", Need::document,
             [](A& shell, const Command&) { shell.save_as(); }),
-        own(IDM_OPEN_WAVE, "打开WAVE(&W)", "Ctrl+Shift+O", Need::nothing,
+        own(IDM_OPEN_WAVE, TAVLENOR_TEXT("menu", "打开WAVE(&W)"), "Ctrl+Shift+O", Need::nothing,
             [](A& shell, const Command&) { shell.open_wave_file(); }),
     };
     // The export formats of the registry that have a menu item.
@@ -249,8 +260,8 @@ const std::vector<Command>& commands() {
                       [](A& shell, const Command& c) { shell.export_file(c.id); }));
     }
     // The song's tempo, a change of the content; the export settings, the window's own.
-    r.push_back(operation(IDM_SET_TEMPO, "设置速度…(&T)", kSetTempo));
-    r.push_back(own(IDM_SCORE_SETTINGS, "乐谱设置…(&G)", "", Need::nothing,
+    r.push_back(operation(IDM_SET_TEMPO, TAVLENOR_TEXT("menu", "设置速度…(&T)"), kSetTempo));
+    r.push_back(own(IDM_SCORE_SETTINGS, TAVLENOR_TEXT("menu", "乐谱设置…(&G)"), "", Need::nothing,
                     [](A& shell, const Command&) { shell.ask_score_settings(); }));
     r.push_back(
         own(IDM_LYRICS_IN_SMF, kLyricsInSmfItem, "", Need::nothing, [](A& shell, const Command&) {
@@ -265,25 +276,28 @@ const std::vector<Command>& commands() {
       r.push_back(own(id, "", "", Need::nothing,
                       [](A& shell, const Command& c) { shell.open_recent(c.id); }));
     }
-    r.push_back(own(IDM_EXIT, "退出(&X)", "Ctrl+Q", Need::nothing,
+    r.push_back(own(IDM_EXIT, TAVLENOR_TEXT("menu", "退出(&X)"), "Ctrl+Q", Need::nothing,
                     [](A& shell, const Command&) { shell.exit(); }));
     // 编辑
-    Command undo = own(IDM_UNDO, "撤销(&U)", "Ctrl+Z", Need::document,
+    Command undo = own(IDM_UNDO, TAVLENOR_TEXT("menu", "撤销(&U)"), "Ctrl+Z", Need::document,
                        [](A& shell, const Command&) { shell.undo_or_redo(false); });
     undo.by_history = true;
-    Command redo = own(IDM_REDO, "重做(&Y)", "Ctrl+Y; Ctrl+Shift+Z", Need::document,
-                       [](A& shell, const Command&) { shell.undo_or_redo(true); });
+    Command redo = own(IDM_REDO, TAVLENOR_TEXT("menu", "重做(&Y)"), "Ctrl+Y; Ctrl+Shift+Z",
+                       Need::document, [](A& shell, const Command&) { shell.undo_or_redo(true); });
     redo.by_history = true;
     r.insert(r.end(), {undo, redo});
-    r.insert(r.end(), {
-                          operation(IDM_F0_ZERO, "F0→0 (&F)", kZeroF0),
-                          operation(IDM_F0_DOUBLE, "F0→*2(&B)", kDoubleF0),
-                          operation(IDM_F0_HALVE, "F0→/2(&D)", kHalveF0),
-                          operation(IDM_VOLUME_ZERO, "音量归零(&P)", kZeroVolume),
-                          operation(IDM_RECOMPUTE_VOLUME, "重新计算音量(&R)", kRecomputeVolume),
-                          operation(IDM_AUTO_SEGMENT, "自动分割(&A)", kSegmentAutomatically),
-                          operation(IDM_FILL_LYRICS, "填入歌词…(&L)", kFillLyrics),
-                      });
+    r.insert(r.end(),
+             {
+                 operation(IDM_F0_ZERO, "F0→0 (&F)", kZeroF0),
+                 operation(IDM_F0_DOUBLE, "F0→*2(&B)", kDoubleF0),
+                 operation(IDM_F0_HALVE, "F0→/2(&D)", kHalveF0),
+                 operation(IDM_VOLUME_ZERO, TAVLENOR_TEXT("menu", "音量归零(&P)"), kZeroVolume),
+                 operation(IDM_RECOMPUTE_VOLUME, TAVLENOR_TEXT("menu", "重新计算音量(&R)"),
+                           kRecomputeVolume),
+                 operation(IDM_AUTO_SEGMENT, TAVLENOR_TEXT("menu", "自动分割(&A)"),
+                           kSegmentAutomatically),
+                 operation(IDM_FILL_LYRICS, TAVLENOR_TEXT("menu", "填入歌词…(&L)"), kFillLyrics),
+             });
     // The selected syllable's note and the syllable itself.
     const auto with_shortcut = [](Command row, const char* shortcut) {
       row.shortcut = shortcut;
@@ -292,34 +306,52 @@ const std::vector<Command>& commands() {
     r.insert(
         r.end(),
         {
-            with_shortcut(operation(IDM_NOTE_UP, "音符升高半音(&H)", kNoteUp), "Up"),
-            with_shortcut(operation(IDM_NOTE_DOWN, "音符降低半音(&J)", kNoteDown), "Down"),
-            with_shortcut(operation(IDM_OCTAVE_UP, "音符升高八度(&O)", kOctaveUp), "Shift+Up"),
-            with_shortcut(operation(IDM_OCTAVE_DOWN, "音符降低八度(&C)", kOctaveDown),
-                          "Shift+Down"),
-            own(IDM_SPLIT, "分割音节(&T)", "S", Need::document,
+            with_shortcut(
+                operation(IDM_NOTE_UP, TAVLENOR_TEXT("menu", "音符升高半音(&H)"), kNoteUp), "Up"),
+            with_shortcut(
+                operation(IDM_NOTE_DOWN, TAVLENOR_TEXT("menu", "音符降低半音(&J)"), kNoteDown),
+                "Down"),
+            with_shortcut(
+                operation(IDM_OCTAVE_UP, TAVLENOR_TEXT("menu", "音符升高八度(&O)"), kOctaveUp),
+                "Shift+Up"),
+            with_shortcut(
+                operation(IDM_OCTAVE_DOWN, TAVLENOR_TEXT("menu", "音符降低八度(&C)"), kOctaveDown),
+                "Shift+Down"),
+            own(IDM_SPLIT, TAVLENOR_TEXT("menu", "分割音节(&T)"), "S", Need::document,
                 [](A& shell, const Command&) { shell.split_here(); }),
-            with_shortcut(operation(IDM_MERGE, "与下一音节合并(&M)", kMergeSyllables), "M"),
-            own(IDM_EDIT_LYRIC, "修改歌词(&E)", "F2", Need::document,
+            with_shortcut(
+                operation(IDM_MERGE, TAVLENOR_TEXT("menu", "与下一音节合并(&M)"), kMergeSyllables),
+                "M"),
+            own(IDM_EDIT_LYRIC, TAVLENOR_TEXT("menu", "修改歌词(&E)"), "F2", Need::document,
                 [](A& shell, const Command&) { shell.begin_lyric_edit(shell.selected_syllable_); }),
         });
     // 播放
-    r.insert(r.end(), {
-                          own(IDM_LOOP, kLoopItem, "Ctrl+L", Need::nothing,
-                              [](A& shell, const Command&) { shell.toggle_loop(); }),
-                          own(IDM_TONE_WITH_VOICE, kToneWithVoiceItem, "", Need::nothing,
-                              [](A& shell, const Command&) { shell.toggle_tone_with_voice(); }),
-                          own(IDM_TONE_SHARE, "F0音的比例…(&B)", "", Need::nothing,
-                              [](A& shell, const Command&) { shell.ask_tone_share(); }),
-                      });
+    r.insert(r.end(),
+             {
+                 own(IDM_LOOP, kLoopItem, "Ctrl+L", Need::nothing,
+                     [](A& shell, const Command&) { shell.toggle_loop(); }),
+                 own(IDM_TONE_WITH_VOICE, kToneWithVoiceItem, "", Need::nothing,
+                     [](A& shell, const Command&) { shell.toggle_tone_with_voice(); }),
+                 own(IDM_TONE_SHARE, TAVLENOR_TEXT("menu", "F0音的比例…(&B)"), "", Need::nothing,
+                     [](A& shell, const Command&) { shell.ask_tone_share(); }),
+             });
     // 帮助
-    r.push_back(own(IDM_ABOUT, "关于(&A)", "", Need::nothing,
+    r.push_back(own(IDM_ABOUT, TAVLENOR_TEXT("menu", "关于(&A)"), "", Need::nothing,
                     [](A& shell, const Command&) { shell.show_about(); }));
     // The buttons, then the keys of their own.
     const auto zoom_in = [](A& shell, const Command&) { shell.zoom_in(); };
     const auto zoom_out = [](A& shell, const Command&) { shell.zoom_out(); };
     const auto play = [](A& shell, const Command& c) { shell.play(c.id); };
     const auto scroll = [](A& shell, const Command& c) { shell.scroll_by_key(c.id); };
+    // Space and Shift+Space: the first or the second 播放, or 停止 while anything plays. A sound
+    // heard to its end plays again, even before the tick has seen that it ended.
+    const auto play_or_stop = [](A& shell, const Command& c) {
+      if (shell.playing_ && !heard_time(shell.player_->timing).ended) {
+        shell.stop();
+      } else {
+        shell.play(c.id == IDK_TONE_PLAY_STOP ? IDC_PLAY_2 : IDC_PLAY);
+      }
+    };
     r.insert(r.end(),
              {
                  own(IDC_ZOOM_IN, nullptr, "", Need::document, zoom_in, "+"),
@@ -334,28 +366,8 @@ const std::vector<Command>& commands() {
                  operation(IDC_DELETE, nullptr, kDeleteSyllable, "Del"),
                  operation(IDC_RECOMPUTE, nullptr, kRecomputeF0),
                  operation(IDC_AUTO, nullptr, kAnalyseAutomatically),
-                 own(
-                     IDK_PLAY_STOP, nullptr, "", Need::document,
-                     [](A& shell, const Command&) {
-                       // A sound heard to its end plays again, even before the tick has seen
-                       // that it ended.
-                       if (shell.playing_ && !heard_time(shell.player_->timing).ended) {
-                         shell.stop();
-                       } else {
-                         shell.play(IDC_PLAY);
-                       }
-                     },
-                     "Space"),
-                 own(
-                     IDK_TONE_PLAY_STOP, nullptr, "", Need::document,
-                     [](A& shell, const Command&) {
-                       if (shell.playing_) {
-                         shell.stop();
-                       } else {
-                         shell.play(IDC_PLAY_2);
-                       }
-                     },
-                     "Shift+Space"),
+                 own(IDK_PLAY_STOP, nullptr, "", Need::document, play_or_stop, "Space"),
+                 own(IDK_TONE_PLAY_STOP, nullptr, "", Need::document, play_or_stop, "Shift+Space"),
                  own(IDK_SCROLL_LEFT, nullptr, "", Need::document, scroll, "Left"),
                  own(IDK_SCROLL_RIGHT, nullptr, "", Need::document, scroll, "Right"),
                  own(IDK_PAGE_LEFT, nullptr, "", Need::document, scroll, "PgUp"),
@@ -393,8 +405,8 @@ void Application::on_command(int id) {
 void Application::apply_operation(const Command& command) {
   const Operation& operation = *command.operation;
   if (operation.confirmation != nullptr &&
-      dialogs().message_box(Owner::main_window, operation.confirmation, kProgramName,
-                            Buttons::ok_cancel) != Answer::ok) {
+      dialogs().message_box(Owner::main_window, translate("message", operation.confirmation),
+                            kProgramName, Buttons::ok_cancel) != Answer::ok) {
     return;
   }
   std::optional<Target> target = gather_target(operation);
@@ -455,7 +467,7 @@ std::optional<Target> Application::gather_target(const Operation& operation) {
       const VoiceDocument& d = *document();
       const TempoEstimate estimate = estimate_tempo(d);
       std::optional<std::string> typed = dialogs().text_input(
-          Owner::main_window, kSetTempoCaption,
+          Owner::main_window, translate("caption", kSetTempoCaption),
           set_tempo_label(estimate.found ? estimate.tempo : 0, estimate.confidence),
           std::to_string(d.content.tempo));
       if (!typed) return std::nullopt;
@@ -468,8 +480,9 @@ std::optional<Target> Application::gather_target(const Operation& operation) {
       break;
     }
     case Ask::kana: {
-      std::optional<std::string> typed = dialogs().text_input(
-          Owner::main_window, kFillLyricsCaption, kFillLyricsLabel, typed_lyrics_);
+      std::optional<std::string> typed =
+          dialogs().text_input(Owner::main_window, translate("caption", kFillLyricsCaption),
+                               translate("message", kFillLyricsLabel), typed_lyrics_);
       if (!typed) return std::nullopt;
       typed_lyrics_ = *typed;
       target.text = std::move(*typed);
@@ -580,8 +593,8 @@ void Application::scroll_by_key(int id) {
 
 bool Application::may_discard_changes() {
   if (!modified()) return true;
-  switch (dialogs().message_box(Owner::main_window, kUnsavedChangesQuestion, kProgramName,
-                                Buttons::save_discard_cancel)) {
+  switch (dialogs().message_box(Owner::main_window, translate("message", kUnsavedChangesQuestion),
+                                kProgramName, Buttons::save_discard_cancel)) {
     case Answer::save:
       return save();
     case Answer::discard:
@@ -605,8 +618,9 @@ void Application::undo_or_redo(bool redo) {
   const float ceiling = a.f0_ceiling;
   const std::string step(redo ? session_.redo_name() : session_.undo_name());
   if (!(redo ? session_.redo() : session_.undo())) return;
-  status_.show(StatusField::last_operation,
-               {(redo ? "やり直しました: " : "元に戻しました: ") + step});
+  status_.show(StatusField::last_operation, {fill(redo ? translate("message", "やり直しました: %1")
+                                                       : translate("message", "元に戻しました: %1"),
+                                                  {step})});
   // The limit boxes name the limits of the analysis shown, as after the re-run itself.
   if (a.f0_floor != floor || a.f0_ceiling != ceiling) {
     show_f0_limits(format_f0_limit(a.f0_floor), format_f0_limit(a.f0_ceiling));
@@ -683,11 +697,12 @@ std::optional<std::string> Application::wave_to_open(const std::string& chosen) 
   // Another format: nothing is touched until the user has agreed to a converted copy and it is
   // written; the open document stays as it was otherwise.
   if (probe.kind == import::FileKind::unknown) {
-    dialogs().message_box(Owner::main_window, import::kUnreadableAudio, "WAVE打开", Buttons::ok);
+    dialogs().message_box(Owner::main_window, translate("message", import::kUnreadableAudio),
+                          translate("caption", "WAVE打开"), Buttons::ok);
     return std::nullopt;
   }
-  if (dialogs().message_box(Owner::main_window, import::conversion_question(probe), "WAVE打开",
-                            Buttons::ok_cancel) != Answer::ok) {
+  if (dialogs().message_box(Owner::main_window, import::conversion_question(probe),
+                            translate("caption", "WAVE打开"), Buttons::ok_cancel) != Answer::ok) {
     return std::nullopt;
   }
   const auto target =
@@ -699,7 +714,8 @@ std::optional<std::string> Application::wave_to_open(const std::string& chosen) 
   const import::ConversionResult converted =
       import::convert_to_wave(chosen.c_str(), target->c_str());
   if (!converted.ok) {
-    dialogs().message_box(Owner::main_window, converted.message, "WAVE打开", Buttons::ok);
+    dialogs().message_box(Owner::main_window, converted.message, translate("caption", "WAVE打开"),
+                          Buttons::ok);
     return std::nullopt;
   }
   return target;
@@ -730,7 +746,8 @@ Result Application::load_project_finding_wave(VoiceDocument& d, const char* path
       return loaded;
     }
     MessageText question = message_text(loaded.messages.front());
-    if (why == MessageId::wave_differs_from_project) question.text += "\n\n探しますか？";
+    if (why == MessageId::wave_differs_from_project)
+      question.text += "\n\n" + translate("message", "探しますか？");
     if (dialogs().message_box(box_owner(question.owner), question.text, question.caption,
                               Buttons::ok_cancel) != Answer::ok) {
       return Result::failed();
@@ -796,14 +813,14 @@ void Application::export_file(int id) {
 }
 
 void Application::ask_score_settings() {
-  const std::optional<std::string> typed =
-      dialogs().text_input(Owner::main_window, kScoreSettingsCaption, kScoreSettingsLabel,
-                           export_settings_.score_text());
+  const std::optional<std::string> typed = dialogs().text_input(
+      Owner::main_window, translate("caption", kScoreSettingsCaption),
+      translate("message", kScoreSettingsLabel), export_settings_.score_text());
   if (!typed) return;
   const std::optional<ExportSettings> changed = export_settings_.with_score_text(*typed);
   if (!changed) {
-    dialogs().message_box(Owner::main_window, kScoreSettingsRefused, kScoreSettingsCaption,
-                          Buttons::ok);
+    dialogs().message_box(Owner::main_window, translate("message", kScoreSettingsRefused),
+                          translate("caption", kScoreSettingsCaption), Buttons::ok);
     return;
   }
   export_settings_ = *changed;
@@ -889,12 +906,14 @@ void Application::toggle_tone_with_voice() {
 }
 
 void Application::ask_tone_share() {
-  const std::optional<std::string> typed = dialogs().text_input(
-      Owner::main_window, kToneShareCaption, kToneShareLabel, listening_.share_text());
+  const std::optional<std::string> typed =
+      dialogs().text_input(Owner::main_window, translate("caption", kToneShareCaption),
+                           translate("message", kToneShareLabel), listening_.share_text());
   if (!typed) return;
   const std::optional<ListeningSettings> changed = listening_.with_share_text(*typed);
   if (!changed) {
-    dialogs().message_box(Owner::main_window, kToneShareRefused, kToneShareCaption, Buttons::ok);
+    dialogs().message_box(Owner::main_window, translate("message", kToneShareRefused),
+                          translate("caption", kToneShareCaption), Buttons::ok);
     return;
   }
   listening_ = *changed;
@@ -913,8 +932,8 @@ void Application::stop() {
 }
 
 void Application::show_about() {
-  dialogs().message_box(Owner::main_window, about_text(), std::string("关于") + kProgramName,
-                        Buttons::ok);
+  dialogs().message_box(Owner::main_window, about_text(),
+                        fill(translate("caption", "关于%1"), {kProgramName}), Buttons::ok);
 }
 
 }  // namespace tavlenor::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/translation.h"
 #include "ui/geometry.h"
 #include "ui/palette.h"
 #include "ui/render.h"
@@ -45,19 +46,19 @@ struct WindowLabel {
 };
 
 constexpr std::array<WindowLabel, 11> kWindowLabels{{
-    {"声音", 10, 187, kLabelGrey},
-    {"音节", 10, 270, kLabelGrey},
+    {TAVLENOR_TEXT("label", "声音"), 10, 187, kLabelGrey},
+    {TAVLENOR_TEXT("label", "音节"), 10, 270, kLabelGrey},
     {"F0(Hz)", 10, 422, kLabelGrey},
-    {"音", 8, 486, kLabelGrey},
-    {"量", 8, 510, kLabelGrey},
+    {TAVLENOR_TEXT("label", "音"), 8, 486, kLabelGrey},
+    {TAVLENOR_TEXT("label", "量"), 8, 510, kLabelGrey},
     // The volume scale's labels right-aligned in the margin left of the panel (x 3..33), "100"
     // below the frame's bar and "[dB]" under it without touching.
     {"100", 13, 458, kBlack},
     {"[dB]", 7, 470, kBlack},
     {"  0", 13, 543, kBlack},
-    {"发音", 170, 275, kWhite},
-    {"最小", 170, 427, kWhite},
-    {"最大", 260, 427, kWhite},
+    {TAVLENOR_TEXT("label", "发音"), 170, 275, kWhite},
+    {TAVLENOR_TEXT("label", "最小"), 170, 427, kWhite},
+    {TAVLENOR_TEXT("label", "最大"), 260, 427, kWhite},
 }};
 
 // The panels whose cursor line is drawn, in drawing order.
@@ -88,7 +89,8 @@ void paint_backdrop(Raster& client, platform::TextPainter& text, const WindowGeo
     client.fill_rect(bar.left, bar.top, bar.right, bar.bottom, kFrameGrey);
   }
   for (const WindowLabel& label : kWindowLabels) {
-    draw_label(text, client, label.text, g.x(label.x), g.y(label.y), label.colour);
+    draw_label(text, client, platform::translate("label", label.text), g.x(label.x), g.y(label.y),
+               label.colour);
   }
 }
 

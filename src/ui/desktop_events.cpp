@@ -11,6 +11,7 @@
 #include "core/numeric.h"
 #include "import/audio_import.h"
 #include "platform/files.h"
+#include "platform/translation.h"
 #include "ui/application.h"
 #include "ui/ids.h"
 #include "ui/layout.h"
@@ -18,6 +19,8 @@
 #include "ui/time_axis.h"
 
 namespace tavlenor::ui {
+
+using platform::translate;
 
 using platform::Buttons;
 using platform::Owner;
@@ -64,13 +67,15 @@ void Application::on_drop_files(const std::vector<std::string>& paths) {
   // A drop that arrives while a file is being analysed waits for nobody: it is dropped.
   if (loading_ || paths.empty()) return;
   if (paths.size() > 1) {
-    dialogs().message_box(Owner::main_window, kDropOneFile, kProgramName, Buttons::ok);
+    dialogs().message_box(Owner::main_window, translate("message", kDropOneFile), kProgramName,
+                          Buttons::ok);
     return;
   }
   const std::string& path = paths.front();
   const DroppedKind kind = dropped_kind(path);
   if (kind == DroppedKind::other) {
-    dialogs().message_box(Owner::main_window, kDropUnknownFile, kProgramName, Buttons::ok);
+    dialogs().message_box(Owner::main_window, translate("message", kDropUnknownFile), kProgramName,
+                          Buttons::ok);
     return;
   }
   if (!may_discard_changes()) return;

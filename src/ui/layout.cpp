@@ -5,10 +5,13 @@
 #include <string_view>
 
 #include "edit/exporters.h"
+#include "platform/translation.h"
 #include "ui/command_table.h"
 #include "ui/ids.h"
 
 namespace tavlenor::ui {
+
+using platform::translate;
 namespace {
 
 using platform::ControlKind;
@@ -23,7 +26,7 @@ MenuItemSpec item(int id) {
   if (id == kSeparator) return {kSeparator, "", ""};
   const Command* command = find_command(id);
   if (command == nullptr || command->menu_text == nullptr) return {id, "", ""};  // not a command
-  return {id, command->menu_text, command->shortcut};
+  return {id, translate("menu", command->menu_text), command->shortcut};
 }
 
 std::vector<MenuItemSpec> items(std::initializer_list<int> ids) {
@@ -51,14 +54,17 @@ std::vector<MenuPopupSpec> menu() {
   file.push_back(item(kSeparator));
   file.push_back(item(IDM_EXIT));
   return {
-      {"文件(&F)", file},
-      {"编辑(&E)", items({IDM_UNDO, IDM_REDO, kSeparator, IDM_F0_ZERO, IDM_F0_DOUBLE, IDM_F0_HALVE,
-                          kSeparator, IDM_VOLUME_ZERO, IDM_RECOMPUTE_VOLUME, kSeparator,
-                          IDM_AUTO_SEGMENT, IDM_FILL_LYRICS})},
-      {"音节(&S)", items({IDM_EDIT_LYRIC, IDM_SPLIT, IDM_MERGE, kSeparator, IDM_NOTE_UP,
-                          IDM_NOTE_DOWN, IDM_OCTAVE_UP, IDM_OCTAVE_DOWN})},
-      {"播放(&P)", items({IDM_LOOP, kSeparator, IDM_TONE_WITH_VOICE, IDM_TONE_SHARE})},
-      {"帮助(&H)", items({IDM_ABOUT})},
+      {translate("menu", "文件(&F)"), file},
+      {translate("menu", "编辑(&E)"),
+       items({IDM_UNDO, IDM_REDO, kSeparator, IDM_F0_ZERO, IDM_F0_DOUBLE, IDM_F0_HALVE, kSeparator,
+              IDM_VOLUME_ZERO, IDM_RECOMPUTE_VOLUME, kSeparator, IDM_AUTO_SEGMENT,
+              IDM_FILL_LYRICS})},
+      {translate("menu", "音节(&S)"),
+       items({IDM_EDIT_LYRIC, IDM_SPLIT, IDM_MERGE, kSeparator, IDM_NOTE_UP, IDM_NOTE_DOWN,
+              IDM_OCTAVE_UP, IDM_OCTAVE_DOWN})},
+      {translate("menu", "播放(&P)"),
+       items({IDM_LOOP, kSeparator, IDM_TONE_WITH_VOICE, IDM_TONE_SHARE})},
+      {translate("menu", "帮助(&H)"), items({IDM_ABOUT})},
   };
 }
 
@@ -68,19 +74,19 @@ std::vector<ControlSpec> controls() {
       {IDC_SCROLL, ControlKind::scroll_bar, "", 34, 157, 754, 18},
       {IDC_ZOOM_IN, ControlKind::push_button, "+", 170, 185, 25, 25},
       {IDC_ZOOM_OUT, ControlKind::push_button, "-", 220, 185, 25, 25},
-      {IDC_PLAY_BEFORE, ControlKind::push_button, "前一秒", 320, 185, 50, 25},
-      {IDC_PLAY, ControlKind::push_button, "播放", 390, 185, 50, 25},
-      {IDC_PLAY_AFTER, ControlKind::push_button, "后一秒", 460, 185, 50, 25},
-      {IDC_STOP, ControlKind::push_button, "停止", 550, 185, 50, 25},
+      {IDC_PLAY_BEFORE, ControlKind::push_button, translate("control", "前一秒"), 320, 185, 50, 25},
+      {IDC_PLAY, ControlKind::push_button, translate("control", "播放"), 390, 185, 50, 25},
+      {IDC_PLAY_AFTER, ControlKind::push_button, translate("control", "后一秒"), 460, 185, 50, 25},
+      {IDC_STOP, ControlKind::push_button, translate("control", "停止"), 550, 185, 50, 25},
       {IDC_LYRIC, ControlKind::edit_box, "", 200, 272, 75, 18},
-      {IDC_REGISTER, ControlKind::push_button, "注册", 320, 267, 50, 25},
-      {IDC_DELETE, ControlKind::push_button, "删除", 550, 267, 50, 25},
+      {IDC_REGISTER, ControlKind::push_button, translate("control", "注册"), 320, 267, 50, 25},
+      {IDC_DELETE, ControlKind::push_button, translate("control", "删除"), 550, 267, 50, 25},
       {IDC_MAX_F0, ControlKind::edit_box, "", 290, 424, 50, 18},
       {IDC_MIN_F0, ControlKind::edit_box, "", 200, 424, 50, 18},
-      {IDC_RECOMPUTE, ControlKind::push_button, "重计算", 355, 419, 50, 25},
-      {IDC_PLAY_2, ControlKind::push_button, "播放", 550, 419, 50, 25},
-      {IDC_FOLLOW, ControlKind::toggle_button, "追踪", 700, 185, 50, 25},
-      {IDC_AUTO, ControlKind::push_button, "自动", 415, 419, 50, 25},
+      {IDC_RECOMPUTE, ControlKind::push_button, translate("control", "重计算"), 355, 419, 50, 25},
+      {IDC_PLAY_2, ControlKind::push_button, translate("control", "播放"), 550, 419, 50, 25},
+      {IDC_FOLLOW, ControlKind::toggle_button, translate("control", "追踪"), 700, 185, 50, 25},
+      {IDC_AUTO, ControlKind::push_button, translate("control", "自动"), 415, 419, 50, 25},
   };
 }
 

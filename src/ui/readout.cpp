@@ -5,9 +5,13 @@
 #include <cstdio>
 
 #include "core/numeric.h"
+#include "platform/translation.h"
 #include "ui/lyric_edit.h"
 
 namespace tavlenor::ui {
+
+using platform::fill;
+using platform::translate;
 namespace {
 
 // The occupied entry with `frame` in its span (its start included, its end not), or -1.
@@ -31,7 +35,7 @@ std::string syllable_line(const VoiceDocument& d, const std::vector<SyllableKey>
   const Syllable& s = d.content.syllables[static_cast<size_t>(index)];
   const FrameClock clock = frame_clock(d);
   std::string lyric = lyric_text_of(s);
-  if (lyric.empty()) lyric = "(歌詞なし)";
+  if (lyric.empty()) lyric = translate("message", "(歌詞なし)");
   std::string line = lyric;
   if (static_cast<size_t>(index) < keys.size()) {
     line += " " + key_name(keys[static_cast<size_t>(index)].key);
@@ -43,7 +47,8 @@ std::string syllable_line(const VoiceDocument& d, const std::vector<SyllableKey>
 std::string selection_line(float a, float b) {
   const float start = std::min(a, b);
   const float end = std::max(a, b);
-  return "選択 " + range_time(start) + "–" + range_time(end) + " (" + range_time(end - start) + ")";
+  return fill(translate("message", "選択 %1–%2 (%3)"),
+              {range_time(start), range_time(end), range_time(end - start)});
 }
 
 }  // namespace
@@ -59,7 +64,7 @@ std::string clock_time(float seconds) {
 }
 
 std::string pitch_text(float hz) {
-  if (!(hz > 0)) return "無声";
+  if (!(hz > 0)) return translate("message", "無声");
   const KeyAndCents pitch = key_and_cents(hz);
   char text[64];
   std::snprintf(text, sizeof text, "%.1fHz %s %+d¢", static_cast<double>(hz),

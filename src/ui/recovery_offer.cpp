@@ -5,11 +5,15 @@
 #include <ctime>
 
 #include "io/project.h"
+#include "platform/translation.h"
 #include "ui/application.h"
 #include "ui/layout.h"
 #include "ui/recovery.h"
 
 namespace tavlenor::ui {
+
+using platform::fill;
+using platform::translate;
 
 using platform::Answer;
 using platform::Buttons;
@@ -45,23 +49,30 @@ void tell_recovery_problem(platform::Dialogs& dialogs, RecoveryKeeper& keeper) {
 }  // namespace
 
 std::string recovery_folder_unusable(const std::string& folder) {
-  return "无法使用保存恢复文件的文件夹：\n" + folder +
-         "\n\n未保存的修改不会自动保存，程序异常结束时将会丢失。";
+  return fill(translate("message",
+                        "无法使用保存恢复文件的文件夹：\n%1\n\n"
+                        "未保存的修改不会自动保存，程序异常结束时将会丢失。"),
+              {folder});
 }
 
 std::string recovery_file_unwritable(const std::string& path, const std::string& reason) {
-  return "无法写入恢复文件：\n" + path + "\n（" + reason +
-         "）\n\n未保存的修改可能没有自动保存，程序异常结束时将会丢失。";
+  return fill(translate("message",
+                        "无法写入恢复文件：\n%1\n（%2）\n\n"
+                        "未保存的修改可能没有自动保存，程序异常结束时将会丢失。"),
+              {path, reason});
 }
 
 std::string recovery_question(const LeftRecovery& left) {
-  std::string text = "上次运行没有正常结束，恢复文件中留有未保存的修改。\n\n";
+  std::string text =
+      translate("message", "上次运行没有正常结束，恢复文件中留有未保存的修改。") + "\n\n";
   if (!left.note.project_path.empty()) {
-    text += "工作文件：" + left.note.project_path + "\n";
+    text += fill(translate("message", "工作文件：%1"), {left.note.project_path}) + "\n";
   } else if (!left.note.wave_path.empty()) {
-    text += "录音：" + left.note.wave_path + "（尚未保存为工作文件）\n";
+    text +=
+        fill(translate("message", "录音：%1（尚未保存为工作文件）"), {left.note.wave_path}) + "\n";
   }
-  text += "自动保存于 " + local_time_text(left.written) + "\n\n要恢复这些修改吗？";
+  text += fill(translate("message", "自动保存于 %1"), {local_time_text(left.written)}) + "\n\n" +
+          translate("message", "要恢复这些修改吗？");
   return text;
 }
 
@@ -113,11 +124,15 @@ bool Application::restore_recovery(const LeftRecovery& left) {
     std::string text;
     if (recovery_file_unreadable(loaded)) {
       const std::string aside = keeper.set_aside(left);
-      text = aside.empty() ? "恢复文件无法读取，已保留在原处：\n\n" + left.content_path
-                           : "恢复文件无法读取，已改名移到一边，不会再提供：\n\n" + aside;
+      text =
+          aside.empty()
+              ? fill(translate("message", "恢复文件无法读取，已保留在原处：\n\n%1"),
+                     {left.content_path})
+              : fill(translate("message", "恢复文件无法读取，已改名移到一边，不会再提供：\n\n%1"),
+                     {aside});
     } else {
       keeper.release(left);
-      text = "修改未能恢复。恢复文件已保留，下次启动时会再次提供。";
+      text = translate("message", "修改未能恢复。恢复文件已保留，下次启动时会再次提供。");
     }
     dialogs().message_box(Owner::main_window, text, kProgramName, Buttons::ok);
     return false;

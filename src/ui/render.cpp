@@ -664,10 +664,15 @@ void draw_f0_scale(ViewState& view, platform::TextPainter& text, platform::Windo
       previous_y = y;
       hundreds.emplace_back(v, y);
     }
+    // A Hz label stands with its digits' foot on its mark, but stays whole inside the scale's
+    // border: the lowest hundred sits on the panel's last row, where its foot would be cut.
+    const int label_rows = g.px(kScaleLabelRows);
+    const auto label_top = [&](int32_t y) {
+      return std::clamp(y - g.px(kScaleLabelDrop), 0, std::max(scale.height() - label_rows, 0));
+    };
     // The semitones under the hundreds: a short mark each, names where the Hz labels leave room.
     std::vector<int> label_tops;
-    for (const auto& [v, y] : hundreds) label_tops.push_back(y - g.px(kScaleLabelDrop));
-    const int label_rows = g.px(kScaleLabelRows);
+    for (const auto& [v, y] : hundreds) label_tops.push_back(label_top(y));
     for (const SemitoneMark& mark :
          semitone_marks(view.cache.f0_axis(), rows, label_tops, label_rows)) {
       scale.line(g.px(23), mark.row, g.px(26), mark.row, kSemitoneMark);
@@ -678,7 +683,7 @@ void draw_f0_scale(ViewState& view, platform::TextPainter& text, platform::Windo
     for (const auto& [v, y] : hundreds) {
       char label[32];
       std::snprintf(label, sizeof label, "%3lld", static_cast<long long>(v));
-      draw_label(text, scale, label, g.px(4), y - g.px(kScaleLabelDrop), kBlack);
+      draw_label(text, scale, label, g.px(4), label_top(y), kBlack);
       scale.line(g.px(20), y, g.px(26), y, kBlack);
     }
   }

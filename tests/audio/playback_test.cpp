@@ -169,24 +169,33 @@ TEST(Playback, RestartingWhilePlayingStopsTheOldStreamBeforeTheNewOutput) {
   EXPECT_EQ(rig.event_ms(SoundEvent::stopped, 2) - rig.event_ms(SoundEvent::started, 2), 1100.0);
 }
 
-TEST(Playback, StopDuringTheWaitIsSeenWithinTenMilliseconds) {
-  PlaybackRig rig;
-  Player& doc = rig.load_seconds(3.0);
-  // Hold the stream in the middle of a 100 ms wait until the main thread has asked it to stop.
-  constexpr int64_t kRequestUs = 530'000;
+// Plays from..to as `options` say and stops it from the main thread once the stream thread sleeps
+// past `stop_us` of virtual time, holding it in that sleep until the stop is asked (a looped
+// range never ends by itself).
+void play_until(PlaybackRig& rig, float from, float to, const PlayOptions& options,
+                int64_t stop_us) {
+  Player& doc = *rig.player;
   std::promise<void> reached;
   bool held = false;
   rig.clock.on_stream_sleep = [&](int64_t now) {
-    if (held || now < kRequestUs) return;
+    if (held || now < stop_us) return;
     held = true;
     reached.set_value();
     while (doc.stream->stop_state.load(std::memory_order_acquire) == kStreaming) {
       std::this_thread::yield();
     }
   };
-  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.0f, 3.0f));
+  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), from, to, options));
   reached.get_future().wait();
   stop_playback(doc);
+  rig.clock.on_stream_sleep = nullptr;
+}
+
+TEST(Playback, StopDuringTheWaitIsSeenWithinTenMilliseconds) {
+  PlaybackRig rig;
+  Player& doc = rig.load_seconds(3.0);
+  // Hold the stream in the middle of a 100 ms wait until the main thread has asked it to stop.
+  play_until(rig, 0.0f, 3.0f, {}, 530'000);
   EXPECT_FALSE(doc.play_thread.joinable());
   EXPECT_FALSE(doc.stream->output);
   EXPECT_EQ(doc.stream->stop_state.load(), kStreamFinished);
@@ -370,27 +379,6 @@ TEST(Playback, RunsOnTheSilentDeviceInItsClockTime) {
   EXPECT_EQ(clock.now_us(), 1'100'000);
   EXPECT_EQ(doc.stream->short_reads, 3);
   stop_playback(doc);
-}
-
-// Plays `options` from..to and stops it once the stream thread sleeps past `stop_us` of virtual
-// time: a looped range never ends by itself.
-void play_until(PlaybackRig& rig, float from, float to, const PlayOptions& options,
-                int64_t stop_us) {
-  Player& doc = *rig.player;
-  std::promise<void> reached;
-  bool held = false;
-  rig.clock.on_stream_sleep = [&](int64_t now) {
-    if (held || now < stop_us) return;
-    held = true;
-    reached.set_value();
-    while (doc.stream->stop_state.load(std::memory_order_acquire) == kStreaming) {
-      std::this_thread::yield();
-    }
-  };
-  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), from, to, options));
-  reached.get_future().wait();
-  stop_playback(doc);
-  rig.clock.on_stream_sleep = nullptr;
 }
 
 // A looped range comes round as often as it fits, however short it is and where the data ends.

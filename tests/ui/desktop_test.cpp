@@ -23,6 +23,7 @@
 
 #include "app/desktop.h"
 #include "io/note_keys.h"
+#include "platform/qt/qt_translation.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_sound.h"
 #include "support/manual_clock.h"
@@ -262,6 +263,75 @@ TEST_F(DesktopTest, TheClientAreaDrawsEveryDevicePixelAtTheScreensRatio) {
                     window().client_area()->mapTo(&window(), where));
   settle();
   EXPECT_EQ(shell().selected_syllable(), 0);
+}
+
+// The language of the texts: the setting when it names a translation or says "original", else the
+// first of the user's languages that has one; where none fits, the program's own texts.
+TEST(DesktopLanguage, TheSettingThenTheFirstOfTheUsersLanguagesWithATranslation) {
+  struct Case {
+    const char* setting;
+    QStringList languages;
+    const char* chosen;
+  };
+  for (const Case& c : {
+           Case{"", {"ja-JP", "ja-Jpan-JP", "ja"}, "ja"},
+           Case{"", {"en-US", "en-Latn-US", "en"}, "en"},
+           Case{"", {"zh-CN", "zh-Hans-CN", "zh"}, ""},
+           Case{"", {"C"}, ""},
+           Case{"", {"de-DE", "de", "en-US"}, "en"},
+           Case{"", {"ja_JP"}, "ja"},
+           Case{"ja", {"en-US"}, "ja"},
+           Case{" EN ", {"ja-JP"}, "en"},
+           Case{"original", {"ja-JP"}, ""},
+           Case{"fr", {"ja-JP"}, "ja"},
+       }) {
+    EXPECT_EQ(platform::qt::choose_language(c.setting, c.languages), QString(c.chosen))
+        << c.setting << " " << c.languages.join(',').toStdString();
+  }
+}
+
+// Both catalogs are built into the program: a menu, a button, a message with its argument; a
+// language without one is refused.
+TEST(DesktopLanguage, TheCatalogsAreBuiltInAndTranslate) {
+  platform::qt::QtTranslation ja;
+  platform::qt::QtTranslation en;
+  platform::qt::QtTranslation other;
+  ASSERT_TRUE(ja.load(QStringLiteral("ja")));
+  ASSERT_TRUE(en.load(QStringLiteral("en")));
+  EXPECT_FALSE(other.load(QStringLiteral("fr")));
+  EXPECT_EQ(ja.find("menu", "文件(&F)"), "ファイル(&F)");
+  EXPECT_EQ(ja.find("control", "播放"), "再生");
+  EXPECT_EQ(en.find("control", "播放"), "Play");
+  EXPECT_EQ(en.find("message", "音節を%1個追加しました"), "Added %1 syllables");
+  EXPECT_EQ(en.find("menu", "no such text"), "");
+}
+
+// The window in the language the start-up chose (TAVLENOR_TEST_LANGUAGE here; LANG or the
+// setting for the program): its menus, its buttons and what its boxes say.
+TEST_F(DesktopTest, TheWindowIsInTheLanguageChosenAtTheStart) {
+  const QString language = qEnvironmentVariable("TAVLENOR_TEST_LANGUAGE");
+  struct Texts {
+    const char* file_menu;
+    const char* exit_item;
+    const char* play;
+    const char* drop_one;
+  };
+  const Texts texts =
+      language == QStringLiteral("ja")
+          ? Texts{"ファイル(&F)", "終了(&X)", "再生",
+                  "ファイルは1つずつドロップしてください\n\n何も開いていません"}
+      : language == QStringLiteral("en")
+          ? Texts{"&File", "E&xit", "Play", "Drop one file at a time\n\nNothing was opened"}
+          : Texts{"文件(&F)", "退出(&X)", "播放",
+                  "ファイルは1つずつドロップしてください\n\n何も開いていません"};
+  start("");
+  EXPECT_EQ(window().menuBar()->actions()[0]->text(), QString::fromUtf8(texts.file_menu));
+  EXPECT_EQ(window().menu_action(IDM_EXIT)->text(), QString::fromUtf8(texts.exit_item));
+  EXPECT_EQ(qobject_cast<QPushButton*>(window().control(IDC_PLAY))->text(),
+            QString::fromUtf8(texts.play));
+  shell().on_drop_files({dir.file("a.tvl"), dir.file("b.tvl")});
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.back().text, texts.drop_one);
 }
 
 TEST_F(DesktopTest, EmptyWindowShowsTheEmptyPanels) {
@@ -895,7 +965,8 @@ TEST_F(DesktopTest, TheRealFileDialogStartsInTheFolderItIsGiven) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  tavlenor::app::install_desktop_look(application);
+  // The language the window is tested in (TAVLENOR_TEST_LANGUAGE; none: the program's own texts).
+  tavlenor::app::install_desktop_look(application, qEnvironmentVariable("TAVLENOR_TEST_LANGUAGE"));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

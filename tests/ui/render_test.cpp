@@ -419,7 +419,9 @@ TEST_F(RenderTest, F0ScaleFor150To420HzLabels100To400) {
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(labels[k].text, std::to_string(100 * (k + 1)));
     EXPECT_EQ(labels[k].x, 4);
-    EXPECT_EQ(labels[k].y, rows[k] - 10);
+    // The digits' foot on the mark; the lowest one, on the panel's last row, is raised so that
+    // the whole label lies inside the scale (its 12 rows end above row 102).
+    EXPECT_EQ(labels[k].y, std::min(rows[k] - 10, view.surfaces.f0_scale.height() - 12));
   }
   const Raster& scale = view.surfaces.f0_scale;
   for (int k = 1; k < 4; ++k) {

@@ -62,6 +62,12 @@ TEST(QtTextInput, CtrlReturnConfirmsAndTabLeavesTheText) {
     if (box == nullptr) return;
     auto* edit = box->findChild<QPlainTextEdit*>();
     if (edit == nullptr) return;
+    // Shortcuts and focus follow the active window: on a busy machine the box may be shown
+    // before the platform has made it active.
+    if (!QTest::qWaitForWindowActive(box)) {
+      box->reject();
+      return;
+    }
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Tab);
     tab_left_the_text = !edit->hasFocus() && !edit->toPlainText().contains(QLatin1Char('\t'));

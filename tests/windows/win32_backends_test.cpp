@@ -61,6 +61,8 @@ struct Recorded {
   std::vector<Rect> paints;
   std::vector<std::vector<std::string>> drops;
   int close_requests = 0;
+  std::vector<std::vector<int>> sizes;  // width, height, scale of each report
+  size_t paints_before_size = 0;
 };
 
 class RecordingEvents final : public WindowEvents {
@@ -69,6 +71,10 @@ class RecordingEvents final : public WindowEvents {
   bool allow_close = false;
   Rgb paint_colour{10, 200, 30};
 
+  void on_resize(int width, int height, int scale) override {
+    seen.sizes.push_back({width, height, scale});
+    seen.paints_before_size = seen.paints.size();
+  }
   void on_command(int id) override { seen.commands.push_back(id); }
   void on_mouse_move(int x, int y) override { seen.moves.push_back({x, y}); }
   void on_button_down() override { ++seen.downs; }
@@ -91,7 +97,6 @@ class RecordingEvents final : public WindowEvents {
     seen.drops.push_back(paths);
   }
   void on_wheel(int notches, bool ctrl) override { seen.wheels.push_back({notches, ctrl}); }
-  void on_resize(int, int, int) override {}
 };
 
 class Win32WindowTest : public ::testing::Test {
@@ -249,6 +254,21 @@ TEST_F(Win32WindowTest, MouseAndWheelReachTheShellInLayoutPixels) {
   SendMessageW(w, WM_MOUSEHWHEEL, MAKEWPARAM(0, 120), screen_point(200, 100));
   EXPECT_EQ(events.seen.wheels,
             (std::vector<std::pair<int, bool>>{{1, false}, {-2, true}, {1, false}}));
+}
+
+// The window keeps the layout's size and stretches the image to its DPI itself: the shell hears
+// of that size at a scale of 1, before the first paint.
+TEST_F(Win32WindowTest, TheShellHearsTheLayoutsSizeBeforeTheFirstPaintAndControlsMove) {
+  const WindowLayout& layout = ui::main_window_layout();
+  EXPECT_EQ(events.seen.sizes,
+            (std::vector<std::vector<int>>{{layout.client_width, layout.client_height, 1}}));
+  EXPECT_EQ(events.seen.paints_before_size, 0u);
+  window.place_control(ui::IDC_PLAY, {300, 190, 360, 215});
+  RECT r{};
+  GetWindowRect(window.control(ui::IDC_PLAY), &r);
+  MapWindowPoints(nullptr, window.handle(), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
+            (std::vector<LONG>{300, 190, 360, 215}));
 }
 
 TEST_F(Win32WindowTest, ADoubleClickIsASecondPressThenTheDoubleClick) {

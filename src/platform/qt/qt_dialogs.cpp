@@ -17,6 +17,7 @@
 #include <QStyle>
 
 #include "platform/qt/qt_strings.h"
+#include "platform/translation.h"
 
 namespace tavlenor::platform::qt {
 
@@ -40,13 +41,15 @@ struct ButtonChoice {
 
 // A box with a default button, a destructive one and one that Escape and the close button stand
 // for, each with its own text; the answer of the button clicked.
+QString button_text(const ButtonChoice& choice) {
+  return QString::fromStdString(platform::translate("control", choice.text));
+}
+
 Answer three_way_answer(QMessageBox& box, std::pair<ButtonChoice, ButtonChoice> first_two,
                         ButtonChoice escape) {
-  QPushButton* accept =
-      box.addButton(QString::fromUtf8(first_two.first.text), QMessageBox::AcceptRole);
-  QPushButton* destroy =
-      box.addButton(QString::fromUtf8(first_two.second.text), QMessageBox::DestructiveRole);
-  QPushButton* reject = box.addButton(QString::fromUtf8(escape.text), QMessageBox::RejectRole);
+  QPushButton* accept = box.addButton(button_text(first_two.first), QMessageBox::AcceptRole);
+  QPushButton* destroy = box.addButton(button_text(first_two.second), QMessageBox::DestructiveRole);
+  QPushButton* reject = box.addButton(button_text(escape), QMessageBox::RejectRole);
   box.setDefaultButton(accept);
   box.setEscapeButton(reject);
   box.exec();
@@ -90,13 +93,17 @@ Answer QtDialogs::message_box(Owner owner, std::string_view text, std::string_vi
   box.setText(to_qstring(text));
   fit_text_and_caption(box);
   if (buttons == Buttons::save_discard_cancel) {
-    return three_way_answer(box, {{"保存", Answer::save}, {"不保存", Answer::discard}},
-                            {"取消", Answer::cancel});
+    return three_way_answer(box,
+                            {{TAVLENOR_TEXT("control", "保存"), Answer::save},
+                             {TAVLENOR_TEXT("control", "不保存"), Answer::discard}},
+                            {TAVLENOR_TEXT("control", "取消"), Answer::cancel});
   }
   if (buttons == Buttons::restore_discard_later) {
     // Closing the box decides nothing: the work stays for the next start.
-    return three_way_answer(box, {{"恢复", Answer::restore}, {"丢弃", Answer::discard}},
-                            {"以后再说", Answer::later});
+    return three_way_answer(box,
+                            {{TAVLENOR_TEXT("control", "恢复"), Answer::restore},
+                             {TAVLENOR_TEXT("control", "丢弃"), Answer::discard}},
+                            {TAVLENOR_TEXT("control", "以后再说"), Answer::later});
   }
   if (buttons == Buttons::ok_cancel) {
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

@@ -12,6 +12,7 @@
 
 #include "platform/qt/qt_strings.h"
 #include "platform/qt/qt_text.h"
+#include "platform/translation.h"
 
 namespace tavlenor::platform::qt {
 namespace {
@@ -46,7 +47,7 @@ ProgressBox::ProgressBox(QWidget* owner, const QString& caption, const QString& 
   bar_->setValue(0);
   bar_->setTextVisible(false);
   bar_->setMinimumWidth(kBarWidth);
-  cancel_ = new QPushButton(QStringLiteral("取消"), this);
+  cancel_ = new QPushButton(QString::fromStdString(platform::translate("control", "取消")), this);
   cancel_->setAutoDefault(false);
   connect(cancel_, &QPushButton::clicked, this, &ProgressBox::cancel);
 
@@ -111,7 +112,9 @@ void ProgressBox::handle_pending_events() {
 
 void QtProgress::begin(std::string_view caption, std::string_view text) {
   end();
-  box_ = new ProgressBox(main_window_.data(), to_qstring(caption), to_qstring(text));
+  // The texts come from below the shell (the tracker's own), in the program's wording.
+  box_ = new ProgressBox(main_window_.data(), to_qstring(caption),
+                         QString::fromStdString(platform::translate("message", text)));
   box_->open_now();
 }
 

@@ -88,8 +88,19 @@ HFONT create_label_font(const std::wstring& face, int pixel_height) {
 GdiTextPainter::GdiTextPainter()
     : dc_(CreateCompatibleDC(nullptr)), faces_(installed_label_faces()) {
   if (faces_.empty()) faces_.push_back(L"MS Shell Dlg");
-  for (const std::wstring& face : faces_) fonts_.push_back(create_label_font(face, kLabelPixels));
+  make_fonts(kLabelPixels);
+  SetBkMode(dc_, TRANSPARENT);
+  SetTextAlign(dc_, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
+}
+
+void GdiTextPainter::make_fonts(int pixel_height) {
+  SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+  for (HFONT font : fonts_) DeleteObject(font);
+  fonts_.clear();
+  for (const std::wstring& face : faces_) fonts_.push_back(create_label_font(face, pixel_height));
   // The first face sets the baseline and the line's height; the others share its baseline.
+  ascent_ = 0;
+  height_ = 0;
   for (size_t i = 0; i < fonts_.size(); ++i) {
     SelectObject(dc_, fonts_[i]);
     TEXTMETRICW metrics{};
@@ -97,9 +108,9 @@ GdiTextPainter::GdiTextPainter()
     if (i == 0) ascent_ = metrics.tmAscent;
     height_ = std::max(height_, ascent_ + static_cast<int>(metrics.tmDescent));
   }
-  SetBkMode(dc_, TRANSPARENT);
-  SetTextAlign(dc_, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
 }
+
+void GdiTextPainter::set_scale(int scale) { make_fonts(kLabelPixels * std::max(scale, 1)); }
 
 GdiTextPainter::~GdiTextPainter() {
   SelectObject(dc_, GetStockObject(SYSTEM_FONT));

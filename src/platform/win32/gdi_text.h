@@ -39,9 +39,7 @@ class GdiTextPainter final : public TextPainter {
 
   void draw_text(Raster& target, int x, int y, std::string_view utf8, Rgb colour) override;
   int text_width(std::string_view utf8) const override;
-  // The Win32 window keeps one device pixel a pixel (it reports no other scale): the labels keep
-  // their 12 pixels.
-  void set_scale(int) override {}
+  void set_scale(int scale) override;
 
   // A run of characters drawn with one face.
   struct Run {
@@ -59,6 +57,8 @@ class GdiTextPainter final : public TextPainter {
   int ascent() const { return ascent_; }
 
  private:
+  // The faces in use at `pixel_height`, with the line's ascent and height.
+  void make_fonts(int pixel_height);
   bool has_glyph(size_t font, wchar_t c) const;
   int run_width(const Run& run) const;
 

@@ -164,6 +164,7 @@ void Win32MainWindow::show_centred(int show_command) {
         work.top + std::max<int>((work.bottom - work.top - height) / 2 - to_device(20), 0);
     SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  if (events_ != nullptr) events_->on_resize(client_width_, client_height_, 1);
   ShowWindow(window_, show_command);
   UpdateWindow(window_);
 }
@@ -758,14 +759,19 @@ void Win32MainWindow::set_control_text(int id, std::string_view text) {
   SetWindowTextW(window, wide.c_str());
 }
 
-void Win32MainWindow::enable_control(int id, bool enabled) {
-  if (const HWND window = control(id)) EnableWindow(window, enabled ? TRUE : FALSE);
+void Win32MainWindow::place_control(int id, const Rect& area) {
+  const auto it = std::find_if(controls_.begin(), controls_.end(),
+                               [id](const Control& c) { return c.spec.id == id; });
+  if (it == controls_.end()) return;
+  it->spec.x = area.left;
+  it->spec.y = area.top;
+  it->spec.width = area.right - area.left;
+  it->spec.height = area.bottom - area.top;
+  place_controls();
 }
 
-void Win32MainWindow::place_control(int id, const Rect& area) {
-  if (const HWND window = control(id)) {
-    MoveWindow(window, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
-  }
+void Win32MainWindow::enable_control(int id, bool enabled) {
+  if (const HWND window = control(id)) EnableWindow(window, enabled ? TRUE : FALSE);
 }
 
 void Win32MainWindow::enable_menu_item(int id, bool enabled) {

@@ -46,7 +46,9 @@ class Win32MainWindow final : public Window {
   void set_on_destroyed(std::function<void()> on_destroyed) {
     on_destroyed_ = std::move(on_destroyed);
   }
-  // Shows the window centred on its monitor's work area.
+  // Shows the window centred on its monitor's work area. The events hear the client area's size
+  // first: the layout's, at a scale of 1 (the window is of fixed size, and stretches the composed
+  // image to its monitor's DPI itself).
   void show_centred(int show_command = SW_SHOWNORMAL);
 
   // The message loop's share: the layout's keys and the menu's shortcuts, then the dialog keys
