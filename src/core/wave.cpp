@@ -314,7 +314,7 @@ struct Loader {
 // The read of a recording this large shows a box of its own (within an analysis it fills the
 // analysis' box); a shorter one, which is over at once, shows none.
 constexpr int32_t kShownReadBytes = 32 << 20;
-constexpr const char* kReadingText = "正在读取WAVE文件";
+constexpr const char* kReadingText = TAVLENOR_TEXT("message", "正在读取WAVE文件");
 
 Result refuse(MessageId id, std::string detail = {}) {
   return Result::failed(id, 0, std::move(detail));
