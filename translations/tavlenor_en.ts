@@ -328,6 +328,22 @@
         <source>播放(&amp;P)</source>
         <translation>&amp;Play</translation>
     </message>
+    <message>
+        <source>系统语言(&amp;L)</source>
+        <translation>System &amp;Language</translation>
+    </message>
+    <message>
+        <source>日本語(&amp;J)</source>
+        <translation>日本語(&amp;J)</translation>
+    </message>
+    <message>
+        <source>English(&amp;N)</source>
+        <translation>E&amp;nglish</translation>
+    </message>
+    <message>
+        <source>中文(原文)(&amp;C)</source>
+        <translation>中文 (original)(&amp;C)</translation>
+    </message>
 </context>
 <context>
     <name>message</name>
@@ -1066,6 +1082,10 @@ The F0 and the analysis are unchanged</translation>
 
 Replace the analysis with this one?
 (Cancel: keep the previous analysis)</translation>
+    </message>
+    <message>
+        <source>界面语言将在下次启动时更改。</source>
+        <translation>The language of the window changes at the next start.</translation>
     </message>
 </context>
 <context>

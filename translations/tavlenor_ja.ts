@@ -328,6 +328,22 @@
         <source>播放(&amp;P)</source>
         <translation>再生(&amp;P)</translation>
     </message>
+    <message>
+        <source>系统语言(&amp;L)</source>
+        <translation>システムの言語(&amp;L)</translation>
+    </message>
+    <message>
+        <source>日本語(&amp;J)</source>
+        <translation>日本語(&amp;J)</translation>
+    </message>
+    <message>
+        <source>English(&amp;N)</source>
+        <translation>English(&amp;N)</translation>
+    </message>
+    <message>
+        <source>中文(原文)(&amp;C)</source>
+        <translation>中文(原文)(&amp;C)</translation>
+    </message>
 </context>
 <context>
     <name>message</name>
@@ -1066,6 +1082,10 @@ VSQファイルを作成できません</translation>
 
 この解析に置き換えますか？
 (キャンセル: 前の解析のままにします)</translation>
+    </message>
+    <message>
+        <source>界面语言将在下次启动时更改。</source>
+        <translation>表示の言語は次回の起動時に変わります。</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "platform/qt/qt_translation.h"
 #include "platform/sdl/sound_system.h"
 #include "platform/translation.h"
+#include "ui/commands.h"
 #include "ui/layout.h"
 #include "ui/settings_file.h"
 
@@ -41,8 +42,8 @@ void install_desktop_look(QApplication& application, const QString& language) {
 
 QString user_language(const std::string& config_folder) {
   constexpr size_t kMaxSettingBytes = 64;
-  const std::string setting =
-      ui::read_settings_file(ui::settings_path(config_folder, "language"), kMaxSettingBytes);
+  const std::string setting = ui::read_settings_file(
+      ui::settings_path(config_folder, ui::kLanguageFileName), kMaxSettingBytes);
   std::string_view rest = setting;
   return platform::qt::choose_language(ui::next_line(rest), QLocale::system().uiLanguages());
 }

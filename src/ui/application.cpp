@@ -12,6 +12,7 @@
 #include "ui/readout.h"
 #include "ui/recovery.h"
 #include "ui/render.h"
+#include "ui/settings_file.h"
 #include "ui/time_axis.h"
 #include "ui/view_cache.h"
 
@@ -52,9 +53,16 @@ void Application::start(std::string_view command_line) {
   folders_ = load_dialog_folders(ports_.config_folder);
   export_settings_ = load_export_settings(ports_.config_folder);
   listening_ = load_listening_settings(ports_.config_folder);
+  {
+    const std::string setting =
+        read_settings_file(settings_path(ports_.config_folder, kLanguageFileName), 64);
+    std::string_view rest = setting;
+    language_setting_ = std::string(next_line(rest));
+  }
   show_recent_files();
   show_export_toggles();
   show_listening_toggles();
+  show_language_items();
   const std::string path = command_line_path(command_line);
   if (!path.empty() && path_fits(path)) load_project_file(path);
   // The tick runs once the start is over (the UserEvent arms it).

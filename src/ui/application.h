@@ -228,6 +228,9 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void toggle_tone_with_voice();
   void ask_tone_share();
   void show_listening_toggles();
+  // The language of the next start (帮助's language items), kept in the config folder.
+  void choose_language(int id);
+  void show_language_items();
   void zoom_in();
   void zoom_out();
   // One zoom step in or out, with the buttons' enable states; false when the zoom was at its end
@@ -374,6 +377,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   ExportSettings export_settings_;
   // How the second 播放 plays, kept in the config folder; whether the selection loops, for the run.
   ListeningSettings listening_;
+  // The config folder's language setting as read at the start or last chosen ("": the system's).
+  std::string language_setting_;
   bool loop_ = false;
   // A signal is ending the program: no more questions.
   bool ending_ = false;

@@ -30,6 +30,7 @@
 #include "ui/ids.h"
 #include "ui/layout.h"
 #include "ui/lyric_edit.h"
+#include "ui/settings_file.h"
 #include "ui/time_axis.h"
 
 #ifndef TAVLENOR_VERSION
@@ -336,6 +337,10 @@ const std::vector<Command>& commands() {
                      [](A& shell, const Command&) { shell.ask_tone_share(); }),
              });
     // 帮助
+    for (const LanguageItem& item : kLanguageItems) {
+      r.push_back(own(item.id, item.text, "", Need::nothing,
+                      [](A& shell, const Command& c) { shell.choose_language(c.id); }));
+    }
     r.push_back(own(IDM_ABOUT, TAVLENOR_TEXT("menu", "关于(&A)"), "", Need::nothing,
                     [](A& shell, const Command&) { shell.show_about(); }));
     // The buttons, then the keys of their own.
@@ -918,6 +923,27 @@ void Application::ask_tone_share() {
   }
   listening_ = *changed;
   save_listening_settings(ports_.config_folder, listening_);
+}
+
+void Application::choose_language(int id) {
+  for (const LanguageItem& item : kLanguageItems) {
+    if (item.id != id || language_setting_ == item.setting) continue;
+    language_setting_ = item.setting;
+    write_settings_file(ports_.config_folder, kLanguageFileName, language_setting_ + "\n");
+    show_language_items();
+    dialogs().message_box(Owner::main_window, translate("message", kLanguageChosen), kProgramName,
+                          Buttons::ok);
+  }
+}
+
+void Application::show_language_items() {
+  // Anything but a language of the items (nothing, a damaged file) is the system's.
+  const auto named = [this](const LanguageItem& item) { return language_setting_ == item.setting; };
+  const bool known = std::any_of(kLanguageItems.begin() + 1, kLanguageItems.end(), named);
+  for (const LanguageItem& item : kLanguageItems) {
+    const bool on = item.id == IDM_LANGUAGE_SYSTEM ? !known : named(item);
+    window().set_menu_item_text(item.id, checked_item_text(item.text, on));
+  }
 }
 
 void Application::show_listening_toggles() {

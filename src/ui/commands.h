@@ -2,6 +2,7 @@
 // The fixed parts of the commands: dialog shapes, prompt texts, play ranges and the about text.
 // What each command is and does is its row of the command table (ui/command_table.h).
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "edit/operations.h"
 #include "platform/dialogs.h"
 #include "platform/translation.h"
+#include "ui/ids.h"
 
 namespace tavlenor::ui {
 
@@ -91,6 +93,24 @@ std::string checked_item_text(const char* text, bool on);
 // Listening: the play buttons loop the selection (for the run only), and the second 播放 plays the
 // F0 curve's tone with the voice or alone (kept in the config folder); their items get a check
 // mark while they are on.
+// The language items of 帮助 and what each writes to the config folder's file "language", which
+// the next start reads ("": the system's language). Each language is named in itself.
+struct LanguageItem {
+  int id;
+  const char* text;
+  const char* setting;
+};
+inline constexpr std::array<LanguageItem, 4> kLanguageItems{{
+    {IDM_LANGUAGE_SYSTEM, TAVLENOR_TEXT("menu", "系统语言(&L)"), ""},
+    {IDM_LANGUAGE_JAPANESE, TAVLENOR_TEXT("menu", "日本語(&J)"), "ja"},
+    {IDM_LANGUAGE_ENGLISH, TAVLENOR_TEXT("menu", "English(&N)"), "en"},
+    {IDM_LANGUAGE_ORIGINAL, TAVLENOR_TEXT("menu", "中文(原文)(&C)"), "original"},
+}};
+inline constexpr const char* kLanguageFileName = "language";
+// After a choice: when it takes effect.
+inline constexpr const char* kLanguageChosen =
+    TAVLENOR_TEXT("message", "界面语言将在下次启动时更改。");
+
 inline constexpr const char* kLoopItem = TAVLENOR_TEXT("menu", "循环播放(&L)");
 inline constexpr const char* kToneWithVoiceItem = TAVLENOR_TEXT("menu", "F0音与人声一起播放(&V)");
 // The F0音的比例… box: the tone's share of the mix with the voice.

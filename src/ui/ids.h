@@ -47,6 +47,11 @@ inline constexpr int IDM_EDIT_LYRIC = 156;
 inline constexpr int IDM_LOOP = 161;
 inline constexpr int IDM_TONE_WITH_VOICE = 162;
 inline constexpr int IDM_TONE_SHARE = 163;
+// The language of the texts from the next start: the system's, or one chosen.
+inline constexpr int IDM_LANGUAGE_SYSTEM = 171;
+inline constexpr int IDM_LANGUAGE_JAPANESE = 172;
+inline constexpr int IDM_LANGUAGE_ENGLISH = 173;
+inline constexpr int IDM_LANGUAGE_ORIGINAL = 174;
 
 // Commands of keys alone (no menu item or control has them).
 inline constexpr int IDK_PLAY_STOP = 300;

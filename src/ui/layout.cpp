@@ -64,7 +64,9 @@ std::vector<MenuPopupSpec> menu() {
               IDM_OCTAVE_UP, IDM_OCTAVE_DOWN})},
       {translate("menu", "播放(&P)"),
        items({IDM_LOOP, kSeparator, IDM_TONE_WITH_VOICE, IDM_TONE_SHARE})},
-      {translate("menu", "帮助(&H)"), items({IDM_ABOUT})},
+      {translate("menu", "帮助(&H)"),
+       items({IDM_LANGUAGE_SYSTEM, IDM_LANGUAGE_JAPANESE, IDM_LANGUAGE_ENGLISH,
+              IDM_LANGUAGE_ORIGINAL, kSeparator, IDM_ABOUT})},
   };
 }
 

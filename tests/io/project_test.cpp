@@ -214,6 +214,31 @@ TEST_F(ProjectFile, RoundTripKeepsEveryEdit) {
   EXPECT_EQ(testing::read_file(again), testing::read_file(path));
 }
 
+// Registration now takes only kana of the kana table, but projects saved with other lyrics
+// (letters, katakana, two morae) open, save and export as they did: the loader checks only that a
+// lyric can be stored, and the export sings each such lyric as "a".
+TEST_F(ProjectFile, LyricsTheKanaTableDoesNotKnowStillOpenSaveAndExportAsBefore) {
+  auto original = analysed_document();
+  add_syllable(*original, 0, 10, 20, "abc");
+  add_syllable(*original, 1, 20, 30, "\x83\x94");          // ヴ
+  add_syllable(*original, 2, 30, 40, "\x82\xA9\x82\xC8");  // かな
+  const std::string path = dir.file("p.tvl");
+  ASSERT_TRUE(save_project(*original, path.c_str()));
+  auto d = load(path);
+  ASSERT_TRUE(loaded) << ::testing::PrintToString(testing::texts(last));
+  EXPECT_STREQ(d->content.syllables[1].lyric, "\x83\x94");
+  const std::string again = dir.file("again.tvl");
+  ASSERT_TRUE(save(*d, again.c_str()));
+  EXPECT_EQ(testing::read_file(again), testing::read_file(path));
+  ASSERT_TRUE(export_vsq(*d, dir.file("p.vsq").c_str()));
+  const std::string vsq = testing::read_file(dir.file("p.vsq"));
+  // (The text is cut into the sequence's text events; these two lines lie whole in one.)
+  for (const char* lyric : {"abc", "\x83\x94"}) {
+    EXPECT_NE(vsq.find("L0=\"" + std::string(lyric) + "\",\"a\",1.000000,0,0\n"), std::string::npos)
+        << lyric;
+  }
+}
+
 TEST_F(ProjectFile, DefaultLimitsAreShownWithoutDecimals) {
   auto original = analysed_document();
   const std::string path = dir.file("p.tvl");

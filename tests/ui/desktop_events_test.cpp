@@ -431,6 +431,33 @@ TEST_F(DesktopEventsTest, ANewSizeOrScaleLaysTheWindowOutAndKeepsTheView) {
   EXPECT_EQ(x_to_seconds(app.time_axis(), 600), at_600);
 }
 
+// 帮助's language items keep the choice in the config folder for the next start, say so once and
+// mark the language chosen; a setting that names no language of theirs reads as the system's.
+TEST_F(DesktopEventsTest, TheLanguageItemsKeepTheChoiceForTheNextStart) {
+  std::filesystem::create_directories(dir.file("config"));
+  dir.write("config/language", "klingon\n");
+  start("");
+  EXPECT_EQ(window.menu_texts[IDM_LANGUAGE_SYSTEM], "✓ 系统语言(&L)");
+  EXPECT_EQ(window.menu_texts[IDM_LANGUAGE_JAPANESE], "日本語(&J)");
+  app.on_command(IDM_LANGUAGE_JAPANESE);
+  EXPECT_EQ(dir.read("config/language"), "ja\n");
+  EXPECT_EQ(window.menu_texts[IDM_LANGUAGE_JAPANESE], "✓ 日本語(&J)");
+  EXPECT_EQ(window.menu_texts[IDM_LANGUAGE_SYSTEM], "系统语言(&L)");
+  ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
+  EXPECT_EQ(fakes.dialogs.messages[0].text, "界面语言将在下次启动时更改。");
+  // The language already chosen changes nothing and says nothing.
+  app.on_command(IDM_LANGUAGE_JAPANESE);
+  EXPECT_EQ(fakes.dialogs.messages.size(), 1u);
+  for (const auto& [id, setting] :
+       {std::pair{IDM_LANGUAGE_ORIGINAL, "original\n"}, std::pair{IDM_LANGUAGE_ENGLISH, "en\n"},
+        std::pair{IDM_LANGUAGE_SYSTEM, "\n"}}) {
+    app.on_command(id);
+    EXPECT_EQ(dir.read("config/language"), setting);
+    EXPECT_TRUE(window.menu_texts[id].starts_with("✓ ")) << id;
+  }
+  EXPECT_EQ(fakes.dialogs.messages.size(), 4u);
+}
+
 TEST(ScrollKeeping, PutsTheTimeUnderTheColumnWithinTheScrollLimits) {
   const TimeAxis axis{1.0f / 256, 754 * 64, 16, 0};  // 16 blocks a column, 188.5 s
   const int32_t pos = scroll_keeping(axis, 100.0f, 400);

@@ -13,7 +13,10 @@ from PIL import Image, ImageChops
 def control_rects(layout_source):
     """The (left, top, right, bottom) of every control in the layout table's source."""
     rects = []
-    pattern = re.compile(r'\{IDC_\w+, ControlKind::\w+, "[^"]*", (\d+), (\d+), (\d+), (\d+)\}')
+    # The text is a literal or a translated one: translate("context", "text").
+    text = r'(?:"[^"]*"|\w+\(\s*"[^"]*",\s*"[^"]*"\s*\))'
+    pattern = re.compile(
+        r'\{IDC_\w+,\s*ControlKind::\w+,\s*' + text + r',\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)\}')
     for x, y, w, h in pattern.findall(open(layout_source, encoding="utf-8").read()):
         x, y, w, h = int(x), int(y), int(w), int(h)
         rects.append((x, y, x + w, y + h))
