@@ -39,6 +39,7 @@ class CountingWindow final : public tavlenor::platform::Window {
   void release_mouse() override {}
   void set_cursor(tavlenor::platform::CursorShape) override {}
   void edit_in_place(const Rect&, std::string_view) override {}
+  void focus_views() override {}
   void start_tick(int) override {}
   void set_scroll_bar(const tavlenor::platform::ScrollBarState&) override {}
   void request_close() override {}

@@ -776,6 +776,10 @@ WAVE, FLAC, Ogg Vorbis, Ogg Opus, MP3, AIFF, CAF and W64 files can be opened</tr
         <translation>Analysing the WAVE file</translation>
     </message>
     <message>
+        <source>正在读取WAVE文件</source>
+        <translation>Reading the WAVE file</translation>
+    </message>
+    <message>
         <source>ファイルのパスが長すぎます(255バイトまで)</source>
         <translation>The file&apos;s path is too long (255 bytes at most)</translation>
     </message>

@@ -776,6 +776,10 @@ VSQファイルを作成できません</translation>
         <translation>WAVEファイルを解析しています</translation>
     </message>
     <message>
+        <source>正在读取WAVE文件</source>
+        <translation>WAVEファイルを読み込んでいます</translation>
+    </message>
+    <message>
         <source>ファイルのパスが長すぎます(255バイトまで)</source>
         <translation>ファイルのパスが長すぎます(255バイトまで)</translation>
     </message>

@@ -9,6 +9,9 @@ namespace {
 // 10 ms on a clock that cannot be woken).
 constexpr uint32_t kPollMs = 100;
 constexpr int kShortReadsToEnd = 3;
+// What the sound server holds beyond the output's own delay (its sink's latency, seen up to
+// 70 ms here).
+constexpr uint32_t kServerHoldsMs = 100;
 
 struct LockedParts {
   RingSpan first;
@@ -52,6 +55,7 @@ class Stream {
       refill(stream_, parts.first, parts.second);
       ring_.unlock(parts.first, parts.second);
       if (stream_.short_reads >= kShortReadsToEnd) {
+        play_out();
         output_.stop();
         return;
       }
@@ -62,6 +66,15 @@ class Stream {
   }
 
  private:
+  // The output still holds what it has taken and not yet played: it plays out before the output
+  // stops (a stop request ends the wait).
+  void play_out() {
+    const double delay = output_.output_delay_seconds();
+    if (!(delay > 0) || delay >= 1) return;
+    clock_.sleep_while(static_cast<uint32_t>(delay * 1000) + kServerHoldsMs, stream_.stop_state,
+                       kStreaming);
+  }
+
   // Waits until the play position has entered the region just written, which means the other
   // half has been played and may be refilled. False when a stop was requested meanwhile.
   bool wait_until_written_region_plays() {
@@ -69,7 +82,10 @@ class Stream {
     for (;;) {
       const uint32_t c = ring_.offset_of(output_.frames_taken());
       if (!wrap_ && c > next_) return true;
-      if (wrap_ && c <= last) wrap_ = false;  // the position has wrapped to the buffer's start
+      // The position has wrapped to the buffer's start when it is lower than at the last look, or
+      // right at the start; an unmoved one elsewhere has not (the output may take a block less
+      // often than the thread looks).
+      if (wrap_ && (c < last || c == 0)) wrap_ = false;
       last = c;
       clock_.sleep_while(kPollMs, stream_.stop_state, kStreaming);
       if (stop_requested(stream_)) return false;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include "auto/resampled_source.h"
 #include "pitch/decimation.h"
 #include "pitch/tracker.h"
@@ -95,7 +96,8 @@ float median_of(std::vector<float> v) {
 
 F0Range survey_range(const pitch::TrackerOutput& out, float frame_seconds,
                      const AutoAnalysisSettings& s,
-                     const std::function<int(int64_t, int64_t, float)>& held_multiple) {
+                     const std::function<int(int64_t, int64_t, float)>& held_multiple,
+                     platform::ProgressReporter* progress) {
   const auto n = static_cast<int64_t>(out.f0.size());
   const auto radius = static_cast<int64_t>(1.0f / frame_seconds);
   const auto ratio =
@@ -123,8 +125,11 @@ F0Range survey_range(const pitch::TrackerOutput& out, float frame_seconds,
   const auto reach = static_cast<float>(std::exp2(s.held_reach_semitones / 12.0));
   const float reliable_low = range.low;
   const float reliable_high = range.high;
+  std::optional<platform::PassProgress> pass;
+  if (progress != nullptr) pass.emplace(*progress, n, 64);
   int64_t f = 0;
   while (f < n) {
+    if (pass && !pass->keep_going(f)) return range;
     if (!(out.f0[static_cast<size_t>(f)] > 0) || !loud(f)) {
       ++f;
       continue;
@@ -697,8 +702,11 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   a.f0_floor = base.f0_floor;
   a.f0_ceiling = base.f0_ceiling;
   a.unvoiced_bias = base.unvoiced_bias;
-  // One box over the whole stage: each of the two runs fills its half of one bar.
-  platform::StagedProgress stages(reporting, 2, pitch::kProgressCaption, pitch::kProgressText);
+  // One box over the whole stage, from its first moment; each part fills the share of one bar it
+  // takes of the time on a long recording: the survey's run, its held notes, the pass, the checks
+  // after the pass.
+  platform::StagedProgress stages(reporting, {0.38, 0.04, 0.5, 0.08}, pitch::kProgressCaption,
+                                  pitch::kProgressText);
 
   // 1. The survey.
   PassPlan survey;
@@ -738,7 +746,13 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
     }
     return harmonic_multiple(signal, positions, note, s);
   };
-  const F0Range range = survey_range(found.output, s.survey_frame_period, s, held_multiple);
+  const F0Range range =
+      survey_range(found.output, s.survey_frame_period, s, held_multiple, &stages);
+  if (stages.cancelled()) {
+    a.cancelled = true;
+    return a;
+  }
+  stages.end();
   a.voice_found = range.voiced > 0;
   a.range_low = range.low;
   a.range_high = range.high;
@@ -809,7 +823,12 @@ AutoAnalysis analyse_automatically(const pitch::SignalBuffer& signal,
   // 5. The octave check of each voiced stretch, on the recording itself, part by part: the
   // tracker can hold a note's period through the change to a note an octave above (whose
   // waveform repeats at that period too), and only the later part of such a stretch is then off.
+  platform::PassProgress checks(stages, a.frame_count, 256);
   for (const auto& [first, last] : checked_parts(voiced_stretches(a.f0), s.octave_part_frames)) {
+    if (!checks.keep_going(first)) {
+      a.cancelled = true;
+      return a;
+    }
     if (last - first < 8) continue;  // glides and fragments: too short to tell
     std::vector<float> values(a.f0.begin() + first, a.f0.begin() + last);
     const float f0 = median_of(values);

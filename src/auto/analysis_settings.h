@@ -189,10 +189,12 @@ F0Range voiced_range(const std::vector<float>& f0, float low_quantile, float hig
 // reliable frames, widened to take in the notes held on loud frames, each as
 // `held_multiple(first, end, read)` says it lies (the factor by which the note of frames
 // [first, end), read as `read` Hz, was read too low: 1 when it was not); a note read beyond the
-// reliable frames' range by more than held_reach_semitones is taken for a misreading.
+// reliable frames' range by more than held_reach_semitones is taken for a misreading. With a
+// `progress`, it asks whether to stop as it goes and stops when the user has cancelled.
 F0Range survey_range(const pitch::TrackerOutput& out, float frame_seconds,
                      const AutoAnalysisSettings& settings,
-                     const std::function<int(int64_t, int64_t, float)>& held_multiple);
+                     const std::function<int(int64_t, int64_t, float)>& held_multiple,
+                     platform::ProgressReporter* progress = nullptr);
 
 struct F0Limits {
   float floor = 0;

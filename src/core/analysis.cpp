@@ -118,14 +118,36 @@ void announce_limits(const VoiceDocument& d) {
 }  // namespace
 
 Result open_wave(VoiceDocument& d, const char* path) {
-  if (Result r = load_wave(d, path); !r) return r;
+  // One box from the first moment: the read, the tracker's run and the volume fill their shares
+  // of its bar.
+  const platform::Reporting outer = document_reporting(d);
+  platform::StagedProgress box(outer, {0.05, 0.93, 0.02}, pitch::kProgressCaption,
+                               pitch::kProgressText);
+  const DocumentPorts ports = d.ports;
+  d.ports.progress = &box;
+  d.ports.messages = &box;
+  Result opened = load_wave(d, path);
   Analysis analysis;
-  if (Result r = run_tracker(d, pitch::PitchParams{}, analysis); !r) return r;
+  if (opened) {
+    box.enter(1);
+    opened = run_tracker(d, pitch::PitchParams{}, analysis);
+  }
+  d.ports = ports;
+  if (!opened) return opened;
   d.content.analysis = std::move(analysis);
   announce_limits(d);
   Analysis& a = d.content.analysis;
   a.volume_track.assign(a.f0_track.size(), 0);
-  derive_volume(d);
+  box.enter(2);
+  // The volume in pieces, asking between them.
+  constexpr int32_t kVolumeFrames = 1 << 15;
+  const int32_t frames = std::max(frame_count(d), 0);
+  for (int32_t first = 0; first < frames; first += kVolumeFrames) {
+    derive_volume_frames(
+        d, first, static_cast<int32_t>(std::min<int64_t>(int64_t{first} + kVolumeFrames, frames)));
+    box.advance(static_cast<double>(first) / frames);
+    if (box.cancelled()) return Result::failed(MessageId::analysis_cancelled);
+  }
   return Result::ok();
 }
 

@@ -304,7 +304,17 @@ struct Loader {
   VoiceDocument& document;
   CFile wave_file;
   SampleReader reader;
+  // The read of the samples: how far it has come over how many blocks (a second pass over
+  // another channel counts again), and whether the user stopped it.
+  int64_t blocks_done = 0;
+  int64_t blocks_total = 1;
+  bool cancelled = false;
 };
+
+// The read of a recording this large shows a box of its own (within an analysis it fills the
+// analysis' box); a shorter one, which is over at once, shows none.
+constexpr int32_t kShownReadBytes = 32 << 20;
+constexpr const char* kReadingText = TAVLENOR_TEXT("message", "正在读取WAVE文件");
 
 Result refuse(MessageId id, std::string detail = {}) {
   return Result::failed(id, 0, std::move(detail));
@@ -612,6 +622,14 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
       scan_blocks(scanned_values, nullptr, block_frames, scanned, layout.shift, high, low);
     }
     frames_done += static_cast<size_t>(frames);
+    loader.blocks_done += blocks;
+    platform::ProgressReporter& progress = document_reporting(loader.document).progress;
+    progress.advance(static_cast<double>(loader.blocks_done) /
+                     static_cast<double>(loader.blocks_total));
+    if (progress.cancelled()) {
+      loader.cancelled = true;
+      return;
+    }
     if (!complete) {
       // The blocks never read are silence, which is the zero line in the envelopes; a zero there
       // would draw as full scale and derive the loudest volume.
@@ -748,7 +766,9 @@ void read_channels(Loader& loader, int32_t block_bytes) {
   r.replaced_silent_channel = -1;
   r.replaced_unvoiced_channel = false;
   r.mix_cancels = false;
+  loader.blocks_total = int64_t{std::max(r.block_count, 1)} * (judge ? 2 : 1);
   build_envelope(loader, block_bytes, reading, energy);
+  if (loader.cancelled) return;
   if (reading.mix) {
     r.mix_cancels =
         mix_cancels(energy.back(), std::span(energy).first(static_cast<size_t>(format.nChannels)));
@@ -790,6 +810,24 @@ bool map_samples(const std::string& path, const Recording& r, const EnvelopeGeom
   signal.mapping = std::move(mapping);
   return true;
 }
+
+// The progress of a long read, shown from its start to its end however it ends.
+class ReadingShown {
+ public:
+  ReadingShown(platform::ProgressReporter& progress, bool shown)
+      : progress_(progress), shown_(shown) {
+    if (shown_) progress_.begin(pitch::kProgressCaption, kReadingText);
+  }
+  ~ReadingShown() {
+    if (shown_) progress_.end();
+  }
+  ReadingShown(const ReadingShown&) = delete;
+  ReadingShown& operator=(const ReadingShown&) = delete;
+
+ private:
+  platform::ProgressReporter& progress_;
+  bool shown_;
+};
 
 // Opening the streaming handle, the envelope geometry and the block loop.
 Result attach_and_scan(Loader& loader) {
@@ -848,10 +886,12 @@ Result attach_and_scan(Loader& loader) {
       platform::populate_pages(signal.whole_samples.data(),
                                signal.whole_samples.capacity() * sizeof(int16_t));
     }
+    const ReadingShown shown(document_reporting(document).progress, r.data_size >= kShownReadBytes);
     read_channels(loader, g.block_bytes);
   } catch (const std::bad_alloc&) {
     return refuse(MessageId::wave_out_of_memory);
   }
+  if (loader.cancelled) return Result::failed(MessageId::analysis_cancelled);
   return Result::ok();
 }
 

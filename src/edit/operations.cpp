@@ -47,10 +47,29 @@ Result run_recompute_volume(VoiceDocument& d, Target&) {
   return Result::ok();
 }
 
+// The text of a box without the blanks around it (spaces, and the ideographic space of an input
+// method): a blank typed before or after a kana is no part of its lyric. (A tab or another control
+// character is no blank one types; the lyric rules refuse it.)
+std::string_view without_outer_blanks(std::string_view text) {
+  constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+  const auto blank_at_front = [&] {
+    if (text.starts_with(' ')) return size_t{1};
+    return text.starts_with(kIdeographicSpace) ? kIdeographicSpace.size() : 0;
+  };
+  const auto blank_at_back = [&] {
+    if (text.ends_with(' ')) return size_t{1};
+    return text.ends_with(kIdeographicSpace) ? kIdeographicSpace.size() : 0;
+  };
+  while (const size_t n = blank_at_front()) text.remove_prefix(n);
+  while (const size_t n = blank_at_back()) text.remove_suffix(n);
+  return text;
+}
+
 // The lyric typed into a box for one syllable, as it is stored: the box's text under the lyric
 // rules, then a kana the kana table knows (katakana stored as the same hiragana). A refusal from
 // the table names the text as it was typed.
-Result typed_lyric(std::string_view typed, std::string& lyric) {
+Result typed_lyric(std::string_view box_text, std::string& lyric) {
+  const std::string_view typed = without_outer_blanks(box_text);
   const std::optional<std::string> bytes = lyric_box_bytes(typed);
   if (!bytes) return Result::failed(MessageId::lyric_box_not_shift_jis);
   if (const auto problem = lyric_problem(*bytes)) return Result::failed(*problem);

@@ -12,13 +12,13 @@ EditSession::EditSession(const DocumentPorts& ports, size_t history_bytes)
     : ports_(ports), history_(history_bytes) {}
 
 Result EditSession::open(const Load& load) {
-  close();
-  ++revision_;
   auto opened = std::make_unique<VoiceDocument>(ports_);
   Result loaded = load(*opened);
   if (!loaded) return loaded;
+  close();
   document_ = std::move(opened);
   saved_ = document_->content;
+  ++revision_;
   return loaded;
 }
 

@@ -32,8 +32,9 @@ class EditSession {
                        size_t history_bytes = kDefaultHistoryBytes);
 
   using Load = std::function<Result(VoiceDocument&)>;
-  // Closes the document, then opens a fresh one that `load` fills. Done: the document is open,
-  // its content is the saved one and the history is empty. Otherwise there is no document.
+  // Opens a fresh document that `load` fills. Done: it replaces the open one, its content is the
+  // saved one and the history is empty. Otherwise (a failure, a cancel) the document that was
+  // open stays as it was, with its history.
   Result open(const Load& load);
   void close();
 

@@ -5,7 +5,11 @@
 // tests each supply their own.
 
 #include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 namespace tavlenor::platform {
 
@@ -64,13 +68,20 @@ class UnheardMessages final : public MessageSink {
 };
 
 // One progress over work made of several runs that each begin and end their own (the automatic
-// analysis runs the tracker two or three times): the outer progress begins once, here, each run
-// fills its share of one bar, and the outer progress ends when this goes, or before a message is
-// shown (a failure's message does not sit in front of a bar that will not move again).
+// analysis runs the tracker two or three times, a load reads the recording before the tracker
+// runs) or that report straight to it (the passes between the runs): the outer progress begins
+// once, here, so that the box shows from the first moment of the work; each run fills its share
+// of one bar, and the outer progress ends when this goes, or before a message is shown (a
+// failure's message does not sit in front of a bar that will not move again). The shares follow
+// what the runs cost, so that the bar moves at an even pace over the whole work.
 class StagedProgress final : public ProgressReporter, public MessageSink {
  public:
-  // `outer` must outlive this; `stages` runs at least one.
+  // `outer` must outlive this; `stages` runs of equal shares, at least one.
   StagedProgress(Reporting outer, int stages, std::string_view caption, std::string_view text);
+  // Runs with these shares of the bar, in order (any positive weights; they are scaled to fill
+  // it).
+  StagedProgress(Reporting outer, std::initializer_list<double> shares, std::string_view caption,
+                 std::string_view text);
   ~StagedProgress() override;
   StagedProgress(const StagedProgress&) = delete;
   StagedProgress& operator=(const StagedProgress&) = delete;
@@ -79,6 +90,9 @@ class StagedProgress final : public ProgressReporter, public MessageSink {
   void advance(double fraction) override;
   // The next run fills the next share (the last share takes every run past it).
   void end() override;
+  // The next part of the work fills share `stage` (from 0), whether or not a run before it ended
+  // its own progress; a stage already passed stays passed.
+  void enter(size_t stage);
   bool cancelled() const override { return outer_.progress.cancelled(); }
   void show_message(std::string_view text, std::string_view caption) override;
 
@@ -86,9 +100,25 @@ class StagedProgress final : public ProgressReporter, public MessageSink {
   void close();
 
   Reporting outer_;
-  const int stages_;
-  int stage_ = 0;
+  std::vector<double> starts_;  // where each share starts on the bar; the last entry is 1
+  size_t stage_ = 0;
   bool open_ = true;
+};
+
+// Long work that is not a tracker run asks whether to stop as it goes: every `items` items it
+// moves the bar to the fraction done and asks.
+class PassProgress {
+ public:
+  // A pass over `total` items (at least one) that asks every `items` of them.
+  PassProgress(ProgressReporter& progress, int64_t total, int64_t items = 1);
+  // False once the user has cancelled: the pass stops. Call it with the items done so far.
+  bool keep_going(int64_t done);
+
+ private:
+  ProgressReporter& progress_;
+  int64_t total_;
+  int64_t items_;
+  int64_t asked_at_ = 0;
 };
 
 }  // namespace tavlenor::platform

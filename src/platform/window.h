@@ -127,7 +127,13 @@ class Window {
   // handled. Opening another while one is open first ends that one as Escape does.
   virtual void edit_in_place(const Rect& area, std::string_view text) = 0;
 
-  // Arms the one-shot tick: WindowEvents::on_tick runs once, `milliseconds` from now.
+  // Gives the keyboard focus to the views, out of whatever edit box has it: the window's keys
+  // work again (a command typed into a box, such as 注册 by Enter, is done with it).
+  virtual void focus_views() = 0;
+
+  // Arms the one-shot tick: WindowEvents::on_tick runs once, `milliseconds` from now, or sooner
+  // when it was armed to run sooner already (events that come faster than the tick never hold it
+  // off). A tick that does not arm it again is the last until the next arming.
   virtual void start_tick(int milliseconds) = 0;
   virtual void set_scroll_bar(const ScrollBarState& state) = 0;
 

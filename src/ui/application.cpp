@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include <algorithm>
+
 #include "core/channel_choice.h"
 #include "core/text.h"
 #include "io/project.h"
@@ -8,6 +10,7 @@
 #include "ui/layout.h"
 #include "ui/play_cursor.h"
 #include "ui/readout.h"
+#include "ui/recovery.h"
 #include "ui/render.h"
 #include "ui/settings_file.h"
 #include "ui/time_axis.h"
@@ -27,6 +30,9 @@ Application::~Application() {
 }
 
 namespace {
+
+// The tick's pace while something plays or moves (the play cursor's steps).
+constexpr uint32_t kTickMs = 10;
 
 // The path of a command line: the text between a leading double quote and the next one (or the
 // end), otherwise the whole text.
@@ -59,7 +65,7 @@ void Application::start(std::string_view command_line) {
   show_language_items();
   const std::string path = command_line_path(command_line);
   if (!path.empty() && path_fits(path)) load_project_file(path);
-  window().start_tick(10);
+  // The tick runs once the start is over (the UserEvent arms it).
 }
 
 bool Application::path_fits(const std::string& path) {
@@ -80,11 +86,13 @@ bool Application::create_document(const LoadOperation& load) {
 }
 
 bool Application::build_document(const LoadOperation& load) {
-  player_ = std::make_unique<Player>(PlayerPorts{ports_.sound, ports_.clock});
-  if (!report(player_->open_result())) {
-    player_.reset();
-    return false;
-  }
+  // The open document plays no more while another is opened; it stays open, as it is drawn,
+  // until the new one is there, and stays if that fails.
+  if (player_) stop();
+  auto player = std::make_unique<Player>(PlayerPorts{ports_.sound, ports_.clock});
+  if (!report(player->open_result())) return false;
+  if (!report(session_.open(load))) return false;
+  player_ = std::move(player);
   view_ = ViewState{};
   lay_out_views(view_, geometry_);
   selected_syllable_ = -1;
@@ -93,21 +101,9 @@ bool Application::build_document(const LoadOperation& load) {
   zoom_anchor_ = {};
   syllable_press_ = {};
   moving_syllable_ = false;
-  if (!report(session_.open(load))) {
-    player_.reset();
-    return false;
-  }
   refresh_f0_axis();
   rebuild_view_caches();
   return true;
-}
-
-void Application::destroy_document() {
-  // A playback dies with its document; the cursor must not outlive it.
-  stop_playing();
-  player_.reset();
-  session_.close();
-  show_edit_state();
 }
 
 bool Application::modified() const {
@@ -197,13 +193,17 @@ std::string Application::title_text() const {
 }
 
 void Application::on_tick() {
-  if (loading_) {
-    window().start_tick(10);
-    return;
-  }
+  // The event that loads arms the tick again once the document is there.
+  if (loading_) return;
   if (playing_ && document()) {
+    // The playing ends when the last sample has been heard: the cursor goes then, and Space plays
+    // again at once. The stream is left to end by itself: the sound server may hold more of the
+    // sound than the device said (it lengthens its buffer when it falls behind), and closing the
+    // stream would cut that off.
     if (stream_finished(*player_)) {
       stop_playback(*player_);
+      stop_playing();
+    } else if (heard_time(player_->timing).ended) {
       stop_playing();
     } else {
       move_play_cursor();
@@ -222,7 +222,24 @@ void Application::on_tick() {
   }
   drag_ended_ = false;
   keep_recovery_current();
-  window().start_tick(10);
+  arm_tick();
+}
+
+void Application::arm_tick() {
+  if (loading_) return;
+  // While something plays, moves or waits to be drawn, the tick runs at its pace; otherwise it
+  // rests until the recovery file is due, or until the next event.
+  const bool recovery_to_look = ports_.recovery != nullptr && content_may_have_changed_;
+  if (playing_ || dragging() || drag_ended_ || recovery_to_look ||
+      (document() && !views_current())) {
+    window().start_tick(kTickMs);
+    return;
+  }
+  if (!ports_.recovery) return;
+  if (const std::optional<uint32_t> wait = ports_.recovery->next_write_in()) {
+    window().start_tick(
+        static_cast<int>(std::clamp<uint32_t>(*wait, kTickMs, kAutosaveIntervalMs)));
+  }
 }
 
 void Application::move_play_cursor() {

@@ -84,7 +84,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void select(float start, float end);
   // Selects syllable entry `index` (-1: none) as a press on it does, and draws it.
   void select_syllable(int32_t index);
-  // Scrolls the views to `scroll_pos` as the scroll bar's thumb would, past the limits too; the
+  // Scrolls the views to `scroll_pos` as the scroll bar's thumb would, kept on the recording; the
   // next tick draws them.
   void scroll_to(int32_t scroll_pos);
 
@@ -157,13 +157,13 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void open_wave_file();
   // Open a file the user named (by a dialog, a drop, the recent list or the command line) without
   // asking about unsaved changes first; the caller has. True when it is the document now; on
-  // failure (reported) there is no document.
+  // failure or cancel (reported) the document that was open stays as it was.
   bool open_project_at(const std::string& path);
   // `chosen` may be another audio format; it is offered for conversion as 打开WAVE does. A
-  // declined or failed conversion leaves the document as it was.
+  // declined or failed conversion, or a failed or cancelled open, leaves the document as it was.
   bool open_wave_at(const std::string& chosen);
-  // Loads a project while there is no document; on failure nothing else changes (project_path
-  // keeps the path, as after a failed command line).
+  // Loads a project in place of the open document; on failure nothing changes (without a
+  // document project_path keeps the path, as after a failed command line).
   bool load_project_file(const std::string& path);
   // load_project, and when the project's recording is missing, the question whether to look for
   // it and the file dialog to do so.
@@ -192,8 +192,8 @@ class Application final : public platform::WindowEvents, public DocumentListener
   // gathered first, then draws what changed and shows what it tells.
   void apply_operation(const Command& command);
   // Runs `operation` on `target` through the edit session, then draws what changed and shows what
-  // it tells.
-  void apply_to(const Operation& operation, Target& target);
+  // it tells. True when it was done (not refused).
+  bool apply_to(const Operation& operation, Target& target);
   // 分割音节: the syllable around the pointer split there (from the menu, where the pointer is not
   // on the views: around the selection's start).
   void split_here();
@@ -243,11 +243,14 @@ class Application final : public platform::WindowEvents, public DocumentListener
   void show_about();
   // After a successful Open or Open WAVE.
   void enter_loaded_state();
-  // After a failed Open or Open WAVE.
+  // After a failed Open or Open WAVE while no document was open.
   void reset_to_no_document();
   std::optional<std::string> ask_path(const platform::FileDialogSpec& spec);
   // The recovery file: kept current on every tick, dropped once the work is saved or given up.
   void keep_recovery_current();
+  // Arms the tick for what waits for it: at its pace while something plays, moves or waits to be
+  // drawn, when the recovery file is due while there is unsaved work, otherwise not at all.
+  void arm_tick();
   // modified(), worked out again only when the content may have changed since the last tick.
   bool modified_for_tick();
   void forget_recovery();
@@ -260,14 +263,14 @@ class Application final : public platform::WindowEvents, public DocumentListener
   bool may_discard_changes();
 
   using LoadOperation = std::function<Result(VoiceDocument&)>;
-  // Makes a fresh document and runs one load operation on it; on any failure (its message shown)
-  // the document is thrown away and the result is false.
+  // Makes a fresh document and runs one load operation on it; done, it replaces the open one. On
+  // any failure (its message shown) or cancel the new one is thrown away, the open one stays and
+  // the result is false.
   bool create_document(const LoadOperation& load);
   // The controls and the menu items that need a document.
   void enable_document_ui(bool enabled);
   void enable_document_menu(bool enabled);
   bool build_document(const LoadOperation& load);
-  void destroy_document();
   void stop_playing();
   void move_play_cursor();
   void invalidate_cursor();
@@ -390,6 +393,7 @@ class Application final : public platform::WindowEvents, public DocumentListener
     ~UserEvent() {
       --shell_.user_events_running_;
       shell_.content_may_have_changed_ = true;
+      shell_.arm_tick();
     }
     UserEvent(const UserEvent&) = delete;
     UserEvent& operator=(const UserEvent&) = delete;

@@ -348,9 +348,10 @@ const std::vector<Command>& commands() {
     const auto zoom_out = [](A& shell, const Command&) { shell.zoom_out(); };
     const auto play = [](A& shell, const Command& c) { shell.play(c.id); };
     const auto scroll = [](A& shell, const Command& c) { shell.scroll_by_key(c.id); };
-    // Space and Shift+Space: the first or the second 播放, or 停止 while anything plays.
+    // Space and Shift+Space: the first or the second 播放, or 停止 while anything plays. A sound
+    // heard to its end plays again, even before the tick has seen that it ended.
     const auto play_or_stop = [](A& shell, const Command& c) {
-      if (shell.playing_) {
+      if (shell.playing_ && !heard_time(shell.player_->timing).ended) {
         shell.stop();
       } else {
         shell.play(c.id == IDK_TONE_PLAY_STOP ? IDC_PLAY_2 : IDC_PLAY);
@@ -415,10 +416,12 @@ void Application::apply_operation(const Command& command) {
   }
   std::optional<Target> target = gather_target(operation);
   if (!target) return;  // the user cancelled what was asked
-  apply_to(operation, *target);
+  // A lyric registered from the box is done with: the window's keys work on the views again (the
+  // box keeps a refused lyric and the focus, to be put right).
+  if (apply_to(operation, *target) && operation.ask == Ask::lyric_box) window().focus_views();
 }
 
-void Application::apply_to(const Operation& operation, Target& target) {
+bool Application::apply_to(const Operation& operation, Target& target) {
   // A re-run whose limits leave no voiced frame would replace the F0 curve with nothing: the user
   // is asked first and, declining, keeps the analysis there was.
   const bool may_decline = &operation == &kRecomputeF0 && !session_.step_open();
@@ -445,6 +448,7 @@ void Application::apply_to(const Operation& operation, Target& target) {
   } else if (applied.changed) {
     status_.clear(StatusField::last_operation);
   }
+  return static_cast<bool>(applied.result);
 }
 
 std::optional<Target> Application::gather_target(const Operation& operation) {
@@ -586,7 +590,7 @@ void Application::scroll_by_key(int id) {
       view_.cache.scroll_to(0);
       break;
     default:
-      view_.cache.scroll_to(scroll_limit(time_axis()));
+      view_.cache.scroll_to(scroll_on_recording(time_axis(), scroll_limit(time_axis())));
       break;
   }
   // The next tick draws the views and moves the scroll bar, as after the scroll bar itself.
@@ -648,19 +652,20 @@ void Application::open_wave_file() {
 
 bool Application::open_project_at(const std::string& path) {
   if (!path_fits(path)) return false;
-  destroy_document();
   if (load_project_file(path)) return true;
-  reset_to_no_document();
+  if (!document()) reset_to_no_document();
   return false;
 }
 
 bool Application::load_project_file(const std::string& path) {
-  project_path_ = path;
-  if (!create_document([this](VoiceDocument& d) {
-        return load_project_finding_wave(d, project_path_.c_str(), project_path_.c_str());
+  if (!create_document([&path, this](VoiceDocument& d) {
+        return load_project_finding_wave(d, path.c_str(), path.c_str());
       })) {
+    // Without a document the path stays, as after a failed command line.
+    if (!document()) project_path_ = path;
     return false;
   }
+  project_path_ = path;
   enter_loaded_state();
   start_history();
   show_title(project_path_);
@@ -671,9 +676,8 @@ bool Application::load_project_file(const std::string& path) {
 bool Application::open_wave_at(const std::string& chosen) {
   const std::optional<std::string> path = wave_to_open(chosen);
   if (!path) return false;
-  destroy_document();
   if (!create_document([&path](VoiceDocument& d) { return open_wave(d, path->c_str()); })) {
-    reset_to_no_document();
+    if (!document()) reset_to_no_document();
     return false;
   }
   enter_loaded_state();

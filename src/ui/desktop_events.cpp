@@ -117,15 +117,12 @@ void Application::on_wheel(int notches, bool ctrl) {
     anchor.zoom = view_.cache.zoom();
     return;
   }
-  // Each notch moves the view_ as kWheelLineSteps steps of the scroll bar's arrows would, but the
-  // wheel stops at the start of the recording and at the last scroll position.
+  // Each notch moves the view as kWheelLineSteps steps of the scroll bar's arrows would, and as
+  // they do the wheel stops at the start of the recording and at the last scroll position.
   const TimeAxis axis = time_axis();
   const int64_t pos = view_.cache.scroll_pos();
   const int64_t step = int64_t{scroll_line_step(axis)} * kWheelLineSteps * count;
-  const int64_t lowest = std::min<int64_t>(pos, 0);
-  const int64_t highest = std::max<int64_t>(pos, scroll_limit(axis));
-  view_.cache.scroll_to(
-      clamp_to_int(std::clamp(notches > 0 ? pos + step : pos - step, lowest, highest)));
+  view_.cache.scroll_to(scroll_on_recording(axis, notches > 0 ? pos + step : pos - step));
   // The next tick draws the views and moves the scroll bar, as after the scroll bar itself.
 }
 

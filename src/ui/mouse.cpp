@@ -26,11 +26,14 @@ void Application::on_mouse_move(int x, int y) {
     window().set_cursor(CursorShape::arrow);
     return;
   }
-  // Whatever the move does, the readout follows the pointer.
-  struct ReadoutAfter {
+  // Whatever the move does, the readout follows the pointer, and a drag is drawn on the next tick.
+  struct AfterMove {
     Application& shell;
-    ~ReadoutAfter() { shell.show_readout(); }
-  } readout_after{*this};
+    ~AfterMove() {
+      shell.show_readout();
+      shell.arm_tick();
+    }
+  } after_move{*this};
   const HitZones& hits = view_.hits;
   if (note_drag_.syllable >= 0) {
     drag_note_bar();
@@ -234,12 +237,14 @@ void Application::on_button_up() {
 void Application::on_hscroll(ScrollRequest request, int position) {
   if (!document()) return;
   view_.cache.scroll_to(scrolled_position(time_axis(), request, position));
+  arm_tick();  // the tick draws the views and moves the scroll bar
 }
 
 void Application::update_scroll_bar() { window().set_scroll_bar(scroll_bar_state(time_axis())); }
 
 void Application::centre_on_selection(float a, float b) {
-  view_.cache.scroll_to(selection_centre_scroll(time_axis(), a, b));
+  const TimeAxis axis = time_axis();
+  view_.cache.scroll_to(scroll_on_recording(axis, selection_centre_scroll(axis, a, b)));
 }
 
 void Application::select(float start, float end) {
@@ -254,7 +259,7 @@ void Application::select_syllable(int32_t index) {
 }
 
 void Application::scroll_to(int32_t scroll_pos) {
-  if (document()) view_.cache.scroll_to(scroll_pos);
+  if (document()) view_.cache.scroll_to(scroll_on_recording(time_axis(), scroll_pos));
 }
 
 }  // namespace tavlenor::ui

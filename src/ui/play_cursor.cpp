@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/numeric.h"
+#include "ui/time_axis.h"
 
 namespace tavlenor::ui {
 namespace {
@@ -21,13 +22,17 @@ CursorPlace play_column(const PlayClock& timing, const TimeAxis& view, bool foll
   CursorPlace place;
   place.scroll_pos = view.scroll_pos;
   if (follow) {
+    // The cursor stays in the middle while the view can follow it; near the start and the end of
+    // the recording the view stays on the recording and the cursor moves off the middle.
     const float centre_blocks =
         static_cast<float>(int64_t{view.blocks_per_pixel} * view.centre_column());
-    place.scroll_pos = static_cast<int32_t>(
-        floor_div(trunc_to_int(t / view.block_seconds - centre_blocks), kBlocksPerScrollUnit));
+    const int64_t centred =
+        floor_div(trunc_to_int(t / view.block_seconds - centre_blocks), kBlocksPerScrollUnit);
+    place.scroll_pos = scroll_on_recording(view, centred);
     TimeAxis followed = view;
     followed.scroll_pos = place.scroll_pos;
-    place.column = ended ? column_of(followed, t) : view.centre_column();
+    place.column =
+        ended || place.scroll_pos != centred ? column_of(followed, t) : view.centre_column();
     return place;
   }
   const int32_t column = column_of(view, t);

@@ -11,9 +11,9 @@
 namespace tavlenor::ui {
 
 struct CursorPlace {
-  int32_t column = 0;  // view column (0 = the axis's first_x)
-  int32_t scroll_pos =
-      0;  // the view's scroll position: moved to keep the cursor centred when following
+  int32_t column = 0;      // view column (0 = the axis's first_x)
+  int32_t scroll_pos = 0;  // the view's scroll position: moved to keep the cursor centred when
+                           // following, as far as the view stays on the recording
 };
 
 // The view column of the play position; `follow` is the state of the follow toggle.

@@ -30,6 +30,12 @@ bool AutosaveSchedule::due(uint32_t now_ms, bool modified, bool dragging) {
 
 void AutosaveSchedule::written(uint32_t now_ms) { since_ = now_ms; }
 
+std::optional<uint32_t> AutosaveSchedule::wait_ms(uint32_t now_ms) const {
+  if (!waiting_) return std::nullopt;
+  const uint32_t waited = now_ms - since_;
+  return waited >= kAutosaveIntervalMs ? 0 : kAutosaveIntervalMs - waited;
+}
+
 namespace {
 
 constexpr std::string_view kNoteHeading = "tavlenor recovery 1\n";

@@ -33,6 +33,9 @@ class AutosaveSchedule {
   bool due(uint32_t now_ms, bool modified, bool dragging);
   // The content was written (or found unchanged) at `now_ms`.
   void written(uint32_t now_ms);
+  // How long after `now_ms` a write is due, while modified content waits for one; nothing while
+  // none waits.
+  std::optional<uint32_t> wait_ms(uint32_t now_ms) const;
 
  private:
   bool waiting_ = false;  // modified since `since_`
@@ -80,6 +83,9 @@ class RecoveryKeeper {
   // since the last write; removes the file once the document is no longer modified.
   void tick(const VoiceDocument* document, std::string_view project_path, bool modified,
             bool dragging);
+  // How long until tick() writes the content (milliseconds): nothing while there is nothing to
+  // write, so that the shell's tick may rest.
+  std::optional<uint32_t> next_write_in() const { return schedule_.wait_ms(clock_.milliseconds()); }
   // Writes the content now; false when it could not be written.
   bool write(const VoiceDocument& document, std::string_view project_path);
   // The work was saved or given up: this run's file goes.

@@ -113,14 +113,13 @@ bool Application::restore_recovery(const LeftRecovery& left) {
   std::string home = left.note.project_path;
   if (home.size() > kMaxPathBytes) home.clear();
   Result loaded;
-  destroy_document();
   const bool opened = create_document([&](VoiceDocument& d) {
     loaded = load_project_finding_wave(d, left.content_path.c_str(),
                                        home.empty() ? left.content_path.c_str() : home.c_str());
     return loaded;
   });
   if (!opened) {
-    reset_to_no_document();
+    if (!document()) reset_to_no_document();
     // The loader has said what failed; this says what became of the work.
     std::string text;
     if (recovery_file_unreadable(loaded)) {

@@ -27,6 +27,10 @@ int32_t scroll_limit(const TimeAxis& a) {
       int64_t{a.block_count} - int64_t{a.blocks_per_pixel} * a.span_columns, kBlocksPerScrollUnit));
 }
 
+int32_t scroll_on_recording(const TimeAxis& a, int64_t scroll_pos) {
+  return clamp_to_int(std::clamp<int64_t>(scroll_pos, 0, std::max(scroll_limit(a), 0)));
+}
+
 int32_t scroll_line_step(const TimeAxis& a) {
   return a.blocks_per_pixel >= 4 ? a.blocks_per_pixel / 4 : 1;
 }
@@ -56,15 +60,15 @@ int32_t scrolled_position(const TimeAxis& a, platform::ScrollRequest request, in
   const int64_t pos = a.scroll_pos;
   switch (request) {
     case ScrollRequest::line_left:
-      return clamp_to_int(pos - scroll_line_step(a));
+      return scroll_on_recording(a, pos - scroll_line_step(a));
     case ScrollRequest::line_right:
-      return clamp_to_int(pos + scroll_line_step(a));
+      return scroll_on_recording(a, pos + scroll_line_step(a));
     case ScrollRequest::page_left:
-      return clamp_to_int(std::max<int64_t>(pos - scroll_page(a), 0));
+      return scroll_on_recording(a, pos - scroll_page(a));
     case ScrollRequest::page_right:
-      return clamp_to_int(std::min<int64_t>(pos + scroll_page(a), scroll_limit(a)));
+      return scroll_on_recording(a, pos + scroll_page(a));
     case ScrollRequest::thumb_track:
-      return std::min(position, scroll_limit(a));
+      return scroll_on_recording(a, position);
     case ScrollRequest::thumb_position:
     case ScrollRequest::to_left:
     case ScrollRequest::to_right:

@@ -22,6 +22,10 @@ int32_t scroll_page(const TimeAxis& axis);
 // The scroll position that shows the end of the recording at the right edge.
 int32_t scroll_limit(const TimeAxis& axis);
 
+// `scroll_pos` kept on the recording: from its start to the scroll limit (0 when the whole
+// recording fits in the view), so that the view shows no time before 0 or after the end.
+int32_t scroll_on_recording(const TimeAxis& axis, int64_t scroll_pos);
+
 // The scroll units of one line step: a quarter of blocks_per_pixel, at least 1.
 int32_t scroll_line_step(const TimeAxis& axis);
 
@@ -36,9 +40,8 @@ int32_t selection_centre_scroll(const TimeAxis& axis, float a, float b);
 // pointer.
 int32_t scroll_keeping(const TimeAxis& axis, float seconds, int x);
 
-// Where the view scrolls to on `request` (with the thumb's `position`): a line step has no
-// limits, a page stops at the start and at the limit, the thumb at the limit; the other requests
-// leave it where it is.
+// Where the view scrolls to on `request` (with the thumb's `position`): a line, a page or the
+// thumb, kept on the recording; the other requests leave it where it is.
 int32_t scrolled_position(const TimeAxis& axis, platform::ScrollRequest request, int position);
 
 // The scroll bar for the view at the axis's scroll position: its range widened to hold a position

@@ -349,6 +349,22 @@ TEST(Playback, TheHeaderReadAgainTakesTheLengthTheFileHolds) {
 
 // The silent device keeps time by the clock: a half-second range ends at the same moment as on
 // a device that really plays.
+// An output that takes its blocks less often than the stream thread looks at its position (0.2 s
+// blocks against a look every 0.1 s), as a sound server's device with a long period does: an
+// unmoved position is no wrap of the ring, and every byte of the range is played once, in order
+// (once, a refill of the half still playing lost some of every second).
+TEST(Playback, AnOutputTakingLongBlocksPlaysEveryByteOnceInOrder) {
+  PlaybackRig rig;
+  rig.sound.block_frames = 1600;
+  rig.sound.counts_blocks_ahead = true;
+  Player& doc = rig.load_seconds(8.0);
+  ASSERT_TRUE(start_playback(doc, rig.path.c_str(), 0.0f, 6.0f));
+  rig.wait_for_stream_end();
+  const std::vector<float> taken = rig.sound.taken();
+  ASSERT_GE(taken.size(), 48000u);
+  EXPECT_EQ(taken, rig.expected_taken(0, 48000, taken.size()));
+}
+
 TEST(Playback, RunsOnTheSilentDeviceInItsClockTime) {
   ManualClock clock(true, ManualClock::Pace::by_stream);
   platform::SilentSoundSystem silent(clock);

@@ -50,16 +50,28 @@ class Session : public ::testing::Test {
   EditSession session{fakes.ports()};
 };
 
-TEST(SessionOpen, AFailedLoadLeavesNoDocumentAndADoneOneNothingToUndo) {
+TEST(SessionOpen, AFailedLoadKeepsTheOpenDocumentAndADoneOneHasNothingToUndo) {
   FakePorts fakes;
   EditSession session(fakes.ports());
+  const auto refuse = [](VoiceDocument&) { return Result::failed(MessageId::not_a_project); };
+  // Without a document a failed load leaves none.
+  EXPECT_FALSE(session.open(refuse));
+  EXPECT_EQ(session.document(), nullptr);
   ASSERT_TRUE(session.open(fill));
-  const Result refused =
-      session.open([](VoiceDocument&) { return Result::failed(MessageId::not_a_project); });
+  // The open document, edited, stays as it is with its history.
+  Target selection;
+  selection.start = 0.3f;
+  selection.end = 0.6f;
+  ASSERT_TRUE(session.apply(kDoubleF0, selection).changed);
+  const VoiceDocument* open = session.document();
+  const Content edited = open->content;
+  const Result refused = session.open(refuse);
   EXPECT_FALSE(refused);
   EXPECT_EQ(refused.message(), MessageId::not_a_project);
-  EXPECT_EQ(session.document(), nullptr);
-  EXPECT_FALSE(session.modified());
+  EXPECT_EQ(session.document(), open);
+  EXPECT_EQ(session.document()->content, edited);
+  EXPECT_TRUE(session.modified());
+  EXPECT_TRUE(session.can_undo());
   ASSERT_TRUE(session.open(fill));
   EXPECT_NE(session.document(), nullptr);
   EXPECT_FALSE(session.modified());

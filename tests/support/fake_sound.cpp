@@ -54,12 +54,13 @@ class FakeSoundOutput final : public platform::SoundOutput {
     if (system_.clock == nullptr) return 0;
     const int64_t elapsed = std::max<int64_t>(system_.now_us() - started_us_, 0);
     const auto due = static_cast<uint64_t>(elapsed * format_.sample_rate / 1'000'000);
-    while (pulled_ + block_frames_ <= due) {
+    const uint64_t ahead = system_.counts_blocks_ahead ? block_frames_ : 0;
+    while (pulled_ + block_frames_ <= due + ahead) {
       callback_.next_block(block_);
       system_.record_taken(number_, block_);
       pulled_ += block_frames_;
     }
-    return due;
+    return system_.counts_blocks_ahead ? pulled_ : due;
   }
 
   SoundEvent event(SoundEvent::Kind kind) const {

@@ -37,6 +37,10 @@ class FakeSoundSystem final : public platform::SoundSystem {
   double output_delay_seconds = 0;
   // Frames per block the outputs take; 0: the format's, or a hundredth of a second.
   uint32_t block_frames = 0;
+  // The outputs take each block when it starts to play and count the frames of the blocks taken,
+  // as a real device's callback does (its position moves a block at a time, ahead of the sound);
+  // otherwise a block is taken once it has played and the count is the clock's.
+  bool counts_blocks_ahead = false;
   const ManualClock* clock = nullptr;
 
   int devices_opened = 0;

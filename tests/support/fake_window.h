@@ -28,6 +28,7 @@ class FakeWindow final : public platform::Window {
   void release_mouse() override;
   void set_cursor(platform::CursorShape shape) override;
   void edit_in_place(const platform::Rect& area, std::string_view text) override;
+  void focus_views() override { ++views_focused; }
   void start_tick(int milliseconds) override;
   void set_scroll_bar(const platform::ScrollBarState& state) override;
   void request_close() override;
@@ -70,6 +71,7 @@ class FakeWindow final : public platform::Window {
   };
   std::optional<InPlace> in_place;
   int in_place_opened = 0;
+  int views_focused = 0;  // focus_views calls
 
   bool control_enabled(int id) const;  // false when never enabled
   bool menu_item_enabled(int id) const;

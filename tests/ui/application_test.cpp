@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "platform/cp932.h"
@@ -48,7 +49,8 @@ TEST_F(ShellTest, StartsWithoutDocumentWhenTheCommandLineIsEmpty) {
   }
   EXPECT_TRUE(window.controls_enabled.empty());  // the controls stay as created: disabled
   EXPECT_TRUE(window.titles.empty());
-  EXPECT_EQ(window.ticks_started, (std::vector<int>{10, 10}));  // start-up, then the first tick
+  // No tick at all: there is nothing to do.
+  EXPECT_TRUE(window.ticks_started.empty());
 }
 
 TEST_F(ShellTest, CommandLineProjectIsLoadedWithTheDocumentControlsEnabled) {
@@ -113,7 +115,7 @@ TEST_F(ShellTest, CommandLinePathLongerThan255BytesIsRefusedWithAMessage) {
   ASSERT_EQ(fakes.dialogs.messages.size(), 1u);
   EXPECT_EQ(fakes.dialogs.messages[0].text, "ファイルのパスが長すぎます(255バイトまで)");
   EXPECT_EQ(fakes.dialogs.messages[0].caption, "Tavlenor");
-  EXPECT_EQ(window.ticks_started.front(), 10);
+  EXPECT_TRUE(window.ticks_started.empty());  // without a document nothing waits for the tick
 }
 
 TEST_F(ShellTest, CommandLinePathOf255BytesIsTried) {
@@ -297,6 +299,34 @@ TEST_F(CursorTest, EndOfTheStreamRemovesTheCursor) {
   expect_cursor_columns(last_x);
 }
 
+// The sound heard to the end of its range: the cursor goes on the next tick, and Space plays the
+// range again, also before that tick.
+TEST_F(CursorTest, TheCursorGoesWhenTheSoundEndsAndSpacePlaysAgain) {
+  const VoiceDocument& d = start_playing(0.5f, 1.0f);
+  const float column_seconds =
+      static_cast<float>(app.view().cache.blocks_per_pixel()) * d.recording.block_seconds;
+  const auto x_of = [&](float t) { return 34 + static_cast<int>(t / column_seconds); };
+  fakes.clock.advance_ms(400);
+  app.on_tick();
+  ASSERT_TRUE(app.playing());
+  fakes.clock.advance_ms(200);  // heard to the end
+  app.on_command(IDK_PLAY_STOP);
+  EXPECT_TRUE(app.playing());
+  app.on_tick();
+  EXPECT_EQ(app.cursor_x(), x_of(0.5f));  // from the start again
+  fakes.clock.advance_ms(450);
+  app.on_tick();
+  const int end_x = app.cursor_x();
+  EXPECT_GT(end_x, x_of(0.9f));
+  fakes.clock.advance_ms(100);
+  window.clear_invalidated();
+  app.on_tick();
+  EXPECT_FALSE(app.playing());
+  expect_cursor_columns(end_x);
+  app.on_command(IDK_PLAY_STOP);
+  EXPECT_TRUE(app.playing());
+}
+
 TEST_F(CursorTest, StopCommandRemovesTheCursorAtOnce) {
   start_playing(0.0f, 1.0f);
   const int x = app.cursor_x();
@@ -318,6 +348,8 @@ TEST_F(CursorTest, PressInAPanelStopsPlaybackAndRemovesTheCursor) {
 
 TEST_F(CursorTest, FollowingKeepsTheCursorAtClientX411AndScrollsTheView) {
   start_playing(0.0f, 3.5f);
+  for (int step = 0; step < 3; ++step) app.on_command(IDC_ZOOM_IN);
+  ASSERT_EQ(app.view().cache.zoom(), 3);  // the view shows well under a second
   window.checked[IDC_FOLLOW] = true;
   fakes.clock.advance_ms(2500);
   app.on_tick();
@@ -349,7 +381,9 @@ TEST_F(CursorTest, OpeningAnotherFileWhilePlayingEndsThePlayingState) {
 }
 
 TEST_F(ShellTest, TickRendersAfterAScrollChangeOnce) {
-  start_loaded();
+  start_loaded({20.0, {}});
+  app.on_command(IDC_ZOOM_IN);  // at zoom 0 the whole recording is in view
+  app.on_tick();
   app.scroll_to(3);
   window.clear_invalidated();
   app.on_tick();
@@ -377,7 +411,9 @@ TEST_F(ShellTest, TickRendersADragOncePerChangedMouseX) {
 }
 
 TEST_F(ShellTest, APressWithoutMovementIsShownByTheNextTick) {
-  start_loaded();
+  start_loaded({20.0, {}});
+  app.on_command(IDC_ZOOM_IN);  // at zoom 0 the whole recording is in view
+  app.on_tick();
   app.on_mouse_move(300, 100);
   app.on_button_down();
   app.on_mouse_move(400, 100);
@@ -462,12 +498,49 @@ TEST_F(ShellTest, TicksDuringALoadLeaveTheUnfinishedDocumentAlone) {
   EXPECT_FALSE(other_window.scroll_bar.has_value());
 }
 
-TEST_F(ShellTest, EveryTickRearmsTheTimer) {
+// The tick runs only while it has work: once after an event (to draw what it changed), and on
+// while the sound plays or the mouse drags; otherwise it rests, without a document as with one.
+TEST_F(ShellTest, TheTickRestsWhileNothingPlaysOrMoves) {
   start("");
   window.ticks_started.clear();
   app.on_tick();
-  app.on_tick();
-  EXPECT_EQ(window.ticks_started, (std::vector<int>{10, 10}));
+  EXPECT_TRUE(window.ticks_started.empty());
+
+  start_loaded({4.0, {}});
+  struct Step {
+    const char* what;
+    std::function<void()> event;
+    bool arms;     // the event arms the tick
+    bool goes_on;  // the tick arms itself again, a few ticks later
+  };
+  const std::vector<Step> steps = {
+      {"nothing", [] {}, false, false},
+      {"a zoom", [&] { app.on_command(IDC_ZOOM_IN); }, true, false},
+      {"a scroll bar step", [&] { app.on_hscroll(platform::ScrollRequest::line_right, 0); }, true,
+       false},
+      {"a move", [&] { app.on_mouse_move(300, 100); }, false, false},
+      {"a press", [&] { app.on_button_down(); }, true, true},
+      {"a drag", [&] { app.on_mouse_move(320, 100); }, true, true},
+      {"the release", [&] { app.on_button_up(); }, true, false},
+      {"a playback",
+       [&] {
+         app.select(0.5f, 1.0f);
+         app.on_command(IDC_PLAY);
+       },
+       true, true},
+      {"its end", [&] { fakes.clock.advance_ms(600); }, false, false},
+  };
+  for (const Step& step : steps) {
+    window.ticks_started.clear();
+    step.event();
+    EXPECT_EQ(!window.ticks_started.empty(), step.arms) << step.what;
+    for (int tick = 0; tick < 3; ++tick) app.on_tick();
+    window.ticks_started.clear();
+    app.on_tick();
+    EXPECT_EQ(window.ticks_started, step.goes_on ? std::vector<int>{10} : std::vector<int>{})
+        << step.what;
+  }
+  EXPECT_FALSE(app.playing());
 }
 
 TEST_F(ShellTest, PaintShowsEmptyPanelsWithoutDocument) {

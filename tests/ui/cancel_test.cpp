@@ -1,5 +1,5 @@
 // An analysis the user cancels from its progress box: the re-run leaves the document and its
-// undo history as they were, and an opened recording leaves no document behind.
+// undo history as they were, and an open leaves the document that was open.
 
 #include <gtest/gtest.h>
 
@@ -54,19 +54,22 @@ TEST_F(ShellTest, CancelledRecomputeKeepsTheAnalysisAndIsNoStep) {
   EXPECT_TRUE(app.can_undo());
 }
 
-TEST_F(ShellTest, CancelledOpenWaveLeavesNoDocument) {
-  start(write_project());
-  ASSERT_NE(app.document(), nullptr);
+TEST_F(ShellTest, CancelledOpenWaveKeepsTheOpenDocument) {
+  const std::string project = write_project();
+  start(project);
+  const VoiceDocument* open = app.document();
+  ASSERT_NE(open, nullptr);
+  const std::string title = window.title;
   fakes.dialogs.chosen_paths.push_back(write_wave(3.0, "long.wav"));
   fakes.dialogs.cancel_at_update = 2;
-  window.clear_invalidated();
   app.on_command(IDM_OPEN_WAVE);
   EXPECT_EQ(fakes.dialogs.progress_fractions.size(), 2u);
   EXPECT_FALSE(fakes.dialogs.progress_open);
   EXPECT_TRUE(fakes.dialogs.messages.empty());
-  EXPECT_EQ(app.document(), nullptr);
-  EXPECT_TRUE(app.project_path().empty());
-  expect_no_document_ui();
+  EXPECT_EQ(app.document(), open);
+  EXPECT_EQ(app.project_path(), project);
+  EXPECT_EQ(window.title, title);
+  EXPECT_TRUE(window.control_enabled(IDC_RECOMPUTE));
   EXPECT_FALSE(app.can_undo());
 
   // The next open works as ever.
@@ -74,7 +77,8 @@ TEST_F(ShellTest, CancelledOpenWaveLeavesNoDocument) {
   fakes.dialogs.chosen_paths.push_back(dir.file("long.wav"));
   app.on_command(IDM_OPEN_WAVE);
   ASSERT_NE(app.document(), nullptr);
-  EXPECT_TRUE(window.control_enabled(IDC_RECOMPUTE));
+  EXPECT_EQ(std::string(app.document()->content.wave_path), dir.file("long.wav"));
+  EXPECT_TRUE(app.project_path().empty());
 }
 
 }  // namespace

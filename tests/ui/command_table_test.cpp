@@ -57,8 +57,8 @@ TEST_F(CommandTable, EveryMenuItemIsEnabledAsItsRowSays) {
   ASSERT_TRUE(app.can_redo());
   expect_menu_as_the_table_says("after an undo");
   fakes.dialogs.chosen_paths.push_back(dir.file("missing.tvl"));
-  app.on_command(IDM_OPEN);  // fails: no document
-  ASSERT_EQ(app.document(), nullptr);
+  app.on_command(IDM_OPEN);  // fails: the document stays
+  ASSERT_NE(app.document(), nullptr);
   expect_menu_as_the_table_says("after a failed open");
 }
 

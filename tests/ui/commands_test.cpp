@@ -140,8 +140,57 @@ TEST_F(ShellTest, CancelledOpenChangesNothing) {
   EXPECT_TRUE(window.titles.empty());
 }
 
-TEST_F(ShellTest, FailedOpenResetsToNoDocument) {
-  start(write_project());
+// Every way an open can fail or be given up leaves the document that was open as it was: its
+// content, its history, its project path, its title and its controls.
+TEST_F(ShellTest, AFailedOrCancelledOpenKeepsTheOpenDocument) {
+  const std::string project = write_project({2.0, {{100, 150, "\x82\xa9"}}});
+  const std::string moved = write_project({}, "moved.tvl");
+  ASSERT_EQ(std::remove(dir.file("moved.tvl.wav").c_str()), 0);
+  const std::string wave = write_wave(3.0, "other.wav");
+  struct Case {
+    const char* what;
+    int command;
+    std::string chosen;
+    std::vector<platform::Answer> answers;
+    size_t cancel_at_update = 0;
+  };
+  const Case cases[] = {
+      {"another version", IDM_OPEN, dir.write("version.tvl", "tvl01.00 and more"), {}},
+      {"not a project", IDM_OPEN, dir.write("random.tvl", std::string(300, '\x5a')), {}},
+      {"a truncated project",
+       IDM_OPEN,
+       dir.write("cut.tvl", read_file(project).substr(0, 600)),
+       {}},
+      {"no recording", IDM_OPEN_WAVE, dir.write("noise.wav", "RIFF but not really"), {}},
+      {"a missing recording", IDM_OPEN_WAVE, dir.file("missing.wav"), {}},
+      {"the search for a moved recording given up", IDM_OPEN, moved, {platform::Answer::cancel}},
+      {"the analysis cancelled", IDM_OPEN_WAVE, wave, {}, 2},
+  };
+  start(project);
+  register_lyric(0.3f, 0.6f);
+  const Content edited = app.document()->content;
+  const std::string title = window.title;
+  for (const Case& c : cases) {
+    // The unsaved change is let go first, as the user agreed.
+    fakes.dialogs.answers = {platform::Answer::discard};
+    fakes.dialogs.answers.insert(fakes.dialogs.answers.end(), c.answers.begin(), c.answers.end());
+    fakes.dialogs.chosen_paths = {c.chosen};
+    fakes.dialogs.cancel_at_update = c.cancel_at_update;
+    fakes.dialogs.progress_fractions.clear();
+    app.on_command(c.command);
+    ASSERT_NE(app.document(), nullptr) << c.what;
+    EXPECT_TRUE(app.document()->content == edited) << c.what;
+    EXPECT_TRUE(app.can_undo()) << c.what;
+    EXPECT_TRUE(app.modified()) << c.what;
+    EXPECT_EQ(app.project_path(), project) << c.what;
+    EXPECT_EQ(window.title, title) << c.what;
+    EXPECT_TRUE(window.control_enabled(IDC_PLAY)) << c.what;
+    EXPECT_TRUE(window.menu_item_enabled(IDM_SAVE)) << c.what;
+  }
+}
+
+TEST_F(ShellTest, AFailedOpenWithoutADocumentLeavesNone) {
+  start("");
   const std::string bad = dir.write("bad.tvl", "tvl01.00 and more");
   fakes.dialogs.chosen_paths.push_back(bad);
   window.clear_invalidated();
@@ -252,17 +301,6 @@ TEST_F(ShellTest, OpenWaveAnalysesTheRecordingAndForgetsTheProjectPath) {
   start(fresh);
   ASSERT_NE(app.document(), nullptr);
   EXPECT_EQ(std::string(app.document()->content.wave_path), wave);
-}
-
-TEST_F(ShellTest, FailedOpenWaveClearsTheProjectPathSoSaveAsksAgain) {
-  start(write_project());
-  fakes.dialogs.chosen_paths.push_back(dir.write("noise.wav", "RIFF but not really"));
-  app.on_command(IDM_OPEN_WAVE);
-  EXPECT_EQ(app.document(), nullptr);
-  EXPECT_EQ(fakes.dialogs.file_dialogs.back().spec.title, "WAVE打开");
-  EXPECT_FALSE(fakes.dialogs.messages.empty());
-  EXPECT_TRUE(app.project_path().empty());
-  EXPECT_EQ(window.title, "Tavlenor");
 }
 
 TEST_F(ShellTest, OpenWaveWithAMissingFileShowsTheLoadersMessage) {
@@ -438,7 +476,7 @@ TEST_F(ShellTest, ZoomButtonsDisableEachOtherAtTheLimits) {
 
 TEST_F(ShellTest, ZoomCentresTheSelection) {
   start_loaded({4.0, {}});
-  app.select(3.0f, 3.5f);
+  app.select(1.75f, 2.25f);
   app.on_command(IDC_ZOOM_IN);
   app.on_tick();
   EXPECT_NEAR(
@@ -558,7 +596,8 @@ TEST_F(ShellTest, LyricWithoutAShiftJisFormIsRefused) {
 TEST_F(ShellTest, LyricTheKanaTableDoesNotKnowIsRefusedNamingTheTextTyped) {
   const VoiceDocument& d = start_loaded();
   app.select(0.5f, 0.8f);
-  for (const char* typed : {"abc", "漢", "ヴぁ", "ヴ", "かな", "か "}) {
+  // (A blank inside the text is no blank around it: that one is refused too.)
+  for (const char* typed : {"abc", "漢", "ヴぁ", "ヴ", "かな", "か か"}) {
     fakes.dialogs.clear();
     window.texts[IDC_LYRIC] = typed;
     app.on_command(IDC_REGISTER);

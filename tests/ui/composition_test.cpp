@@ -261,6 +261,7 @@ TEST_F(ScreenTest, AnUnmovedCursorRepaintsNothingAndAFollowedViewRedrawsOncePerS
   window.checked[IDC_FOLLOW] = true;
   app.on_command(IDC_ZOOM_IN);
   app.on_command(IDC_ZOOM_IN);
+  fakes.clock.advance_ms(1500);  // far enough from the start for the view to centre the cursor
   app.on_tick();
   int redraws = 0;
   int scrolls = 0;

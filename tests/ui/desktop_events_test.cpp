@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/analysis.h"
 #include "import/audio_import.h"
@@ -145,12 +150,14 @@ TEST_F(DesktopEventsTest, ADropOnTheEmptyWindowOpensWithoutAQuestion) {
   app.on_drop_files({wave});
   ASSERT_NE(app.document(), nullptr);
   EXPECT_TRUE(fakes.dialogs.messages.empty());
-  // An unreadable project: its own message, and no document, as after 打开.
+  // An unreadable project: its own message, and the recording stays open, as after 打开.
   fakes.dialogs.clear();
+  const std::string title = window.title;
   app.on_drop_files({dir.write("broken.tvl", "nothing of a project")});
-  EXPECT_EQ(app.document(), nullptr);
+  ASSERT_NE(app.document(), nullptr);
+  EXPECT_EQ(app.document()->content.wave_path, wave);
   EXPECT_EQ(fakes.dialogs.messages.size(), 1u);
-  EXPECT_EQ(window.title, "Tavlenor");
+  EXPECT_EQ(window.title, title);
   EXPECT_EQ(app.recent_files().entries().size(), 1u);  // the failed open is not listed
 }
 
@@ -271,12 +278,69 @@ TEST_F(DesktopEventsTest, TheWheelScrollsByLineStepsAndStopsAtTheEnds) {
   EXPECT_EQ(app.view().cache.scroll_pos(), limit);
   app.on_wheel(1, false);
   EXPECT_EQ(app.view().cache.scroll_pos(), limit);
-  // A view the scroll bar took before the start stays there until the wheel turns forward.
-  app.scroll_to(-7);
-  app.on_wheel(-1, false);
-  EXPECT_EQ(app.view().cache.scroll_pos(), -7);
-  app.on_wheel(1, false);
-  EXPECT_EQ(app.view().cache.scroll_pos(), -7 + step);
+}
+
+// The view stays on the recording, whatever moves it: following a playback near the start or the
+// end, stopping it, the scroll bar's arrows, the wheel and the keys never show a time before 0 or
+// after the end (at zoom 0, a selection of 10-60 s followed from its start once scrolled the view
+// to -75 s, and it stayed there).
+TEST_F(DesktopEventsTest, TheViewNeverLeavesTheRecording) {
+  start_loaded({200.0, {}});
+  const auto expect_on_recording = [&](const std::string& when) {
+    const TimeAxis axis = app.time_axis();
+    EXPECT_GE(axis.scroll_pos, 0) << when;
+    EXPECT_LE(axis.scroll_pos, std::max(scroll_limit(axis), 0)) << when;
+  };
+  window.checked[IDC_FOLLOW] = true;
+  for (const auto& [from, to] : {std::pair{10.0f, 60.0f}, std::pair{150.0f, 199.0f}}) {
+    app.select(from, to);
+    app.on_command(IDC_PLAY);
+    ASSERT_TRUE(app.playing());
+    for (int step = 0; step < 60 && app.playing(); ++step) {
+      app.on_tick();
+      expect_on_recording("following from " + std::to_string(from));
+      fakes.clock.advance_ms(1000);
+    }
+    app.on_command(IDC_STOP);
+    app.on_tick();
+    expect_on_recording("stopped");
+  }
+  // Following near the start: the view stays at 0 and the cursor moves off the middle.
+  app.select(10.0f, 60.0f);
+  app.on_command(IDC_PLAY);
+  app.on_tick();
+  EXPECT_EQ(app.view().cache.scroll_pos(), 0);
+  EXPECT_EQ(app.cursor_x(), app.time_axis().first_x +
+                                static_cast<int>(10.0f / app.time_axis().seconds_per_column()));
+  app.on_command(IDC_STOP);
+
+  const std::vector<std::pair<std::string, std::function<void()>>> moves = {
+      {"arrow left", [&] { app.on_hscroll(platform::ScrollRequest::line_left, 0); }},
+      {"page left", [&] { app.on_hscroll(platform::ScrollRequest::page_left, 0); }},
+      {"thumb before the start",
+       [&] { app.on_hscroll(platform::ScrollRequest::thumb_track, -50); }},
+      {"wheel back", [&] { app.on_wheel(-3, false); }},
+      {"Home", [&] { app.on_command(IDK_SCROLL_HOME); }},
+      {"Left", [&] { app.on_command(IDK_SCROLL_LEFT); }},
+      {"a scroll to -7", [&] { app.scroll_to(-7); }},
+      {"End", [&] { app.on_command(IDK_SCROLL_END); }},
+      {"Right", [&] { app.on_command(IDK_SCROLL_RIGHT); }},
+      {"PgDown", [&] { app.on_command(IDK_PAGE_RIGHT); }},
+      {"arrow right", [&] { app.on_hscroll(platform::ScrollRequest::line_right, 0); }},
+      {"thumb past the end",
+       [&] { app.on_hscroll(platform::ScrollRequest::thumb_track, 1 << 20); }},
+      {"wheel on", [&] { app.on_wheel(100, false); }},
+      {"zoom out at the end", [&] { app.on_command(IDC_ZOOM_OUT); }},
+  };
+  for (int zoom = 0; zoom < 3; ++zoom) {
+    for (const auto& [what, move] : moves) {
+      move();
+      app.on_tick();
+      expect_on_recording(what + " at zoom " + std::to_string(app.view().cache.zoom()));
+    }
+    app.on_command(IDC_ZOOM_IN);
+    app.on_command(IDC_ZOOM_IN);
+  }
 }
 
 TEST_F(DesktopEventsTest, CtrlWheelZoomsAsThePlusAndMinusButtons) {

@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "app/desktop.h"
 #include "io/note_keys.h"
@@ -214,10 +215,12 @@ TEST_F(DesktopTest, AnEnlargedWindowGrowsThePanelsAndSmallAgainDrawsAsBefore) {
     curve_columns += red > 0;
   }
   EXPECT_GT(curve_columns, 700);
-  // The panels' outlines at their new right edges and bottoms, the frame around them.
+  // The panels' outlines at their new right edges and bottoms, the frame around them (the bottom
+  // at the right, where the volume curve of the voiced frames runs above it: at the recording's
+  // start the silent frames' zero volume lies on that row).
   for (const PanelGeometry* p : {&g.waveform, &g.syllables, &g.f0, &g.volume}) {
     EXPECT_EQ(big.pixelColor(p->right() - 1, p->y + 5), QColor(0, 0, 0)) << p->y;
-    EXPECT_EQ(big.pixelColor(p->x + 5, p->bottom() - 1), QColor(0, 0, 0)) << p->y;
+    EXPECT_EQ(big.pixelColor(p->right() - 5, p->bottom() - 1), QColor(0, 0, 0)) << p->y;
     EXPECT_EQ(big.pixelColor(p->right() + 1, p->y + 5), QColor(100, 100, 100)) << p->y;
   }
   EXPECT_EQ(g.f0.rows, 102 + 444);
@@ -470,6 +473,75 @@ TEST_F(DesktopTest, LyricCommittedByAnInputMethodIsRegistered) {
   EXPECT_EQ(lyric->text(), "しゃ");
   click(IDC_REGISTER);
   EXPECT_EQ(std::string(shell().document()->content.syllables[0].lyric), "\x82\xb5\x82\xe1");
+}
+
+// As on any desktop: a click on the views, the lane, the scroll bar or a button takes the
+// keyboard focus from an edit box, Escape leaves one, and a lyric registered from the box gives
+// the focus back to the views, so that the window's keys work again. The keys go where the focus
+// is, as the window system sends them. Blanks typed around the lyric are not part of it.
+TEST_F(DesktopTest, TheFocusLeavesTheEditBoxesAsOnADesktop) {
+  start(write_test_project(dir, {}, "focus.tvl"));
+  ASSERT_NE(shell().document(), nullptr);
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  QWidget* views = window().client_area();
+  const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    settle();
+  };
+  const auto click_at = [&](int x, int y) {
+    QTest::mouseMove(window().windowHandle(), at(x, y));
+    QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, at(x, y));
+    settle();
+  };
+  const auto click_into = [&](int id) {
+    QTest::mouseClick(edit(id), Qt::LeftButton);
+    ASSERT_TRUE(edit(id)->hasFocus()) << id;
+  };
+  EXPECT_EQ(QApplication::focusWidget(), views);  // from the start
+
+  // か and a blank typed into 发音, then Enter: か is registered and the views have the focus.
+  drag(220, 420, 90);
+  click_into(IDC_LYRIC);
+  edit(IDC_LYRIC)->setText(QStringLiteral("か"));
+  key(Qt::Key_Space);
+  EXPECT_EQ(edit(IDC_LYRIC)->text(), "か ");  // in the box, Space is text
+  EXPECT_FALSE(shell().playing());
+  key(Qt::Key_Return);
+  ASSERT_TRUE(shell().document()->content.syllables[0].occupied());
+  EXPECT_EQ(std::string(shell().document()->content.syllables[0].lyric), "\x82\xa9");
+  EXPECT_EQ(QApplication::focusWidget(), views);
+  key(Qt::Key_Space);
+  EXPECT_TRUE(shell().playing());
+  key(Qt::Key_Space);
+  EXPECT_FALSE(shell().playing());
+
+  // Escape leaves a limit box; a click on a button, the lane or the scroll bar takes the focus
+  // from one. Each time Ctrl+Z or Ctrl+Y then undoes or redoes the registration rather than the
+  // box's typing.
+  struct Leave {
+    const char* how;
+    std::function<void()> leave;
+  };
+  const std::vector<Leave> leaves = {
+      {"Escape", [&] { key(Qt::Key_Escape); }},
+      {"a button", [&] { click(IDC_STOP); }},
+      {"the lane", [&] { click_at(700, 240); }},
+      {"the scroll bar",
+       [&] {
+         QTest::mouseClick(window().control(IDC_SCROLL), Qt::LeftButton, {}, QPoint(4, 4));
+         settle();
+       }},
+  };
+  bool registered = true;
+  for (const Leave& l : leaves) {
+    click_into(IDC_MIN_F0);
+    l.leave();
+    EXPECT_EQ(QApplication::focusWidget(), views) << l.how;
+    key(Qt::Key_Z, registered ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+    registered = !registered;
+    EXPECT_EQ(shell().document()->content.syllables[0].occupied(), registered) << l.how;
+  }
 }
 
 TEST_F(DesktopTest, SyllableEdgeDragInTheLane) {

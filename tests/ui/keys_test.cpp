@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "support/fake_sound.h"
 #include "ui/ids.h"
@@ -111,6 +112,40 @@ TEST_F(ShellTest, ScrollKeysMoveTheTimeAxisLikeTheScrollBar) {
     EXPECT_TRUE(views_current()) << c.command;
     ASSERT_TRUE(window.scroll_bar.has_value());
     EXPECT_EQ(window.scroll_bar->position, c.expected) << c.command;
+  }
+}
+
+// 注册 gives the focus back to the views once the lyric is registered, so that the window's keys
+// work again; a refused lyric keeps the focus in the box, to be put right. Blanks around the
+// lyric (the ideographic space of an input method too) are not part of it.
+TEST_F(ShellTest, RegisteringGivesTheFocusToTheViewsWithoutTheBlanksAroundTheLyric) {
+  const VoiceDocument& d = start_loaded({4.0, {}});
+  struct Case {
+    const char* typed;
+    const char* stored;  // Shift-JIS; nullptr: refused
+  };
+  const Case cases[] = {
+      {"か ", "\x82\xa9"},
+      {"  \xE3\x80\x80きゃ\xE3\x80\x80 ", "\x82\xab\x82\xe1"},
+      {"か か", nullptr},
+      {"abc", nullptr},
+  };
+  float from = 0.1f;
+  for (const Case& c : cases) {
+    app.select(from, from + 0.2f);
+    from += 0.4f;
+    window.texts[IDC_LYRIC] = c.typed;
+    const int focused = window.views_focused;
+    app.on_command(IDC_REGISTER);
+    if (c.stored == nullptr) {
+      EXPECT_EQ(window.views_focused, focused) << c.typed;
+      continue;
+    }
+    ASSERT_GE(app.selected_syllable(), 0) << c.typed;
+    EXPECT_EQ(std::string(d.content.syllables[static_cast<size_t>(app.selected_syllable())].lyric),
+              c.stored)
+        << c.typed;
+    EXPECT_EQ(window.views_focused, focused + 1) << c.typed;
   }
 }
 

@@ -83,13 +83,15 @@ TEST(TimeAxisTest, ScrollRequestsMoveTheViewWithTheirLimits) {
   };
   const Case cases[] = {
       {10, ScrollRequest::line_left, 0, 8},
-      {1, ScrollRequest::line_left, 0, -1},  // line steps have no limit
-      {-1, ScrollRequest::page_left, 0, 0},  // pages do
+      {1, ScrollRequest::line_left, 0, 0},  // every step stays on the recording
+      {-1, ScrollRequest::page_left, 0, 0},
       {0, ScrollRequest::line_right, 0, 2},
       {2, ScrollRequest::page_right, 0, 96},
       {1400, ScrollRequest::page_right, 0, 1468},
-      {1468, ScrollRequest::line_right, 0, 1470},
+      {1467, ScrollRequest::line_right, 0, 1468},
+      {1468, ScrollRequest::line_right, 0, 1468},
       {1470, ScrollRequest::thumb_track, 5000, 1468},
+      {10, ScrollRequest::thumb_track, -50, 0},
       {1468, ScrollRequest::thumb_track, 300, 300},
       {300, ScrollRequest::thumb_position, 7, 300},
       {300, ScrollRequest::to_left, 7, 300},
@@ -104,6 +106,8 @@ TEST(TimeAxisTest, ScrollRequestsMoveTheViewWithTheirLimits) {
 
 TEST_F(ShellTest, ScrollChangesAreDrawnByTheNextTick) {
   start_loaded({20.0, {}});
+  app.on_command(IDC_ZOOM_IN);  // at zoom 0 the whole recording is in view
+  app.on_tick();
   ASSERT_TRUE(views_current());
   app.on_hscroll(ScrollRequest::line_right, 0);
   EXPECT_FALSE(views_current());

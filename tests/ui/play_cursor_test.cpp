@@ -62,16 +62,24 @@ TEST_F(PlayColumn, WithoutFollowingTheCursorStaysInsideTheView) {
   EXPECT_EQ(axis.scroll_pos, 100);
 }
 
-TEST_F(PlayColumn, FollowingKeepsTheCursorCentredAndScrollsBeforeTimeZeroNearTheStart) {
+// Following a minute's recording (147000 blocks): the view follows the cursor in the middle as
+// far as it stays on the recording; near the start and the end the cursor moves off the middle.
+TEST_F(PlayColumn, FollowingKeepsTheCursorCentredWhileTheViewStaysOnTheRecording) {
+  axis.block_count = 147000;
   axis.scroll_pos = 7;
-  playing(0.1, 2.0);
-  // 0.1 s is block 245; centred, the view starts 33 x 377 blocks earlier: trunc(-12196) / 64
-  // rounded down is -191.
+  playing(0.1, 59.0);
+  // 0.1 s centred would start the view 33 x 377 blocks before block 245: at 0 instead, with the
+  // cursor in column trunc(0.1 / 0.013469) = 7.
+  EXPECT_EQ(client_x(true), 34 + 7);
+  EXPECT_EQ(axis.scroll_pos, 0);
+  fakes.clock.advance_ms(10000);  // 10.1 s: block 24745, trunc(12304) / 64 -> 192, centred
   EXPECT_EQ(client_x(true), 411);
-  EXPECT_EQ(axis.scroll_pos, -191);
-  fakes.clock.advance_ms(1000);  // 1.1 s: block 2695, trunc(-9746) / 64 -> -153
-  EXPECT_EQ(client_x(true), 411);
-  EXPECT_EQ(axis.scroll_pos, -153);
+  EXPECT_EQ(axis.scroll_pos, 192);
+  // 57.1 s centred would pass the limit, (147000 - 33 x 754) / 64 -> 1908, where the view starts
+  // at 49.8416 s: column trunc(7.2584 / 0.013469) = 538.
+  fakes.clock.advance_ms(47000);
+  EXPECT_EQ(client_x(true), 34 + 538);
+  EXPECT_EQ(axis.scroll_pos, 1908);
 }
 
 TEST_F(PlayColumn, PastTheEndOfTheRangeTheCursorRestsAtItsEnd) {
@@ -81,13 +89,14 @@ TEST_F(PlayColumn, PastTheEndOfTheRangeTheCursorRestsAtItsEnd) {
   fakes.clock.advance_ms(700);
   EXPECT_EQ(client_x(false), 34 + 74);
 
-  // Following: centred on the end, then the view stops scrolling; 1.0 s is block 2450,
-  // trunc(-9991) / 64 -> -157, and the end is column trunc((1.0 + 4.1012) / 0.013469) = 378.
-  EXPECT_EQ(client_x(true), 34 + 378);
-  EXPECT_EQ(axis.scroll_pos, -157);
+  // Following a recording that fits in the view: the view stays at its start, the cursor at the
+  // end.
+  axis.block_count = 24500;
+  EXPECT_EQ(client_x(true), 34 + 74);
+  EXPECT_EQ(axis.scroll_pos, 0);
   fakes.clock.advance_ms(500);
-  EXPECT_EQ(client_x(true), 34 + 378);
-  EXPECT_EQ(axis.scroll_pos, -157);
+  EXPECT_EQ(client_x(true), 34 + 74);
+  EXPECT_EQ(axis.scroll_pos, 0);
 }
 
 TEST_F(PlayColumn, TimeIsReckonedInSinglePrecision) {
@@ -97,10 +106,11 @@ TEST_F(PlayColumn, TimeIsReckonedInSinglePrecision) {
   fakes.clock.advance_us(1'593'206);
   EXPECT_EQ(column(false), 137);
 
-  playing(0.7211, 9.0);
-  fakes.clock.advance_us(385'839);
+  axis.block_count = 147000;  // a minute: the view can follow the cursor at 10 s
+  playing(10.0212, 59.0);
+  fakes.clock.advance_us(385'738);
   EXPECT_EQ(column(true), 377);
-  EXPECT_EQ(axis.scroll_pos, -153);
+  EXPECT_EQ(axis.scroll_pos, 204);
 }
 
 TEST(PlayColumnClock, WithoutAPerformanceCounterTheMillisecondClockIsUsed) {

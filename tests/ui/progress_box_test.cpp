@@ -26,7 +26,7 @@ namespace {
 using platform::qt::ProgressBox;
 using platform::qt::QtProgress;
 
-TEST(ProgressBox, ShowsCaptionTextBarAndCancelWithoutASystemMenu) {
+TEST(ProgressBox, ShowsCaptionTextBarAndCancelAndPaintsBeforeTheWorkStarts) {
   QWidget owner;
   owner.show();
   QtProgress progress;
@@ -43,13 +43,15 @@ TEST(ProgressBox, ShowsCaptionTextBarAndCancelWithoutASystemMenu) {
   EXPECT_EQ(box->text_label()->text(), "正在分析WAVE文件");
   EXPECT_EQ(box->cancel_button()->text(), "取消");
   EXPECT_TRUE(box->cancel_button()->isEnabled());
-  // A title bar with nothing in it but the caption.
+  // Shown and painted before the work starts.
+  EXPECT_TRUE(box->painted());
+  // A title bar with the caption and a close button (which cancels), nothing else.
   const Qt::WindowFlags flags = box->windowFlags();
   EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
   EXPECT_TRUE(flags & Qt::WindowTitleHint);
-  for (const Qt::WindowType hint :
-       {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
-        Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint}) {
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  for (const Qt::WindowType hint : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                    Qt::WindowContextHelpButtonHint}) {
     EXPECT_FALSE(flags & hint) << hint;
   }
   // The rest of the program waits for it.

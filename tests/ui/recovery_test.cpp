@@ -138,6 +138,22 @@ class RecoveryTest : public ShellTest {
   std::string project;
 };
 
+// Unsaved work wakes the resting tick when its recovery file is due, and only then.
+TEST_F(RecoveryTest, TheRestingTickWakesWhenTheFileIsDue) {
+  app.on_tick();
+  window.ticks_started.clear();
+  app.on_tick();
+  EXPECT_TRUE(window.ticks_started.empty()) << "unmodified: nothing to wait for";
+  edit();
+  app.on_tick();
+  window.ticks_started.clear();
+  wait_ms(10'000);
+  EXPECT_EQ(window.ticks_started, (std::vector<int>{20'000}));
+  wait_ms(20'000);
+  ASSERT_TRUE(exists(own_file()));
+  EXPECT_EQ(window.ticks_started.back(), 30'000);  // the next write, should the work change
+}
+
 TEST_F(RecoveryTest, IsWrittenThirtySecondsAfterAChangeWithTheBytesASaveWrites) {
   wait_ms(60'000);
   EXPECT_FALSE(exists(own_file())) << "unmodified: nothing to keep";
@@ -385,7 +401,8 @@ TEST_F(RecoveryTest, AnUnreadableFileIsSetAsideWithAClearMessage) {
     fakes.dialogs.answers.push_back(Answer::restore);
     app.offer_recovery();
     ASSERT_EQ(offers().size(), 1u);
-    EXPECT_EQ(app.document(), nullptr);
+    ASSERT_NE(app.document(), nullptr);  // the document open stays
+    EXPECT_EQ(app.project_path(), project);
     const std::string aside = state("recovery-broken.tvl.damaged");
     EXPECT_EQ(fakes.dialogs.messages.back().text,
               "恢复文件无法读取，已改名移到一边，不会再提供：\n\n" + aside);
@@ -409,7 +426,8 @@ TEST_F(RecoveryTest, WorkWhoseRecordingIsMissingIsKeptForLater) {
   fs::rename(wave, moved);
   fakes.dialogs.answers.push_back(Answer::restore);
   app.offer_recovery();
-  EXPECT_EQ(app.document(), nullptr);
+  ASSERT_NE(app.document(), nullptr);  // the document open stays
+  EXPECT_EQ(app.project_path(), project);
   EXPECT_EQ(fakes.dialogs.messages.back().text,
             "修改未能恢复。恢复文件已保留，下次启动时会再次提供。");
   EXPECT_TRUE(exists(state("recovery-ended.tvl")));

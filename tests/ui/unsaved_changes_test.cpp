@@ -191,11 +191,13 @@ TEST_F(UnsavedTest, TheMenuItemsFollowTheHistory) {
   app.on_command(IDM_OPEN);
   EXPECT_FALSE(window.menu_item_enabled(IDM_UNDO));
   EXPECT_FALSE(window.menu_item_enabled(IDM_REDO));
-  // Without a document there is nothing to undo.
+  // A failed open keeps the document and its history.
+  edit();
+  fakes.dialogs.answers.push_back(Answer::discard);
   fakes.dialogs.chosen_paths.push_back(dir.write("bad.tvl", "not a project"));
   app.on_command(IDM_OPEN);
-  ASSERT_EQ(app.document(), nullptr);
-  EXPECT_FALSE(window.menu_item_enabled(IDM_UNDO));
+  ASSERT_NE(app.document(), nullptr);
+  EXPECT_TRUE(window.menu_item_enabled(IDM_UNDO));
   EXPECT_FALSE(window.menu_item_enabled(IDM_REDO));
 }
 

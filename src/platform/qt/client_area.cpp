@@ -20,6 +20,9 @@ ClientArea::ClientArea(int width, int height, QWidget* parent) : QWidget(parent)
   setMouseTracking(true);
   // Every pixel is painted from the composed image.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A click on the views takes the keyboard focus from the edit boxes, so that the window's keys
+  // work again.
+  setFocusPolicy(Qt::ClickFocus);
 }
 
 void ClientArea::set_events(WindowEvents* events) {

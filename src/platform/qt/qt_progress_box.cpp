@@ -21,14 +21,19 @@ namespace {
 // answers its button at once, rarely enough that a fast analysis does not pay for it.
 constexpr qint64 kEventIntervalMs = 30;
 
+// How long the work waits at most for the box's first paint.
+constexpr qint64 kFirstPaintWaitMs = 300;
+
 // The bar's width: the box is a little wider than its line of text.
 constexpr int kBarWidth = 200;
 
 }  // namespace
 
 ProgressBox::ProgressBox(QWidget* owner, const QString& caption, const QString& text)
-    // A title bar without a system menu, a close, minimise or maximise button.
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // A title bar with a close button (which cancels, as 取消 and Escape do), without a minimise
+    // or maximise button.
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setWindowTitle(caption);
   // Modal to the whole program: while the box's events are handled, input meant for the main
   // window (its menus, buttons, keys, a close or a drop) is held back by Qt.
@@ -60,8 +65,21 @@ ProgressBox::ProgressBox(QWidget* owner, const QString& caption, const QString& 
 
 void ProgressBox::open_now() {
   show();
+  // The window system shows a new window a moment later: the work waits until the box has
+  // painted (a short while at most), so that it never stands there black or empty.
+  QElapsedTimer waited;
+  waited.start();
   handle_pending_events();
+  while (!painted_ && waited.elapsed() < kFirstPaintWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                    kEventIntervalMs);
+  }
   since_events_.start();
+}
+
+void ProgressBox::paintEvent(QPaintEvent* event) {
+  painted_ = true;
+  QDialog::paintEvent(event);
 }
 
 void ProgressBox::advance(double fraction) {

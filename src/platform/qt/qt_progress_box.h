@@ -1,9 +1,9 @@
 #pragma once
-// The box shown while the tracker analyses a recording: the caption, one line of text, a bar
-// with the fraction done and a cancel button. It has no system menu (no close or minimise
-// button) and blocks the rest of the program while it is shown: the main window takes no
-// commands during the analysis, and the box's own events are handled between the tracker's
-// buffers.
+// The box shown while the program reads or analyses a recording: the caption, one line of text,
+// a bar with the fraction done and a cancel button; its close button cancels too. It blocks the
+// rest of the program while it is shown: the main window takes no commands during the analysis
+// (it still repaints), and the events are handled every few tens of milliseconds while the work
+// reports its progress. The work starts once the box has painted.
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -30,6 +30,8 @@ class ProgressBox final : public QDialog {
   void advance(double fraction);
   // Whether the user pressed 取消 (or Escape, or closed the box through the window manager).
   bool cancelled() const { return cancelled_; }
+  // Whether the box has painted itself at least once.
+  bool painted() const { return painted_; }
 
   QLabel* text_label() const { return text_; }
   QProgressBar* bar() const { return bar_; }
@@ -41,6 +43,7 @@ class ProgressBox final : public QDialog {
  protected:
   void reject() override;
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void cancel();
@@ -51,6 +54,7 @@ class ProgressBox final : public QDialog {
   QPushButton* cancel_ = nullptr;
   QElapsedTimer since_events_;
   bool cancelled_ = false;
+  bool painted_ = false;
 };
 
 // The progress reporter of the desktop program: a ProgressBox owned by the main window from

@@ -87,6 +87,8 @@ QtMainWindow::QtMainWindow(const WindowLayout& layout) {
   build_keys(layout);
   resize(layout.client_width, layout.client_height + menuBar()->sizeHint().height());
   setAcceptDrops(true);
+  // The window's keys work from the start.
+  client_->setFocus(Qt::OtherFocusReason);
 
   tick_.setTimerType(Qt::PreciseTimer);
   // The shell arms the tick again at the end of nearly every tick: the timer keeps running
@@ -176,8 +178,11 @@ void QtMainWindow::build_controls(const WindowLayout& layout) {
       case ControlKind::scroll_bar: {
         scroll_bar_ = new QuietScrollBar(Qt::Horizontal, client_);
         scroll_bar_->setRange(0, 0);
-        connect(scroll_bar_, &QScrollBar::actionTriggered, this,
-                [this](int action) { on_scroll_action(action); });
+        connect(scroll_bar_, &QScrollBar::actionTriggered, this, [this](int action) {
+          focus_views();
+          on_scroll_action(action);
+        });
+        connect(scroll_bar_, &QScrollBar::sliderPressed, this, [this] { focus_views(); });
         connect(scroll_bar_, &QScrollBar::sliderReleased, this, [this] {
           if (events_ != nullptr) {
             events_->on_hscroll(ScrollRequest::thumb_position, scroll_bar_->sliderPosition());
@@ -192,7 +197,10 @@ void QtMainWindow::build_controls(const WindowLayout& layout) {
         auto* button = new QPushButton(to_qstring(spec.text), client_);
         button->setFont(font);
         button->setCheckable(spec.kind == ControlKind::toggle_button);
+        // A button takes no focus of its own (Space stays the window's key), but a click on it
+        // takes the focus from the edit boxes, as a click on the views does.
         button->setFocusPolicy(Qt::TabFocus);
+        connect(button, &QPushButton::pressed, this, [this] { focus_views(); });
         connect(button, &QPushButton::clicked, this, [this, id] { command(id); });
         widget = button;
         break;
@@ -205,6 +213,10 @@ void QtMainWindow::build_controls(const WindowLayout& layout) {
         // A file dropped on an edit box opens the file rather than typing its name.
         edit->setAcceptDrops(false);
         connect(edit, &QLineEdit::textChanged, this, [this, id] { command(id); });
+        // Escape leaves the box (its text stays).
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), edit);
+        escape->setContext(Qt::WidgetShortcut);
+        connect(escape, &QShortcut::activated, this, [this] { focus_views(); });
         widget = edit;
         break;
       }
@@ -377,9 +389,13 @@ void QtMainWindow::end_edit_in_place(bool accepted) {
       Qt::QueuedConnection);
 }
 
+void QtMainWindow::focus_views() { client_->setFocus(Qt::OtherFocusReason); }
+
 void QtMainWindow::start_tick(int milliseconds) {
   tick_rearmed_ = true;
   if (in_tick_ && tick_.isActive() && tick_.interval() == milliseconds) return;
+  // Outside a tick, a tick due as soon stays due: a stream of events does not hold it off.
+  if (!in_tick_ && tick_.isActive() && tick_.remainingTime() <= milliseconds) return;
   tick_.start(milliseconds);
 }
 

@@ -10,12 +10,14 @@
 namespace tavlenor::platform {
 namespace {
 
-// About 45 ms of sample frames per callback, a power of two. The sound server asks for more
-// several times per callback's worth: a shorter one wakes the audio thread hundreds of times a
-// second. The play cursor makes up for the delay (output_delay_seconds).
+// 125 to 250 ms of sample frames per callback (a power of two; 186 ms at 44.1 kHz). The sound
+// server sizes its buffer after it and asks for more several times per callback's worth: with
+// 45 ms it woke some 400 times a second for our stream, six times as often as for a player's
+// default stream; with this, about as often. The play cursor makes up for the delay
+// (output_delay_seconds).
 Uint16 callback_frames(uint32_t rate) {
   uint32_t frames = 256;
-  while (frames < 4096 && frames * 2 <= rate / 20) frames *= 2;
+  while (frames < 16384 && frames * 2 <= rate / 4) frames *= 2;
   return static_cast<Uint16>(frames);
 }
 

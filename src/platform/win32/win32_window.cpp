@@ -353,17 +353,16 @@ LRESULT CALLBACK Win32MainWindow::window_proc(HWND window, UINT message, WPARAM 
 LRESULT CALLBACK Win32MainWindow::button_proc(HWND button, UINT message, WPARAM w, LPARAM l,
                                               UINT_PTR, DWORD_PTR self_pointer) {
   auto* self = reinterpret_cast<Win32MainWindow*>(self_pointer);
-  // A click on a button leaves the keyboard focus where it was (an edit box keeps it, so that the
-  // next lyric can be typed at once); the focus reaches a button by Tab only.
+  // A click on a button takes the keyboard focus from the edit boxes and gives it to the views,
+  // as a click on them does (Space stays the window's key); the focus reaches a button by Tab
+  // only.
   if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
     self->focus_before_click_ = GetFocus();
   }
   const LRESULT result = DefSubclassProc(button, message, w, l);
   if (message == WM_LBUTTONUP && self->focus_before_click_ != nullptr) {
     const HWND before = std::exchange(self->focus_before_click_, nullptr);
-    if (before != button && IsWindow(before) && IsWindowEnabled(before) && GetFocus() == button) {
-      SetFocus(before);
-    }
+    if (before != button && GetFocus() == button) self->focus_views();
   }
   return result;
 }
@@ -720,6 +719,11 @@ bool Win32MainWindow::translate_message(MSG& message) {
   const bool ends_edit = message.hwnd == in_place_ && in_place_ != nullptr &&
                          (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE);
   if (ends_edit) return false;
+  // Escape leaves an edit box (its text stays).
+  if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && focus_in_edit()) {
+    focus_views();
+    return true;
+  }
   if (message.message == WM_KEYDOWN || message.message == WM_CHAR) {
     if (handle_key(message)) return true;
   }
@@ -882,10 +886,14 @@ void Win32MainWindow::finish_edits_in_place() {
   }
 }
 
+void Win32MainWindow::focus_views() { SetFocus(window_); }
+
 void Win32MainWindow::start_tick(int milliseconds) {
   tick_rearmed_ = true;
   if (window_ == nullptr) return;
   if (in_tick_ && tick_active_ && tick_interval_ == milliseconds) return;
+  // Outside a tick, a tick due as soon stays due: a stream of events does not hold it off.
+  if (!in_tick_ && tick_active_ && tick_interval_ <= milliseconds) return;
   SetTimer(window_, kTickTimer, static_cast<UINT>(std::max(milliseconds, 1)), nullptr);
   tick_active_ = true;
   tick_interval_ = milliseconds;

@@ -79,6 +79,7 @@ class Win32MainWindow final : public Window {
   void release_mouse() override;
   void set_cursor(CursorShape shape) override;
   void edit_in_place(const Rect& area, std::string_view text) override;
+  void focus_views() override;
   void start_tick(int milliseconds) override;
   void set_scroll_bar(const ScrollBarState& state) override;
   void request_close() override;
