@@ -71,8 +71,8 @@ template <int L>
   }
 }
 
-// What making the columns reads of the spec, held where the stores into the scratch (floats, like
-// some of its members) cannot change it.
+// What making the columns reads of the window's WindowLpcSpec, held where the stores into the
+// scratch (floats, like some of its members) cannot change it.
 struct Weighing {
   int n;
   int w;
