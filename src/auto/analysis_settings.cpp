@@ -92,6 +92,22 @@ float median_of(std::vector<float> v) {
   return v[v.size() / 2];
 }
 
+// Calls `visit(first, end)` for each run of voiced frames among the first `n` of `f0`.
+template <class Visit>
+void for_each_voiced_run(const std::vector<float>& f0, int64_t n, Visit visit) {
+  int64_t f = 0;
+  while (f < n) {
+    if (!(f0[static_cast<size_t>(f)] > 0)) {
+      ++f;
+      continue;
+    }
+    int64_t end = f;
+    while (end < n && f0[static_cast<size_t>(end)] > 0) ++end;
+    visit(f, end);
+    f = end;
+  }
+}
+
 }  // namespace
 
 F0Range survey_range(const pitch::TrackerOutput& out, float frame_seconds,
@@ -335,20 +351,12 @@ void smooth_voiced_runs(std::vector<float>& f0, int32_t width) {
   if (half <= 0) return;
   const std::vector<float> raw = f0;
   std::vector<float> window;
-  int64_t f = 0;
-  while (f < n) {
-    if (!(raw[static_cast<size_t>(f)] > 0)) {
-      ++f;
-      continue;
-    }
-    int64_t end = f;
-    while (end < n && raw[static_cast<size_t>(end)] > 0) ++end;
+  for_each_voiced_run(raw, n, [&](int64_t f, int64_t end) {
     for (int64_t g = f; g < end; ++g) {
       window.assign(raw.begin() + std::max(f, g - half), raw.begin() + std::min(end, g + half + 1));
       f0[static_cast<size_t>(g)] = median_of(window);
     }
-    f = end;
-  }
+  });
 }
 
 F0Range voiced_range(const std::vector<float>& f0, float low_quantile, float high_quantile) {
@@ -652,14 +660,7 @@ int32_t unvoice_reverberant_tails(std::vector<float>& f0, std::vector<float>& vo
     return std::fabs(12.0f * std::log2(pitch[static_cast<size_t>(f)] / from));
   };
   int32_t changed = 0;
-  int64_t f = 0;
-  while (f < n) {
-    if (!(pitch[static_cast<size_t>(f)] > 0)) {
-      ++f;
-      continue;
-    }
-    int64_t end = f;
-    while (end < n && pitch[static_cast<size_t>(end)] > 0) ++end;
+  for_each_voiced_run(pitch, n, [&](int64_t f, int64_t end) {
     // The first fall in the run after which the level decays smoothly on the same pitch to the
     // run's end.
     for (int64_t k = f + s.tail_drop_frames; k < end; ++k) {
@@ -687,8 +688,7 @@ int32_t unvoice_reverberant_tails(std::vector<float>& f0, std::vector<float>& vo
       }
       break;
     }
-    f = end;
-  }
+  });
   return changed;
 }
 
