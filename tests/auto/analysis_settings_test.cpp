@@ -7,6 +7,7 @@
 #include <numbers>
 #include <random>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "auto/resampled_source.h"
@@ -543,6 +544,14 @@ TEST(AutoAnalysisPieces, ReverberationTailsBecomeUnvoicedAndFadingNotesStay) {
 namespace tavlenor {
 namespace {
 
+// The signal analysed with `off` (one check turned off) and with the default settings.
+std::pair<AutoAnalysis, AutoAnalysis> analysed_with_and_without(const pitch::SignalBuffer& signal,
+                                                                const AutoAnalysisSettings& off) {
+  testing::FakeDialogs dialogs;
+  return {automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs, off),
+          automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs)};
+}
+
 TEST(AutoAnalysis, SteadyNotesAcrossTheSingingRangeKeepTheirOctave) {
   for (const int32_t rate : {16000, 22050, 44100, 48000, 96000}) {
     for (const double hz : {65.0, 110.0, 220.0, 440.0, 830.0, 1174.7, 1318.5, 1500.0}) {
@@ -587,12 +596,9 @@ TEST(AutoAnalysis, ARoomsTailAfterTheVoiceIsUnvoicedAndTheNoteIsKept) {
       }
       return std::pair{voiced, frames};
     };
-    testing::FakeDialogs dialogs;
     AutoAnalysisSettings without;
     without.tail_drop_db = 0;
-    const AutoAnalysis ringing =
-        automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs, without);
-    const AutoAnalysis a = automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs);
+    const auto [ringing, a] = analysed_with_and_without(signal, without);
     ASSERT_TRUE(ringing.ok && a.ok);
     const auto [ringing_voiced, tail_frames] = voiced_between(ringing, 1.0, 1.12);
     EXPECT_EQ(ringing_voiced, tail_frames) << rate << ": the tail should ring on unchecked";
@@ -648,12 +654,9 @@ TEST(AutoAnalysis, InNoiseASofteningNoteStaysVoicedAndTheNoiseAloneDoesNot) {
       }
       return std::tuple{on_note, note_frames, in_noise};
     };
-    testing::FakeDialogs dialogs;
     AutoAnalysisSettings unchanged;
     unchanged.noisy_unvoiced_bias = 0;
-    const AutoAnalysis plain =
-        automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs, unchanged);
-    const AutoAnalysis a = automatic::analyse_automatically(signal, pitch::PitchParams{}, dialogs);
+    const auto [plain, a] = analysed_with_and_without(signal, unchanged);
     ASSERT_TRUE(plain.ok && a.ok);
     const auto [plain_on_note, note_frames, plain_in_noise] = count(plain);
     EXPECT_LT(plain_on_note, note_frames - 5) << hz << ": the soft end should be lost";
