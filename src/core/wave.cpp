@@ -1074,13 +1074,29 @@ namespace {
 // Frames of a chunk decoded at a time by RecordingSamples.
 constexpr int32_t kDecodeFrames = 8192;
 
-template <Decoder D>
-void decode_analysed(const uint8_t* bytes, int32_t frames, const WaveFormat& format, int16_t* out,
-                     int32_t* sums) {
-  const ChannelReading reading =
-      channel_reading(format, format.nChannels > 1 ? kMixedChannels : 0, 0);
-  decode_frames<D>(bytes, frames, format.nBlockAlign, sample_layout(format), reading, false, out,
-                   nullptr, sums, nullptr);
+// `frames` frames of `bytes` into `out`, the channels mixed when there are several.
+void decode_analysed(const uint8_t* bytes, int32_t frames, int align, const SampleLayout& layout,
+                     const ChannelReading& reading, int16_t* out, int32_t* sums) {
+  switch (layout.decoder) {
+    case Decoder::u8:
+      return decode_frames<Decoder::u8>(bytes, frames, align, layout, reading, false, out, nullptr,
+                                        sums, nullptr);
+    case Decoder::s16:
+      return decode_frames<Decoder::s16>(bytes, frames, align, layout, reading, false, out, nullptr,
+                                         sums, nullptr);
+    case Decoder::f32:
+      return decode_frames<Decoder::f32>(bytes, frames, align, layout, reading, false, out, nullptr,
+                                         sums, nullptr);
+    case Decoder::f64:
+      return decode_frames<Decoder::f64>(bytes, frames, align, layout, reading, false, out, nullptr,
+                                         sums, nullptr);
+    case Decoder::alaw:
+      return decode_frames<Decoder::alaw>(bytes, frames, align, layout, reading, false, out,
+                                          nullptr, sums, nullptr);
+    case Decoder::mulaw:
+      return decode_frames<Decoder::mulaw>(bytes, frames, align, layout, reading, false, out,
+                                           nullptr, sums, nullptr);
+  }
 }
 
 }  // namespace
@@ -1096,6 +1112,9 @@ bool RecordingSamples::read(int64_t first, int32_t count, int16_t* out) {
   if (!stream_.is_open() || first < 0 || count < 0) return false;
   const WaveFormat& format = chunk_.wave_format;
   const int align = format.nBlockAlign;
+  const SampleLayout layout = sample_layout(format);
+  const ChannelReading reading =
+      channel_reading(format, format.nChannels > 1 ? kMixedChannels : 0, 0);
   const int64_t in_data = std::clamp<int64_t>(data_frames_ - first, 0, count);
   std::fill(out + in_data, out + count, int16_t{0});
   if (in_data > 0 && !stream_.seek(chunk_.data_offset + first * align)) return false;
@@ -1104,27 +1123,7 @@ bool RecordingSamples::read(int64_t first, int32_t count, int16_t* out) {
     bytes_.resize(static_cast<size_t>(frames) * static_cast<size_t>(align));
     if (stream_.read(bytes_.data(), bytes_.size()) != bytes_.size()) return false;
     sums_.resize(static_cast<size_t>(frames));
-    int16_t* to = out + done;
-    switch (sample_layout(format).decoder) {
-      case Decoder::u8:
-        decode_analysed<Decoder::u8>(bytes_.data(), frames, format, to, sums_.data());
-        break;
-      case Decoder::s16:
-        decode_analysed<Decoder::s16>(bytes_.data(), frames, format, to, sums_.data());
-        break;
-      case Decoder::f32:
-        decode_analysed<Decoder::f32>(bytes_.data(), frames, format, to, sums_.data());
-        break;
-      case Decoder::f64:
-        decode_analysed<Decoder::f64>(bytes_.data(), frames, format, to, sums_.data());
-        break;
-      case Decoder::alaw:
-        decode_analysed<Decoder::alaw>(bytes_.data(), frames, format, to, sums_.data());
-        break;
-      case Decoder::mulaw:
-        decode_analysed<Decoder::mulaw>(bytes_.data(), frames, format, to, sums_.data());
-        break;
-    }
+    decode_analysed(bytes_.data(), frames, align, layout, reading, out + done, sums_.data());
     done += frames;
   }
   return true;
