@@ -80,4 +80,22 @@ void print_usage(std::FILE* out, const char* picture) {
                picture);
 }
 
+std::optional<int> answer_without_window(Invocation invocation, const char* picture) {
+  switch (invocation) {
+    case Invocation::help:
+      print_usage(stdout, picture);
+      return 0;
+    case Invocation::version:
+      std::printf("tavlenor %s\n", TAVLENOR_VERSION);
+      return 0;
+    case Invocation::bad:
+      print_usage(stderr, picture);
+      return 2;
+    case Invocation::screenshot:
+    case Invocation::run:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace tavlenor::app

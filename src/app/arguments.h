@@ -6,6 +6,7 @@
 //   tavlenor --help | --version
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,9 @@ Invocation parse_arguments(const std::vector<std::string>& arguments,
 
 // `picture` names the screenshot's format ("OUT.png", "OUT.bmp").
 void print_usage(std::FILE* out, const char* picture);
+
+// Answers --help, --version and a bad command line on the standard streams, before any window:
+// the program's exit status, or nothing for `run` and `screenshot`. `picture` as for print_usage.
+std::optional<int> answer_without_window(Invocation invocation, const char* picture);
 
 }  // namespace tavlenor::app

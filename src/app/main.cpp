@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,20 +61,13 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   tavlenor::app::ScreenshotRequest request;
   // --help and --version answer without starting Qt, so they work without a display.
-  switch (tavlenor::app::parse_arguments(arguments, request)) {
-    case tavlenor::app::Invocation::help:
-      tavlenor::app::print_usage(stdout, "OUT.png");
-      return 0;
-    case tavlenor::app::Invocation::version:
-      std::printf("tavlenor %s\n", TAVLENOR_VERSION);
-      return 0;
-    case tavlenor::app::Invocation::bad:
-      tavlenor::app::print_usage(stderr, "OUT.png");
-      return 2;
-    case tavlenor::app::Invocation::screenshot:
-      return take_screenshot(argc, argv, request);
-    case tavlenor::app::Invocation::run:
-      break;
+  const tavlenor::app::Invocation invocation = tavlenor::app::parse_arguments(arguments, request);
+  if (const std::optional<int> status =
+          tavlenor::app::answer_without_window(invocation, "OUT.png")) {
+    return *status;
+  }
+  if (invocation == tavlenor::app::Invocation::screenshot) {
+    return take_screenshot(argc, argv, request);
   }
 
   // Following playback repaints strips of a few thousand pixels 33 times a second. Through shared

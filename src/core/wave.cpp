@@ -645,25 +645,33 @@ void build_envelope_with(Loader& loader, int32_t block_bytes, const SampleLayout
     std::fill(signal.begin() + static_cast<ptrdiff_t>(frames_done), signal.end(), 0);
 }
 
+// Calls `work.template operator()<D>()` with the decoder D that `decoder` names.
+template <typename Work>
+void with_decoder(Decoder decoder, Work&& work) {
+  switch (decoder) {
+    case Decoder::u8:
+      return work.template operator()<Decoder::u8>();
+    case Decoder::s16:
+      return work.template operator()<Decoder::s16>();
+    case Decoder::f32:
+      return work.template operator()<Decoder::f32>();
+    case Decoder::f64:
+      return work.template operator()<Decoder::f64>();
+    case Decoder::alaw:
+      return work.template operator()<Decoder::alaw>();
+    case Decoder::mulaw:
+      return work.template operator()<Decoder::mulaw>();
+  }
+}
+
 // One pass over the data: both envelopes and the signal, block by block; `energy` receives the
 // sum of squares of every channel when the reading measures them.
 void build_envelope(Loader& document, int32_t block_bytes, const ChannelReading& reading,
                     std::vector<int64_t>& energy) {
   const SampleLayout layout = sample_layout(document.document.recording.wave_format);
-  switch (layout.decoder) {
-    case Decoder::u8:
-      return build_envelope_with<Decoder::u8>(document, block_bytes, layout, reading, energy);
-    case Decoder::s16:
-      return build_envelope_with<Decoder::s16>(document, block_bytes, layout, reading, energy);
-    case Decoder::f32:
-      return build_envelope_with<Decoder::f32>(document, block_bytes, layout, reading, energy);
-    case Decoder::f64:
-      return build_envelope_with<Decoder::f64>(document, block_bytes, layout, reading, energy);
-    case Decoder::alaw:
-      return build_envelope_with<Decoder::alaw>(document, block_bytes, layout, reading, energy);
-    case Decoder::mulaw:
-      return build_envelope_with<Decoder::mulaw>(document, block_bytes, layout, reading, energy);
-  }
+  with_decoder(layout.decoder, [&]<Decoder D>() {
+    build_envelope_with<D>(document, block_bytes, layout, reading, energy);
+  });
 }
 
 // The reading of `channel` (a channel, kMixedChannels, or the default channel `otherwise`).
@@ -682,20 +690,7 @@ ChannelReading channel_reading(const WaveFormat& format, int32_t channel, int32_
 void decode_one_channel(const SampleLayout& layout, const uint8_t* bytes, int32_t frames, int align,
                         int channel, int16_t* out) {
   const uint8_t* at = bytes + channel * layout.width + layout.msb_offset;
-  switch (layout.decoder) {
-    case Decoder::u8:
-      return decode_channel<Decoder::u8>(at, frames, align, out);
-    case Decoder::s16:
-      return decode_channel<Decoder::s16>(at, frames, align, out);
-    case Decoder::f32:
-      return decode_channel<Decoder::f32>(at, frames, align, out);
-    case Decoder::f64:
-      return decode_channel<Decoder::f64>(at, frames, align, out);
-    case Decoder::alaw:
-      return decode_channel<Decoder::alaw>(at, frames, align, out);
-    case Decoder::mulaw:
-      return decode_channel<Decoder::mulaw>(at, frames, align, out);
-  }
+  with_decoder(layout.decoder, [&]<Decoder D>() { decode_channel<D>(at, frames, align, out); });
 }
 
 // The voiced frames the tracker finds in the survey's excerpts of channels `a` and `b`, read from
@@ -1074,13 +1069,12 @@ namespace {
 // Frames of a chunk decoded at a time by RecordingSamples.
 constexpr int32_t kDecodeFrames = 8192;
 
-template <Decoder D>
-void decode_analysed(const uint8_t* bytes, int32_t frames, const WaveFormat& format, int16_t* out,
-                     int32_t* sums) {
-  const ChannelReading reading =
-      channel_reading(format, format.nChannels > 1 ? kMixedChannels : 0, 0);
-  decode_frames<D>(bytes, frames, format.nBlockAlign, sample_layout(format), reading, false, out,
-                   nullptr, sums, nullptr);
+// `frames` frames of `bytes` into `out`, the channels mixed when there are several.
+void decode_analysed(const uint8_t* bytes, int32_t frames, int align, const SampleLayout& layout,
+                     const ChannelReading& reading, int16_t* out, int32_t* sums) {
+  with_decoder(layout.decoder, [&]<Decoder D>() {
+    decode_frames<D>(bytes, frames, align, layout, reading, false, out, nullptr, sums, nullptr);
+  });
 }
 
 }  // namespace
@@ -1096,6 +1090,9 @@ bool RecordingSamples::read(int64_t first, int32_t count, int16_t* out) {
   if (!stream_.is_open() || first < 0 || count < 0) return false;
   const WaveFormat& format = chunk_.wave_format;
   const int align = format.nBlockAlign;
+  const SampleLayout layout = sample_layout(format);
+  const ChannelReading reading =
+      channel_reading(format, format.nChannels > 1 ? kMixedChannels : 0, 0);
   const int64_t in_data = std::clamp<int64_t>(data_frames_ - first, 0, count);
   std::fill(out + in_data, out + count, int16_t{0});
   if (in_data > 0 && !stream_.seek(chunk_.data_offset + first * align)) return false;
@@ -1104,27 +1101,7 @@ bool RecordingSamples::read(int64_t first, int32_t count, int16_t* out) {
     bytes_.resize(static_cast<size_t>(frames) * static_cast<size_t>(align));
     if (stream_.read(bytes_.data(), bytes_.size()) != bytes_.size()) return false;
     sums_.resize(static_cast<size_t>(frames));
-    int16_t* to = out + done;
-    switch (sample_layout(format).decoder) {
-      case Decoder::u8:
-        decode_analysed<Decoder::u8>(bytes_.data(), frames, format, to, sums_.data());
-        break;
-      case Decoder::s16:
-        decode_analysed<Decoder::s16>(bytes_.data(), frames, format, to, sums_.data());
-        break;
-      case Decoder::f32:
-        decode_analysed<Decoder::f32>(bytes_.data(), frames, format, to, sums_.data());
-        break;
-      case Decoder::f64:
-        decode_analysed<Decoder::f64>(bytes_.data(), frames, format, to, sums_.data());
-        break;
-      case Decoder::alaw:
-        decode_analysed<Decoder::alaw>(bytes_.data(), frames, format, to, sums_.data());
-        break;
-      case Decoder::mulaw:
-        decode_analysed<Decoder::mulaw>(bytes_.data(), frames, format, to, sums_.data());
-        break;
-    }
+    decode_analysed(bytes_.data(), frames, align, layout, reading, out + done, sums_.data());
     done += frames;
   }
   return true;

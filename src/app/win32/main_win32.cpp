@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,21 +76,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
   tavlenor::app::ScreenshotRequest request;
   const tavlenor::app::Invocation invocation = tavlenor::app::parse_arguments(arguments, request);
   if (invocation != tavlenor::app::Invocation::run) attach_parent_console();
-  switch (invocation) {
-    case tavlenor::app::Invocation::help:
-      tavlenor::app::print_usage(stdout, "OUT.bmp");
-      return 0;
-    case tavlenor::app::Invocation::version:
-      std::printf("tavlenor %s\n", TAVLENOR_VERSION);
-      return 0;
-    case tavlenor::app::Invocation::bad:
-      tavlenor::app::print_usage(stderr, "OUT.bmp");
-      return 2;
-    case tavlenor::app::Invocation::screenshot:
-      tavlenor::app::install_win32_look();
-      return take_screenshot(request);
-    case tavlenor::app::Invocation::run:
-      break;
+  if (const std::optional<int> status =
+          tavlenor::app::answer_without_window(invocation, "OUT.bmp")) {
+    return *status;
+  }
+  if (invocation == tavlenor::app::Invocation::screenshot) {
+    tavlenor::app::install_win32_look();
+    return take_screenshot(request);
   }
   tavlenor::app::install_win32_look();
   tavlenor::app::DesktopOptions options;
