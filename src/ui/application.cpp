@@ -210,15 +210,15 @@ void Application::on_tick() {
     }
   }
   if (document()) {
-    if (rendered_scroll_ != view_.cache.scroll_pos()) {
-      render();
+    // A scroll and a drag's move in the same tick are drawn by one render.
+    const bool scrolled = rendered_scroll_ != view_.cache.scroll_pos();
+    const bool drag_moved = (dragging() || drag_ended_) && drag_render_x_ != mouse_x_;
+    if (scrolled || drag_moved) render();
+    if (scrolled) {
       update_scroll_bar();
       rendered_scroll_ = view_.cache.scroll_pos();
     }
-    if ((dragging() || drag_ended_) && drag_render_x_ != mouse_x_) {
-      render();
-      drag_render_x_ = mouse_x_;
-    }
+    if (drag_moved) drag_render_x_ = mouse_x_;
   }
   drag_ended_ = false;
   keep_recovery_current();

@@ -104,12 +104,11 @@ bool DialogFolders::remember(FileDialogUse use, const std::string& chosen) {
 }
 
 DialogFolders load_dialog_folders(const std::string& folder) {
-  return DialogFolders::parse(
-      read_settings_file(settings_path(folder, kDialogFoldersName), DialogFolders::kMaxFileBytes));
+  return load_settings<DialogFolders>(folder, kDialogFoldersName);
 }
 
 bool save_dialog_folders(const std::string& folder, const DialogFolders& folders) {
-  return write_settings_file(folder, kDialogFoldersName, folders.text());
+  return save_settings(folder, kDialogFoldersName, folders);
 }
 
 }  // namespace tavlenor::ui

@@ -86,12 +86,11 @@ std::optional<ExportSettings> ExportSettings::with_score_text(std::string_view t
 }
 
 ExportSettings load_export_settings(const std::string& folder) {
-  return ExportSettings::parse(read_settings_file(settings_path(folder, kExportSettingsName),
-                                                  ExportSettings::kMaxFileBytes));
+  return load_settings<ExportSettings>(folder, kExportSettingsName);
 }
 
 bool save_export_settings(const std::string& folder, const ExportSettings& settings) {
-  return write_settings_file(folder, kExportSettingsName, settings.text());
+  return save_settings(folder, kExportSettingsName, settings);
 }
 
 }  // namespace tavlenor::ui

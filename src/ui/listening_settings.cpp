@@ -64,12 +64,11 @@ std::optional<ListeningSettings> ListeningSettings::with_share_text(std::string_
 }
 
 ListeningSettings load_listening_settings(const std::string& folder) {
-  return ListeningSettings::parse(read_settings_file(settings_path(folder, kListeningSettingsName),
-                                                     ListeningSettings::kMaxFileBytes));
+  return load_settings<ListeningSettings>(folder, kListeningSettingsName);
 }
 
 bool save_listening_settings(const std::string& folder, const ListeningSettings& settings) {
-  return write_settings_file(folder, kListeningSettingsName, settings.text());
+  return save_settings(folder, kListeningSettingsName, settings);
 }
 
 }  // namespace tavlenor::ui

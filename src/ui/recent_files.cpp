@@ -75,12 +75,11 @@ std::string recent_menu_text(size_t index, const RecentFile& file) {
 }
 
 RecentFiles load_recent_files(const std::string& folder) {
-  return RecentFiles::parse(
-      read_settings_file(settings_path(folder, kRecentFilesName), RecentFiles::kMaxFileBytes));
+  return load_settings<RecentFiles>(folder, kRecentFilesName);
 }
 
 bool save_recent_files(const std::string& folder, const RecentFiles& files) {
-  return write_settings_file(folder, kRecentFilesName, files.text());
+  return save_settings(folder, kRecentFilesName, files);
 }
 
 }  // namespace tavlenor::ui

@@ -31,4 +31,15 @@ void read_flag(std::string_view value, bool& flag);
 // `folder`/`name`; empty when there is no folder.
 std::string settings_path(const std::string& folder, const std::string& name);
 
+// A settings type's file `name` in `folder`, read through its parse() and kMaxFileBytes.
+template <class Settings>
+Settings load_settings(const std::string& folder, const std::string& name) {
+  return Settings::parse(read_settings_file(settings_path(folder, name), Settings::kMaxFileBytes));
+}
+// Writes the settings' text() as `name` in `folder`; false when that failed.
+template <class Settings>
+bool save_settings(const std::string& folder, const std::string& name, const Settings& settings) {
+  return write_settings_file(folder, name, settings.text());
+}
+
 }  // namespace tavlenor::ui
